@@ -1,0 +1,115 @@
+#include "block_model.h"
+
+#include "ids.h"
+
+namespace ondrel {
+
+namespace {
+constexpr std::string_view kBlockTypeNames[kBlockTypeCount] = {
+    "text",  "heading1", "heading2", "heading3", "todo",     "bullet",      "numbered",  "toggle",    "code",
+    "quote", "divider",  "image",    "callout",  "pageLink", "boardColumn", "boardCard", "erdCanvas", "designCanvas",
+};
+
+Json nullable(const std::optional<QString>& s)
+{
+    return s ? Json(toStd(*s)) : Json(nullptr);
+}
+} // namespace
+
+QString blockTypeName(BlockType type)
+{
+    const auto name = kBlockTypeNames[static_cast<int>(type)];
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+BlockType blockTypeFromName(std::string_view name)
+{
+    for (int i = 0; i < kBlockTypeCount; ++i)
+        if (kBlockTypeNames[i] == name)
+            return static_cast<BlockType>(i);
+    return BlockType::text;
+}
+
+BlockModel BlockModel::create(const QString& pageId, BlockType type)
+{
+    BlockModel b;
+    b.id = newBlockId();
+    b.type = type;
+    b.pageId = pageId;
+    b.createdAt = b.updatedAt = LocalDateTime::now();
+    return b;
+}
+
+BlockModel BlockModel::fromJson(const Json& json)
+{
+    requireObject(json, QStringLiteral("a block"));
+    BlockModel b;
+    b.id = FieldReader(json, QStringLiteral("a block")).requiredString("id");
+    const FieldReader r(json, QStringLiteral("block \"%1\"").arg(b.id));
+    if (const Json* type = r.value("type")) {
+        if (!type->is_string())
+            r.fail("type", "must be text");
+        b.type = blockTypeFromName(type->get_ref<const std::string&>());
+    }
+    b.text = r.string("text", QString());
+    b.checked = r.boolean("checked", false);
+    b.language = r.string("language", QStringLiteral("javascript"));
+    b.emoji = r.string("emoji", QStringLiteral("💡"));
+    b.isOpen = r.boolean("isOpen", false);
+    b.imageUrl = r.nullableString("imageUrl");
+    b.linkedPageId = r.nullableString("linkedPageId");
+    b.pageId = r.requiredString("pageId");
+    b.parentBlockId = r.nullableString("parentBlockId");
+    b.children = r.stringList("children");
+    b.order = r.integer("order", 0);
+    b.depth = r.integer("depth", 0);
+    b.createdAt = r.requiredDateTime("createdAt");
+    b.updatedAt = r.requiredDateTime("updatedAt");
+    return b;
+}
+
+Json BlockModel::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["type"] = toStd(blockTypeName(type));
+    j["text"] = toStd(text);
+    j["checked"] = checked;
+    j["language"] = toStd(language);
+    j["emoji"] = toStd(emoji);
+    j["isOpen"] = isOpen;
+    j["imageUrl"] = nullable(imageUrl);
+    j["linkedPageId"] = nullable(linkedPageId);
+    j["pageId"] = toStd(pageId);
+    j["parentBlockId"] = nullable(parentBlockId);
+    Json kids = Json::array();
+    for (const QString& c : children)
+        kids.push_back(toStd(c));
+    j["children"] = std::move(kids);
+    j["order"] = order;
+    j["depth"] = depth;
+    j["createdAt"] = createdAt.toIsoStdString();
+    j["updatedAt"] = updatedAt.toIsoStdString();
+    return j;
+}
+
+BlockModel BlockModel::copyWith(const BlockChanges& c) const
+{
+    BlockModel b = *this;
+    if (c.type)
+        b.type = *c.type;
+    if (c.text)
+        b.text = *c.text;
+    if (c.checked)
+        b.checked = *c.checked;
+    if (c.emoji)
+        b.emoji = *c.emoji;
+    if (c.parentBlockId)
+        b.parentBlockId = *c.parentBlockId;
+    if (c.children)
+        b.children = *c.children;
+    b.updatedAt = LocalDateTime::now();
+    return b;
+}
+
+} // namespace ondrel

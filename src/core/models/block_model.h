@@ -1,0 +1,80 @@
+#pragma once
+
+#include "json_support.h"
+#include "local_date_time.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ondrel {
+
+// In the order names are matched on reading.
+enum class BlockType {
+    text,
+    heading1,
+    heading2,
+    heading3,
+    todo,
+    bullet,
+    numbered,
+    toggle,
+    code,
+    quote,
+    divider,
+    image,
+    callout,
+    pageLink,
+    boardColumn,
+    boardCard,
+    erdCanvas,
+    designCanvas,
+};
+inline constexpr int kBlockTypeCount = 18;
+
+QString blockTypeName(BlockType type);
+// The type with exactly this name (case-sensitive), else text.
+BlockType blockTypeFromName(std::string_view name);
+
+// The fields copyWith may replace; every one left empty is kept.
+struct BlockChanges
+{
+    std::optional<BlockType> type;
+    std::optional<QString> text;
+    std::optional<bool> checked;
+    std::optional<QString> emoji;
+    std::optional<QString> parentBlockId;
+    std::optional<QStringList> children;
+};
+
+// One block. Immutable in the document: a change stores a copy made by copyWith under the same id.
+struct BlockModel
+{
+    QString id;
+    BlockType type = BlockType::text;
+    QString text;
+    bool checked = false;
+    QString language = QStringLiteral("javascript");
+    QString emoji = QStringLiteral("💡");
+    bool isOpen = false;
+    std::optional<QString> imageUrl;
+    std::optional<QString> linkedPageId;
+    QString pageId;
+    std::optional<QString> parentBlockId;
+    QStringList children;
+    qint64 order = 0;
+    qint64 depth = 0;
+    LocalDateTime createdAt;
+    LocalDateTime updatedAt;
+
+    // A new block of `pageId` with a fresh id, created and updated now.
+    static BlockModel create(const QString& pageId, BlockType type);
+    static BlockModel fromJson(const Json& json);
+    Json toJson() const;
+    // Same id, page, creation time and untouched fields; updatedAt is now.
+    BlockModel copyWith(const BlockChanges& changes) const;
+    bool operator==(const BlockModel&) const = default;
+};
+
+} // namespace ondrel

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "local_date_time.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace ondrel {
+
+using Json = nlohmann::ordered_json;
+
+// A document, or a record in it, that cannot be read. The message names the record and the key.
+class DocumentError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+    explicit DocumentError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+inline constexpr int kMaxJsonDepth = 512;
+
+// Parses JSON text, rejecting invalid UTF-8 and nesting deeper than kMaxJsonDepth. Objects directly
+// under the top-level keys "pages", "blocks" and "calendarSchedules" are filled without the
+// duplicate-key search of ordered_json (linear per key), so a document with 100,000 blocks parses in
+// linear time; WorkspaceStore resolves duplicates when it reads them.
+Json parseJson(std::string_view text);
+
+// Dumps compact JSON; characters outside ASCII are written as themselves.
+std::string dumpJson(const Json& value);
+
+inline QString toQString(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string toStd(const QString& s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+// Strict field readers for one JSON object. `where` names the record in error messages, for example
+// `page "page_1f…"`. A missing or null optional key gives the default; a value of the wrong type throws.
+class FieldReader
+{
+public:
+    FieldReader(const Json& object, QString where);
+
+    QString requiredString(const char* key) const;
+    QString string(const char* key, const QString& fallback) const;
+    std::optional<QString> nullableString(const char* key) const;
+    bool boolean(const char* key, bool fallback) const;
+    qint64 integer(const char* key, qint64 fallback) const;
+    double number(const char* key, double fallback) const;
+    QStringList stringList(const char* key) const;
+    LocalDateTime requiredDateTime(const char* key) const;
+    std::optional<LocalDateTime> nullableDateTime(const char* key) const;
+    // The value under key when present and not null.
+    const Json* value(const char* key) const;
+
+    [[noreturn]] void fail(const char* key, const char* problem) const;
+
+private:
+    const Json& m_object;
+    QString m_where;
+};
+
+// Requires `value` to be a JSON object; `what` names it in the error.
+void requireObject(const Json& value, const QString& what);
+
+} // namespace ondrel

@@ -1,0 +1,115 @@
+#include "page_model.h"
+
+#include "ids.h"
+
+namespace ondrel {
+
+namespace {
+constexpr std::string_view kPageTypeNames[] = {"note", "board", "erd", "design"};
+}
+
+QString pageTypeName(PageType type)
+{
+    const auto name = kPageTypeNames[static_cast<int>(type)];
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+PageType pageTypeFromName(std::string_view name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kPageTypeNames[i] == name)
+            return static_cast<PageType>(i);
+    return PageType::note;
+}
+
+PageIcon PageIcon::fromJson(const Json& json, const QString& where)
+{
+    requireObject(json, where);
+    const FieldReader r(json, where);
+    return {r.requiredString("type"), r.requiredString("value")};
+}
+
+Json PageIcon::toJson() const
+{
+    Json j = Json::object();
+    j["type"] = toStd(type);
+    j["value"] = toStd(value);
+    return j;
+}
+
+PageModel PageModel::create(const QString& title, PageType type)
+{
+    PageModel page;
+    page.id = newPageId();
+    page.title = title;
+    page.pageType = type;
+    page.createdAt = page.updatedAt = LocalDateTime::now();
+    return page;
+}
+
+PageModel PageModel::fromJson(const Json& json)
+{
+    requireObject(json, QStringLiteral("a page"));
+    const FieldReader first(json, QStringLiteral("a page"));
+    PageModel p;
+    p.id = first.requiredString("id");
+    const QString where = QStringLiteral("page \"%1\"").arg(p.id);
+    const FieldReader r(json, where);
+    p.title = r.string("title", QStringLiteral("제목 없음"));
+    if (const Json* icon = r.value("icon"))
+        p.icon = PageIcon::fromJson(*icon, where + QStringLiteral(" icon"));
+    p.coverImage = r.nullableString("coverImage");
+    p.parentId = r.nullableString("parentId");
+    p.children = r.stringList("children");
+    p.blockIds = r.stringList("blockIds");
+    p.isArchived = r.boolean("isArchived", false);
+    p.isFavorite = r.boolean("isFavorite", false);
+    p.isFullWidth = r.boolean("isFullWidth", false);
+    if (const Json* type = r.value("pageType")) {
+        if (!type->is_string())
+            r.fail("pageType", "must be text");
+        p.pageType = pageTypeFromName(type->get_ref<const std::string&>());
+    }
+    p.createdAt = r.requiredDateTime("createdAt");
+    p.updatedAt = r.requiredDateTime("updatedAt");
+    p.lastVisitedAt = r.nullableDateTime("lastVisitedAt");
+    return p;
+}
+
+namespace {
+Json stringArray(const QStringList& list)
+{
+    Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(list.size()));
+    for (const QString& s : list)
+        a.push_back(toStd(s));
+    return a;
+}
+
+Json nullable(const std::optional<QString>& s)
+{
+    return s ? Json(toStd(*s)) : Json(nullptr);
+}
+} // namespace
+
+Json PageModel::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["title"] = toStd(title);
+    j["icon"] = icon ? icon->toJson() : Json(nullptr);
+    j["coverImage"] = nullable(coverImage);
+    j["parentId"] = nullable(parentId);
+    j["children"] = stringArray(children);
+    j["blockIds"] = stringArray(blockIds);
+    j["isArchived"] = isArchived;
+    j["isFavorite"] = isFavorite;
+    j["isFullWidth"] = isFullWidth;
+    j["pageType"] = toStd(pageTypeName(pageType));
+    j["createdAt"] = createdAt.toIsoStdString();
+    j["updatedAt"] = updatedAt.toIsoStdString();
+    j["lastVisitedAt"] = lastVisitedAt ? Json(lastVisitedAt->toIsoStdString()) : Json(nullptr);
+    return j;
+}
+
+} // namespace ondrel

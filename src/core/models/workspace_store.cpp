@@ -1,0 +1,166 @@
+#include "workspace_store.h"
+
+#include "ids.h"
+
+namespace ondrel {
+
+WorkspaceSettings WorkspaceSettings::fromJson(const Json& json)
+{
+    requireObject(json, QStringLiteral("settings"));
+    const FieldReader r(json, QStringLiteral("settings"));
+    WorkspaceSettings s;
+    s.theme = r.string("theme", s.theme);
+    s.defaultFont = r.string("defaultFont", s.defaultFont);
+    s.timezone = r.string("timezone", s.timezone);
+    return s;
+}
+
+Json WorkspaceSettings::toJson() const
+{
+    Json j = Json::object();
+    j["theme"] = toStd(theme);
+    j["defaultFont"] = toStd(defaultFont);
+    j["timezone"] = toStd(timezone);
+    return j;
+}
+
+WorkspaceStore WorkspaceStore::create()
+{
+    WorkspaceStore s;
+    s.workspaceId = newWorkspaceId();
+    return s;
+}
+
+WorkspaceStore WorkspaceStore::fromJson(const Json& json)
+{
+    return fromJson(Json(json));
+}
+
+WorkspaceStore WorkspaceStore::fromJson(Json&& json)
+{
+    requireObject(json, QStringLiteral("The workspace"));
+    const FieldReader r(json, QStringLiteral("workspace"));
+    WorkspaceStore s;
+    s.version = r.string("version", s.version);
+    s.workspaceId = r.requiredString("workspaceId");
+    s.workspaceName = r.string("workspaceName", s.workspaceName);
+
+    if (const Json* pages = r.value("pages")) {
+        if (!pages->is_object())
+            r.fail("pages", "must be an object of pages");
+        for (const auto& [key, value] : pages->items()) {
+            PageModel page = PageModel::fromJson(value);
+            s.pages.insertOrAssign(toQString(key), std::move(page));
+        }
+    }
+
+    if (Json* blocks = json.contains("blocks") ? &json["blocks"] : nullptr; blocks && !blocks->is_null()) {
+        if (!blocks->is_object())
+            r.fail("blocks", "must be an object of blocks");
+        for (auto& [key, value] : blocks->get_ref<Json::object_t&>())
+            s.blocks.insertOrAssign(toQString(key), std::move(value));
+    }
+
+    s.rootPageIds = r.stringList("rootPageIds");
+
+    if (Json* days = json.contains("calendarSchedules") ? &json["calendarSchedules"] : nullptr;
+        days && !days->is_null()) {
+        if (!days->is_object())
+            r.fail("calendarSchedules", "must be an object of days");
+        for (auto& [key, value] : days->get_ref<Json::object_t&>()) {
+            if (!value.is_array())
+                throw DocumentError(QStringLiteral("calendarSchedules \"%1\" must be an array of schedules").arg(toQString(key)));
+            std::vector<Json> list;
+            list.reserve(value.size());
+            for (Json& item : value) {
+                if (!item.is_object())
+                    throw DocumentError(QStringLiteral("calendarSchedules \"%1\" must hold only objects").arg(toQString(key)));
+                list.push_back(std::move(item));
+            }
+            s.calendarSchedules.insertOrAssign(toQString(key), std::move(list));
+        }
+    }
+
+    if (const Json* settings = r.value("settings"))
+        s.settings = WorkspaceSettings::fromJson(*settings);
+    if (const auto synced = r.nullableDateTime("lastSyncedAt"))
+        s.lastSyncedAt = *synced;
+    return s;
+}
+
+namespace {
+
+// Appends `"key":` with the key escaped as JSON.
+void appendKey(std::string& out, const QString& key)
+{
+    out += dumpJson(Json(toStd(key)));
+    out += ':';
+}
+
+template <typename Map, typename Write>
+void appendMap(std::string& out, const Map& map, Write write)
+{
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : map) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendKey(out, key);
+        write(out, value);
+    }
+    out += '}';
+}
+
+} // namespace
+
+Json WorkspaceStore::toJson() const
+{
+    return parseJson(encodeWorkspace(*this));
+}
+
+std::string encodeWorkspace(const WorkspaceStore& s)
+{
+    // Written field by field rather than through one Json tree: copying 100,000 block objects into a
+    // tree only to dump it would double the cost of every save.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(s.blocks.size()) * 400 + 4096);
+    out += "{\"version\":";
+    out += dumpJson(toStd(s.version));
+    out += ",\"workspaceId\":";
+    out += dumpJson(toStd(s.workspaceId));
+    out += ",\"workspaceName\":";
+    out += dumpJson(toStd(s.workspaceName));
+    out += ",\"pages\":";
+    appendMap(out, s.pages, [](std::string& o, const PageModel& p) { o += dumpJson(p.toJson()); });
+    out += ",\"blocks\":";
+    appendMap(out, s.blocks, [](std::string& o, const Json& b) { o += dumpJson(b); });
+    out += ",\"rootPageIds\":";
+    Json roots = Json::array();
+    for (const QString& id : s.rootPageIds)
+        roots.push_back(toStd(id));
+    out += dumpJson(roots);
+    out += ",\"calendarSchedules\":";
+    appendMap(out, s.calendarSchedules, [](std::string& o, const std::vector<Json>& list) {
+        o += '[';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i)
+                o += ',';
+            o += dumpJson(list[i]);
+        }
+        o += ']';
+    });
+    out += ",\"settings\":";
+    out += dumpJson(s.settings.toJson());
+    out += ",\"lastSyncedAt\":";
+    out += dumpJson(s.lastSyncedAt.toIsoStdString());
+    out += '}';
+    return out;
+}
+
+WorkspaceStore decodeWorkspace(std::string_view text)
+{
+    return WorkspaceStore::fromJson(parseJson(text));
+}
+
+} // namespace ondrel

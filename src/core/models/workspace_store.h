@@ -1,0 +1,58 @@
+#pragma once
+
+#include "json_support.h"
+#include "local_date_time.h"
+#include "ordered_map.h"
+#include "page_model.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ondrel {
+
+struct WorkspaceSettings
+{
+    QString theme = QStringLiteral("system");
+    QString defaultFont = QStringLiteral("Inter");
+    QString timezone = QStringLiteral("Asia/Seoul");
+
+    static WorkspaceSettings fromJson(const Json& json);
+    Json toJson() const;
+    bool operator==(const WorkspaceSettings&) const = default;
+};
+
+// The whole workspace document. Pages are decoded records changed in place; blocks and schedules are
+// held as the JSON objects they were read as, so keys this version does not know survive a save.
+struct WorkspaceStore
+{
+    QString version = QStringLiteral("1.0.0");
+    QString workspaceId;
+    QString workspaceName = QStringLiteral("My Ondrel");
+    OrderedMap<PageModel> pages;
+    OrderedMap<Json> blocks;
+    QStringList rootPageIds;
+    OrderedMap<std::vector<Json>> calendarSchedules;
+    WorkspaceSettings settings;
+    LocalDateTime lastSyncedAt = LocalDateTime::now();
+
+    // An empty document with a fresh workspace id.
+    static WorkspaceStore create();
+
+    // Strict reading: a missing required key, a value of the wrong type or a bad date-time throws
+    // DocumentError naming the record and key. Block objects are taken as they are.
+    static WorkspaceStore fromJson(Json&& json);
+    static WorkspaceStore fromJson(const Json& json);
+    Json toJson() const;
+
+    bool operator==(const WorkspaceStore&) const = default;
+};
+
+// Text to document and back, as stored and exported: compact JSON in the order of the record tables.
+WorkspaceStore decodeWorkspace(std::string_view text);
+std::string encodeWorkspace(const WorkspaceStore& store);
+
+} // namespace ondrel

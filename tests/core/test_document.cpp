@@ -1,0 +1,259 @@
+#include "core/models/block_model.h"
+#include "core/models/calendar_schedule.h"
+#include "core/models/ids.h"
+#include "core/models/workspace_store.h"
+
+#include <QtTest>
+
+#include <set>
+
+using namespace ondrel;
+
+namespace {
+
+// A small valid document; tests edit its text to make bad ones.
+const char* kDoc = R"({"version":"1.0.0","workspaceId":"ws_1","workspaceName":"Team",
+"pages":{"page_a":{"id":"page_a","title":"A","icon":{"type":"emoji","value":"🗃️"},"coverImage":null,"parentId":null,
+"children":[],"blockIds":["block_1"],"isArchived":false,"isFavorite":true,"isFullWidth":false,"pageType":"erd",
+"createdAt":"2025-03-07T09:05:01.250123","updatedAt":"2025-03-07T09:05:01.250","lastVisitedAt":null,"extra":1}},
+"blocks":{"block_1":{"id":"block_1","type":"todo","text":"회의","checked":true,"language":"javascript","emoji":"💡",
+"isOpen":false,"imageUrl":null,"linkedPageId":null,"pageId":"page_a","parentBlockId":null,"children":[],"order":0,
+"depth":0,"createdAt":"2025-03-07T09:05:01.000","updatedAt":"2025-03-07T09:05:01.000","future":{"x":[1,2]}}},
+"rootPageIds":["page_a"],
+"calendarSchedules":{"2025-03-07":[{"id":"1","title":"standup","startTime":{"hour":9,"minute":30},"endTime":null,
+"colorIndex":2,"reminderMinutes":[5,10],"location":"room 1"}]},
+"settings":{"theme":"dark","defaultFont":"Inter","timezone":"Asia/Seoul"},
+"lastSyncedAt":"2025-03-07T10:00:00.000"})";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const auto pos = text.find(from);
+    Q_ASSERT(pos != std::string::npos);
+    return text.replace(pos, from.size(), to);
+}
+
+QStringList keysOf(const Json& object)
+{
+    QStringList keys;
+    for (const auto& [k, v] : object.items())
+        keys.append(QString::fromStdString(k));
+    return keys;
+}
+
+} // namespace
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsAndWritesBackUnchanged()
+    {
+        const WorkspaceStore store = decodeWorkspace(kDoc);
+        QCOMPARE(store.workspaceName, QStringLiteral("Team"));
+        const PageModel& page = *store.pages.find(QStringLiteral("page_a"));
+        QCOMPARE(page.pageType, PageType::erd);
+        QCOMPARE(page.icon->value, QStringLiteral("🗃️"));
+        QCOMPARE(page.createdAt.microsecond, 250123);
+
+        const std::string written = encodeWorkspace(store);
+        // Microseconds survive, whole milliseconds stay three digits.
+        QVERIFY(written.find("\"createdAt\":\"2025-03-07T09:05:01.250123\"") != std::string::npos);
+        QVERIFY(written.find("\"updatedAt\":\"2025-03-07T09:05:01.250\"") != std::string::npos);
+        // Unknown keys of blocks and schedules survive; those of pages are dropped.
+        QVERIFY(written.find("\"future\":{\"x\":[1,2]}") != std::string::npos);
+        QVERIFY(written.find("\"location\":\"room 1\"") != std::string::npos);
+        QVERIFY(written.find("\"extra\"") == std::string::npos);
+        // Writing what was read gives the same document again.
+        QCOMPARE(encodeWorkspace(decodeWorkspace(written)), written);
+        QCOMPARE(decodeWorkspace(written), store);
+    }
+
+    void writesKeysInRecordOrder()
+    {
+        const Json doc = parseJson(encodeWorkspace(decodeWorkspace(kDoc)));
+        QCOMPARE(keysOf(doc), (QStringList{"version", "workspaceId", "workspaceName", "pages", "blocks", "rootPageIds",
+                                           "calendarSchedules", "settings", "lastSyncedAt"}));
+        PageModel fresh = PageModel::create(QStringLiteral("x"));
+        const Json page = fresh.toJson();
+        QCOMPARE(keysOf(page), (QStringList{"id", "title", "icon", "coverImage", "parentId", "children", "blockIds",
+                                            "isArchived", "isFavorite", "isFullWidth", "pageType", "createdAt",
+                                            "updatedAt", "lastVisitedAt"}));
+        QVERIFY(page["icon"].is_null());
+        QVERIFY(page["lastVisitedAt"].is_null());
+        QCOMPARE(keysOf(BlockModel::create(fresh.id, BlockType::text).toJson()),
+                 (QStringList{"id", "type", "text", "checked", "language", "emoji", "isOpen", "imageUrl",
+                              "linkedPageId", "pageId", "parentBlockId", "children", "order", "depth", "createdAt",
+                              "updatedAt"}));
+        QCOMPARE(keysOf(WorkspaceSettings().toJson()), (QStringList{"theme", "defaultFont", "timezone"}));
+        CalendarSchedule s{QStringLiteral("1"), QStringLiteral("t"), TimeOfDay{9, 0}, std::nullopt, 0, {5}};
+        QCOMPARE(keysOf(s.toJson()),
+                 (QStringList{"id", "title", "startTime", "endTime", "colorIndex", "reminderMinutes"}));
+        QCOMPARE(CalendarSchedule::fromJson(s.toJson()), s);
+    }
+
+    void rejectsBadDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        const std::string d = kDoc;
+        auto row = [](const char* name, const std::string& text, const char* reason) {
+            QTest::newRow(name) << QByteArray::fromStdString(text) << QString::fromUtf8(reason);
+        };
+        row("not json", "{\"workspaceId\":", "not valid JSON");
+        row("array", "[1,2]", "must be a JSON object");
+        row("no workspaceId", replaced(d, R"("workspaceId":"ws_1",)", ""), "\"workspaceId\" is missing");
+        row("null workspaceId", replaced(d, R"("workspaceId":"ws_1")", R"("workspaceId":null)"), "\"workspaceId\" is missing");
+        row("page without createdAt", replaced(d, R"("createdAt":"2025-03-07T09:05:01.250123",)", ""),
+            "page \"page_a\": \"createdAt\" is missing");
+        row("page without id", replaced(d, R"("id":"page_a",)", ""), "\"id\" is missing");
+        row("bad date-time", replaced(d, "2025-03-07T09:05:01.250123", "yesterday"), "not an ISO 8601");
+        row("text for a boolean", replaced(d, R"("isFavorite":true)", R"("isFavorite":"yes")"), "\"isFavorite\" must be true or false");
+        row("number in id list", replaced(d, R"("rootPageIds":["page_a"])", R"("rootPageIds":["page_a",3])"),
+            "\"rootPageIds\" must hold only texts");
+        row("text for an array", replaced(d, R"("blockIds":["block_1"])", R"("blockIds":"block_1")"),
+            "\"blockIds\" must be an array");
+        row("pages not an object", replaced(d, R"("rootPageIds":["page_a"])", R"("rootPageIds":{})"), "must be an array");
+        row("schedule day not a list", R"({"workspaceId":"w","calendarSchedules":{"2025-03-07":{"id":"1"}}})",
+            "calendarSchedules \"2025-03-07\" must be an array");
+        row("schedule not an object", R"({"workspaceId":"w","calendarSchedules":{"2025-03-07":[1]}})",
+            "must hold only objects");
+        row("deep nesting", std::string(600, '[') + std::string(600, ']'), "nested deeper than 512");
+        row("invalid UTF-8", "{\"workspaceId\":\"ws_\xff\"}", "UTF-8");
+        row("lone surrogate", R"({"workspaceId":"\ud800"})", "surrogate");
+        row("icon without value", replaced(d, R"("value":"🗃️")", R"("valu":"x")"), "icon: \"value\" is missing");
+    }
+
+    void rejectsBadDocuments()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        try {
+            decodeWorkspace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+            QFAIL("the document was accepted");
+        } catch (const DocumentError& e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+    }
+
+    void readsLeniently()
+    {
+        const std::string d = kDoc;
+        // Missing optional keys take their defaults; unknown kind names fall back.
+        WorkspaceStore s = decodeWorkspace(replaced(replaced(replaced(d, R"("title":"A",)", ""), R"("pageType":"erd")",
+                                                                      R"("pageType":"Erd")"),
+                                                             R"("settings":{"theme":"dark","defaultFont":"Inter","timezone":"Asia/Seoul"},)",
+                                                             R"("settings":null,)"));
+        const PageModel& page = *s.pages.find(QStringLiteral("page_a"));
+        QCOMPARE(page.title, QStringLiteral("제목 없음"));
+        QCOMPARE(page.pageType, PageType::note);
+        QCOMPARE(s.settings, WorkspaceSettings());
+        QCOMPARE(s.settings.theme, QStringLiteral("system"));
+
+        s = decodeWorkspace(replaced(replaced(d, R"("title":"A")", R"("title":"")"), R"("version":"1.0.0",)", ""));
+        QCOMPARE(s.pages.find(QStringLiteral("page_a"))->title, QString());
+        QCOMPARE(s.version, QStringLiteral("1.0.0"));
+
+        const Json block = parseJson(R"({"id":"b","type":"Heading1","pageId":"p","createdAt":"2025-01-01T00:00:00",
+                                          "updatedAt":"2025-01-01T00:00:00Z"})");
+        const BlockModel b = BlockModel::fromJson(block);
+        QCOMPARE(b.type, BlockType::text);
+        QCOMPARE(b.order, 0);
+        QCOMPARE(b.depth, 0);
+        QCOMPARE(b.emoji, QStringLiteral("💡"));
+        QCOMPARE(b.language, QStringLiteral("javascript"));
+
+        // A malformed block does not fail the document; it fails when decoded.
+        s = decodeWorkspace(replaced(d, R"("checked":true)", R"("checked":"no")"));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(*s.blocks.find(QStringLiteral("block_1"))));
+        // An integer written with a fraction is not an integer.
+        QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(parseJson(replaced(
+                                                    block.dump(), R"("type")", R"("order":1.5,"type")"))));
+        const Json schedule = parseJson(R"({"id":"1","title":"t","colorIndex":2.5})");
+        QVERIFY_THROWS_EXCEPTION(DocumentError, CalendarSchedule::fromJson(schedule));
+    }
+
+    void dateTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("micro") << "2025-03-07T09:05:01.250123" << "2025-03-07T09:05:01.250123";
+        QTest::newRow("milli") << "2025-03-07T09:05:01.250" << "2025-03-07T09:05:01.250";
+        QTest::newRow("no fraction") << "2025-03-07T09:05:01" << "2025-03-07T09:05:01.000";
+        QTest::newRow("nanoseconds truncated") << "2025-03-07T09:05:01.123456789" << "2025-03-07T09:05:01.123456";
+        QTest::newRow("date only") << "2025-03-07" << "2025-03-07T00:00:00.000";
+        QTest::newRow("space, minutes") << "2025-03-07 09:05" << "2025-03-07T09:05:00.000";
+        QTest::newRow("basic form") << "20250307T090501" << "2025-03-07T09:05:01.000";
+        QTest::newRow("not a date") << "2025-02-30T00:00:00" << "";
+        QTest::newRow("bad hour") << "2025-03-07T25:00:00" << "";
+        QTest::newRow("trailing junk") << "2025-03-07T09:05:01x" << "";
+    }
+
+    void dateTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        const auto t = LocalDateTime::parse(QStringView(text));
+        QCOMPARE(t ? t->toIsoString() : QString(), written);
+    }
+
+    void zonedTimeBecomesLocal()
+    {
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
+        const auto t = LocalDateTime::parse(std::string_view("2025-03-07T00:00:00.000001Z"));
+        QVERIFY(t);
+        QCOMPARE(t->toIsoString(), QStringLiteral("2025-03-07T09:00:00.000001"));
+    }
+
+    void dateKeys()
+    {
+        QCOMPARE(dateKey(2025, 3, 5), QStringLiteral("2025-03-05"));
+        QCOMPARE(dateKey(999, 12, 31), QStringLiteral("999-12-31"));
+    }
+
+    void copyWithKeepsIdentity()
+    {
+        BlockModel b = BlockModel::create(QStringLiteral("page_1"), BlockType::todo);
+        b.order = 7;
+        b.checked = true;
+        b.updatedAt = LocalDateTime{2020, 1, 1};
+        const BlockModel c = b.copyWith({.text = QStringLiteral("new")});
+        QCOMPARE(c.id, b.id);
+        QCOMPARE(c.createdAt, b.createdAt);
+        QCOMPARE(c.order, 7);
+        QVERIFY(c.checked);
+        QCOMPARE(c.text, QStringLiteral("new"));
+        QVERIFY(c.updatedAt > b.updatedAt);
+        const BlockModel d = c.copyWith({.type = BlockType::heading1, .children = QStringList{"x"}});
+        QCOMPARE(d.type, BlockType::heading1);
+        QCOMPARE(d.text, QStringLiteral("new"));
+        QCOMPARE(d.children, QStringList{"x"});
+    }
+
+    void ids()
+    {
+        const QString id = newPageId();
+        QVERIFY(QRegularExpression(QStringLiteral("^page_[0-9a-f]{32}$")).match(id).hasMatch());
+        QVERIFY(newBlockId().startsWith(QStringLiteral("block_")));
+        QVERIFY(newWorkspaceId().startsWith(QStringLiteral("ws_")));
+        // Time-based ids never repeat, even within one millisecond.
+        std::set<qint64> millis, micros;
+        for (int i = 0; i < 5000; ++i) {
+            QVERIFY(millis.insert(nextTimeMillis()).second);
+            QVERIFY(micros.insert(nextTimeMicros()).second);
+        }
+    }
+
+    void duplicateBlockKeysKeepTheLast()
+    {
+        const WorkspaceStore s = decodeWorkspace(
+            R"({"workspaceId":"w","blocks":{"b":{"text":"first"},"c":{},"b":{"text":"second"}}})");
+        QCOMPARE(s.blocks.size(), 2);
+        QCOMPARE(s.blocks.begin()->first, QStringLiteral("b"));
+        QCOMPARE((*s.blocks.find(QStringLiteral("b")))["text"].get<std::string>(), std::string("second"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "test_document.moc"
