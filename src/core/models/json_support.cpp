@@ -148,6 +148,16 @@ std::string dumpJson(const Json& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+JsonAppender::JsonAppender(std::string& out)
+    : m_serializer(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace)
+{
+}
+
+void JsonAppender::append(const Json& value)
+{
+    m_serializer.dump(value, false, false, 0);
+}
+
 FieldReader::FieldReader(const Json& object, QString where) : m_object(object), m_where(std::move(where)) {}
 
 void FieldReader::fail(const char* key, const char* problem) const

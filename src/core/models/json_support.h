@@ -35,6 +35,18 @@ Json parseJson(std::string_view text);
 // Dumps compact JSON; characters outside ASCII are written as themselves.
 std::string dumpJson(const Json& value);
 
+// Appends compact JSON to one growing string, without a temporary string per value. The text in
+// `out` may be extended by hand between calls.
+class JsonAppender
+{
+public:
+    explicit JsonAppender(std::string& out);
+    void append(const Json& value);
+
+private:
+    nlohmann::detail::serializer<Json> m_serializer;
+};
+
 inline QString toQString(const std::string& s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));

@@ -88,32 +88,6 @@ WorkspaceStore WorkspaceStore::fromJson(Json&& json)
     return s;
 }
 
-namespace {
-
-// Appends `"key":` with the key escaped as JSON.
-void appendKey(std::string& out, const QString& key)
-{
-    out += dumpJson(Json(toStd(key)));
-    out += ':';
-}
-
-template <typename Map, typename Write>
-void appendMap(std::string& out, const Map& map, Write write)
-{
-    out += '{';
-    bool first = true;
-    for (const auto& [key, value] : map) {
-        if (!first)
-            out += ',';
-        first = false;
-        appendKey(out, key);
-        write(out, value);
-    }
-    out += '}';
-}
-
-} // namespace
-
 Json WorkspaceStore::toJson() const
 {
     return parseJson(encodeWorkspace(*this));
@@ -121,39 +95,58 @@ Json WorkspaceStore::toJson() const
 
 std::string encodeWorkspace(const WorkspaceStore& s)
 {
-    // Written field by field rather than through one Json tree: copying 100,000 block objects into a
-    // tree only to dump it would double the cost of every save.
+    // Written field by field into one string rather than through one Json tree: copying 100,000 block
+    // objects into a tree only to dump it would double the cost of every save.
     std::string out;
-    out.reserve(static_cast<std::size_t>(s.blocks.size()) * 400 + 4096);
+    out.reserve(static_cast<std::size_t>(s.blocks.size()) * 600 + 4096);
+    JsonAppender json(out);
+    auto key = [&](const QString& k) {
+        json.append(toStd(k));
+        out += ':';
+    };
+    auto map = [&](const auto& entries, auto writeValue) {
+        out += '{';
+        bool first = true;
+        for (const auto& [k, value] : entries) {
+            if (!first)
+                out += ',';
+            first = false;
+            key(k);
+            writeValue(value);
+        }
+        out += '}';
+    };
+
     out += "{\"version\":";
-    out += dumpJson(toStd(s.version));
+    json.append(toStd(s.version));
     out += ",\"workspaceId\":";
-    out += dumpJson(toStd(s.workspaceId));
+    json.append(toStd(s.workspaceId));
     out += ",\"workspaceName\":";
-    out += dumpJson(toStd(s.workspaceName));
+    json.append(toStd(s.workspaceName));
     out += ",\"pages\":";
-    appendMap(out, s.pages, [](std::string& o, const PageModel& p) { o += dumpJson(p.toJson()); });
+    map(s.pages, [&](const PageModel& p) { json.append(p.toJson()); });
     out += ",\"blocks\":";
-    appendMap(out, s.blocks, [](std::string& o, const Json& b) { o += dumpJson(b); });
-    out += ",\"rootPageIds\":";
-    Json roots = Json::array();
-    for (const QString& id : s.rootPageIds)
-        roots.push_back(toStd(id));
-    out += dumpJson(roots);
-    out += ",\"calendarSchedules\":";
-    appendMap(out, s.calendarSchedules, [](std::string& o, const std::vector<Json>& list) {
-        o += '[';
+    map(s.blocks, [&](const Json& b) { json.append(b); });
+    out += ",\"rootPageIds\":[";
+    for (qsizetype i = 0; i < s.rootPageIds.size(); ++i) {
+        if (i)
+            out += ',';
+        json.append(toStd(s.rootPageIds[i]));
+    }
+    out += "],\"calendarSchedules\":";
+    map(s.calendarSchedules, [&](const std::vector<Json>& list) {
+        out += '[';
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (i)
-                o += ',';
-            o += dumpJson(list[i]);
+                out += ',';
+            json.append(list[i]);
         }
-        o += ']';
+        out += ']';
     });
     out += ",\"settings\":";
-    out += dumpJson(s.settings.toJson());
+    json.append(s.settings.toJson());
     out += ",\"lastSyncedAt\":";
-    out += dumpJson(s.lastSyncedAt.toIsoStdString());
+    json.append(s.lastSyncedAt.toIsoStdString());
     out += '}';
     return out;
 }

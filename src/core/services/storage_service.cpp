@@ -117,7 +117,6 @@ WorkspaceStore StorageService::createDefault()
         BlockType type;
         QString text;
         bool checked = false;
-        QString emoji;
     };
     const Seed seeds[] = {
         {BlockType::heading1, QStringLiteral("Ondrel에 오신 것을 환영합니다! 🎉")},
@@ -128,16 +127,14 @@ WorkspaceStore StorageService::createDefault()
         {BlockType::todo, QStringLiteral("첫 번째 페이지 만들기"), true},
         {BlockType::todo, QStringLiteral("블록 타입 변경해보기 (/로 메뉴 열기)")},
         {BlockType::todo, QStringLiteral("사이드바에서 새 페이지 만들기")},
-        {BlockType::callout, QStringLiteral("팁: / 를 입력하면 블록 타입을 선택할 수 있습니다."), false,
-         QStringLiteral("💡")},
+        // A callout's emoji defaults to 💡.
+        {BlockType::callout, QStringLiteral("팁: / 를 입력하면 블록 타입을 선택할 수 있습니다.")},
     };
     int order = 0;
     for (const Seed& seed : seeds) {
         BlockModel block = BlockModel::create(a.id, seed.type);
         block.text = seed.text;
         block.checked = seed.checked;
-        if (!seed.emoji.isEmpty())
-            block.emoji = seed.emoji;
         block.order = order++;
         a.blockIds.append(block.id);
         s.blocks.insertOrAssign(block.id, block.toJson());

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+
+namespace ondrel::bench {
+
+// The fastest of `runs` timings of fn, in milliseconds.
+template <typename Fn>
+double bestOf(int runs, Fn fn)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        fn();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+void benchStorage(int runs);
+
+} // namespace ondrel::bench

@@ -1,0 +1,19 @@
+#include "bench.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+// Runs every benchmark and prints a table per area. `--runs N` sets the repetitions (best of N).
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 5;
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
+        runs = std::max(1, args[i + 1].toInt());
+    std::printf("ondrel benchmarks, best of %d runs\n", runs);
+    ondrel::bench::benchStorage(runs);
+    return 0;
+}

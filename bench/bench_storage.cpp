@@ -1,0 +1,69 @@
+#include "bench.h"
+#include "workspace_generator.h"
+
+#include "core/services/sqlite_preference_store.h"
+#include "core/services/storage_service.h"
+
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace ondrel::bench {
+
+namespace {
+
+// The floor a save is measured against: one INSERT of the same text through the bare SQLite API,
+// with the same durability (WAL, synchronous FULL).
+void bareWrite(sqlite3* db, const std::string& text)
+{
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (k, v) VALUES ('w', ?1)", -1, &stmt, nullptr);
+    sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+void benchStorage(int runs)
+{
+    std::printf("\n== load, encode and save ==\n");
+    std::printf("%8s %9s | %10s %10s %7s | %10s | %10s %10s %7s\n", "blocks", "MB", "bare parse", "load", "×parse",
+                "encode", "bare write", "save", "×write");
+    for (const int n : {1000, 10000, 100000}) {
+        WorkspaceStore store = generateWorkspace(n);
+        const std::string text = encodeWorkspace(store);
+
+        const double parse = bestOf(runs, [&] { const auto doc = nlohmann::json::parse(text); (void)doc; });
+        const double load = bestOf(runs, [&] { decodeWorkspace(text); });
+        const double encode = bestOf(runs, [&] { encodeWorkspace(store); });
+
+        QTemporaryDir dir;
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.filePath(QStringLiteral("bare.sqlite")).toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                         "CREATE TABLE kv (k TEXT PRIMARY KEY, v TEXT)",
+                     nullptr, nullptr, nullptr);
+        bareWrite(db, text);
+        const double write = bestOf(runs, [&] { bareWrite(db, text); });
+        sqlite3_close(db);
+
+        // A save as the app does it: stamp, encode, one transaction in the store.
+        SqlitePreferenceStore prefs(dir.filePath(QStringLiteral("ondrel.sqlite")));
+        prefs.set(kWorkspaceKey, text);
+        const double save = bestOf(runs, [&] {
+            store.lastSyncedAt = LocalDateTime::now();
+            prefs.set(kWorkspaceKey, encodeWorkspace(store));
+        });
+
+        std::printf("%8d %9.2f | %8.2fms %8.2fms %6.2f× | %8.2fms | %8.2fms %8.2fms %6.2f×\n", n,
+                    text.size() / 1e6, parse, load, load / parse, encode, write, save, save / write);
+    }
+}
+
+} // namespace ondrel::bench

@@ -1,0 +1,81 @@
+#include "app_window.h"
+
+#include "core/providers/workspace_provider.h"
+#include "screens/error_screen.h"
+#include "screens/loading_screen.h"
+#include "screens/main_screen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStackedLayout>
+
+namespace ondrel {
+
+AppWindow::AppWindow(WorkspaceProvider& provider, QWidget* parent)
+    : QWidget(parent),
+      m_provider(provider),
+      m_stack(new QStackedLayout(this)),
+      m_loading(new LoadingScreen(this)),
+      m_error(new ErrorScreen(this))
+{
+    setObjectName(QStringLiteral("appWindow"));
+    setWindowTitle(QStringLiteral("Ondrel"));
+    setAutoFillBackground(true);
+    resize(1200, 780);
+    setMinimumSize(720, 480);
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_error);
+    connect(m_error, &ErrorScreen::quitRequested, this, &QWidget::close);
+    connect(&m_provider, &WorkspaceProvider::changed, this, &AppWindow::refresh);
+    refresh();
+}
+
+void AppWindow::changeEvent(QEvent* event)
+{
+    // The desktop switched between light and dark: follow it when the setting says "system".
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
+        applyTheme();
+    QWidget::changeEvent(event);
+}
+
+void AppWindow::applyTheme()
+{
+    const AppTheme next = AppTheme::forSetting(m_provider.store().settings.theme, systemPrefersDark());
+    if (m_themeApplied && next.dark == m_theme.dark)
+        return;
+    m_themeApplied = true;
+    m_theme = next;
+    setPalette(m_theme.palette());
+    m_loading->applyTheme(m_theme);
+    m_error->applyTheme(m_theme);
+    if (m_main)
+        m_main->applyTheme(m_theme);
+}
+
+void AppWindow::refresh()
+{
+    applyTheme();
+    if (m_provider.isLoading()) {
+        m_stack->setCurrentWidget(m_loading);
+        return;
+    }
+    if (const auto& failure = m_provider.startFailure()) {
+        if (failure->locked)
+            m_error->setFailure(QStringLiteral("Ondrel이 이미 실행 중입니다"),
+                                QStringLiteral("다른 Ondrel 창이 이 작업 공간을 열어 두고 있습니다. 그 창을 사용하세요."));
+        else
+            m_error->setFailure(QStringLiteral("작업 공간을 열 수 없습니다"),
+                                QStringLiteral("저장소를 열지 못했습니다: %1").arg(failure->message));
+        m_stack->setCurrentWidget(m_error);
+        return;
+    }
+    if (!m_main) {
+        m_main = new MainScreen(m_provider, this);
+        m_main->applyTheme(m_theme);
+        m_stack->addWidget(m_main);
+        m_stack->setCurrentWidget(m_main);
+        m_main->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace ondrel

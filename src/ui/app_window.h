@@ -1,0 +1,43 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace ondrel {
+
+class ErrorScreen;
+class LoadingScreen;
+class MainScreen;
+class WorkspaceProvider;
+
+// The root window: the loading screen while the workspace loads, then the main screen (or the error
+// screen when the store cannot be opened). Follows the workspace's theme setting.
+class AppWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppWindow(WorkspaceProvider& provider, QWidget* parent = nullptr);
+
+    const AppTheme& theme() const { return m_theme; }
+    MainScreen* mainScreen() const { return m_main; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void applyTheme();
+
+    WorkspaceProvider& m_provider;
+    AppTheme m_theme;
+    bool m_themeApplied = false;
+    QStackedLayout* m_stack;
+    LoadingScreen* m_loading;
+    ErrorScreen* m_error;
+    MainScreen* m_main = nullptr;
+};
+
+} // namespace ondrel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace ondrel {
+
+// Shown instead of the main screen when the workspace store cannot be opened.
+class ErrorScreen final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ErrorScreen(QWidget* parent = nullptr);
+    void setFailure(const QString& title, const QString& reason);
+    void applyTheme(const AppTheme& theme);
+
+signals:
+    void quitRequested();
+
+private:
+    QLabel* m_title;
+    QLabel* m_reason;
+};
+
+} // namespace ondrel

@@ -1,0 +1,140 @@
+#include "main_screen.h"
+
+#include "core/providers/workspace_provider.h"
+#include "widgets/sidebar_toggle_button.h"
+#include "widgets/sidebar_widget.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace ondrel {
+
+namespace {
+
+// Holds the sidebar at its full width, clipped to however wide the slot is now.
+class SidebarSlot final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(0, 0, SidebarWidget::kWidth, height());
+    }
+};
+
+} // namespace
+
+MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
+    : QWidget(parent),
+      m_provider(provider),
+      m_slot(new SidebarSlot(this)),
+      m_sidebar(new SidebarWidget(provider, m_slot)),
+      m_divider(new QFrame(this)),
+      m_toggle(new SidebarToggleButton(this)),
+      m_title(new QLabel(this)),
+      m_slide(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("mainScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // The sidebar keeps its full width inside a slot that clips it, so hiding slides it out of view.
+    m_slot->setObjectName(QStringLiteral("sidebarSlot"));
+    m_slot->setFixedWidth(SidebarWidget::kWidth);
+    row->addWidget(m_slot);
+
+    m_divider->setObjectName(QStringLiteral("sidebarDivider"));
+    m_divider->setFixedWidth(1);
+    m_divider->setAutoFillBackground(true);
+    row->addWidget(m_divider);
+
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("contentArea"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 10, 12, 10);
+    auto* topBar = new QHBoxLayout;
+    topBar->setSpacing(10);
+    topBar->addWidget(m_toggle);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setFont(appFont(13, QFont::Medium));
+    topBar->addWidget(m_title, 1);
+    column->addLayout(topBar);
+    column->addStretch();
+    row->addWidget(content, 1);
+
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { m_slot->setFixedWidth(v.toInt()); });
+    connect(m_toggle, &SidebarToggleButton::clicked, this, &MainScreen::toggleSidebar);
+
+    auto bind = [this](QKeySequence keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Backslash), [this] { toggleSidebar(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_provider.saveNow(); });
+
+    connect(&m_provider, &WorkspaceProvider::changed, this, &MainScreen::refresh);
+    refresh();
+}
+
+int MainScreen::sidebarSlotWidth() const
+{
+    return m_slot->width();
+}
+
+void MainScreen::toggleSidebar()
+{
+    m_sidebarVisible = !m_sidebarVisible;
+    m_divider->setVisible(m_sidebarVisible);
+    m_toggle->setSidebarVisible(m_sidebarVisible);
+    // Starting from the current width lets a second toggle reverse a running slide without a jump.
+    m_slide->stop();
+    m_slide->setStartValue(m_slot->minimumWidth());
+    m_slide->setEndValue(m_sidebarVisible ? SidebarWidget::kWidth : 0);
+    m_slide->start();
+}
+
+void MainScreen::applyTheme(const AppTheme& theme)
+{
+    m_sidebar->applyTheme(theme);
+    m_toggle->setDark(theme.dark);
+    QPalette p = m_divider->palette();
+    p.setColor(QPalette::Window, theme.dark ? QColor(0xFF2D2D2D) : QColor(0xFFEEEEEA));
+    m_divider->setPalette(p);
+}
+
+void MainScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainScreen::refresh()
+{
+    if (m_provider.showCalendar()) {
+        m_title->setText(QStringLiteral("캘린더"));
+    } else if (const PageModel* page = m_provider.currentPage()) {
+        const QString icon = page->icon ? page->icon->value : QStringLiteral("📄");
+        m_title->setText(icon + QLatin1Char(' ') + (page->title.isEmpty() ? QStringLiteral("제목 없음") : page->title));
+    } else {
+        m_title->clear();
+    }
+}
+
+} // namespace ondrel

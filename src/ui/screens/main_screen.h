@@ -1,0 +1,49 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QVariantAnimation;
+
+namespace ondrel {
+
+class SidebarToggleButton;
+class SidebarWidget;
+class WorkspaceProvider;
+
+// The screen once the workspace is loaded: the sidebar slot on the left, the page area on the right,
+// and the application-wide shortcuts.
+class MainScreen final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kSlideMs = 200;
+
+    explicit MainScreen(WorkspaceProvider& provider, QWidget* parent = nullptr);
+
+    bool sidebarVisible() const { return m_sidebarVisible; }
+    int sidebarSlotWidth() const;
+    void toggleSidebar();
+    void applyTheme(const AppTheme& theme);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    WorkspaceProvider& m_provider;
+    bool m_sidebarVisible = true;
+    bool m_focusedOnce = false;
+    QWidget* m_slot;
+    SidebarWidget* m_sidebar;
+    QFrame* m_divider;
+    SidebarToggleButton* m_toggle;
+    QLabel* m_title;
+    QVariantAnimation* m_slide;
+};
+
+} // namespace ondrel

@@ -1,0 +1,125 @@
+#include "app_theme.h"
+
+#include <QGuiApplication>
+
+namespace ondrel {
+
+AppTheme AppTheme::light()
+{
+    AppTheme t;
+    t.dark = false;
+    t.windowBg = QColor(0xFFFFFFFF);
+    t.primaryText = QColor(0xFF1A1A1A);
+    t.secondaryText = QColor(0xFF6B7280);
+    t.divider = QColor(0xFFEEEEEE);
+    t.icon = QColor(0xFF6B7280);
+    t.card = QColor(0xFFF9FAFB);
+    t.hint = QColor(0xFFBDBDBD);
+    t.checkOutline = QColor(0xFF9CA3AF);
+    return t;
+}
+
+AppTheme AppTheme::darkTheme()
+{
+    AppTheme t;
+    t.dark = true;
+    t.windowBg = QColor(0xFF1E1E1E);
+    t.primaryText = QColor(0xFFE5E7EB);
+    t.secondaryText = QColor(0xFF9CA3AF);
+    t.divider = QColor(0xFF2D2D2D);
+    t.icon = QColor(0xFF9CA3AF);
+    t.card = QColor(0xFF252525);
+    t.hint = QColor(0xFF6B7280);
+    t.checkOutline = QColor(0xFF6B7280);
+    return t;
+}
+
+AppTheme AppTheme::forSetting(const QString& theme, bool systemDark)
+{
+    if (theme == QLatin1String("dark"))
+        return darkTheme();
+    if (theme == QLatin1String("light"))
+        return light();
+    return systemDark ? darkTheme() : light();
+}
+
+QPalette AppTheme::palette() const
+{
+    QPalette p;
+    const QColor base = windowBg;
+    const QColor alt = card;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, base);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, alt);
+        p.setColor(group, QPalette::Button, alt);
+        p.setColor(group, QPalette::WindowText, primaryText);
+        p.setColor(group, QPalette::Text, primaryText);
+        p.setColor(group, QPalette::ButtonText, primaryText);
+        p.setColor(group, QPalette::ToolTipBase, dark ? QColor(0xFF2D2D2D) : QColor(0xFF37352F));
+        p.setColor(group, QPalette::ToolTipText, QColor(0xFFFFFFFF));
+        p.setColor(group, QPalette::PlaceholderText, hint);
+        p.setColor(group, QPalette::Highlight, accent);
+        p.setColor(group, QPalette::HighlightedText, QColor(0xFFFFFFFF));
+        p.setColor(group, QPalette::Link, accent);
+        p.setColor(group, QPalette::Mid, divider);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Text, secondaryText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, secondaryText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, secondaryText);
+    return p;
+}
+
+QFont appFont(int pointSize, int weight)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Color Emoji")});
+    f.setPointSize(pointSize);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+QFont AppTheme::blockBody() const
+{
+    return appFont(15);
+}
+QFont AppTheme::blockHeading1() const
+{
+    return appFont(28, QFont::Bold);
+}
+QFont AppTheme::blockHeading2() const
+{
+    return appFont(22, QFont::Bold);
+}
+QFont AppTheme::blockHeading3() const
+{
+    return appFont(18, QFont::DemiBold);
+}
+QFont AppTheme::blockQuote() const
+{
+    QFont f = appFont(15);
+    f.setItalic(true);
+    return f;
+}
+QColor AppTheme::blockQuoteColor() const
+{
+    QColor c = primaryText;
+    c.setAlphaF(0.7f);
+    return c;
+}
+
+SidebarTheme SidebarTheme::of(const AppTheme& theme)
+{
+    if (theme.dark)
+        return {QColor(0xFF191919), QColor(0xFFCECECE), QColor(0xFF9CA3AF), QColor(0xFF252525), QColor(0xFF2D2D2D)};
+    return {QColor(0xFFF7F7F5), QColor(0xFF37352F), QColor(0xFF9B9B97), QColor(0xFFEBEBE9), QColor(0xFFE3E3E0)};
+}
+
+bool systemPrefersDark()
+{
+    // The application palette is the platform's: our theme is set on the window, not the application.
+    const QPalette p = QGuiApplication::palette();
+    return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
+}
+
+} // namespace ondrel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+namespace ondrel {
+
+inline constexpr QRgb kAccent = 0xFF2F80ED;
+
+// The light and dark themes of the app and the text styles of content blocks.
+struct AppTheme
+{
+    bool dark = false;
+    QColor windowBg;
+    QColor primaryText;
+    QColor secondaryText;
+    QColor divider;
+    QColor icon;
+    QColor card;
+    QColor hint;
+    QColor checkOutline;
+    QColor accent{kAccent};
+
+    static AppTheme light();
+    static AppTheme darkTheme();
+    // "dark" and "light" choose; anything else follows the system.
+    static AppTheme forSetting(const QString& theme, bool systemDark);
+
+    QPalette palette() const;
+    QFont blockBody() const;
+    QFont blockHeading1() const;
+    QFont blockHeading2() const;
+    QFont blockHeading3() const;
+    QFont blockQuote() const;
+    QColor blockQuoteColor() const;
+};
+
+// The sidebar's colours for the current theme.
+struct SidebarTheme
+{
+    QColor bg;
+    QColor text;
+    QColor secondaryText;
+    QColor hoverBg;
+    QColor activeBg;
+
+    static SidebarTheme of(const AppTheme& theme);
+};
+
+// Whether the desktop asks for dark colours, read from the platform palette.
+bool systemPrefersDark();
+
+// The font families the app asks for, with Korean and emoji fallbacks.
+QFont appFont(int pointSize = 10, int weight = QFont::Normal);
+
+} // namespace ondrel
