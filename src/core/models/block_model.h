@@ -40,12 +40,12 @@ BlockType blockTypeFromName(std::string_view name);
 // The fields copyWith may replace; every one left empty is kept.
 struct BlockChanges
 {
-    std::optional<BlockType> type;
-    std::optional<QString> text;
-    std::optional<bool> checked;
-    std::optional<QString> emoji;
-    std::optional<QString> parentBlockId;
-    std::optional<QStringList> children;
+    std::optional<BlockType> type = std::nullopt;
+    std::optional<QString> text = std::nullopt;
+    std::optional<bool> checked = std::nullopt;
+    std::optional<QString> emoji = std::nullopt;
+    std::optional<QString> parentBlockId = std::nullopt;
+    std::optional<QStringList> children = std::nullopt;
 };
 
 // One block. Immutable in the document: a change stores a copy made by copyWith under the same id.
@@ -61,7 +61,7 @@ struct BlockModel
     std::optional<QString> imageUrl;
     std::optional<QString> linkedPageId;
     QString pageId;
-    std::optional<QString> parentBlockId;
+    std::optional<QString> parentBlockId = std::nullopt;
     QStringList children;
     qint64 order = 0;
     qint64 depth = 0;

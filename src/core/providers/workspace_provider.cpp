@@ -50,6 +50,19 @@ void WorkspaceProvider::initialize()
     });
 }
 
+void WorkspaceProvider::storeBlock(const BlockModel& block)
+{
+    m_store.blocks.insertOrAssign(block.id, block.toJson());
+}
+
+std::optional<BlockModel> WorkspaceProvider::block(const QString& blockId) const
+{
+    const Json* json = m_store.blocks.find(blockId);
+    if (!json)
+        return std::nullopt;
+    return BlockModel::fromJson(*json);
+}
+
 void WorkspaceProvider::commit()
 {
     scheduleAutoSave();
@@ -67,6 +80,11 @@ void WorkspaceProvider::startSave()
 {
     if (m_startFailure || m_isLoading)
         return;
+    if (m_importing) {
+        // Encoding the old document now would queue it behind the import's write and undo it.
+        m_saveDeferred = true;
+        return;
+    }
     ++m_savesInFlight;
     emit changed();
     m_storage->saveWorkspace(m_store, this, [this](std::optional<QString> error) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "../models/block_model.h"
 #include "../models/workspace_store.h"
+#include "../services/file_access.h"
 #include "../services/storage_service.h"
 
 #include <QObject>
@@ -10,6 +12,31 @@
 #include <memory>
 
 namespace ondrel {
+
+// An operation asked for something that is not there ("Page not found: …", "Column not found: …").
+class OperationError : public std::runtime_error
+{
+public:
+    explicit OperationError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+struct SearchResult
+{
+    QString pageId;
+    QString pageTitle;
+    std::optional<QString> pageIcon;
+    std::optional<QString> snippet; // content hits only
+    QString matchType;              // "title" or "content"
+    int score = 0;                  // 100 title prefix, 70 title, 50 content
+    bool operator==(const SearchResult&) const = default;
+};
+
+struct ImportResult
+{
+    bool replaced = false;        // false when the user picked no file
+    std::optional<QString> error; // why the file was refused or could not be stored
+};
 
 // The one state object: owns the document and its storage, knows what is shown, and is the only way
 // to change the document. Every changing operation restarts the 600 ms save timer, then emits changed().
@@ -51,6 +78,57 @@ public:
     // Writes a pending automatic save and waits until every save is in the store. Safe to call twice.
     void dispose();
 
+    // Pages
+    PageModel createPage(PageType type, const QString& parentId = QString());
+    QList<PageModel> rootPages() const;
+    QList<PageModel> favoritePages() const;
+    QList<PageModel> archivedPages() const;
+    QList<PageModel> getRecentPagesList() const;
+    void archivePage(const QString& pageId);
+    void restorePage(const QString& pageId);
+    void deletePermanently(const QString& pageId);
+    void toggleFavorite(const QString& pageId);
+    void updatePageTitle(const QString& pageId, const QString& title);
+    void updatePageIcon(const QString& pageId, const QString& emoji);
+
+    // Blocks. A block whose stored object cannot be read makes these throw DocumentError, unchanged.
+    std::optional<BlockModel> block(const QString& blockId) const;
+    BlockModel createBlock(const QString& pageId, const QString& afterBlockId = QString());
+    void updateBlockText(const QString& blockId, const QString& text);
+    void deleteBlock(const QString& blockId);
+    void reorderBlocks(const QString& pageId, int oldIndex, int newIndex);
+    void convertBlockType(const QString& blockId, BlockType type);
+    void toggleTodo(const QString& blockId);
+
+    QList<SearchResult> search(const QString& query) const;
+
+    // Boards
+    QList<BlockModel> getBoardColumns(const QString& pageId) const;
+    QList<BlockModel> getColumnCards(const QString& columnId) const;
+    BlockModel createBoardColumn(const QString& pageId);
+    BlockModel createBoardCard(const QString& pageId, const QString& columnId, const QString& title);
+    void moveCard(const QString& cardId, const QString& targetColumnId, int index);
+    void deleteBoardCard(const QString& cardId);
+    void deleteBoardColumn(const QString& columnId);
+    void updateBoardCardTitle(const QString& cardId, const QString& title);
+    void updateBoardCardEmoji(const QString& cardId, const QString& emoji);
+
+    // Calendar
+    void addCalendarSchedule(const QString& dateKey, const Json& schedule);
+    void deleteCalendarSchedule(const QString& dateKey, const QString& scheduleId);
+
+    // Canvases: the text of the page's one canvas block. The updates save but do not notify.
+    std::optional<BlockModel> getDesignCanvasBlock(const QString& pageId) const;
+    void updateDesignCanvasData(const QString& pageId, const QString& text);
+    std::optional<BlockModel> getErdCanvasBlock(const QString& pageId) const;
+    void updateErdCanvasData(const QString& pageId, const QString& text);
+
+    // Files. The dialogs come from `files`; results arrive through the callbacks, on this thread.
+    void setFileAccess(std::shared_ptr<FileAccess> files) { m_files = std::move(files); }
+    void exportToJsonFile(std::function<void(FileResult)> done);
+    void importFromJsonFile(std::function<void(ImportResult)> done);
+    static QString exportFileName(const LocalDateTime& date);
+
 signals:
     void changed();
     // Emitted once the document is loaded (or failed to load).
@@ -58,6 +136,11 @@ signals:
 
 private:
     void commit();
+    void storeBlock(const BlockModel& block);
+    void deleteCardAndContentPage(const BlockModel& card);
+    void archiveTree(const QString& pageId);
+    std::optional<BlockModel> canvasBlock(const QString& pageId, BlockType type) const;
+    void updateCanvas(const QString& pageId, BlockType type, const QString& text);
     void scheduleAutoSave();
     void startSave();
 
@@ -72,6 +155,9 @@ private:
     std::optional<StorageFailure> m_startFailure;
     QString m_keptAsideKey;
     QTimer m_autoSaveTimer;
+    std::shared_ptr<FileAccess> m_files;
+    bool m_importing = false;    // an import is being written: automatic saves wait for it
+    bool m_saveDeferred = false; // a save came due while importing
 };
 
 } // namespace ondrel

@@ -1,0 +1,74 @@
+#include "workspace_provider.h"
+
+namespace ondrel {
+
+BlockModel WorkspaceProvider::createBlock(const QString& pageId, const QString& afterBlockId)
+{
+    PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        throw OperationError(QStringLiteral("Page not found: ") + pageId);
+    BlockModel b = BlockModel::create(pageId, BlockType::text);
+    storeBlock(b);
+    const qsizetype after = afterBlockId.isNull() ? -1 : page->blockIds.indexOf(afterBlockId);
+    if (after < 0)
+        page->blockIds.append(b.id);
+    else
+        page->blockIds.insert(after + 1, b.id);
+    commit();
+    return b;
+}
+
+void WorkspaceProvider::updateBlockText(const QString& blockId, const QString& text)
+{
+    const auto b = block(blockId);
+    if (!b)
+        return;
+    storeBlock(b->copyWith({.text = text}));
+    // The view that typed already shows the text; the next notification reaches the others.
+    scheduleAutoSave();
+}
+
+void WorkspaceProvider::deleteBlock(const QString& blockId)
+{
+    const auto b = block(blockId);
+    if (!b)
+        return;
+    if (PageModel* page = m_store.pages.find(b->pageId))
+        page->blockIds.removeAll(blockId);
+    m_store.blocks.remove(blockId);
+    commit();
+}
+
+void WorkspaceProvider::reorderBlocks(const QString& pageId, int oldIndex, int newIndex)
+{
+    PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    const qsizetype n = page->blockIds.size();
+    // Positions outside the list would corrupt it; callers pass positions of their own list.
+    if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex >= n)
+        return;
+    const QString id = page->blockIds.takeAt(oldIndex);
+    page->blockIds.insert(newIndex, id);
+    commit();
+}
+
+void WorkspaceProvider::convertBlockType(const QString& blockId, BlockType type)
+{
+    const auto b = block(blockId);
+    if (!b)
+        return;
+    storeBlock(b->copyWith({.type = type}));
+    commit();
+}
+
+void WorkspaceProvider::toggleTodo(const QString& blockId)
+{
+    const auto b = block(blockId);
+    if (!b)
+        return;
+    storeBlock(b->copyWith({.checked = !b->checked}));
+    commit();
+}
+
+} // namespace ondrel

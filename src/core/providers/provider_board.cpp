@@ -1,0 +1,170 @@
+#include "workspace_provider.h"
+
+#include <algorithm>
+
+namespace ondrel {
+
+QList<BlockModel> WorkspaceProvider::getBoardColumns(const QString& pageId) const
+{
+    QList<BlockModel> out;
+    const PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        return out;
+    for (const QString& id : page->blockIds)
+        if (auto b = block(id); b && b->type == BlockType::boardColumn)
+            out.append(*b);
+    return out;
+}
+
+QList<BlockModel> WorkspaceProvider::getColumnCards(const QString& columnId) const
+{
+    QList<BlockModel> out;
+    const auto column = block(columnId);
+    if (!column)
+        return out;
+    for (const QString& id : column->children)
+        if (auto b = block(id))
+            out.append(*b);
+    return out;
+}
+
+BlockModel WorkspaceProvider::createBoardColumn(const QString& pageId)
+{
+    PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        throw OperationError(QStringLiteral("Page not found: ") + pageId);
+    BlockModel column = BlockModel::create(pageId, BlockType::boardColumn);
+    column.text = QStringLiteral("새 컬럼");
+    storeBlock(column);
+    page->blockIds.append(column.id);
+    commit();
+    return column;
+}
+
+BlockModel WorkspaceProvider::createBoardCard(const QString& pageId, const QString& columnId, const QString& title)
+{
+    const auto column = block(columnId);
+    if (!column)
+        throw OperationError(QStringLiteral("Column not found: ") + columnId);
+
+    // The content page hangs under no page and is no root page: only its card leads to it.
+    PageModel content = PageModel::create(title);
+    m_store.pages.insertOrAssign(content.id, content);
+
+    BlockModel card = BlockModel::create(pageId, BlockType::boardCard);
+    card.parentBlockId = columnId;
+    card.text = title;
+    card.emoji = QString();
+    card.linkedPageId = content.id;
+    storeBlock(card);
+
+    QStringList children = column->children;
+    children.append(card.id);
+    storeBlock(column->copyWith({.children = children}));
+    commit();
+    return card;
+}
+
+void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetColumnId, int index)
+{
+    const auto card = block(cardId);
+    if (!card)
+        return;
+    const auto target = block(targetColumnId);
+    auto insertAt = [&](QStringList children) {
+        children.removeAll(cardId);
+        children.insert(std::clamp<qsizetype>(index, 0, children.size()), cardId);
+        return children;
+    };
+
+    if (card->parentBlockId == targetColumnId) {
+        if (!target)
+            return;
+        storeBlock(target->copyWith({.children = insertAt(target->children)}));
+        commit();
+        return;
+    }
+    // A card must always stand in the column its parentBlockId names: a column that is not there
+    // would lose the card from the board, so such a move is refused.
+    if (!target)
+        return;
+    const auto old = card->parentBlockId ? block(*card->parentBlockId) : std::nullopt;
+    if (old) {
+        QStringList children = old->children;
+        children.removeAll(cardId);
+        storeBlock(old->copyWith({.children = children}));
+    }
+    storeBlock(target->copyWith({.children = insertAt(target->children)}));
+    storeBlock(card->copyWith({.parentBlockId = targetColumnId}));
+    commit();
+}
+
+void WorkspaceProvider::deleteCardAndContentPage(const BlockModel& card)
+{
+    if (card.linkedPageId) {
+        if (const PageModel* content = m_store.pages.find(*card.linkedPageId)) {
+            for (const QString& id : content->blockIds)
+                m_store.blocks.remove(id);
+            m_store.pages.remove(*card.linkedPageId);
+        }
+    }
+    m_store.blocks.remove(card.id);
+}
+
+void WorkspaceProvider::deleteBoardCard(const QString& cardId)
+{
+    const auto card = block(cardId);
+    if (!card)
+        return;
+    const auto column = card->parentBlockId ? block(*card->parentBlockId) : std::nullopt;
+    if (column) {
+        QStringList children = column->children;
+        children.removeAll(cardId);
+        storeBlock(column->copyWith({.children = children}));
+    }
+    deleteCardAndContentPage(*card);
+    commit();
+}
+
+void WorkspaceProvider::deleteBoardColumn(const QString& columnId)
+{
+    const auto column = block(columnId);
+    if (!column)
+        return;
+    QList<BlockModel> cards;
+    for (const QString& id : column->children)
+        if (auto card = block(id))
+            cards.append(*card);
+    for (const BlockModel& card : cards)
+        deleteCardAndContentPage(card);
+    if (PageModel* page = m_store.pages.find(column->pageId))
+        page->blockIds.removeAll(columnId);
+    m_store.blocks.remove(columnId);
+    commit();
+}
+
+void WorkspaceProvider::updateBoardCardTitle(const QString& cardId, const QString& title)
+{
+    const auto card = block(cardId);
+    if (!card)
+        return;
+    storeBlock(card->copyWith({.text = title}));
+    if (card->linkedPageId) {
+        if (PageModel* content = m_store.pages.find(*card->linkedPageId)) {
+            content->title = title;
+            content->updatedAt = LocalDateTime::now();
+        }
+    }
+    commit();
+}
+
+void WorkspaceProvider::updateBoardCardEmoji(const QString& cardId, const QString& emoji)
+{
+    const auto card = block(cardId);
+    if (!card)
+        return;
+    storeBlock(card->copyWith({.emoji = emoji}));
+    commit();
+}
+
+} // namespace ondrel

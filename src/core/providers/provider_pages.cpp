@@ -1,0 +1,209 @@
+#include "workspace_provider.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace ondrel {
+
+namespace {
+
+QString iconFor(PageType type)
+{
+    switch (type) {
+    case PageType::board: return QStringLiteral("📋");
+    case PageType::erd: return QStringLiteral("🗃️");
+    case PageType::design: return QStringLiteral("🎨");
+    case PageType::note: break;
+    }
+    return QStringLiteral("📄");
+}
+
+} // namespace
+
+PageModel WorkspaceProvider::createPage(PageType type, const QString& parentId)
+{
+    PageModel page = PageModel::create(QStringLiteral("제목 없음"), type);
+    page.icon = PageIcon::emoji(iconFor(type));
+    PageModel* parent = parentId.isNull() ? nullptr : m_store.pages.find(parentId);
+    if (parent)
+        page.parentId = parentId;
+
+    auto addBlock = [&](BlockType blockType, const QString& text) {
+        BlockModel block = BlockModel::create(page.id, blockType);
+        block.text = text;
+        page.blockIds.append(block.id);
+        storeBlock(block);
+    };
+    switch (type) {
+    case PageType::board:
+        for (const QString& title : {QStringLiteral("할 일"), QStringLiteral("진행 중"), QStringLiteral("완료")})
+            addBlock(BlockType::boardColumn, title);
+        break;
+    case PageType::erd: addBlock(BlockType::erdCanvas, QString()); break;
+    case PageType::design: addBlock(BlockType::designCanvas, QString()); break;
+    case PageType::note: break;
+    }
+
+    if (parent)
+        parent->children.append(page.id);
+    else
+        m_store.rootPageIds.append(page.id);
+    m_store.pages.insertOrAssign(page.id, page);
+    m_showCalendar = false;
+    m_currentPageId = page.id;
+    commit();
+    return page;
+}
+
+QList<PageModel> WorkspaceProvider::rootPages() const
+{
+    QList<PageModel> out;
+    for (const QString& id : m_store.rootPageIds)
+        if (const PageModel* p = m_store.pages.find(id); p && !p->isArchived)
+            out.append(*p);
+    return out;
+}
+
+QList<PageModel> WorkspaceProvider::favoritePages() const
+{
+    QList<PageModel> out;
+    for (const auto& [id, p] : m_store.pages)
+        if (p.isFavorite && !p.isArchived)
+            out.append(p);
+    return out;
+}
+
+QList<PageModel> WorkspaceProvider::archivedPages() const
+{
+    QList<PageModel> out;
+    for (const auto& [id, p] : m_store.pages)
+        if (p.isArchived)
+            out.append(p);
+    return out;
+}
+
+QList<PageModel> WorkspaceProvider::getRecentPagesList() const
+{
+    QList<PageModel> out;
+    for (const auto& [id, p] : m_store.pages)
+        if (!p.isArchived && p.lastVisitedAt)
+            out.append(p);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PageModel& a, const PageModel& b) { return *a.lastVisitedAt > *b.lastVisitedAt; });
+    if (out.size() > 6)
+        out.resize(6);
+    return out;
+}
+
+void WorkspaceProvider::archiveTree(const QString& pageId)
+{
+    // Depth first, in children order; the visited set keeps a looped tree from a bad file finite.
+    QSet<QString> archived;
+    QStringList stack{pageId};
+    while (!stack.isEmpty()) {
+        const QString id = stack.takeLast();
+        PageModel* page = m_store.pages.find(id);
+        if (!page || archived.contains(id))
+            continue;
+        archived.insert(id);
+        page->isArchived = true;
+        for (auto it = page->children.crbegin(); it != page->children.crend(); ++it)
+            stack.append(*it);
+    }
+    if (archived.contains(m_currentPageId)) {
+        m_currentPageId = QString();
+        for (const QString& id : m_store.rootPageIds) {
+            if (const PageModel* root = m_store.pages.find(id); root && !root->isArchived) {
+                m_currentPageId = id;
+                break;
+            }
+        }
+    }
+}
+
+void WorkspaceProvider::archivePage(const QString& pageId)
+{
+    if (!m_store.pages.contains(pageId))
+        return;
+    archiveTree(pageId);
+    commit();
+}
+
+void WorkspaceProvider::restorePage(const QString& pageId)
+{
+    PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->isArchived = false;
+    commit();
+}
+
+void WorkspaceProvider::deletePermanently(const QString& pageId)
+{
+    const PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    // Read every block first: a block that cannot be read stops the deletion before anything changes.
+    struct Doomed
+    {
+        QString id;
+        QList<BlockModel> cards;
+    };
+    QList<Doomed> doomed;
+    for (const QString& id : page->blockIds) {
+        const auto b = block(id);
+        if (!b)
+            continue;
+        Doomed d{id, {}};
+        if (b->type == BlockType::boardColumn)
+            for (const QString& cardId : b->children)
+                if (auto card = block(cardId))
+                    d.cards.append(*card);
+        doomed.append(d);
+    }
+
+    for (const Doomed& d : doomed) {
+        for (const BlockModel& card : d.cards)
+            deleteCardAndContentPage(card);
+        m_store.blocks.remove(d.id);
+    }
+    const std::optional<QString> parentId = page->parentId;
+    if (!parentId)
+        m_store.rootPageIds.removeAll(pageId);
+    else if (PageModel* parent = m_store.pages.find(*parentId))
+        parent->children.removeAll(pageId);
+    m_store.pages.remove(pageId);
+    commit();
+}
+
+void WorkspaceProvider::toggleFavorite(const QString& pageId)
+{
+    PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->isFavorite = !page->isFavorite;
+    commit();
+}
+
+void WorkspaceProvider::updatePageTitle(const QString& pageId, const QString& title)
+{
+    PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->title = title;
+    page->updatedAt = LocalDateTime::now();
+    commit();
+}
+
+void WorkspaceProvider::updatePageIcon(const QString& pageId, const QString& emoji)
+{
+    PageModel* page = m_store.pages.find(pageId);
+    if (!page)
+        return;
+    page->icon = PageIcon::emoji(emoji);
+    page->updatedAt = LocalDateTime::now();
+    commit();
+}
+
+} // namespace ondrel

@@ -1,0 +1,79 @@
+#include "file_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace ondrel {
+
+namespace {
+const QString kSaveTitle = QStringLiteral("Ondrel 데이터 내보내기");
+const QString kOpenTitle = QStringLiteral("Ondrel 데이터 불러오기");
+const QString kExtension = QStringLiteral("json");
+} // namespace
+
+QString fallbackExportPath(const QString& fileName)
+{
+    QString home = qEnvironmentVariable("USERPROFILE");
+    if (home.isEmpty())
+        home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = QDir::tempPath();
+    return QDir::toNativeSeparators(QDir(home).filePath(fileName));
+}
+
+std::optional<QString> writeWholeFile(const QString& path, const std::string& data)
+{
+    // Written beside the target and renamed over it, so a failed write never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !file.commit())
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return std::nullopt;
+}
+
+std::optional<std::string> readWholeFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return bytes.toStdString();
+}
+
+void saveJsonFile(FileAccess& files, const QString& fileName, const std::string& json,
+                  std::function<void(FileResult)> done)
+{
+    auto write = [json, done](std::optional<QString> path) {
+        if (!path || path->isEmpty())
+            return done({});
+        if (auto error = writeWholeFile(*path, json))
+            return done({std::nullopt, error});
+        done({path, std::nullopt});
+    };
+    if (!files.hasSaveDialog())
+        return write(fallbackExportPath(fileName));
+    files.chooseSavePath(kSaveTitle, fileName, kExtension, write);
+}
+
+void pickAndReadJsonFile(FileAccess& files, std::function<void(ReadResult)> done)
+{
+    files.chooseOpenPath(kOpenTitle, kExtension, [done](std::optional<QString> path) {
+        if (!path || path->isEmpty())
+            return done({});
+        QString error;
+        auto text = readWholeFile(*path, &error);
+        if (!text)
+            return done({std::nullopt, error});
+        done({std::move(text), std::nullopt});
+    });
+}
+
+} // namespace ondrel

@@ -1,0 +1,649 @@
+#include "core/providers/workspace_provider.h"
+#include "core/models/calendar_schedule.h"
+#include "core/models/ids.h"
+#include "fake_store.h"
+
+#include <QtTest>
+
+using namespace ondrel;
+
+namespace {
+
+// A provider over an empty workspace (no pages), loaded and ready.
+struct Workspace
+{
+    std::shared_ptr<FakeStoreState> state = std::make_shared<FakeStoreState>();
+    std::unique_ptr<WorkspaceProvider> p;
+
+    explicit Workspace(const WorkspaceStore& initial = WorkspaceStore::create())
+    {
+        state->values[kWorkspaceKey] = encodeWorkspace(initial);
+        p = std::make_unique<WorkspaceProvider>(fakeStorage(state));
+        QSignalSpy loaded(p.get(), &WorkspaceProvider::loaded);
+        p->initialize();
+        loaded.wait(5000);
+    }
+    const PageModel& page(const QString& id) const { return *p->store().pages.find(id); }
+    bool hasPage(const QString& id) const { return p->store().pages.contains(id); }
+    bool hasBlock(const QString& id) const { return p->store().blocks.contains(id); }
+    QStringList titles(const QList<PageModel>& pages) const
+    {
+        QStringList out;
+        for (const PageModel& pg : pages)
+            out << pg.title;
+        return out;
+    }
+    QStringList texts(const QList<BlockModel>& blocks) const
+    {
+        QStringList out;
+        for (const BlockModel& b : blocks)
+            out << b.text;
+        return out;
+    }
+    QString named(PageType type, const QString& title, const QString& parent = QString())
+    {
+        const QString id = p->createPage(type, parent).id;
+        p->updatePageTitle(id, title);
+        return id;
+    }
+    BlockModel addText(const QString& pageId, const QString& text, const QString& after = QString())
+    {
+        const BlockModel b = p->createBlock(pageId, after);
+        p->updateBlockText(b.id, text);
+        return *p->block(b.id);
+    }
+};
+
+// Answers the file dialogs from the test.
+class ScriptedFiles final : public FileAccess
+{
+public:
+    std::optional<QString> savePath;
+    std::optional<QString> openPath;
+    bool saveDialog = true;
+    QString lastSuggested;
+
+    bool hasSaveDialog() const override { return saveDialog; }
+    void chooseSavePath(const QString&, const QString& suggested, const QString&,
+                        std::function<void(std::optional<QString>)> done) override
+    {
+        lastSuggested = suggested;
+        done(savePath);
+    }
+    void chooseOpenPath(const QString&, const QString&, std::function<void(std::optional<QString>)> done) override
+    {
+        done(openPath);
+    }
+};
+
+template <typename Result, typename Start>
+Result await(Start start)
+{
+    std::optional<Result> result;
+    start([&](Result r) { result = std::move(r); });
+    QDeadlineTimer deadline(5000);
+    while (!result && !deadline.hasExpired())
+        QTest::qWait(5);
+    return result.value_or(Result{});
+}
+
+} // namespace
+
+class TestOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void createPagesOfEachKind()
+    {
+        Workspace w;
+        w.p->navigateToCalendar();
+        const PageModel board = w.p->createPage(PageType::board);
+        QVERIFY(!w.p->showCalendar());
+        QCOMPARE(w.p->currentPageId(), board.id);
+        QCOMPARE(board.icon->value, QStringLiteral("📋"));
+        QCOMPARE(board.title, QStringLiteral("제목 없음"));
+        QCOMPARE(w.texts(w.p->getBoardColumns(board.id)), (QStringList{"할 일", "진행 중", "완료"}));
+
+        const PageModel note = w.p->createPage(PageType::note);
+        QVERIFY(note.blockIds.isEmpty());
+        QCOMPARE(note.icon->value, QStringLiteral("📄"));
+        const PageModel erd = w.p->createPage(PageType::erd);
+        QCOMPARE(erd.icon->value, QStringLiteral("🗃️"));
+        QCOMPARE(w.p->getErdCanvasBlock(erd.id)->text, QString());
+        const PageModel design = w.p->createPage(PageType::design);
+        QCOMPARE(design.icon->value, QStringLiteral("🎨"));
+        QVERIFY(w.p->getDesignCanvasBlock(design.id));
+        QVERIFY(!w.p->getDesignCanvasBlock(erd.id));
+        QCOMPARE(w.p->store().rootPageIds, (QStringList{board.id, note.id, erd.id, design.id}));
+
+        const PageModel child = w.p->createPage(PageType::note, note.id);
+        QCOMPARE(w.page(note.id).children, QStringList{child.id});
+        QCOMPARE(child.parentId, note.id);
+        QCOMPARE(w.p->store().rootPageIds.size(), 4);
+        // A parent that is not there makes a top-level page.
+        const PageModel orphan = w.p->createPage(PageType::note, QStringLiteral("page_missing"));
+        QVERIFY(!orphan.parentId);
+        QCOMPARE(w.p->store().rootPageIds.last(), orphan.id);
+        // Made, never opened: not recent.
+        QVERIFY(w.p->getRecentPagesList().isEmpty());
+    }
+
+    void trashBehaviour()
+    {
+        Workspace w;
+        const QString root = w.named(PageType::note, "root");
+        const QString other = w.named(PageType::note, "other");
+        const QString child = w.named(PageType::note, "child", root);
+        const QString grandchild = w.named(PageType::note, "grandchild", child);
+        w.p->toggleFavorite(child);
+        w.p->navigateToPage(grandchild);
+
+        // Archiving a subtree archives every level and moves the view to the first live root page.
+        w.p->archivePage(root);
+        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"root", "child", "grandchild"}));
+        QCOMPARE(w.p->currentPageId(), other);
+        QCOMPARE(w.titles(w.p->rootPages()), QStringList{"other"});
+        QVERIFY(w.p->favoritePages().isEmpty());
+        QVERIFY(w.page(root).children.contains(child)); // keeps its place
+
+        // Restoring one child brings back only that child; a favourite again.
+        w.p->restorePage(child);
+        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"root", "grandchild"}));
+        QCOMPARE(w.titles(w.p->favoritePages()), QStringList{"child"});
+        QCOMPARE(w.titles(w.p->rootPages()), QStringList{"other"});
+
+        // Deleting the root permanently leaves its archived grandchild in the trash.
+        w.p->archivePage(child);
+        w.p->deletePermanently(root);
+        QVERIFY(!w.hasPage(root));
+        QVERIFY(!w.p->store().rootPageIds.contains(root));
+        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"child", "grandchild"}));
+        QCOMPARE(w.page(child).parentId, root); // dangling, as stored
+
+        // Archiving the only other root leaves no page open.
+        w.p->archivePage(other);
+        QVERIFY(w.p->currentPageId().isNull());
+        QVERIFY(!w.p->currentPage());
+    }
+
+    void loopedTreeArchivesOnce()
+    {
+        Workspace w;
+        const QString a = w.named(PageType::note, "a");
+        const QString b = w.named(PageType::note, "b", a);
+        // A bad file could list an ancestor as a child; archiving must still end.
+        WorkspaceStore s = w.p->store();
+        s.pages.find(b)->children.append(a);
+        Workspace looped(s);
+        looped.p->archivePage(a);
+        QCOMPARE(looped.p->archivedPages().size(), 2);
+    }
+
+    void recentsAreCappedAtSix()
+    {
+        Workspace w;
+        QStringList ids;
+        for (int i = 0; i < 8; ++i)
+            ids << w.named(PageType::note, QString::number(i));
+        for (const QString& id : ids) {
+            w.p->navigateToPage(id);
+            QTest::qWait(2);
+        }
+        w.p->archivePage(ids[7]);
+        QCOMPARE(w.titles(w.p->getRecentPagesList()), (QStringList{"6", "5", "4", "3", "2", "1"}));
+    }
+
+    void pageTitleAndIcon()
+    {
+        Workspace w;
+        const QString id = w.p->createPage(PageType::note).id;
+        const LocalDateTime before = w.page(id).updatedAt;
+        QTest::qWait(2);
+        w.p->updatePageTitle(id, QStringLiteral("  "));
+        QCOMPARE(w.page(id).title, QStringLiteral("  ")); // stored as typed
+        QVERIFY(w.page(id).updatedAt > before);
+        w.p->updatePageIcon(id, QStringLiteral("🗃️"));
+        QCOMPARE(*w.page(id).icon, PageIcon::emoji(QStringLiteral("🗃️")));
+
+        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        w.p->updatePageTitle(QStringLiteral("nope"), QStringLiteral("x"));
+        w.p->toggleFavorite(QStringLiteral("nope"));
+        w.p->archivePage(QStringLiteral("nope"));
+        w.p->deletePermanently(QStringLiteral("nope"));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void blockInsertionAndOrder()
+    {
+        Workspace w;
+        const QString page = w.p->createPage(PageType::note).id;
+        const QString other = w.p->createPage(PageType::note).id;
+        const BlockModel first = w.addText(page, "1");
+        QCOMPARE(first.type, BlockType::text);
+        const BlockModel last = w.addText(page, "3", first.id);       // after the last: appended
+        w.addText(page, "2", first.id);                                // after the first: second
+        const BlockModel foreign = w.addText(other, "x");
+        w.addText(page, "4", foreign.id);                              // another page's block: end
+        w.addText(page, "5", QStringLiteral("block_missing"));          // unknown: end
+        auto order = [&] {
+            QStringList out;
+            for (const QString& id : w.page(page).blockIds)
+                out << w.p->block(id)->text;
+            return out;
+        };
+        QCOMPARE(order(), (QStringList{"1", "2", "3", "4", "5"}));
+
+        w.p->reorderBlocks(page, 0, 4);
+        QCOMPARE(order(), (QStringList{"2", "3", "4", "5", "1"}));
+        w.p->reorderBlocks(page, 4, 0);
+        QCOMPARE(order(), (QStringList{"1", "2", "3", "4", "5"}));
+        w.p->reorderBlocks(page, 0, 5); // out of range: ignored, nothing lost
+        QCOMPARE(order().size(), 5);
+
+        w.p->deleteBlock(last.id);
+        QCOMPARE(order(), (QStringList{"1", "2", "4", "5"}));
+        QVERIFY(!w.hasBlock(last.id));
+
+        try {
+            w.p->createBlock(QStringLiteral("page_x"));
+            QFAIL("created a block on no page");
+        } catch (const OperationError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Page not found: page_x"));
+        }
+    }
+
+    void updateBlockTextSavesWithoutNotifying()
+    {
+        Workspace w;
+        const QString page = w.p->createPage(PageType::note).id;
+        const BlockModel b = w.p->createBlock(page);
+        QTRY_VERIFY(!w.p->hasPendingAutoSave() && !w.p->isSaving());
+        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        QTest::qWait(2);
+        w.p->updateBlockText(b.id, QStringLiteral("안녕"));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(w.p->hasPendingAutoSave());
+        QCOMPARE(w.p->block(b.id)->text, QStringLiteral("안녕"));
+        QVERIFY(w.p->block(b.id)->updatedAt > b.updatedAt);
+        QCOMPARE(w.p->block(b.id)->createdAt, b.createdAt);
+    }
+
+    void convertKeepsCheckedAndToggleFlips()
+    {
+        Workspace w;
+        const QString page = w.p->createPage(PageType::note).id;
+        const BlockModel b = w.addText(page, "do it");
+        w.p->convertBlockType(b.id, BlockType::todo);
+        w.p->toggleTodo(b.id);
+        w.p->convertBlockType(b.id, BlockType::heading1);
+        QCOMPARE(w.p->block(b.id)->type, BlockType::heading1);
+        QVERIFY(w.p->block(b.id)->checked);
+        w.p->convertBlockType(b.id, BlockType::todo);
+        QVERIFY(w.p->block(b.id)->checked);
+        QCOMPARE(w.p->block(b.id)->text, QStringLiteral("do it"));
+        w.p->toggleTodo(b.id);
+        QVERIFY(!w.p->block(b.id)->checked);
+    }
+
+    void unreadableBlockFailsCleanly()
+    {
+        Workspace w;
+        const QString page = w.p->createPage(PageType::note).id;
+        const BlockModel good = w.addText(page, "회의 메모");
+        const BlockModel bad = w.addText(page, "회의 깨짐");
+        WorkspaceStore s = w.p->store();
+        (*s.blocks.find(bad.id))["createdAt"] = 12;
+        Workspace broken(s);
+        const std::string before = encodeWorkspace(broken.p->store());
+
+        // Search skips it; operations on it throw and change nothing.
+        const auto hits = broken.p->search(QStringLiteral("회의"));
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(hits[0].snippet, QStringLiteral("회의 메모"));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->updateBlockText(bad.id, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->toggleTodo(bad.id));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->deleteBlock(bad.id));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->deletePermanently(page));
+        QCOMPARE(encodeWorkspace(broken.p->store()), before);
+        QVERIFY(!broken.p->hasPendingAutoSave());
+    }
+
+    void searchRanksAndCuts()
+    {
+        Workspace w;
+        const QString minutes = w.named(PageType::note, "회의록");
+        const QString weekly = w.named(PageType::note, "주간 회의");
+        const QString third = w.named(PageType::note, "세 번째");
+        w.addText(third, "다음 회의 일정");
+        const QList<SearchResult> hits = w.p->search(QStringLiteral("회의"));
+        QCOMPARE(hits.size(), 3);
+        QCOMPARE(hits[0], (SearchResult{minutes, "회의록", QStringLiteral("📄"), std::nullopt, "title", 100}));
+        QCOMPARE(hits[1].pageId, weekly);
+        QCOMPARE(hits[1].score, 70);
+        QCOMPARE(hits[2], (SearchResult{third, "세 번째", QStringLiteral("📄"), QStringLiteral("다음 회의 일정"), "content", 50}));
+    }
+
+    void searchSnippets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("snippet");
+        const QString before50 = QString(30, QLatin1Char('a')) + QString(20, QLatin1Char('b'));
+        const QString after = QString(20, QLatin1Char('c')) + QString(28, QLatin1Char('d'));
+        QTest::newRow("match at 50 of 100") << before50 + "XY" + after << "xy"
+                                            << "..." + QString(20, QLatin1Char('b')) + "XY" + QString(20, QLatin1Char('c')) + "...";
+        QTest::newRow("near the start") << "회의 " + QString(40, QLatin1Char('x')) << "회의"
+                                        << "회의 " + QString(19, QLatin1Char('x')) + "...";
+        QTest::newRow("near the end") << QString(40, QLatin1Char('x')) + " 끝" << "끝"
+                                      << "..." + QString(19, QLatin1Char('x')) + " 끝";
+        QTest::newRow("mixed case kept") << "Ondrel Notes" << "NOTES" << "Ondrel Notes";
+        QTest::newRow("emoji counts two units") << "🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party" << "party"
+                                                << "...🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party";
+        QTest::newRow("leading blank is searched") << "a b" << " b" << "a b";
+    }
+
+    void searchSnippets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(QString, snippet);
+        Workspace w;
+        const QString page = w.named(PageType::note, "page");
+        w.addText(page, text);
+        const auto hits = w.p->search(query);
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(*hits[0].snippet, snippet);
+    }
+
+    void searchScope()
+    {
+        Workspace w;
+        QVERIFY(w.p->search(QStringLiteral("   ")).isEmpty());
+        QVERIFY(w.p->search(QString()).isEmpty());
+
+        const QString upper = w.named(PageType::note, "meeting notes");
+        QCOMPARE(w.p->search(QStringLiteral("MEET")).value(0).score, 100);
+        Q_UNUSED(upper);
+
+        const QString archived = w.named(PageType::note, "보관 회의");
+        const QString child = w.named(PageType::note, "자식 회의", archived);
+        w.p->archivePage(archived);
+        w.p->restorePage(child);
+        QStringList found;
+        for (const auto& hit : w.p->search(QStringLiteral("회의")))
+            found << hit.pageTitle;
+        QCOMPARE(found, QStringList{"자식 회의"});
+
+        const QString board = w.named(PageType::board, "보드");
+        const QString todo = w.p->getBoardColumns(board)[0].id;
+        w.p->createBoardCard(board, todo, QStringLiteral("카드 제목 완료"));
+        const auto done = w.p->search(QStringLiteral("완료"));
+        QCOMPARE(done.size(), 1); // the column, not the card nor its content page
+        QCOMPARE(done[0].snippet, QStringLiteral("완료"));
+        QCOMPARE(done[0].pageId, board);
+
+        const QString many = w.named(PageType::note, "many");
+        for (int i = 0; i < 30; ++i)
+            w.addText(many, QStringLiteral("needle %1").arg(i));
+        QCOMPARE(w.p->search(QStringLiteral("needle")).size(), 20);
+    }
+
+    void boardInvariants()
+    {
+        Workspace w;
+        const QString board = w.p->createPage(PageType::board).id;
+        const auto columns = w.p->getBoardColumns(board);
+        const QString todo = columns[0].id, doing = columns[1].id, done = columns[2].id;
+
+        const BlockModel extra = w.p->createBoardColumn(board);
+        QCOMPARE(extra.text, QStringLiteral("새 컬럼"));
+        QCOMPARE(w.page(board).blockIds.last(), extra.id);
+
+        QStringList cards;
+        for (const char* t : {"a", "b", "c"})
+            cards << w.p->createBoardCard(board, todo, QString::fromUtf8(t)).id;
+        auto titles = [&](const QString& column) { return w.texts(w.p->getColumnCards(column)); };
+        QCOMPARE(titles(todo), (QStringList{"a", "b", "c"}));
+        // Each card has a content page that no tree or root list shows.
+        const BlockModel a = *w.p->block(cards[0]);
+        QCOMPARE(a.emoji, QString());
+        QCOMPARE(a.parentBlockId, todo);
+        const PageModel& content = w.page(*a.linkedPageId);
+        QCOMPARE(content.title, QStringLiteral("a"));
+        QVERIFY(!content.parentId && !w.p->store().rootPageIds.contains(content.id));
+        QVERIFY(!w.page(board).blockIds.contains(a.id));
+
+        // Within a column: an index past the end moves to the end; 0 keeps first.
+        w.p->moveCard(cards[0], todo, 3);
+        QCOMPARE(titles(todo), (QStringList{"b", "c", "a"}));
+        w.p->moveCard(cards[1], todo, 0);
+        QCOMPARE(titles(todo), (QStringList{"b", "c", "a"}));
+        // Across columns.
+        w.p->moveCard(cards[2], doing, 0);
+        w.p->moveCard(cards[1], doing, 0);
+        QCOMPARE(titles(todo), (QStringList{"a"}));
+        QCOMPARE(titles(doing), (QStringList{"b", "c"}));
+        QCOMPARE(w.p->block(cards[1])->parentBlockId, doing);
+        // A target column that is not there: the card stays where it is.
+        w.p->moveCard(cards[1], QStringLiteral("block_missing"), 0);
+        QCOMPARE(titles(doing), (QStringList{"b", "c"}));
+        QCOMPARE(w.p->block(cards[1])->parentBlockId, doing);
+
+        // Titles and emoji.
+        w.p->updateBoardCardTitle(cards[1], QStringLiteral("비"));
+        QCOMPARE(w.page(*w.p->block(cards[1])->linkedPageId).title, QStringLiteral("비"));
+        w.p->updateBoardCardEmoji(cards[1], QStringLiteral("🔥"));
+        w.p->updateBoardCardEmoji(cards[1], QString());
+        QCOMPARE(w.p->block(cards[1])->emoji, QString());
+
+        // Deleting a card leaves the others in order and removes its content page with its blocks.
+        const QString contentB = *w.p->block(cards[1])->linkedPageId;
+        const BlockModel note = w.addText(contentB, "inside");
+        w.p->deleteBoardCard(cards[1]);
+        QCOMPARE(titles(doing), (QStringList{"c"}));
+        QVERIFY(!w.hasPage(contentB) && !w.hasBlock(note.id) && !w.hasBlock(cards[1]));
+
+        // Deleting a column removes its cards and their pages.
+        const QString contentC = *w.p->block(cards[2])->linkedPageId;
+        w.p->deleteBoardColumn(doing);
+        QVERIFY(!w.hasBlock(doing) && !w.hasBlock(cards[2]) && !w.hasPage(contentC));
+        QCOMPARE(w.texts(w.p->getBoardColumns(board)), (QStringList{"할 일", "완료", "새 컬럼"}));
+
+        // Deleting the board removes everything it held.
+        const QString contentA = *w.p->block(cards[0])->linkedPageId;
+        const qsizetype blocksBefore = w.p->store().blocks.size();
+        w.p->deletePermanently(board);
+        QVERIFY(!w.hasPage(board) && !w.hasPage(contentA) && !w.hasBlock(cards[0]) && !w.hasBlock(todo));
+        QCOMPARE(w.p->store().blocks.size(), blocksBefore - 4);
+        Q_UNUSED(done);
+
+        try {
+            w.p->createBoardCard(board, QStringLiteral("block_gone"), QStringLiteral("x"));
+            QFAIL("made a card in no column");
+        } catch (const OperationError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Column not found: block_gone"));
+        }
+        QVERIFY_THROWS_EXCEPTION(OperationError, w.p->createBoardColumn(board));
+    }
+
+    void danglingCardIdsAreSkipped()
+    {
+        Workspace w;
+        const QString board = w.p->createPage(PageType::board).id;
+        const QString todo = w.p->getBoardColumns(board)[0].id;
+        w.p->createBoardCard(board, todo, QStringLiteral("real"));
+        WorkspaceStore s = w.p->store();
+        (*s.blocks.find(todo))["children"].push_back("block_ghost");
+        Workspace loaded(s);
+        QCOMPARE(loaded.texts(loaded.p->getColumnCards(todo)), QStringList{"real"});
+    }
+
+    void schedules()
+    {
+        Workspace w;
+        const QString day = dateKey(2025, 3, 7);
+        Json a = CalendarSchedule{QString::number(nextTimeMillis()), "a", TimeOfDay{9, 0}, std::nullopt, 1, {10}}.toJson();
+        Json b = CalendarSchedule{QString::number(nextTimeMillis()), "b", std::nullopt, std::nullopt, 0, {}}.toJson();
+        b["extra"] = "kept";
+        w.p->addCalendarSchedule(day, a);
+        w.p->addCalendarSchedule(day, b);
+        QCOMPARE(w.p->store().calendarSchedules.find(day)->size(), std::size_t(2));
+        // Two schedules made in the same millisecond still have their own ids.
+        QVERIFY(a["id"] != b["id"]);
+        w.p->deleteCalendarSchedule(day, QString::fromStdString(a["id"].get<std::string>()));
+        QCOMPARE(w.p->store().calendarSchedules.find(day)->size(), std::size_t(1));
+        QCOMPARE(w.p->store().calendarSchedules.find(day)->front()["extra"], Json("kept"));
+        w.p->deleteCalendarSchedule(day, QString::fromStdString(b["id"].get<std::string>()));
+        QVERIFY(w.p->store().calendarSchedules.find(day)->empty()); // the key stays
+        QVERIFY(encodeWorkspace(w.p->store()).find("\"2025-03-07\":[]") != std::string::npos);
+        w.p->deleteCalendarSchedule(QStringLiteral("2025-03-08"), QStringLiteral("1"));
+        QVERIFY(w.p->store().calendarSchedules.contains(QStringLiteral("2025-03-08")));
+    }
+
+    void canvasesSaveWithoutNotifying()
+    {
+        Workspace w;
+        const QString erd = w.p->createPage(PageType::erd).id;
+        const QString design = w.p->createPage(PageType::design).id;
+        QTRY_VERIFY(!w.p->hasPendingAutoSave() && !w.p->isSaving());
+        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        w.p->updateErdCanvasData(erd, QStringLiteral("{\"entities\":[]}"));
+        w.p->updateDesignCanvasData(design, QStringLiteral("{\"elements\":[]}"));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(w.p->hasPendingAutoSave());
+        QCOMPARE(w.p->getErdCanvasBlock(erd)->text, QStringLiteral("{\"entities\":[]}"));
+        QCOMPARE(w.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[]}"));
+        w.p->updateErdCanvasData(design, QStringLiteral("x")); // a design page has no ERD block
+        QCOMPARE(w.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[]}"));
+    }
+
+    void exportThenImportIsIdentity()
+    {
+        QTemporaryDir dir;
+        Workspace source;
+        const QString board = source.named(PageType::board, "보드");
+        source.p->createBoardCard(board, source.p->getBoardColumns(board)[0].id, QStringLiteral("카드"));
+        source.p->addCalendarSchedule(dateKey(2025, 3, 7),
+                                      CalendarSchedule{"1", "s", std::nullopt, std::nullopt, 0, {}}.toJson());
+        auto files = std::make_shared<ScriptedFiles>();
+        files->savePath = dir.filePath(QStringLiteral("out.json"));
+        source.p->setFileAccess(files);
+        const FileResult exported = await<FileResult>([&](auto done) { source.p->exportToJsonFile(done); });
+        QCOMPARE(exported.path, files->savePath);
+        QVERIFY(QRegularExpression(QStringLiteral("^ondrel_\\d{8}\\.json$")).match(files->lastSuggested).hasMatch());
+        QCOMPARE(source.p->store().lastSyncedAt, source.p->store().lastSyncedAt);
+
+        Workspace target;
+        target.p->createPage(PageType::note);
+        target.p->navigateToCalendar();
+        files->openPath = files->savePath;
+        target.p->setFileAccess(files);
+        const ImportResult imported = await<ImportResult>([&](auto done) { target.p->importFromJsonFile(done); });
+        QVERIFY(imported.replaced && !imported.error);
+        QVERIFY(target.p->currentPageId().isNull());
+        QVERIFY(target.p->showCalendar());
+        WorkspaceStore expected = source.p->store();
+        expected.lastSyncedAt = target.p->store().lastSyncedAt; // stamped by the import's save
+        QCOMPARE(target.p->store(), expected);
+        QCOMPARE(decodeWorkspace(*target.state->value(kWorkspaceKey)), expected);
+    }
+
+    void exportNames()
+    {
+        QCOMPARE(WorkspaceProvider::exportFileName(LocalDateTime{2025, 3, 7}), QStringLiteral("ondrel_20250307.json"));
+        qputenv("USERPROFILE", "");
+        qputenv("HOME", "/home/someone");
+        QCOMPARE(fallbackExportPath(QStringLiteral("ondrel_20250307.json")),
+                 QDir::toNativeSeparators(QStringLiteral("/home/someone/ondrel_20250307.json")));
+    }
+
+    void exportWithoutDialogGoesHome()
+    {
+        QTemporaryDir home;
+        qputenv("USERPROFILE", "");
+        qputenv("HOME", home.path().toUtf8());
+        Workspace w;
+        auto files = std::make_shared<ScriptedFiles>();
+        files->saveDialog = false;
+        w.p->setFileAccess(files);
+        const FileResult r = await<FileResult>([&](auto done) { w.p->exportToJsonFile(done); });
+        QVERIFY(r.path && r.path->startsWith(home.path()));
+        QVERIFY(QFile::exists(*r.path));
+    }
+
+    void failedImportsAndExportsChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no workspaceId") << QByteArray(R"({"pages":{}})") << "\"workspaceId\" is missing";
+        QTest::newRow("array") << QByteArray("[]") << "must be a JSON object";
+        QTest::newRow("not JSON") << QByteArray("hello") << "not valid JSON";
+        QTest::newRow("missing file") << QByteArray() << "No such file";
+    }
+
+    void failedImportsAndExportsChangeNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.json"));
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Workspace w;
+        w.named(PageType::note, "mine");
+        w.p->saveNow();
+        QTRY_VERIFY(!w.p->isSaving());
+        const std::string memory = encodeWorkspace(w.p->store());
+        const auto stored = w.state->value(kWorkspaceKey);
+        auto files = std::make_shared<ScriptedFiles>();
+        files->openPath = path;
+        w.p->setFileAccess(files);
+        const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
+        QVERIFY(!r.replaced);
+        QVERIFY2(r.error && r.error->contains(reason), qPrintable(r.error.value_or("no error")));
+        QCOMPARE(encodeWorkspace(w.p->store()), memory);
+        QCOMPARE(w.state->value(kWorkspaceKey), stored);
+    }
+
+    void importThatCannotBeStoredChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.json"));
+        QVERIFY(!writeWholeFile(path, encodeWorkspace(WorkspaceStore::create())));
+        Workspace w;
+        const QString mine = w.named(PageType::note, "mine");
+        const std::string memory = encodeWorkspace(w.p->store());
+        w.state->failWrites = true;
+        auto files = std::make_shared<ScriptedFiles>();
+        files->openPath = path;
+        w.p->setFileAccess(files);
+        const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
+        QVERIFY(!r.replaced && r.error);
+        QCOMPARE(encodeWorkspace(w.p->store()), memory);
+        QCOMPARE(w.p->currentPageId(), mine);
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        Workspace w;
+        auto files = std::make_shared<ScriptedFiles>();
+        w.p->setFileAccess(files);
+        const FileResult e = await<FileResult>([&](auto done) { w.p->exportToJsonFile(done); });
+        QVERIFY(!e.path && !e.error);
+        const ImportResult i = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
+        QVERIFY(!i.replaced && !i.error);
+        // A folder that cannot be written is a reported failure, not silence.
+        files->savePath = QStringLiteral("/proc/ondrel-cannot-write/out.json");
+        const FileResult failed = await<FileResult>([&](auto done) { w.p->exportToJsonFile(done); });
+        QVERIFY(!failed.path && failed.error);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOperations)
+#include "test_operations.moc"
