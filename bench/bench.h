@@ -20,5 +20,6 @@ double bestOf(int runs, Fn fn)
 }
 
 void benchStorage(int runs);
+void benchSearch(int runs);
 
 } // namespace ondrel::bench

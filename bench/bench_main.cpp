@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
         runs = std::max(1, args[i + 1].toInt());
     std::printf("ondrel benchmarks, best of %d runs\n", runs);
-    ondrel::bench::benchStorage(runs);
+    const bool only = args.contains(QStringLiteral("--search"));
+    if (!only)
+        ondrel::bench::benchStorage(runs);
+    ondrel::bench::benchSearch(runs);
     return 0;
 }

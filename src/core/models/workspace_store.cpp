@@ -126,7 +126,7 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     out += ",\"pages\":";
     map(s.pages, [&](const PageModel& p) { json.append(p.toJson()); });
     out += ",\"blocks\":";
-    map(s.blocks, [&](const Json& b) { json.append(b); });
+    map(s.blocks, [&](const StoredBlock& b) { json.append(b.json); });
     out += ",\"rootPageIds\":[";
     for (qsizetype i = 0; i < s.rootPageIds.size(); ++i) {
         if (i)

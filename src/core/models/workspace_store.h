@@ -25,6 +25,20 @@ struct WorkspaceSettings
     bool operator==(const WorkspaceSettings&) const = default;
 };
 
+// A block as the document holds it: its JSON object as read or last written, plus what search has
+// read from it. Any change stores a new StoredBlock, so the cached text never outlives its object.
+struct StoredBlock
+{
+    Json json;
+    // Filled by the first search that reaches the block: its text, or nullopt when the block cannot be
+    // read.
+    mutable std::optional<std::optional<QString>> searchText;
+
+    StoredBlock() = default;
+    StoredBlock(Json object) : json(std::move(object)) {} // NOLINT: a block is its JSON object
+    bool operator==(const StoredBlock& other) const { return json == other.json; }
+};
+
 // The whole workspace document. Pages are decoded records changed in place; blocks and schedules are
 // held as the JSON objects they were read as, so keys this version does not know survive a save.
 struct WorkspaceStore
@@ -33,7 +47,7 @@ struct WorkspaceStore
     QString workspaceId;
     QString workspaceName = QStringLiteral("My Ondrel");
     OrderedMap<PageModel> pages;
-    OrderedMap<Json> blocks;
+    OrderedMap<StoredBlock> blocks;
     QStringList rootPageIds;
     OrderedMap<std::vector<Json>> calendarSchedules;
     WorkspaceSettings settings;

@@ -11,49 +11,50 @@ namespace {
 constexpr int kMaxResults = 20;
 constexpr qsizetype kSnippetContext = 20;
 
-// The text of a block object, or nullopt when the block cannot be read. Reads just the keys a block
-// must have to be decodable, so a search over 100,000 blocks converts only the texts it compares.
-std::optional<QString> searchableText(const Json& block)
+// The text of a stored block, or nullopt when the block cannot be read. Read once per block object
+// and kept with it, so typing in the search field compares texts instead of decoding every block.
+const std::optional<QString>& searchableText(const StoredBlock& block)
 {
-    if (!block.is_object())
-        return std::nullopt;
-    try {
-        const FieldReader r(block, QStringLiteral("block"));
-        r.requiredString("id");
-        r.requiredString("pageId");
-        r.requiredDateTime("createdAt");
-        r.requiredDateTime("updatedAt");
-        return r.string("text", QString());
-    } catch (const DocumentError&) {
-        return std::nullopt;
+    if (!block.searchText) {
+        try {
+            block.searchText = std::optional<QString>(BlockModel::fromJson(block.json).text);
+        } catch (const DocumentError&) {
+            block.searchText = std::optional<QString>();
+        }
     }
+    return *block.searchText;
 }
 
 } // namespace
 
 QList<SearchResult> WorkspaceProvider::search(const QString& query) const
 {
-    QList<SearchResult> hits;
     if (query.trimmed().isEmpty())
-        return hits;
+        return {};
     // Case-insensitive matching folds case as lower-casing would, and keeps positions in the stored
     // text, so a snippet is cut exactly around the match.
     const qsizetype n = query.size();
     const QSet<QString> roots(m_store.rootPageIds.cbegin(), m_store.rootPageIds.cend());
 
+    // Hits are ranked by score, in the order found within a score. Content hits all score below
+    // title hits, so once 20 are found no later block can make the list; titles are still checked.
+    QList<SearchResult> prefixHits, titleHits, contentHits;
     for (const auto& [pageId, page] : m_store.pages) {
         if (page.isArchived || (!page.parentId && !roots.contains(pageId)))
             continue;
         const std::optional<QString> icon = page.icon ? std::optional(page.icon->value) : std::nullopt;
         if (page.title.contains(query, Qt::CaseInsensitive)) {
-            const int score = page.title.startsWith(query, Qt::CaseInsensitive) ? 100 : 70;
-            hits.append({pageId, page.title, icon, std::nullopt, QStringLiteral("title"), score});
+            const bool prefix = page.title.startsWith(query, Qt::CaseInsensitive);
+            (prefix ? prefixHits : titleHits)
+                .append({pageId, page.title, icon, std::nullopt, QStringLiteral("title"), prefix ? 100 : 70});
         }
+        if (contentHits.size() >= kMaxResults)
+            continue;
         for (const QString& blockId : page.blockIds) {
-            const Json* json = m_store.blocks.find(blockId);
-            if (!json)
+            const StoredBlock* stored = m_store.blocks.find(blockId);
+            if (!stored)
                 continue;
-            const auto text = searchableText(*json);
+            const std::optional<QString>& text = searchableText(*stored);
             if (!text)
                 continue; // an unreadable block is skipped, not fatal
             const qsizetype i = text->indexOf(query, 0, Qt::CaseInsensitive);
@@ -69,10 +70,12 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
                 ++end;
             QString snippet = (start > 0 ? QStringLiteral("...") : QString()) + text->mid(start, end - start)
                               + (end < length ? QStringLiteral("...") : QString());
-            hits.append({pageId, page.title, icon, snippet, QStringLiteral("content"), 50});
+            contentHits.append({pageId, page.title, icon, snippet, QStringLiteral("content"), 50});
+            if (contentHits.size() >= kMaxResults)
+                break;
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const SearchResult& a, const SearchResult& b) { return a.score > b.score; });
+    QList<SearchResult> hits = prefixHits + titleHits + contentHits;
     if (hits.size() > kMaxResults)
         hits.resize(kMaxResults);
     return hits;

@@ -57,10 +57,10 @@ void WorkspaceProvider::storeBlock(const BlockModel& block)
 
 std::optional<BlockModel> WorkspaceProvider::block(const QString& blockId) const
 {
-    const Json* json = m_store.blocks.find(blockId);
-    if (!json)
+    const StoredBlock* stored = m_store.blocks.find(blockId);
+    if (!stored)
         return std::nullopt;
-    return BlockModel::fromJson(*json);
+    return BlockModel::fromJson(stored->json);
 }
 
 void WorkspaceProvider::commit()

@@ -1,0 +1,67 @@
+#include "bench.h"
+#include "workspace_generator.h"
+
+#include "core/models/block_model.h"
+#include "core/providers/workspace_provider.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <cstdio>
+#include <map>
+
+namespace ondrel::bench {
+
+namespace {
+
+class MemoryStore final : public PreferenceStore
+{
+public:
+    std::map<std::string, std::string> values;
+    std::optional<std::string> get(const std::string& key) override
+    {
+        const auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void set(const std::string& key, const std::string& value) override { values[key] = value; }
+};
+
+} // namespace
+
+void benchSearch(int runs)
+{
+    std::printf("\n== search over 100,000 blocks ==\n");
+    const WorkspaceStore generated = generateWorkspace(100000);
+    const std::string text = encodeWorkspace(generated);
+
+    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
+        auto store = std::make_unique<MemoryStore>();
+        store->values[kWorkspaceKey] = text;
+        return store;
+    }));
+    QEventLoop loop;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
+    provider.initialize();
+    loop.exec();
+
+    // The floor: the same texts, already QStrings, scanned with QString::contains.
+    QStringList texts;
+    for (const auto& [id, block] : provider.store().blocks)
+        texts << BlockModel::fromJson(block.json).text;
+
+    std::printf("%-10s | %12s %10s %8s | %8s\n", "query", "bare scan", "search", "×bare", "hits");
+    for (const QString& query : {QStringLiteral("회의"), QStringLiteral("Release"), QStringLiteral("없는말")}) {
+        int bareHits = 0;
+        const double bare = bestOf(runs, [&] {
+            bareHits = 0;
+            for (const QString& t : texts)
+                bareHits += t.contains(query, Qt::CaseInsensitive) ? 1 : 0;
+        });
+        qsizetype hits = 0;
+        const double search = bestOf(runs, [&] { hits = provider.search(query).size(); });
+        std::printf("%-10s | %10.2fms %8.2fms %7.2f× | %3lld/%-6d\n", query.toUtf8().constData(), bare, search,
+                    search / bare, static_cast<long long>(hits), bareHits);
+    }
+}
+
+} // namespace ondrel::bench

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace ondrel::cli {
+
+// Runs one command line (without the program name) and returns the exit status: 0 done, 1 refused
+// (with the reason on standard error), 2 a usage error.
+int run(const QStringList& args);
+
+} // namespace ondrel::cli
