@@ -21,5 +21,7 @@ double bestOf(int runs, Fn fn)
 
 void benchStorage(int runs);
 void benchSearch(int runs);
+// Loads a 100,000-block workspace `runs` times and nothing else, for a profiler.
+void profileLoad(int runs);
 
 } // namespace ondrel::bench

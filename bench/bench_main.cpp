@@ -14,6 +14,10 @@ int main(int argc, char** argv)
     if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
         runs = std::max(1, args[i + 1].toInt());
     std::printf("ondrel benchmarks, best of %d runs\n", runs);
+    if (args.contains(QStringLiteral("--profile-load"))) {
+        ondrel::bench::profileLoad(runs);
+        return 0;
+    }
     const bool only = args.contains(QStringLiteral("--search"));
     if (!only)
         ondrel::bench::benchStorage(runs);

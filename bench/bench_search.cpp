@@ -47,7 +47,7 @@ void benchSearch(int runs)
     // The floor: the same texts, already QStrings, scanned with QString::contains.
     QStringList texts;
     for (const auto& [id, block] : provider.store().blocks)
-        texts << BlockModel::fromJson(block.json).text;
+        texts << BlockModel::fromJson(block.json()).text;
 
     std::printf("%-10s | %12s %10s %8s | %8s\n", "query", "bare scan", "search", "×bare", "hits");
     for (const QString& query : {QStringLiteral("회의"), QStringLiteral("Release"), QStringLiteral("없는말")}) {

@@ -33,15 +33,23 @@ void bareWrite(sqlite3* db, const std::string& text)
 void benchStorage(int runs)
 {
     std::printf("\n== load, encode and save ==\n");
-    std::printf("%8s %9s | %10s %10s %7s | %10s | %10s %10s %7s\n", "blocks", "MB", "bare parse", "load", "×parse",
-                "encode", "bare write", "save", "×write");
+    std::printf("%8s %9s | %10s %10s %7s | %10s %10s | %10s %10s %7s\n", "blocks", "MB", "bare parse", "load",
+                "×parse", "cold enc.", "warm enc.", "bare write", "save", "×write");
     for (const int n : {1000, 10000, 100000}) {
         WorkspaceStore store = generateWorkspace(n);
         const std::string text = encodeWorkspace(store);
 
         const double parse = bestOf(runs, [&] { const auto doc = nlohmann::json::parse(text); (void)doc; });
         const double load = bestOf(runs, [&] { decodeWorkspace(text); });
-        const double encode = bestOf(runs, [&] { encodeWorkspace(store); });
+        // Cold: the first save after a load, every block dumped. Warm: later saves, where only changed
+        // blocks are dumped again.
+        double cold = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            const WorkspaceStore fresh = decodeWorkspace(text);
+            cold = std::min(cold, bestOf(1, [&] { (void)encodeWorkspace(fresh); }));
+        }
+        (void)encodeWorkspace(store);
+        const double encode = bestOf(runs, [&] { (void)encodeWorkspace(store); });
 
         QTemporaryDir dir;
         sqlite3* db = nullptr;
@@ -61,9 +69,15 @@ void benchStorage(int runs)
             prefs.set(kWorkspaceKey, encodeWorkspace(store));
         });
 
-        std::printf("%8d %9.2f | %8.2fms %8.2fms %6.2f× | %8.2fms | %8.2fms %8.2fms %6.2f×\n", n,
-                    text.size() / 1e6, parse, load, load / parse, encode, write, save, save / write);
+        std::printf("%8d %9.2f | %8.2fms %8.2fms %6.2f× | %8.2fms %8.2fms | %8.2fms %8.2fms %6.2f×\n", n,
+                    text.size() / 1e6, parse, load, load / parse, cold, encode, write, save, save / write);
     }
+}
+
+void profileLoad(int runs)
+{
+    const std::string text = encodeWorkspace(generateWorkspace(100000));
+    std::printf("load: %.2fms\n", bestOf(runs, [&] { (void)decodeWorkspace(text); }));
 }
 
 } // namespace ondrel::bench

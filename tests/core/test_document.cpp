@@ -165,7 +165,7 @@ private slots:
 
         // A malformed block does not fail the document; it fails when decoded.
         s = decodeWorkspace(replaced(d, R"("checked":true)", R"("checked":"no")"));
-        QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(s.blocks.find(QStringLiteral("block_1"))->json));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(s.blocks.find(QStringLiteral("block_1"))->json()));
         // An integer written with a fraction is not an integer.
         QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(parseJson(replaced(
                                                     block.dump(), R"("type")", R"("order":1.5,"type")"))));
@@ -251,7 +251,7 @@ private slots:
             R"({"workspaceId":"w","blocks":{"b":{"text":"first"},"c":{},"b":{"text":"second"}}})");
         QCOMPARE(s.blocks.size(), 2);
         QCOMPARE(s.blocks.begin()->first, QStringLiteral("b"));
-        QCOMPARE(s.blocks.find(QStringLiteral("b"))->json["text"].get<std::string>(), std::string("second"));
+        QCOMPARE(s.blocks.find(QStringLiteral("b"))->json()["text"].get<std::string>(), std::string("second"));
     }
 };
 

@@ -295,7 +295,7 @@ private slots:
         const BlockModel good = w.addText(page, "회의 메모");
         const BlockModel bad = w.addText(page, "회의 깨짐");
         WorkspaceStore s = w.p->store();
-        s.blocks.find(bad.id)->json["createdAt"] = 12;
+        s.blocks.find(bad.id)->editJson()["createdAt"] = 12;
         Workspace broken(s);
         const std::string before = encodeWorkspace(broken.p->store());
 
@@ -476,7 +476,7 @@ private slots:
         const QString todo = w.p->getBoardColumns(board)[0].id;
         w.p->createBoardCard(board, todo, QStringLiteral("real"));
         WorkspaceStore s = w.p->store();
-        s.blocks.find(todo)->json["children"].push_back("block_ghost");
+        s.blocks.find(todo)->editJson()["children"].push_back("block_ghost");
         Workspace loaded(s);
         QCOMPARE(loaded.texts(loaded.p->getColumnCards(todo)), QStringList{"real"});
     }

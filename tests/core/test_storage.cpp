@@ -40,7 +40,7 @@ private slots:
         QList<BlockType> types;
         QList<bool> checks;
         for (int i = 0; i < 6; ++i) {
-            const BlockModel block = BlockModel::fromJson(s.blocks.find(a.blockIds[i])->json);
+            const BlockModel block = BlockModel::fromJson(s.blocks.find(a.blockIds[i])->json());
             QCOMPARE(block.pageId, a.id);
             QCOMPARE(block.order, i);
             types << block.type;
@@ -49,10 +49,10 @@ private slots:
         QCOMPARE(types, (QList<BlockType>{BlockType::heading1, BlockType::text, BlockType::todo, BlockType::todo,
                                           BlockType::todo, BlockType::callout}));
         QCOMPARE(checks, (QList<bool>{false, false, true, false, false, false}));
-        const BlockModel intro = BlockModel::fromJson(s.blocks.find(a.blockIds[1])->json);
+        const BlockModel intro = BlockModel::fromJson(s.blocks.find(a.blockIds[1])->json());
         QCOMPARE(intro.text.split(QLatin1Char('\n')).size(), 4);
         QVERIFY(intro.text.endsWith(QStringLiteral("Ondrel는 블록 기반의 노트 앱입니다.\n아래 기능을 사용해보세요.")));
-        QCOMPARE(BlockModel::fromJson(s.blocks.find(a.blockIds[5])->json).text,
+        QCOMPARE(BlockModel::fromJson(s.blocks.find(a.blockIds[5])->json()).text,
                  QStringLiteral("팁: / 를 입력하면 블록 타입을 선택할 수 있습니다."));
     }
 

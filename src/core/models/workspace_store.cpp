@@ -1,8 +1,28 @@
 #include "workspace_store.h"
 
+#include "block_model.h"
 #include "ids.h"
 
 namespace ondrel {
+
+const std::string& StoredBlock::encoded() const
+{
+    if (m_encoded.empty())
+        m_encoded = dumpJson(m_json);
+    return m_encoded;
+}
+
+const std::optional<QString>& StoredBlock::searchText() const
+{
+    if (!m_searchText) {
+        try {
+            m_searchText = std::optional<QString>(BlockModel::fromJson(m_json).text);
+        } catch (const DocumentError&) {
+            m_searchText = std::optional<QString>();
+        }
+    }
+    return *m_searchText;
+}
 
 WorkspaceSettings WorkspaceSettings::fromJson(const Json& json)
 {
@@ -96,7 +116,8 @@ Json WorkspaceStore::toJson() const
 std::string encodeWorkspace(const WorkspaceStore& s)
 {
     // Written field by field into one string rather than through one Json tree: copying 100,000 block
-    // objects into a tree only to dump it would double the cost of every save.
+    // objects into a tree only to dump it would double the cost of every save. Encoding runs on the
+    // UI thread, so it must stay short.
     std::string out;
     out.reserve(static_cast<std::size_t>(s.blocks.size()) * 600 + 4096);
     JsonAppender json(out);
@@ -126,7 +147,8 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     out += ",\"pages\":";
     map(s.pages, [&](const PageModel& p) { json.append(p.toJson()); });
     out += ",\"blocks\":";
-    map(s.blocks, [&](const StoredBlock& b) { json.append(b.json); });
+    // Unchanged blocks reuse their text from the last save.
+    map(s.blocks, [&](const StoredBlock& b) { out += b.encoded(); });
     out += ",\"rootPageIds\":[";
     for (qsizetype i = 0; i < s.rootPageIds.size(); ++i) {
         if (i)

@@ -25,18 +25,47 @@ struct WorkspaceSettings
     bool operator==(const WorkspaceSettings&) const = default;
 };
 
-// A block as the document holds it: its JSON object as read or last written, plus what search has
-// read from it. Any change stores a new StoredBlock, so the cached text never outlives its object.
-struct StoredBlock
+// A block as the document holds it: its JSON object as read or last written, plus what was derived
+// from that object (its compact text for saves, its text for search). The caches go with the object:
+// every change stores a new StoredBlock or goes through editJson(), which drops them.
+class StoredBlock
 {
-    Json json;
-    // Filled by the first search that reaches the block: its text, or nullopt when the block cannot be
-    // read.
-    mutable std::optional<std::optional<QString>> searchText;
-
+public:
     StoredBlock() = default;
-    StoredBlock(Json object) : json(std::move(object)) {} // NOLINT: a block is its JSON object
-    bool operator==(const StoredBlock& other) const { return json == other.json; }
+    StoredBlock(Json object) : m_json(std::move(object)) {} // NOLINT: a block is its JSON object
+    StoredBlock(const StoredBlock& other) : m_json(other.m_json) {}
+    StoredBlock& operator=(const StoredBlock& other)
+    {
+        m_json = other.m_json;
+        dropCaches();
+        return *this;
+    }
+    StoredBlock(StoredBlock&&) noexcept = default;
+    StoredBlock& operator=(StoredBlock&&) noexcept = default;
+
+    const Json& json() const { return m_json; }
+    Json& editJson()
+    {
+        dropCaches();
+        return m_json;
+    }
+    // The compact JSON text, made once per object.
+    const std::string& encoded() const;
+    // The block's text, or nullopt when the object cannot be read as a block; read once per object.
+    const std::optional<QString>& searchText() const;
+
+    bool operator==(const StoredBlock& other) const { return m_json == other.m_json; }
+
+private:
+    void dropCaches()
+    {
+        m_encoded.clear();
+        m_searchText.reset();
+    }
+
+    Json m_json;
+    mutable std::string m_encoded;
+    mutable std::optional<std::optional<QString>> m_searchText;
 };
 
 // The whole workspace document. Pages are decoded records changed in place; blocks and schedules are

@@ -11,20 +11,6 @@ namespace {
 constexpr int kMaxResults = 20;
 constexpr qsizetype kSnippetContext = 20;
 
-// The text of a stored block, or nullopt when the block cannot be read. Read once per block object
-// and kept with it, so typing in the search field compares texts instead of decoding every block.
-const std::optional<QString>& searchableText(const StoredBlock& block)
-{
-    if (!block.searchText) {
-        try {
-            block.searchText = std::optional<QString>(BlockModel::fromJson(block.json).text);
-        } catch (const DocumentError&) {
-            block.searchText = std::optional<QString>();
-        }
-    }
-    return *block.searchText;
-}
-
 } // namespace
 
 QList<SearchResult> WorkspaceProvider::search(const QString& query) const
@@ -54,7 +40,7 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
             const StoredBlock* stored = m_store.blocks.find(blockId);
             if (!stored)
                 continue;
-            const std::optional<QString>& text = searchableText(*stored);
+            const std::optional<QString>& text = stored->searchText();
             if (!text)
                 continue; // an unreadable block is skipped, not fatal
             const qsizetype i = text->indexOf(query, 0, Qt::CaseInsensitive);

@@ -60,7 +60,7 @@ std::optional<BlockModel> WorkspaceProvider::block(const QString& blockId) const
     const StoredBlock* stored = m_store.blocks.find(blockId);
     if (!stored)
         return std::nullopt;
-    return BlockModel::fromJson(stored->json);
+    return BlockModel::fromJson(stored->json());
 }
 
 void WorkspaceProvider::commit()
