@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "core/erd/sql_generator.h"
+#include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
@@ -21,6 +23,9 @@ constexpr char kUsage[] =
     "  check FILE                 tell whether FILE would import, and what it holds\n"
     "  export [--store PATH]      print the stored workspace as an export file would hold it\n"
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
+    "  sql --dialect DB FILE [--page ID]\n"
+    "                             print the SQL of an ERD: FILE is a diagram or a workspace file;\n"
+    "                             DB is mysql, postgresql, sqlite, oracle or sqlserver\n"
     "  --version                  print the version\n"
     "  --help                     print this help\n"
     "\n"
@@ -71,27 +76,42 @@ struct Options
 {
     QStringList positional;
     QString storePath;
+    QString dialect;
+    QString page;
 };
 
+// Takes --store, --dialect and --page (as "--name VALUE" or "--name=VALUE") and plain arguments.
 std::optional<Options> parseOptions(QStringList args, int maxPositional, QString* error)
 {
     Options o;
     o.storePath = SqlitePreferenceStore::defaultPath();
+    const std::pair<const char*, QString Options::*> named[] = {
+        {"store", &Options::storePath}, {"dialect", &Options::dialect}, {"page", &Options::page}};
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        if (a == QLatin1String("--store")) {
-            if (args.isEmpty()) {
-                *error = QStringLiteral("--store needs a path");
+        if (!a.startsWith(QLatin1String("--"))) {
+            o.positional << a;
+            continue;
+        }
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        const QString name = a.mid(2, eq < 0 ? -1 : eq - 2);
+        bool known = false;
+        for (const auto& [option, member] : named) {
+            if (name != QLatin1String(option))
+                continue;
+            known = true;
+            if (eq >= 0) {
+                o.*member = a.mid(eq + 1);
+            } else if (args.isEmpty()) {
+                *error = QStringLiteral("--%1 needs a value").arg(name);
                 return std::nullopt;
+            } else {
+                o.*member = args.takeFirst();
             }
-            o.storePath = args.takeFirst();
-        } else if (a.startsWith(QLatin1String("--store="))) {
-            o.storePath = a.mid(8);
-        } else if (a.startsWith(QLatin1String("--"))) {
+        }
+        if (!known) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
-        } else {
-            o.positional << a;
         }
     }
     if (o.positional.size() > maxPositional) {
@@ -159,6 +179,106 @@ int importFile(const Options& o)
     return 0;
 }
 
+// The diagram text of FILE: the file itself, or the canvas of an ERD page when FILE is a workspace.
+std::optional<std::string> diagramText(const QString& path, const QString& pageId)
+{
+    QString error;
+    auto text = readWholeFile(path, &error);
+    if (!text) {
+        printErr(QStringLiteral("cannot read %1").arg(error));
+        return std::nullopt;
+    }
+    Json probe;
+    try {
+        probe = parseJson(*text);
+    } catch (const DocumentError& e) {
+        printErr(QStringLiteral("%1: %2").arg(path, e.message()));
+        return std::nullopt;
+    }
+    if (!probe.is_object() || !probe.contains("workspaceId")) {
+        if (!pageId.isEmpty()) {
+            printErr(QStringLiteral("--page needs a workspace file; %1 is a diagram").arg(path));
+            return std::nullopt;
+        }
+        return text;
+    }
+
+    WorkspaceStore store;
+    try {
+        store = WorkspaceStore::fromJson(std::move(probe));
+    } catch (const DocumentError& e) {
+        printErr(QStringLiteral("%1 is not a readable workspace: %2").arg(path, e.message()));
+        return std::nullopt;
+    }
+    QList<const PageModel*> erdPages;
+    for (const auto& [id, page] : store.pages)
+        if (page.pageType == PageType::erd)
+            erdPages << &page;
+    const PageModel* chosen = nullptr;
+    if (!pageId.isEmpty()) {
+        chosen = store.pages.find(pageId);
+        if (!chosen || chosen->pageType != PageType::erd) {
+            printErr(QStringLiteral("%1 has no ERD page with the id %2").arg(path, pageId));
+            chosen = nullptr;
+        }
+    } else if (erdPages.size() == 1) {
+        chosen = erdPages.first();
+    } else if (erdPages.isEmpty()) {
+        printErr(QStringLiteral("%1 has no ERD page").arg(path));
+    } else {
+        QString list;
+        for (const PageModel* p : erdPages)
+            list += QStringLiteral("\n  %1  %2").arg(p->id, p->title);
+        printErr(QStringLiteral("%1 has %2 ERD pages; name one with --page:%3").arg(path).arg(erdPages.size()).arg(list));
+    }
+    if (!chosen)
+        return std::nullopt;
+
+    // The page's canvas block, as the ERD view finds it; no block or an empty one is an empty diagram.
+    for (const QString& id : chosen->blockIds) {
+        const StoredBlock* stored = store.blocks.find(id);
+        if (!stored)
+            continue;
+        try {
+            const BlockModel block = BlockModel::fromJson(stored->json());
+            if (block.type == BlockType::erdCanvas)
+                return toStd(block.text);
+        } catch (const DocumentError& e) {
+            printErr(QStringLiteral("%1: %2").arg(path, e.message()));
+            return std::nullopt;
+        }
+    }
+    return std::string();
+}
+
+int sql(const Options& o)
+{
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("sql needs one FILE"));
+    const auto dialect = sqlDbFromName(o.dialect.toLower());
+    if (!dialect)
+        return usageError(o.dialect.isEmpty()
+                              ? QStringLiteral("sql needs --dialect mysql|postgresql|sqlite|oracle|sqlserver")
+                              : QStringLiteral("unknown dialect \"%1\"; use mysql, postgresql, sqlite, oracle or sqlserver")
+                                    .arg(o.dialect));
+    const auto text = diagramText(o.positional[0], o.page);
+    if (!text)
+        return 1;
+    ErdCanvasData data;
+    if (!text->empty()) {
+        QString error;
+        auto read = ErdCanvasData::tryFromJsonString(*text, &error);
+        if (!read) {
+            printErr(QStringLiteral("the diagram cannot be read: %1").arg(error));
+            return 1;
+        }
+        data = std::move(*read);
+    }
+    const std::string out = toStd(generateSqlFromErd(data, *dialect));
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int run(const QStringList& args)
@@ -184,6 +304,8 @@ int run(const QStringList& args)
         return exportStore(*options);
     if (command == QLatin1String("import"))
         return importFile(*options);
+    if (command == QLatin1String("sql"))
+        return sql(*options);
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 

@@ -1,3 +1,5 @@
+#include "core/erd/sql_generator.h"
+#include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
@@ -108,6 +110,53 @@ private slots:
         QCOMPARE(refused.status, 1);
         QVERIFY(refused.err.contains("Ondrel is running"));
         QCOMPARE(run({"export", "--store", store}).out, exported.out);
+    }
+
+    void sqlFromADiagramOrAWorkspace()
+    {
+        ErdCanvasData diagram;
+        ErdEntity users = ErdEntity::create(0, 0, std::nullopt);
+        users.name = QStringLiteral("users");
+        ErdField id = ErdField::create(QStringLiteral("id"), QStringLiteral("INT"));
+        id.isPrimary = true;
+        users.fields << id;
+        diagram.entities << users;
+        const QString diagramFile = file("erd.json", toStd(diagram.toJsonString()));
+
+        const Run direct = run({"sql", "--dialect", "postgresql", diagramFile});
+        QCOMPARE(direct.status, 0);
+        QCOMPARE(QString::fromUtf8(direct.out), generateSqlFromErd(diagram, SqlDbType::postgresql));
+        QCOMPARE(run({"sql", "--dialect", "db2", diagramFile}).status, 2);
+        QCOMPARE(run({"sql", diagramFile}).status, 2);
+        QVERIFY(run({"sql", "--dialect", "mysql", file("bad.json", R"({"entities":[{"x":"1"}]})")}).err.contains("\"x\" must be a number"));
+
+        // A workspace with one ERD page needs no --page.
+        WorkspaceStore ws = WorkspaceStore::create();
+        auto addErdPage = [&](const QString& title, const QString& text) {
+            PageModel page = PageModel::create(title, PageType::erd);
+            BlockModel canvas = BlockModel::create(page.id, BlockType::erdCanvas);
+            canvas.text = text;
+            page.blockIds << canvas.id;
+            ws.blocks.insertOrAssign(canvas.id, canvas.toJson());
+            ws.rootPageIds << page.id;
+            ws.pages.insertOrAssign(page.id, page);
+            return page.id;
+        };
+        const QString first = addErdPage(QStringLiteral("주문"), diagram.toJsonString());
+        const Run one = run({"sql", "--dialect=sqlserver", file("ws1.json", encodeWorkspace(ws))});
+        QCOMPARE(one.status, 0);
+        QCOMPARE(QString::fromUtf8(one.out), generateSqlFromErd(diagram, SqlDbType::sqlserver));
+
+        // With two, it lists them; --page picks one.
+        const QString second = addErdPage(QStringLiteral("빈 도면"), QString());
+        const QString two = file("ws2.json", encodeWorkspace(ws));
+        const Run ambiguous = run({"sql", "--dialect", "mysql", two});
+        QCOMPARE(ambiguous.status, 1);
+        QVERIFY(ambiguous.err.contains(first + "  주문") && ambiguous.err.contains(second + "  빈 도면"));
+        const Run empty = run({"sql", "--dialect", "mysql", two, "--page", second});
+        QCOMPARE(empty.status, 0);
+        QCOMPARE(QString::fromUtf8(empty.out), QStringLiteral("-- 엔티티가 없습니다."));
+        QCOMPARE(run({"sql", "--dialect", "mysql", two, "--page", "page_nope"}).status, 1);
     }
 };
 

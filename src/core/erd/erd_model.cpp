@@ -1,0 +1,251 @@
+#include "erd_model.h"
+
+#include "../models/ids.h"
+
+#include <cmath>
+
+namespace ondrel {
+
+namespace {
+
+constexpr std::string_view kRelationNames[] = {"oneToOne", "oneToMany", "manyToOne", "manyToMany"};
+
+QString idOrNew(const FieldReader& r, QChar prefix)
+{
+    const auto id = r.nullableString("id");
+    return id ? *id : newErdId(prefix);
+}
+
+QString where(const char* kind, const Json& json)
+{
+    const auto it = json.find("id");
+    if (it != json.end() && it->is_string())
+        return QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(kind), toQString(it->get_ref<const std::string&>()));
+    return QStringLiteral("a %1").arg(QString::fromUtf8(kind));
+}
+
+template <typename T>
+QList<T> readList(const Json& doc, const char* key)
+{
+    QList<T> out;
+    const auto it = doc.find(key);
+    if (it == doc.end() || it->is_null())
+        return out;
+    if (!it->is_array())
+        throw DocumentError(QStringLiteral("\"%1\" must be an array").arg(QString::fromUtf8(key)));
+    for (const Json& item : *it)
+        out.append(T::fromJson(item));
+    return out;
+}
+
+} // namespace
+
+QString erdRelationTypeName(ErdRelationType type)
+{
+    const auto name = kRelationNames[static_cast<int>(type)];
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString erdRelationTypeLabel(ErdRelationType type)
+{
+    switch (type) {
+    case ErdRelationType::oneToOne: return QStringLiteral("1:1");
+    case ErdRelationType::oneToMany: return QStringLiteral("1:N");
+    case ErdRelationType::manyToOne: return QStringLiteral("N:1");
+    case ErdRelationType::manyToMany: return QStringLiteral("N:N");
+    }
+    return QString();
+}
+
+ErdRelationType erdRelationTypeFromName(std::string_view name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kRelationNames[i] == name)
+            return static_cast<ErdRelationType>(i);
+    return ErdRelationType::oneToMany;
+}
+
+QString newErdId(QChar prefix)
+{
+    return QString(prefix) + QString::number(nextTimeMicros());
+}
+
+ErdField ErdField::create(const QString& name, const QString& type)
+{
+    ErdField f;
+    f.id = newErdId(QLatin1Char('f'));
+    f.name = name;
+    f.type = type;
+    return f;
+}
+
+ErdField ErdField::fromJson(const Json& json)
+{
+    const QString w = where("field", json);
+    requireObject(json, w);
+    const FieldReader r(json, w);
+    ErdField f;
+    f.id = idOrNew(r, QLatin1Char('f'));
+    f.name = r.string("name", QString());
+    f.type = r.string("type", f.type);
+    f.isPrimary = r.boolean("isPrimary", false);
+    f.isForeignKey = r.boolean("isForeignKey", false);
+    // Older documents stored the opposite flag, isNotNull.
+    if (json.contains("isNullable"))
+        f.isNullable = r.boolean("isNullable", true);
+    else
+        f.isNullable = !r.boolean("isNotNull", false);
+    f.comment = r.string("comment", QString());
+    return f;
+}
+
+Json ErdField::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["name"] = toStd(name);
+    j["type"] = toStd(type);
+    j["isPrimary"] = isPrimary;
+    j["isForeignKey"] = isForeignKey;
+    j["isNullable"] = isNullable;
+    j["comment"] = toStd(comment);
+    return j;
+}
+
+ErdEntity ErdEntity::create(double x, double y, std::optional<int> headerColorIndex)
+{
+    ErdEntity e;
+    e.id = newErdId(QLatin1Char('e'));
+    e.x = x;
+    e.y = y;
+    e.headerColorIndex = headerColorIndex;
+    return e;
+}
+
+ErdEntity ErdEntity::fromJson(const Json& json)
+{
+    const QString w = where("entity", json);
+    requireObject(json, w);
+    const FieldReader r(json, w);
+    ErdEntity e;
+    e.id = idOrNew(r, QLatin1Char('e'));
+    e.name = r.string("name", e.name);
+    e.comment = r.string("comment", QString());
+    e.x = r.number("x", 200);
+    e.y = r.number("y", 200);
+    e.fields = readList<ErdField>(json, "fields");
+    if (r.value("headerColorIndex")) {
+        const double index = std::trunc(r.number("headerColorIndex", 0));
+        if (!std::isfinite(index) || std::abs(index) > 1e9)
+            r.fail("headerColorIndex", "is out of range");
+        e.headerColorIndex = static_cast<int>(index);
+    }
+    return e;
+}
+
+Json ErdEntity::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["name"] = toStd(name);
+    j["comment"] = toStd(comment);
+    j["x"] = x;
+    j["y"] = y;
+    Json list = Json::array();
+    for (const ErdField& f : fields)
+        list.push_back(f.toJson());
+    j["fields"] = std::move(list);
+    j["headerColorIndex"] = headerColorIndex ? Json(*headerColorIndex) : Json(nullptr);
+    return j;
+}
+
+ErdRelation ErdRelation::create(const QString& fromEntityId, ErdRelationType type, const QString& toEntityId)
+{
+    return {newErdId(QLatin1Char('r')), fromEntityId, toEntityId, type};
+}
+
+ErdRelation ErdRelation::fromJson(const Json& json)
+{
+    const QString w = where("relation", json);
+    requireObject(json, w);
+    const FieldReader r(json, w);
+    ErdRelation rel;
+    rel.id = idOrNew(r, QLatin1Char('r'));
+    rel.fromEntityId = r.string("fromEntityId", QString());
+    rel.toEntityId = r.string("toEntityId", QString());
+    if (json.contains("relationType")) {
+        const auto name = r.nullableString("relationType");
+        rel.relationType = name ? erdRelationTypeFromName(toStd(*name)) : ErdRelationType::oneToMany;
+    } else {
+        // Older documents stored the two ends' cardinalities.
+        const QString from = r.string("fromCardinality", QStringLiteral("1"));
+        const QString to = r.string("toCardinality", QStringLiteral("N"));
+        const bool fromOne = from == QLatin1String("1"), fromMany = from == QLatin1String("N");
+        const bool toOne = to == QLatin1String("1"), toMany = to == QLatin1String("N");
+        if (fromOne && toOne)
+            rel.relationType = ErdRelationType::oneToOne;
+        else if (fromMany && toOne)
+            rel.relationType = ErdRelationType::manyToOne;
+        else if (fromMany && toMany)
+            rel.relationType = ErdRelationType::manyToMany;
+        else
+            rel.relationType = ErdRelationType::oneToMany;
+    }
+    return rel;
+}
+
+Json ErdRelation::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["fromEntityId"] = toStd(fromEntityId);
+    j["toEntityId"] = toStd(toEntityId);
+    j["relationType"] = toStd(erdRelationTypeName(relationType));
+    return j;
+}
+
+std::optional<ErdCanvasData> ErdCanvasData::tryFromJsonString(std::string_view text, QString* error)
+{
+    try {
+        const Json doc = parseJson(text);
+        requireObject(doc, QStringLiteral("The diagram"));
+        ErdCanvasData data;
+        data.entities = readList<ErdEntity>(doc, "entities");
+        data.relations = readList<ErdRelation>(doc, "relations");
+        return data;
+    } catch (const DocumentError& e) {
+        if (error)
+            *error = e.message();
+        return std::nullopt;
+    }
+}
+
+ErdCanvasData ErdCanvasData::fromJsonString(const QString& text)
+{
+    const std::string utf8 = toStd(text);
+    return tryFromJsonString(utf8, nullptr).value_or(ErdCanvasData{});
+}
+
+QString ErdCanvasData::toJsonString() const
+{
+    Json doc = Json::object();
+    Json list = Json::array();
+    for (const ErdEntity& e : entities)
+        list.push_back(e.toJson());
+    doc["entities"] = std::move(list);
+    list = Json::array();
+    for (const ErdRelation& r : relations)
+        list.push_back(r.toJson());
+    doc["relations"] = std::move(list);
+    return toQString(dumpJson(doc));
+}
+
+const ErdEntity* ErdCanvasData::findEntity(const QString& id) const
+{
+    for (const ErdEntity& e : entities)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+} // namespace ondrel
