@@ -2,6 +2,7 @@
 #include "core/services/sqlite_preference_store.h"
 #include "theme/app_theme.h"
 #include "app_window.h"
+#include "utils/qt_file_access.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     if (qtTranslator.load(korean, QStringLiteral("qt"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
-    QApplication::setFont(appFont(10));
+    QApplication::setFont(appFont(14));
 
     const QString storePath = SqlitePreferenceStore::defaultPath();
     WorkspaceProvider provider(std::make_unique<StorageService>(
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QApplication::aboutToQuit, &provider, &WorkspaceProvider::dispose);
 
     AppWindow window(provider);
+    provider.setFileAccess(std::make_shared<QtFileAccess>(&window));
     window.show();
     provider.initialize();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "app_window.h"
 
 #include "core/providers/workspace_provider.h"
+#include "overlay/overlay_host.h"
 #include "screens/error_screen.h"
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
@@ -23,6 +24,7 @@ AppWindow::AppWindow(WorkspaceProvider& provider, QWidget* parent)
     setAutoFillBackground(true);
     resize(1200, 780);
     setMinimumSize(720, 480);
+    new OverlayHost(this);
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_error);
     connect(m_error, &ErrorScreen::quitRequested, this, &QWidget::close);

@@ -2,6 +2,7 @@
 #include "core/providers/workspace_provider.h"
 #include "core/fake_store.h"
 #include "screens/main_screen.h"
+#include "widgets/sidebar_rows.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -33,7 +34,7 @@ struct Fixture
         provider->initialize();
         QTRY_VERIFY(window->mainScreen() || provider->startFailure());
     }
-    QString saveIndicator() const { return window->findChild<QLabel*>(QStringLiteral("saveIndicator"))->text(); }
+    QString saveIndicator() const { return window->findChild<BottomDropdownButton*>(QStringLiteral("saveIndicator"))->text(); }
 };
 
 } // namespace
@@ -58,7 +59,7 @@ private slots:
         QTRY_VERIFY(f.window->mainScreen() && f.window->mainScreen()->isVisible());
         QVERIFY(!f.window->findChild<QWidget*>(QStringLiteral("loadingScreen"))->isVisible());
         QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("workspaceName"))->text(), QStringLiteral("My Ondrel"));
-        QVERIFY(f.window->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().contains(QStringLiteral("시작하기")));
+        QVERIFY(f.window->findChild<QLabel*>(QStringLiteral("topBarTitle"))->text().contains(QStringLiteral("시작하기")));
         keepScreenshot(*f.window, QStringLiteral("main-light"));
     }
 
@@ -108,21 +109,22 @@ private slots:
     void ctrlSSavesAndTheIndicatorFollows()
     {
         Fixture f;
+        f.state->firstWriteDelay = std::chrono::milliseconds(300);
         f.start();
-        QCOMPARE(f.saveIndicator(), QStringLiteral("✓ 저장됨"));
+        QCOMPARE(f.saveIndicator(), QStringLiteral("저장됨"));
         QTest::keyClick(f.window->mainScreen(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!f.provider->isSaving());
         QTest::keyClick(f.window->mainScreen(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(f.saveIndicator(), QStringLiteral("저장 중..."));
+        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("저장 중..."));
         QTRY_COMPARE(f.state->writeCount(), std::size_t(1));
-        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("✓ 저장됨"));
+        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("저장됨"));
 
         f.state->failWrites = true;
         QTest::keyClick(f.window->mainScreen(), Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("⚠ 저장 실패"));
+        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("저장 실패"));
         f.state->failWrites = false;
         QTest::keyClick(f.window->mainScreen(), Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("✓ 저장됨"));
+        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("저장됨"));
     }
 
     void storeThatCannotOpenShowsTheReason()

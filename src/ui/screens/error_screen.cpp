@@ -17,12 +17,12 @@ ErrorScreen::ErrorScreen(QWidget* parent)
     layout->addWidget(new LogoTile(56, this), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     m_title->setObjectName(QStringLiteral("errorTitle"));
-    m_title->setFont(appFont(18, QFont::DemiBold));
+    m_title->setFont(appFont(20, QFont::DemiBold));
     m_title->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     m_reason->setObjectName(QStringLiteral("errorReason"));
-    m_reason->setFont(appFont(13));
+    m_reason->setFont(appFont(14));
     m_reason->setWordWrap(true);
     m_reason->setAlignment(Qt::AlignCenter);
     m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);

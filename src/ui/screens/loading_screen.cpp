@@ -81,7 +81,7 @@ LoadingScreen::LoadingScreen(QWidget* parent) : QWidget(parent), m_name(new QLab
     auto* logo = new LogoTile(72, this);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(20);
-    m_name->setFont(appFont(26, QFont::Bold));
+    m_name->setFont(appFont(34, QFont::Bold));
     layout->addWidget(m_name, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
     layout->addWidget(new Spinner(24, QColor(kAccent), this), 0, Qt::AlignHCenter);

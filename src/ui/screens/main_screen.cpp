@@ -1,12 +1,15 @@
 #include "main_screen.h"
 
 #include "core/providers/workspace_provider.h"
+#include "widgets/page_type_dialog.h"
+#include "widgets/search_widget.h"
 #include "widgets/sidebar_toggle_button.h"
 #include "widgets/sidebar_widget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -65,8 +68,8 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     auto* topBar = new QHBoxLayout;
     topBar->setSpacing(10);
     topBar->addWidget(m_toggle);
-    m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_title->setFont(appFont(13, QFont::Medium));
+    m_title->setObjectName(QStringLiteral("topBarTitle"));
+    m_title->setFont(appFont(14, QFont::Medium));
     topBar->addWidget(m_title, 1);
     column->addLayout(topBar);
     column->addStretch();
@@ -85,6 +88,14 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     };
     bind(QKeySequence(Qt::CTRL | Qt::Key_Backslash), [this] { toggleSidebar(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_provider.saveNow(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { SearchWidget::open(m_provider, this); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        QPointer<MainScreen> self(this);
+        showPageTypeDialog(this, [self](std::optional<PageType> type) {
+            if (self && type)
+                self->m_provider.createPage(*type);
+        });
+    });
 
     connect(&m_provider, &WorkspaceProvider::changed, this, &MainScreen::refresh);
     refresh();

@@ -1,6 +1,7 @@
 #include "app_theme.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace ondrel {
 
@@ -43,6 +44,11 @@ AppTheme AppTheme::forSetting(const QString& theme, bool systemDark)
     return systemDark ? darkTheme() : light();
 }
 
+AppTheme AppTheme::of(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::Window).lightness() < 128 ? darkTheme() : light();
+}
+
 QPalette AppTheme::palette() const
 {
     QPalette p;
@@ -70,11 +76,11 @@ QPalette AppTheme::palette() const
     return p;
 }
 
-QFont appFont(int pointSize, int weight)
+QFont appFont(int pixelSize, int weight)
 {
     QFont f;
     f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Color Emoji")});
-    f.setPointSize(pointSize);
+    f.setPixelSize(pixelSize);
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;
 }

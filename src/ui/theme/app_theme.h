@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QString>
 
+class QWidget;
+
 namespace ondrel {
 
 inline constexpr QRgb kAccent = 0xFF2F80ED;
@@ -27,6 +29,8 @@ struct AppTheme
     static AppTheme darkTheme();
     // "dark" and "light" choose; anything else follows the system.
     static AppTheme forSetting(const QString& theme, bool systemDark);
+    // The theme in force for a widget, read from the palette the window hands down.
+    static AppTheme of(const QWidget* widget);
 
     QPalette palette() const;
     QFont blockBody() const;
@@ -52,7 +56,7 @@ struct SidebarTheme
 // Whether the desktop asks for dark colours, read from the platform palette.
 bool systemPrefersDark();
 
-// The font families the app asks for, with Korean and emoji fallbacks.
-QFont appFont(int pointSize = 10, int weight = QFont::Normal);
+// The font families the app asks for, with Korean and emoji fallbacks. Sizes are logical pixels.
+QFont appFont(int pixelSize = 14, int weight = QFont::Normal);
 
 } // namespace ondrel

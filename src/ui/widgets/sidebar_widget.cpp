@@ -1,68 +1,453 @@
 #include "sidebar_widget.h"
 
+#include "confirm_dialog.h"
 #include "core/providers/workspace_provider.h"
+#include "ime_line_edit.h"
+#include "overlay/toast.h"
+#include "page_type_dialog.h"
 #include "screens/loading_screen.h"
+#include "search_widget.h"
+#include "settings_dialog.h"
+#include "sidebar_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace ondrel {
 
+namespace {
+
+// The logo asset with rounded corners, or the gradient tile when it cannot be loaded.
+QWidget* makeLogo(QWidget* parent)
+{
+    const QPixmap source(QStringLiteral(":/icon/app_icon.png"));
+    if (source.isNull())
+        return new LogoTile(24, parent);
+    const qreal dpr = parent->devicePixelRatioF();
+    QPixmap rounded(QSize(24, 24) * dpr);
+    rounded.setDevicePixelRatio(dpr);
+    rounded.fill(Qt::transparent);
+    QPainter p(&rounded);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, 24, 24), 6, 6);
+    p.setClipPath(clip);
+    p.drawPixmap(QRectF(0, 0, 24, 24), source, source.rect());
+    p.end();
+    auto* logo = new QLabel(parent);
+    logo->setPixmap(rounded);
+    logo->setFixedSize(24, 24);
+    return logo;
+}
+
+} // namespace
+
 SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
-    : QWidget(parent), m_provider(provider), m_name(new QLabel(this)), m_saveState(new QLabel(this))
+    : QWidget(parent),
+      m_provider(provider),
+      m_colors(SidebarTheme::of(AppTheme::light())),
+      m_header(new QWidget(this)),
+      m_nameStack(new QStackedWidget(m_header)),
+      m_name(new QLabel(m_header)),
+      m_pencil(new QLabel(m_header)),
+      m_nameField(new ImeLineEdit(m_header)),
+      m_scroll(new QScrollArea(this)),
+      m_bottom(new BottomDropdownButton(this))
 {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(kWidth);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 14, 12, 10);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 10, 0, 0);
+    column->setSpacing(2);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(new LogoTile(24, this));
+    // Workspace header: logo, then the name (a tap edits it).
+    m_header->setObjectName(QStringLiteral("workspaceHeader"));
+    m_header->setCursor(Qt::PointingHandCursor);
+    m_header->installEventFilter(this);
+    m_header->setFixedHeight(40);
+    auto* head = new QHBoxLayout(m_header);
+    head->setContentsMargins(14, 4, 12, 4);
+    head->setSpacing(10);
+    head->addWidget(makeLogo(m_header));
+    auto* showing = new QWidget(m_nameStack);
+    auto* showingRow = new QHBoxLayout(showing);
+    showingRow->setContentsMargins(0, 0, 0, 0);
+    showingRow->setSpacing(6);
     m_name->setObjectName(QStringLiteral("workspaceName"));
     m_name->setFont(appFont(14, QFont::DemiBold));
-    header->addWidget(m_name, 1);
-    layout->addLayout(header);
-    layout->addStretch();
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->installEventFilter(this);
+    showingRow->addWidget(m_name, 1);
+    showingRow->addWidget(m_pencil);
+    m_nameStack->addWidget(showing);
+    m_nameField->setObjectName(QStringLiteral("workspaceNameField"));
+    m_nameField->setFont(appFont(14, QFont::DemiBold));
+    connect(m_nameField, &QLineEdit::returnPressed, this, &SidebarWidget::commitName);
+    m_nameField->installEventFilter(this);
+    m_nameStack->addWidget(m_nameField);
+    head->addWidget(m_nameStack, 1);
+    column->addWidget(m_header);
+    column->addSpacing(4);
 
-    m_saveState->setObjectName(QStringLiteral("saveIndicator"));
-    m_saveState->setFont(appFont(12));
-    layout->addWidget(m_saveState);
+    m_actions = new QWidget(this);
+    m_actions->setObjectName(QStringLiteral("sidebarActions"));
+    new QVBoxLayout(m_actions);
+    m_actions->layout()->setContentsMargins(0, 0, 0, 0);
+    m_actions->layout()->setSpacing(1);
+    column->addWidget(m_actions);
+    column->addSpacing(8);
+    rebuildActions();
 
-    connect(&m_provider, &WorkspaceProvider::changed, this, &SidebarWidget::refresh);
+    m_scroll->setObjectName(QStringLiteral("sidebarScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+
+    auto* divider = new QWidget(this);
+    divider->setObjectName(QStringLiteral("bottomDivider"));
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+    m_bottom->onClick = [this] { openBottomMenu(); };
+    column->addWidget(m_bottom);
+
+    connect(&m_provider, &WorkspaceProvider::changed, this, &SidebarWidget::scheduleRefresh);
     refresh();
 }
 
 void SidebarWidget::applyTheme(const AppTheme& theme)
 {
     m_colors = SidebarTheme::of(theme);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, m_colors.text);
-    m_name->setPalette(p);
-    p.setColor(QPalette::WindowText, m_colors.secondaryText);
-    m_saveState->setPalette(p);
-    refresh();
+    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(m_colors.text.name()));
+    m_pencil->setPixmap(glyphPixmap(Glyph::pencil, 12, m_colors.secondaryText, devicePixelRatioF()));
+    m_nameField->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid rgba(47,128,237,0.5);"
+                       " border-radius: 5px; padding: 2px 6px; } QLineEdit:focus { border: 1.5px solid #2F80ED; }")
+            .arg(m_colors.text.name(), theme.dark ? QStringLiteral("#252525") : QStringLiteral("#FFFFFF")));
+    findChild<QWidget*>(QStringLiteral("bottomDivider"))
+        ->setStyleSheet(QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#2D2D2D")
+                                                                         : QStringLiteral("#E8E8E6")));
+    // Rows take their colours when built: make them again in the new ones.
+    rebuildActions();
+    rebuildTree();
     update();
+}
+
+void SidebarWidget::rebuildActions()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_actions->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto* search = new SidebarButton(Glyph::search, QStringLiteral("검색"), 18, m_actions);
+    search->setObjectName(QStringLiteral("searchButton"));
+    search->onClick = [this] { SearchWidget::open(m_provider, this); };
+    auto* home = new SidebarButton(Glyph::home, QStringLiteral("홈"), 18, m_actions);
+    home->setObjectName(QStringLiteral("homeButton"));
+    home->onClick = [this] {
+        const auto roots = m_provider.rootPages();
+        if (!roots.isEmpty())
+            m_provider.navigateToPage(roots.first().id);
+    };
+    auto* calendar = new SidebarButton(Glyph::calendar, QStringLiteral("캘린더"), 18, m_actions);
+    calendar->setObjectName(QStringLiteral("calendarButton"));
+    calendar->onClick = [this] { m_provider.navigateToCalendar(); };
+    calendar->setActive(m_provider.showCalendar());
+    m_calendarButton = calendar;
+    layout->addWidget(search);
+    layout->addWidget(home);
+    layout->addWidget(calendar);
+}
+
+void SidebarWidget::scheduleRefresh()
+{
+    // Many notifications in one turn of the event loop make one refresh.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
 }
 
 void SidebarWidget::refresh()
 {
     m_name->setText(m_provider.store().workspaceName);
-    if (m_provider.isSaving()) {
-        m_saveState->setText(QStringLiteral("저장 중..."));
-    } else if (m_provider.saveFailed()) {
-        m_saveState->setText(QStringLiteral("⚠ 저장 실패"));
-        m_saveState->setToolTip(m_provider.lastSaveError());
-    } else {
-        m_saveState->setText(QStringLiteral("✓ 저장됨"));
-        m_saveState->setToolTip(QString());
+    m_name->setToolTip(m_provider.store().workspaceName);
+    static_cast<SidebarRow*>(m_calendarButton)->setActive(m_provider.showCalendar());
+    if (m_provider.isSaving())
+        m_bottom->setState(BottomDropdownButton::State::saving);
+    else if (m_provider.saveFailed())
+        m_bottom->setState(BottomDropdownButton::State::failed, m_provider.lastSaveError());
+    else
+        m_bottom->setState(BottomDropdownButton::State::saved);
+    rebuildTree();
+}
+
+void SidebarWidget::rebuildTree()
+{
+    const int scrollY = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("sidebarContent"));
+    content->setAutoFillBackground(false);
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 8);
+    v->setSpacing(1);
+
+    const QList<PageModel> favorites = m_provider.favoritePages();
+    if (!favorites.isEmpty()) {
+        auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, content);
+        header->setObjectName(QStringLiteral("favoritesHeader"));
+        header->onClick = [this] {
+            m_favoritesExpanded = !m_favoritesExpanded;
+            rebuildTree();
+        };
+        v->addWidget(header);
+        if (m_favoritesExpanded) {
+            for (const PageModel& page : favorites) {
+                QSet<QString> seen;
+                auto* section = new QWidget(content);
+                section->setObjectName(QStringLiteral("favoriteItem"));
+                auto* sv = new QVBoxLayout(section);
+                sv->setContentsMargins(0, 0, 0, 0);
+                sv->setSpacing(1);
+                addTree(sv, page.id, 0, seen);
+                v->addWidget(section);
+            }
+        }
+        v->addSpacing(6);
     }
-    QPalette p = m_saveState->palette();
-    p.setColor(QPalette::WindowText, m_provider.saveFailed() && !m_provider.isSaving() ? QColor(0xFFE5484D)
-                                                                                     : m_colors.secondaryText);
-    m_saveState->setPalette(p);
+
+    auto* pagesHeader = new SectionHeader(QStringLiteral("페이지"), m_pagesExpanded, content);
+    pagesHeader->setObjectName(QStringLiteral("pagesHeader"));
+    pagesHeader->onClick = [this] {
+        m_pagesExpanded = !m_pagesExpanded;
+        rebuildTree();
+    };
+    v->addWidget(pagesHeader);
+    if (m_pagesExpanded) {
+        auto* tree = new QWidget(content);
+        tree->setObjectName(QStringLiteral("pageTree"));
+        auto* tv = new QVBoxLayout(tree);
+        tv->setContentsMargins(0, 0, 0, 0);
+        tv->setSpacing(1);
+        for (const PageModel& page : m_provider.rootPages()) {
+            QSet<QString> seen;
+            addTree(tv, page.id, 0, seen);
+        }
+        v->addWidget(tree);
+        auto* add = new SidebarButton(Glyph::plus, QStringLiteral("새 페이지"), 26, content);
+        add->setObjectName(QStringLiteral("addPageButton"));
+        add->onClick = [this] { createPageAsked(QString()); };
+        v->addWidget(add);
+    }
+
+    const QList<PageModel> archived = m_provider.archivedPages();
+    if (!archived.isEmpty()) {
+        v->addSpacing(6);
+        auto* trash = new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, content);
+        trash->setObjectName(QStringLiteral("trashHeader"));
+        trash->onClick = [this] {
+            m_trashExpanded = !m_trashExpanded;
+            rebuildTree();
+        };
+        v->addWidget(trash);
+        if (m_trashExpanded) {
+            for (const PageModel& page : archived) {
+                auto* row = new TrashRow(page, content);
+                const QString id = page.id;
+                row->onRestore = [this, id] { m_provider.restorePage(id); };
+                row->onDelete = [this, id] {
+                    try {
+                        m_provider.deletePermanently(id);
+                    } catch (const std::exception& e) {
+                        showErrorToast(this, QString::fromUtf8(e.what()), QStringLiteral("삭제 실패"));
+                    }
+                };
+                v->addWidget(row);
+            }
+        }
+    }
+    v->addStretch();
+
+    // Rows hold no edit state (expansion lives here), so the content is replaced whole.
+    QWidget* old = m_scroll->takeWidget();
+    m_scroll->setWidget(content);
+    m_content = content;
+    if (old)
+        old->deleteLater();
+    m_scroll->verticalScrollBar()->setValue(scrollY);
+}
+
+void SidebarWidget::addTree(QVBoxLayout* into, const QString& pageId, int level, QSet<QString>& seen)
+{
+    const PageModel* page = m_provider.store().pages.find(pageId);
+    if (!page || page->isArchived || seen.contains(pageId))
+        return;
+    seen.insert(pageId); // a looped tree from a bad file still draws once
+    QStringList visible;
+    for (const QString& child : page->children)
+        if (const PageModel* c = m_provider.store().pages.find(child); c && !c->isArchived)
+            visible << child;
+    const bool expanded = m_expanded.contains(pageId);
+    auto* row = new PageTreeRow(*page, level, m_provider.currentPageId() == pageId, !visible.isEmpty(), expanded,
+                                into->parentWidget());
+    row->onClick = [this, pageId] { m_provider.navigateToPage(pageId); };
+    row->onToggleExpand = [this, pageId] {
+        if (!m_expanded.remove(pageId))
+            m_expanded.insert(pageId);
+        rebuildTree();
+    };
+    row->onAddChild = [this, pageId] { createPageAsked(pageId); };
+    row->onMore = [this, pageId] { showContextMenu(pageId); };
+    into->addWidget(row);
+    if (expanded)
+        for (const QString& child : visible)
+            addTree(into, child, level + 1, seen);
+}
+
+void SidebarWidget::createPageAsked(const QString& parentId)
+{
+    QPointer<SidebarWidget> self(this);
+    showPageTypeDialog(this, [self, parentId](std::optional<PageType> type) {
+        if (self && type)
+            self->m_provider.createPage(*type, parentId);
+    });
+}
+
+void SidebarWidget::showContextMenu(const QString& pageId)
+{
+    const PageModel* page = m_provider.store().pages.find(pageId);
+    if (!page)
+        return;
+    delete m_contextMenu;
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("pageContextMenu"));
+    const bool favorite = page->isFavorite;
+    QAction* fav = m_contextMenu->addAction(
+        glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16, favorite ? QColor(0xFFF59E0B) : m_colors.secondaryText),
+        favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
+    fav->setObjectName(QStringLiteral("favoriteAction"));
+    m_contextMenu->addSeparator();
+    QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, QColor(0xFFE5484D)), QStringLiteral("삭제"));
+    del->setObjectName(QStringLiteral("archiveAction"));
+    m_contextMenu->setStyleSheet(QStringLiteral("QMenu::item:selected { } "));
+    connect(fav, &QAction::triggered, this, [this, pageId] { m_provider.toggleFavorite(pageId); });
+    connect(del, &QAction::triggered, this, [this, pageId] { m_provider.archivePage(pageId); });
+    // One place for every row: right-aligned to the window, 100 px below its top.
+    QWidget* win = window();
+    const QSize size = m_contextMenu->sizeHint();
+    const QPoint topRight = win->mapToGlobal(QPoint(win->width() - 8, 100));
+    m_contextMenu->popup(QPoint(topRight.x() - size.width(), topRight.y()));
+}
+
+void SidebarWidget::openBottomMenu()
+{
+    delete m_bottomMenu;
+    m_bottomMenu = new QMenu(this);
+    m_bottomMenu->setObjectName(QStringLiteral("bottomMenu"));
+    const QColor icon = m_colors.secondaryText;
+    QAction* save = m_bottomMenu->addAction(glyphIcon(Glyph::save, 16, icon), QStringLiteral("지금 저장"));
+    save->setObjectName(QStringLiteral("saveAction"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setShortcutVisibleInContextMenu(true);
+    save->setShortcutContext(Qt::WidgetShortcut); // only a hint here: the main screen owns Ctrl+S
+    QAction* load = m_bottomMenu->addAction(glyphIcon(Glyph::upload, 16, icon), QStringLiteral("불러오기"));
+    load->setObjectName(QStringLiteral("loadAction"));
+    m_bottomMenu->addSeparator();
+    QAction* settings = m_bottomMenu->addAction(glyphIcon(Glyph::settings, 16, icon), QStringLiteral("설정"));
+    settings->setObjectName(QStringLiteral("settingsAction"));
+    // Each runs once the menu has closed.
+    connect(save, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onSave); });
+    connect(load, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onLoad); });
+    connect(settings, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onSettings); });
+    const QPoint at = m_bottom->mapToGlobal(QPoint(0, 0)) - QPoint(0, 144);
+    m_bottomMenu->popup(at);
+}
+
+void SidebarWidget::onSave()
+{
+    m_provider.saveNow();
+    QPointer<SidebarWidget> self(this);
+    m_provider.exportToJsonFile([self](FileResult result) {
+        if (!self)
+            return;
+        if (result.error)
+            showErrorToast(self, *result.error, QStringLiteral("내보내기 실패"));
+        else if (result.path)
+            showTopRightToast(self, QStringLiteral("저장됐습니다: ") + *result.path, QStringLiteral("저장 완료"));
+    });
+}
+
+void SidebarWidget::onLoad()
+{
+    QPointer<SidebarWidget> self(this);
+    showConfirmDialog(this, QStringLiteral("데이터 불러오기"),
+                      QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
+                      QStringLiteral("취소"), QStringLiteral("불러오기"), [self](bool yes) {
+                          if (!self || !yes)
+                              return;
+                          self->m_provider.importFromJsonFile([self](ImportResult result) {
+                              if (!self)
+                                  return;
+                              if (result.error)
+                                  showErrorToast(self, *result.error, QStringLiteral("불러오기 실패"));
+                              else if (result.replaced)
+                                  showTopRightToast(self, QStringLiteral("데이터를 불러왔습니다"),
+                                                    QStringLiteral("불러오기 완료"), 2000);
+                          });
+                      });
+}
+
+void SidebarWidget::onSettings()
+{
+    SettingsDialog::open(m_provider, this);
+}
+
+void SidebarWidget::startEditingName()
+{
+    if (m_editingName)
+        return;
+    m_editingName = true;
+    m_nameField->setText(m_provider.store().workspaceName);
+    m_nameStack->setCurrentWidget(m_nameField);
+    QTimer::singleShot(0, this, [this] {
+        m_nameField->setFocus(Qt::MouseFocusReason);
+        m_nameField->selectAll();
+    });
+}
+
+void SidebarWidget::commitName()
+{
+    if (!m_editingName)
+        return;
+    m_editingName = false;
+    m_nameStack->setCurrentIndex(0);
+    m_provider.updateWorkspaceName(m_nameField->text());
+}
+
+bool SidebarWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_header || watched == m_name) && event->type() == QEvent::MouseButtonRelease)
+        startEditingName();
+    if (watched == m_nameField && event->type() == QEvent::FocusOut && m_editingName)
+        QTimer::singleShot(0, this, &SidebarWidget::commitName); // after the field has committed its text
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarWidget::paintEvent(QPaintEvent*)

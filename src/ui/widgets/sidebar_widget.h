@@ -2,15 +2,23 @@
 
 #include "theme/app_theme.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QLabel;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
 
 namespace ondrel {
 
+class BottomDropdownButton;
+class ImeLineEdit;
 class WorkspaceProvider;
 
-// The left navigation panel: the workspace name at the top and the save indicator at the bottom.
+// The left navigation panel: workspace name, search / home / calendar, favourites, the page tree,
+// the trash, and the save indicator with its file and settings menu.
 class SidebarWidget final : public QWidget
 {
     Q_OBJECT
@@ -20,16 +28,52 @@ public:
     explicit SidebarWidget(WorkspaceProvider& provider, QWidget* parent = nullptr);
     void applyTheme(const AppTheme& theme);
 
+    bool isEditingName() const { return m_editingName; }
+    // Exposed for tests: the menus as last opened.
+    QMenu* contextMenu() const { return m_contextMenu; }
+    QMenu* bottomMenu() const { return m_bottomMenu; }
+
+    void onSave();
+    void onLoad();
+    void onSettings();
+    void showContextMenu(const QString& pageId);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void scheduleRefresh();
     void refresh();
+    void rebuildTree();
+    void rebuildActions();
+    void addTree(QVBoxLayout* into, const QString& pageId, int level, QSet<QString>& seen);
+    void startEditingName();
+    void commitName();
+    void createPageAsked(const QString& parentId);
+    void openBottomMenu();
 
     WorkspaceProvider& m_provider;
     SidebarTheme m_colors;
+    bool m_refreshPending = false;
+    bool m_editingName = false;
+    bool m_favoritesExpanded = true;
+    bool m_pagesExpanded = true;
+    bool m_trashExpanded = false;
+    QSet<QString> m_expanded;
+
+    QWidget* m_header;
+    QStackedWidget* m_nameStack;
     QLabel* m_name;
-    QLabel* m_saveState;
+    QLabel* m_pencil;
+    ImeLineEdit* m_nameField;
+    QWidget* m_actions = nullptr;
+    QWidget* m_calendarButton = nullptr;
+    QScrollArea* m_scroll;
+    QWidget* m_content = nullptr;
+    BottomDropdownButton* m_bottom;
+    QMenu* m_contextMenu = nullptr;
+    QMenu* m_bottomMenu = nullptr;
 };
 
 } // namespace ondrel

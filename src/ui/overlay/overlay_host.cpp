@@ -1,0 +1,162 @@
+#include "overlay_host.h"
+
+#include "toast.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace ondrel {
+
+OverlayHost::OverlayHost(QWidget* window) : QObject(window), m_window(window)
+{
+    setObjectName(QStringLiteral("overlayHost"));
+    window->installEventFilter(this);
+}
+
+OverlayHost* OverlayHost::of(const QWidget* widget)
+{
+    return widget ? widget->window()->findChild<OverlayHost*>(QStringLiteral("overlayHost"),
+                                                              Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        layoutAll();
+    return QObject::eventFilter(watched, event);
+}
+
+void OverlayHost::layoutAll()
+{
+    for (ModalBarrier* b : m_window->findChildren<ModalBarrier*>(Qt::FindDirectChildrenOnly))
+        b->relayout();
+    if (m_toast)
+        m_toast->place();
+}
+
+void OverlayHost::showModal(QWidget* panel, std::function<void()> dismissed, Placement placement, QColor barrier)
+{
+    auto* b = new ModalBarrier(m_window, panel, barrier, placement, std::move(dismissed));
+    b->show();
+    b->raise();
+    raiseToast();
+}
+
+void OverlayHost::close(QWidget* panel)
+{
+    for (ModalBarrier* b : m_window->findChildren<ModalBarrier*>(Qt::FindDirectChildrenOnly))
+        if (b->panel() == panel) {
+            b->hide();
+            b->deleteLater();
+        }
+}
+
+bool OverlayHost::hasModal() const
+{
+    return topModal() != nullptr;
+}
+
+QWidget* OverlayHost::topModal() const
+{
+    const auto barriers = m_window->findChildren<ModalBarrier*>(Qt::FindDirectChildrenOnly);
+    for (auto it = barriers.crbegin(); it != barriers.crend(); ++it)
+        if ((*it)->isVisible())
+            return (*it)->panel();
+    return nullptr;
+}
+
+void OverlayHost::showToast(const QString& message, const QString& title, ToastKind kind, int durationMs)
+{
+    if (m_toast)
+        delete m_toast.data(); // replaced at once, without sliding out
+    auto* toast = new Toast(m_window, message, title, kind, durationMs);
+    m_toast = toast;
+    connect(toast, &Toast::slidOut, this, [toast] { toast->deleteLater(); });
+    toast->show();
+    raiseToast();
+}
+
+Toast* OverlayHost::activeToast() const
+{
+    return m_toast.data();
+}
+
+void OverlayHost::raiseToast()
+{
+    if (m_toast) {
+        m_toast->place();
+        m_toast->raise();
+    }
+}
+
+ModalBarrier::ModalBarrier(QWidget* window, QWidget* panel, QColor color, OverlayHost::Placement placement,
+                           std::function<void()> dismissed)
+    : QWidget(window),
+      m_panel(panel),
+      m_color(color),
+      m_placement(placement),
+      m_dismissed(std::move(dismissed)),
+      m_previousFocus(QApplication::focusWidget())
+{
+    setObjectName(QStringLiteral("modalBarrier"));
+    setFocusPolicy(Qt::StrongFocus);
+    panel->setParent(this);
+    panel->show();
+    relayout();
+    // The panel's first field takes the focus; a panel without one gets the barrier's, for Esc.
+    QWidget* first = panel->focusWidget() ? panel->focusWidget() : panel->nextInFocusChain();
+    if (first && panel->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
+        first->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
+}
+
+void ModalBarrier::relayout()
+{
+    setGeometry(parentWidget()->rect());
+    const QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
+    const QSize max = m_panel->maximumSize();
+    const int w = std::min({hint.width(), max.width(), width() - 80});
+    const int h = std::min({m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height(), max.height(),
+                            height() - 160});
+    const int x = (width() - w) / 2;
+    const int y = m_placement == OverlayHost::Placement::Center ? (height() - h) / 2 : 80;
+    m_panel->setGeometry(x, std::max(0, y), std::max(w, 0), std::max(h, 0));
+}
+
+void ModalBarrier::dismiss()
+{
+    if (!isVisible())
+        return;
+    hide();
+    if (m_previousFocus)
+        m_previousFocus->setFocus(Qt::PopupFocusReason);
+    auto dismissed = std::move(m_dismissed);
+    deleteLater();
+    if (dismissed)
+        dismissed();
+}
+
+void ModalBarrier::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), m_color);
+}
+
+void ModalBarrier::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void ModalBarrier::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace ondrel

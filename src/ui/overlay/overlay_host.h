@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace ondrel {
+
+class Toast;
+
+// In-window modal panels over a barrier, and toasts above everything. One host per top-level
+// window; views find it with OverlayHost::of(this). Dialogs answer through callbacks, never through
+// a nested event loop.
+class OverlayHost final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OverlayHost(QWidget* window);
+
+    static OverlayHost* of(const QWidget* widget);
+
+    enum class Placement { Center, Top };
+
+    // Shows `panel` over a barrier. Esc or a click on the barrier dismisses it and calls `dismissed`;
+    // close() removes it without that call. The host takes ownership of the panel.
+    void showModal(QWidget* panel, std::function<void()> dismissed = {}, Placement placement = Placement::Center,
+                   QColor barrier = QColor(0, 0, 0, 77));
+    void close(QWidget* panel);
+    bool hasModal() const;
+    QWidget* topModal() const;
+
+    enum class ToastKind { success, error };
+    // One toast at a time: a new one replaces the one shown at once.
+    void showToast(const QString& message, const QString& title, ToastKind kind = ToastKind::success,
+                   int durationMs = 3000);
+    Toast* activeToast() const;
+
+    QWidget* window() const { return m_window; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutAll();
+    void raiseToast();
+
+    QWidget* m_window;
+    QPointer<Toast> m_toast;
+};
+
+// The barrier of one modal panel: dims the window and closes the panel on Esc or a click outside it.
+class ModalBarrier final : public QWidget
+{
+    Q_OBJECT
+public:
+    ModalBarrier(QWidget* window, QWidget* panel, QColor color, OverlayHost::Placement placement,
+                 std::function<void()> dismissed);
+    QWidget* panel() const { return m_panel; }
+    void dismiss();
+    void relayout();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* m_panel;
+    QColor m_color;
+    OverlayHost::Placement m_placement;
+    std::function<void()> m_dismissed;
+    QPointer<QWidget> m_previousFocus;
+};
+
+} // namespace ondrel

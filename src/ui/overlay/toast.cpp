@@ -1,0 +1,168 @@
+#include "toast.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace ondrel {
+
+namespace {
+
+struct ToastColors
+{
+    QColor card, accent, text;
+};
+
+ToastColors colorsFor(OverlayHost::ToastKind kind)
+{
+    if (kind == OverlayHost::ToastKind::error)
+        return {QColor(0xFFFDE4E4), QColor(0xFFD93B3B), QColor(0xFF444444)};
+    return {QColor(0xFFDFF2E1), QColor(0xFF27AE60), QColor(0xFF444444)};
+}
+
+constexpr int kTop = 20;
+constexpr int kRight = 16;
+
+} // namespace
+
+Toast::Toast(QWidget* window, const QString& message, const QString& title, OverlayHost::ToastKind kind,
+             int durationMs)
+    : QWidget(window),
+      m_kind(kind),
+      m_title(new QLabel(title, this)),
+      m_message(new QLabel(message, this)),
+      m_slide(new QVariantAnimation(this)),
+      m_fade(new QGraphicsOpacityEffect(this))
+{
+    setObjectName(QStringLiteral("toast"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    const ToastColors colors = colorsFor(kind);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 8, 12);
+    row->setSpacing(10);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(glyphPixmap(kind == OverlayHost::ToastKind::error ? Glyph::errorCircle : Glyph::checkCircle, 20,
+                                colors.accent, devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title->setObjectName(QStringLiteral("toastTitle"));
+    m_title->setFont(appFont(13, QFont::Bold));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
+    m_message->setObjectName(QStringLiteral("toastMessage"));
+    m_message->setFont(appFont(12));
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
+    texts->addWidget(m_title);
+    texts->addWidget(m_message);
+    row->addLayout(texts, 1);
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("toastClose"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(glyphIcon(Glyph::close, 12, QColor(0, 0, 0, 89)));
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(close, &QToolButton::clicked, this, &Toast::dismiss);
+    row->addWidget(close, 0, Qt::AlignTop);
+
+    setMinimumWidth(280);
+    setMaximumWidth(340);
+    setGraphicsEffect(m_fade);
+
+    m_slide->setStartValue(0.0);
+    m_slide->setEndValue(1.0);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { applyProgress(v.toReal()); });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        if (m_dismissing && m_slide->direction() == QAbstractAnimation::Backward)
+            emit slidOut();
+    });
+    m_slide->setDuration(kEnterMs);
+    m_slide->start();
+    applyProgress(0);
+
+    m_hideTimer.setSingleShot(true);
+    // The card starts to leave kLeaveMs before the duration is up, but never sooner than 300 ms.
+    m_hideTimer.setInterval(std::clamp(durationMs - kLeaveMs, 300, 60000));
+    connect(&m_hideTimer, &QTimer::timeout, this, &Toast::dismiss);
+    m_hideTimer.start();
+}
+
+QString Toast::title() const
+{
+    return m_title->text();
+}
+
+QString Toast::message() const
+{
+    return m_message->text();
+}
+
+void Toast::dismiss()
+{
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    m_hideTimer.stop();
+    // Reverse from wherever the slide is, over the leaving time.
+    const qreal at = m_progress;
+    m_slide->stop();
+    m_slide->setDirection(QAbstractAnimation::Backward);
+    m_slide->setDuration(kLeaveMs);
+    m_slide->setCurrentTime(static_cast<int>(at * kLeaveMs));
+    m_slide->start();
+}
+
+void Toast::applyProgress(qreal t)
+{
+    m_progress = t;
+    const qreal slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+    m_fade->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t));
+    place();
+    move(x() + qRound((1 - slide) * 1.3 * width()), y());
+}
+
+void Toast::place()
+{
+    if (!parentWidget())
+        return;
+    const int w = std::clamp(sizeHint().width(), 280, 340);
+    resize(w, heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height());
+    move(parentWidget()->width() - kRight - w, kTop);
+}
+
+void Toast::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -2);
+    for (int i = 3; i > 0; --i) { // a soft shadow
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 10 * i));
+        p.drawRoundedRect(r.adjusted(-i + 2, -i + 3, i - 2, i - 1), 12 + i, 12 + i);
+    }
+    p.setBrush(colorsFor(m_kind).card);
+    p.drawRoundedRect(r, 12, 12);
+}
+
+void showTopRightToast(const QWidget* anyWidget, const QString& message, const QString& title, int durationMs)
+{
+    if (OverlayHost* host = OverlayHost::of(anyWidget))
+        host->showToast(message, title, OverlayHost::ToastKind::success, durationMs);
+}
+
+void showErrorToast(const QWidget* anyWidget, const QString& message, const QString& title)
+{
+    if (OverlayHost* host = OverlayHost::of(anyWidget))
+        host->showToast(message, title, OverlayHost::ToastKind::error, 6000);
+}
+
+} // namespace ondrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace ondrel {
+
+// A line edit that never loses a syllable still being composed by an input method: Enter, Esc and
+// losing the focus commit the composition into the text first, then act as usual.
+class ImeLineEdit final : public QLineEdit
+{
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+    const QString& preedit() const { return m_preedit; }
+    // Moves a pending composition into the text. Safe to call with none pending.
+    void commitPreedit();
+
+signals:
+    // Esc, after any composition was committed (the field itself keeps its text).
+    void escapePressed();
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString m_preedit;
+};
+
+} // namespace ondrel

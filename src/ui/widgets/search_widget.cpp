@@ -1,0 +1,353 @@
+#include "search_widget.h"
+
+#include "ime_line_edit.h"
+#include "overlay/overlay_host.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace ondrel {
+
+namespace {
+
+constexpr int kWidth = 560;
+constexpr int kMaxHeight = 500;
+
+QColor highlightColor(const AppTheme& t)
+{
+    return t.dark ? QColor(0xFF2D2D2D) : QColor(0xFFF5F5F3);
+}
+
+// One row of the list: emoji, title with its subtitle, and a chevron.
+class ResultTile final : public QWidget
+{
+public:
+    ResultTile(const SearchWidget::Row& row, QWidget* parent) : QWidget(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("searchRow"));
+        const AppTheme theme = AppTheme::of(parent);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 8, 12, 8);
+        layout->setSpacing(12);
+        auto* emoji = new QLabel(row.emoji, this);
+        emoji->setFont(appFont(16));
+        layout->addWidget(emoji);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* title = new QLabel(row.title, this);
+        title->setObjectName(QStringLiteral("searchRowTitle"));
+        title->setFont(appFont(14, QFont::Medium));
+        texts->addWidget(title);
+        if (!row.subtitle.isEmpty()) {
+            auto* sub = new QLabel(this);
+            sub->setObjectName(QStringLiteral("searchRowSubtitle"));
+            sub->setFont(appFont(12));
+            sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+            // One line, cut with an ellipsis; line breaks of a block text show as spaces.
+            QString flat = row.subtitle;
+            flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            sub->setText(QFontMetrics(sub->font()).elidedText(flat, Qt::ElideRight, kWidth - 110));
+            sub->setToolTip(row.subtitle);
+            texts->addWidget(sub);
+        }
+        layout->addLayout(texts, 1);
+        auto* chevron = new QLabel(this);
+        chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 14, theme.icon, devicePixelRatioF()));
+        layout->addWidget(chevron);
+    }
+
+    std::function<void()> onClick;
+    std::function<void()> onHover;
+    bool highlighted = false;
+
+protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        if (onHover)
+            onHover();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+            onClick();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!highlighted)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(highlightColor(AppTheme::of(this)));
+        p.drawRoundedRect(QRectF(rect()).adjusted(4, 0, -4, 0), 8, 8);
+    }
+};
+
+} // namespace
+
+SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
+    : QWidget(parent),
+      m_provider(provider),
+      m_field(new ImeLineEdit(this)),
+      m_scroll(new QScrollArea(this)),
+      m_list(new QWidget),
+      m_listLayout(new QVBoxLayout(m_list))
+{
+    setObjectName(QStringLiteral("searchPanel"));
+    setFixedWidth(kWidth);
+    setMaximumHeight(kMaxHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(18, 14, 14, 14);
+    top->setSpacing(10);
+    auto* magnifier = new QLabel(this);
+    magnifier->setObjectName(QStringLiteral("searchMagnifier"));
+    top->addWidget(magnifier);
+    m_field->setObjectName(QStringLiteral("searchField"));
+    m_field->setPlaceholderText(QStringLiteral("페이지 및 블록 검색..."));
+    m_field->setFont(appFont(15));
+    m_field->setFrame(false);
+    m_field->installEventFilter(this);
+    top->addWidget(m_field, 1);
+    auto* clear = new QToolButton(this);
+    clear->setObjectName(QStringLiteral("searchClear"));
+    clear->setAutoRaise(true);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(clear, &QToolButton::clicked, this, [this] {
+        m_field->clear();
+        m_field->setFocus();
+    });
+    m_clear = clear;
+    top->addWidget(clear);
+    column->addLayout(top);
+
+    auto* line = new QWidget(this);
+    line->setObjectName(QStringLiteral("searchDivider"));
+    line->setFixedHeight(1);
+    column->addWidget(line);
+
+    m_scroll->setObjectName(QStringLiteral("searchList"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_listLayout->setContentsMargins(6, 6, 6, 6);
+    m_listLayout->setSpacing(0);
+    column->addWidget(m_scroll);
+
+    auto* hints = new QHBoxLayout;
+    hints->setContentsMargins(18, 10, 18, 12);
+    hints->setSpacing(16);
+    for (const auto& [key, meaning] : {std::pair{"↑↓", "탐색"}, std::pair{"↵", "열기"}, std::pair{"Esc", "닫기"}}) {
+        auto* chip = new QLabel(QString::fromUtf8(key), this);
+        chip->setObjectName(QStringLiteral("hintKey"));
+        QFont mono(QStringLiteral("monospace"));
+        mono.setStyleHint(QFont::Monospace);
+        mono.setPixelSize(11);
+        chip->setFont(mono);
+        auto* text = new QLabel(QString::fromUtf8(meaning), this);
+        text->setFont(appFont(12));
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(chip);
+        pair->addWidget(text);
+        hints->addLayout(pair);
+        m_hintLabels << chip << text;
+    }
+    hints->addStretch();
+    column->addLayout(hints);
+
+    connect(m_field, &QLineEdit::textChanged, this, &SearchWidget::onSearch);
+    restyle();
+    onSearch(QString());
+}
+
+void SearchWidget::open(WorkspaceProvider& provider, QWidget* anchor)
+{
+    OverlayHost* host = OverlayHost::of(anchor);
+    if (!host || host->window()->findChild<SearchWidget*>())
+        return;
+    auto* panel = new SearchWidget(provider);
+    host->showModal(panel, {});
+    panel->m_field->setFocus(Qt::PopupFocusReason);
+}
+
+void SearchWidget::onSearch(const QString& text)
+{
+    m_query = text;
+    m_rows.clear();
+    auto pageRow = [](const QString& id, const std::optional<QString>& icon, const QString& title, const QString& sub) {
+        return Row{id, icon.value_or(QStringLiteral("📄")), title.isEmpty() ? QStringLiteral("제목 없음") : title, sub};
+    };
+    if (text.isEmpty()) {
+        for (const PageModel& p : m_provider.getRecentPagesList())
+            m_rows << pageRow(p.id, p.icon ? std::optional(p.icon->value) : std::nullopt, p.title,
+                              QStringLiteral("최근 방문"));
+    } else if (!text.trimmed().isEmpty()) {
+        for (const SearchResult& r : m_provider.search(text))
+            m_rows << pageRow(r.pageId, r.pageIcon, r.pageTitle,
+                              r.snippet ? *r.snippet
+                                        : (r.matchType == QLatin1String("title") ? QStringLiteral("제목 일치") : QString()));
+    }
+    m_highlighted = m_rows.isEmpty() ? -1 : 0;
+    rebuild();
+}
+
+void SearchWidget::rebuild()
+{
+    m_rowWidgets.clear(); // deleted with the layout's items below
+    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_clear->setVisible(!m_query.isEmpty());
+    const AppTheme theme = AppTheme::of(this);
+
+    auto emptyState = [&](const QString& message) {
+        auto* box = new QWidget(m_list);
+        box->setObjectName(QStringLiteral("searchEmpty"));
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 36, 0, 36);
+        v->setSpacing(10);
+        auto* icon = new QLabel(box);
+        icon->setPixmap(glyphPixmap(Glyph::searchOff, 36, theme.hint, devicePixelRatioF()));
+        v->addWidget(icon, 0, Qt::AlignHCenter);
+        auto* label = new QLabel(message, box);
+        label->setObjectName(QStringLiteral("searchEmptyText"));
+        label->setFont(appFont(14));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        v->addWidget(label, 0, Qt::AlignHCenter);
+        m_listLayout->addWidget(box);
+    };
+
+    if (m_rows.isEmpty()) {
+        emptyState(m_query.isEmpty() ? QStringLiteral("검색어를 입력하세요")
+                                     : QLatin1Char('"') + m_query + QStringLiteral("\" 검색 결과 없음"));
+    } else {
+        if (m_query.isEmpty()) {
+            auto* header = new QLabel(QStringLiteral("최근 방문"), m_list);
+            header->setObjectName(QStringLiteral("searchSection"));
+            header->setFont(appFont(11, QFont::DemiBold));
+            header->setContentsMargins(12, 6, 0, 6);
+            header->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+            m_listLayout->addWidget(header);
+        }
+        for (int i = 0; i < m_rows.size(); ++i) {
+            auto* tile = new ResultTile(m_rows[i], m_list);
+            tile->onClick = [this, i] { openRow(i); };
+            tile->onHover = [this, i] { setHighlighted(i); };
+            m_rowWidgets << tile;
+            m_listLayout->addWidget(tile);
+        }
+    }
+    m_listLayout->addStretch();
+    setHighlighted(m_highlighted);
+
+    // The list takes the height it needs, up to the panel's limit, and scrolls beyond it.
+    m_list->adjustSize();
+    const int chrome = sizeHint().height() - m_scroll->sizeHint().height();
+    m_scroll->setFixedHeight(std::min(m_list->sizeHint().height(), kMaxHeight - std::max(chrome, 0)));
+    if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget()))
+        barrier->relayout();
+}
+
+void SearchWidget::setHighlighted(int index)
+{
+    m_highlighted = index;
+    for (int i = 0; i < m_rowWidgets.size(); ++i) {
+        auto* tile = static_cast<ResultTile*>(m_rowWidgets[i]);
+        tile->highlighted = i == index;
+        tile->update();
+    }
+    if (index >= 0 && index < m_rowWidgets.size())
+        m_scroll->ensureWidgetVisible(m_rowWidgets[index], 0, 8);
+}
+
+void SearchWidget::openRow(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    const QString pageId = m_rows[index].pageId;
+    WorkspaceProvider& provider = m_provider;
+    if (OverlayHost* host = OverlayHost::of(this))
+        host->close(this);
+    provider.navigateToPage(pageId);
+}
+
+bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int n = static_cast<int>(m_rows.size());
+        switch (key->key()) {
+        case Qt::Key_Down:
+            if (n)
+                setHighlighted((m_highlighted + 1) % n);
+            return true;
+        case Qt::Key_Up:
+            if (n)
+                setHighlighted((m_highlighted - 1 + n) % n);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_field->commitPreedit();
+            openRow(m_highlighted);
+            return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void SearchWidget::restyle()
+{
+    const AppTheme theme = AppTheme::of(this);
+    findChild<QLabel*>(QStringLiteral("searchMagnifier"))
+        ->setPixmap(glyphPixmap(Glyph::search, 18, theme.icon, devicePixelRatioF()));
+    static_cast<QToolButton*>(m_clear)->setIcon(glyphIcon(Glyph::close, 14, theme.icon));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                               .arg(theme.primaryText.name()));
+    findChild<QWidget*>(QStringLiteral("searchDivider"))
+        ->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
+    for (QLabel* l : m_hintLabels) {
+        if (l->objectName() == QLatin1String("hintKey"))
+            l->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %2; border-radius: 4px; padding: 1px 5px;")
+                                 .arg(theme.secondaryText.name(), theme.dark ? QStringLiteral("#3A3A3A")
+                                                                             : QStringLiteral("#E5E7EB")));
+        else
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    }
+}
+
+void SearchWidget::paintEvent(QPaintEvent*)
+{
+    const AppTheme theme = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme.dark ? QColor(0xFF333333) : QColor(0xFFE5E7EB), 1));
+    p.setBrush(theme.dark ? QColor(0xFF252525) : QColor(0xFFFFFFFF));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+} // namespace ondrel

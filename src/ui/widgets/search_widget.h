@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/providers/workspace_provider.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace ondrel {
+
+class ImeLineEdit;
+
+// The quick-search panel: recent pages for an empty query, ranked hits as the user types. ↑↓ move
+// the highlighted row, Enter opens it, a click opens any row.
+class SearchWidget final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SearchWidget(WorkspaceProvider& provider, QWidget* parent = nullptr);
+
+    // Opens the panel over the window of `anchor`.
+    static void open(WorkspaceProvider& provider, QWidget* anchor);
+
+    struct Row
+    {
+        QString pageId;
+        QString emoji;
+        QString title;
+        QString subtitle;
+    };
+    const QList<Row>& rows() const { return m_rows; }
+    int highlighted() const { return m_highlighted; }
+    ImeLineEdit* field() const { return m_field; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void onSearch(const QString& text);
+    void rebuild();
+    void openRow(int index);
+    void setHighlighted(int index);
+    void restyle();
+
+    WorkspaceProvider& m_provider;
+    ImeLineEdit* m_field;
+    QWidget* m_clear;
+    QScrollArea* m_scroll;
+    QWidget* m_list;
+    QVBoxLayout* m_listLayout;
+    QList<QWidget*> m_rowWidgets;
+    QList<QLabel*> m_hintLabels;
+    QString m_query;
+    QList<Row> m_rows;
+    int m_highlighted = -1;
+};
+
+} // namespace ondrel

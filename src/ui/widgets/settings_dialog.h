@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/providers/workspace_provider.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+class QLabel;
+
+namespace ondrel {
+
+class ImeLineEdit;
+
+// Theme choice (applied at once), the workspace name (committed by Enter), version and storage.
+class SettingsDialog final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SettingsDialog(WorkspaceProvider& provider, QWidget* parent = nullptr);
+
+    static void open(WorkspaceProvider& provider, QWidget* anchor);
+    // "light", "dark" or "system": the part shown selected.
+    QString selectedTheme() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void restyle();
+
+    WorkspaceProvider& m_provider;
+    QButtonGroup* m_themes;
+    ImeLineEdit* m_name;
+};
+
+} // namespace ondrel

@@ -1,0 +1,308 @@
+#include "sidebar_rows.h"
+
+#include "core/models/page_model.h"
+#include "screens/loading_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+namespace ondrel {
+
+namespace {
+
+QLabel* glyphLabel(Glyph glyph, int size, const QColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setPixmap(glyphPixmap(glyph, size, color, parent->devicePixelRatioF()));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool elide = true)
+{
+    auto* l = new QLabel(parent);
+    l->setFont(font);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    l->setText(text);
+    if (elide) {
+        l->setMinimumWidth(10);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    return l;
+}
+
+// A label that cuts its text with an ellipsis at whatever width it gets.
+class ElidedLabel final : public QLabel
+{
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(10);
+        setToolTip(QString());
+    }
+    const QString& fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+} // namespace
+
+SidebarRow::SidebarRow(QWidget* parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(30);
+    // A row made under a resting pointer starts hovered.
+    m_hovered = false;
+}
+
+void SidebarRow::setActive(bool active)
+{
+    m_active = active;
+    update();
+}
+
+void SidebarRow::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    hoverChanged();
+    update();
+}
+
+void SidebarRow::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    hoverChanged();
+    update();
+}
+
+void SidebarRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+        onClick();
+}
+
+void SidebarRow::paintEvent(QPaintEvent*)
+{
+    if (!m_active && !m_hovered)
+        return;
+    const SidebarTheme c = colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_active ? c.activeBg : c.hoverBg);
+    p.drawRoundedRect(QRectF(rect()).adjusted(6, 1, -6, -1), 6, 6);
+}
+
+QToolButton* SidebarRow::smallButton(Glyph glyph, const QColor& color, const QString& name)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(20, 20);
+    b->setIcon(glyphIcon(glyph, 14, color));
+    b->setIconSize(QSize(14, 14));
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
+                                    "QToolButton:hover { background: %1; }")
+                         .arg(colors().activeBg.name()));
+    return b;
+}
+
+SidebarButton::SidebarButton(Glyph glyph, const QString& label, int indent, QWidget* parent) : SidebarRow(parent)
+{
+    const SidebarTheme c = colors();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(indent, 0, 12, 0);
+    row->setSpacing(10);
+    row->addWidget(glyphLabel(glyph, 16, c.secondaryText, this));
+    row->addWidget(textLabel(label, appFont(14), c.text, this), 1);
+}
+
+SectionHeader::SectionHeader(const QString& label, bool open, QWidget* parent) : SidebarRow(parent)
+{
+    setFixedHeight(26);
+    const SidebarTheme c = colors();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 0);
+    row->setSpacing(4);
+    row->addWidget(glyphLabel(open ? Glyph::chevronDown : Glyph::chevronRight, 12, c.secondaryText, this));
+    auto* l = textLabel(label, appFont(12, QFont::DemiBold), c.secondaryText, this);
+    l->setObjectName(QStringLiteral("sectionLabel"));
+    row->addWidget(l, 1);
+}
+
+PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool hasChildren, bool expanded,
+                         QWidget* parent)
+    : SidebarRow(parent), m_pageId(page.id), m_current(current)
+{
+    setObjectName(QStringLiteral("pageRow"));
+    setActive(current);
+    const SidebarTheme c = colors();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6 + 14 * level + 6, 0, 10, 0);
+    row->setSpacing(4);
+
+    // The expander keeps its place without an arrow, so titles line up.
+    m_expander = new QWidget(this);
+    m_expander->setObjectName(QStringLiteral("expander"));
+    m_expander->setFixedSize(18, 18);
+    if (hasChildren) {
+        auto* arrow = new QToolButton(m_expander);
+        arrow->setObjectName(QStringLiteral("expandArrow"));
+        arrow->setAutoRaise(true);
+        arrow->setFixedSize(18, 18);
+        arrow->setIcon(glyphIcon(expanded ? Glyph::chevronDown : Glyph::chevronRight, 12, c.secondaryText));
+        arrow->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        connect(arrow, &QToolButton::clicked, this, [this] {
+            if (onToggleExpand)
+                onToggleExpand();
+        });
+    }
+    row->addWidget(m_expander);
+    auto* icon = textLabel(page.icon ? page.icon->value : QStringLiteral("📄"), appFont(14), c.text, this, false);
+    icon->setObjectName(QStringLiteral("pageIcon"));
+    row->addWidget(icon);
+    row->addSpacing(2);
+    auto* title = new ElidedLabel(page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title, this);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    title->setFont(appFont(14, current ? QFont::Medium : QFont::Normal));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(c.text.name()));
+    title->setAccessibleName(title->fullText());
+    row->addWidget(title, 1);
+    m_plus = smallButton(Glyph::plus, c.secondaryText, QStringLiteral("addChild"));
+    m_more = smallButton(Glyph::more, c.secondaryText, QStringLiteral("more"));
+    m_plus->setToolTip(QStringLiteral("하위 페이지 추가"));
+    connect(m_plus, &QToolButton::clicked, this, [this] {
+        if (onAddChild)
+            onAddChild();
+    });
+    connect(m_more, &QToolButton::clicked, this, [this] {
+        if (onMore)
+            onMore();
+    });
+    row->addWidget(m_plus);
+    row->addWidget(m_more);
+    hoverChanged();
+}
+
+void PageTreeRow::hoverChanged()
+{
+    const bool show = m_current || isHovered();
+    // Kept in the layout while hidden, so the title does not jump when they appear.
+    for (QToolButton* b : {m_plus, m_more}) {
+        QSizePolicy sp = b->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(sp);
+        b->setVisible(show);
+    }
+}
+
+void PageTreeRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_expander->geometry().contains(event->position().toPoint()))
+        return;
+    SidebarRow::mouseReleaseEvent(event);
+}
+
+TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent), m_pageId(page.id)
+{
+    setObjectName(QStringLiteral("trashRow"));
+    setCursor(Qt::ArrowCursor);
+    const SidebarTheme c = colors();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6 + 6 + 18 + 4, 0, 10, 0);
+    row->setSpacing(6);
+    row->addWidget(textLabel(page.icon ? page.icon->value : QStringLiteral("📄"), appFont(14), c.text, this, false));
+    auto* title = new ElidedLabel(page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title, this);
+    title->setObjectName(QStringLiteral("trashTitle"));
+    QFont f = appFont(14);
+    f.setStrikeOut(true);
+    title->setFont(f);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(c.secondaryText.name()));
+    title->setAccessibleName(title->fullText());
+    row->addWidget(title, 1);
+    auto* restore = smallButton(Glyph::restore, c.secondaryText, QStringLiteral("restore"));
+    restore->setToolTip(QStringLiteral("복원"));
+    auto* remove = smallButton(Glyph::close, QColor(0xFFE5484D), QStringLiteral("deleteForever"));
+    remove->setToolTip(QStringLiteral("영구 삭제"));
+    connect(restore, &QToolButton::clicked, this, [this] {
+        if (onRestore)
+            onRestore();
+    });
+    connect(remove, &QToolButton::clicked, this, [this] {
+        if (onDelete)
+            onDelete();
+    });
+    row->addWidget(restore);
+    row->addWidget(remove);
+}
+
+BottomDropdownButton::BottomDropdownButton(QWidget* parent)
+    : SidebarRow(parent),
+      m_icon(new QLabel(this)),
+      m_spinner(new Spinner(14, QColor(kAccent), this)),
+      m_label(new QLabel(this)),
+      m_arrow(new QLabel(this))
+{
+    setObjectName(QStringLiteral("saveIndicator"));
+    setFixedHeight(36);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(8);
+    m_icon->setFixedSize(16, 16);
+    row->addWidget(m_icon);
+    row->addWidget(m_spinner);
+    m_label->setObjectName(QStringLiteral("saveIndicatorText"));
+    m_label->setFont(appFont(13));
+    row->addWidget(m_label, 1);
+    row->addWidget(m_arrow);
+    restyle();
+}
+
+void BottomDropdownButton::setState(State state, const QString& failure)
+{
+    m_state = state;
+    setToolTip(state == State::failed ? failure : QString());
+    restyle();
+}
+
+QString BottomDropdownButton::text() const
+{
+    return m_label->text();
+}
+
+void BottomDropdownButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    SidebarRow::changeEvent(event);
+}
+
+void BottomDropdownButton::restyle()
+{
+    const SidebarTheme c = colors();
+    const QColor red(0xFFE5484D);
+    m_spinner->setVisible(m_state == State::saving);
+    m_icon->setVisible(m_state != State::saving);
+    m_icon->setPixmap(glyphPixmap(m_state == State::failed ? Glyph::errorCircle : Glyph::cloudCheck, 16,
+                                  m_state == State::failed ? red : c.secondaryText, devicePixelRatioF()));
+    m_label->setText(m_state == State::saving   ? QStringLiteral("저장 중...")
+                     : m_state == State::failed ? QStringLiteral("저장 실패")
+                                                : QStringLiteral("저장됨"));
+    m_label->setStyleSheet(QStringLiteral("color: %1;").arg((m_state == State::failed ? red : c.secondaryText).name()));
+    m_arrow->setPixmap(glyphPixmap(Glyph::arrowUp, 14, c.secondaryText, devicePixelRatioF()));
+}
+
+} // namespace ondrel

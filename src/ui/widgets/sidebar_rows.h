@@ -1,0 +1,117 @@
+#pragma once
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace ondrel {
+
+// A row of the sidebar: hover and active backgrounds from the sidebar theme, a click action.
+class SidebarRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SidebarRow(QWidget* parent = nullptr);
+
+    std::function<void()> onClick;
+    void setActive(bool active);
+    bool isHovered() const { return m_hovered; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    virtual void hoverChanged() {}
+    SidebarTheme colors() const { return SidebarTheme::of(AppTheme::of(this)); }
+    QToolButton* smallButton(Glyph glyph, const QColor& color, const QString& name);
+
+private:
+    bool m_active = false;
+    bool m_hovered = false;
+};
+
+class SidebarButton final : public SidebarRow
+{
+    Q_OBJECT
+public:
+    SidebarButton(Glyph glyph, const QString& label, int indent, QWidget* parent = nullptr);
+};
+
+class SectionHeader final : public SidebarRow
+{
+    Q_OBJECT
+public:
+    SectionHeader(const QString& label, bool open, QWidget* parent = nullptr);
+};
+
+struct PageModel;
+
+class PageTreeRow final : public SidebarRow
+{
+    Q_OBJECT
+public:
+    PageTreeRow(const PageModel& page, int level, bool current, bool hasChildren, bool expanded,
+                QWidget* parent = nullptr);
+
+    std::function<void()> onToggleExpand;
+    std::function<void()> onAddChild;
+    std::function<void()> onMore;
+    const QString& pageId() const { return m_pageId; }
+
+protected:
+    void hoverChanged() override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_pageId;
+    bool m_current;
+    QWidget* m_expander;
+    QToolButton* m_plus;
+    QToolButton* m_more;
+};
+
+class TrashRow final : public SidebarRow
+{
+    Q_OBJECT
+public:
+    TrashRow(const PageModel& page, QWidget* parent = nullptr);
+
+    std::function<void()> onRestore;
+    std::function<void()> onDelete;
+    const QString& pageId() const { return m_pageId; }
+
+private:
+    QString m_pageId;
+};
+
+// The save indicator at the bottom of the sidebar; a click opens the file and settings menu.
+class BottomDropdownButton final : public SidebarRow
+{
+    Q_OBJECT
+public:
+    explicit BottomDropdownButton(QWidget* parent = nullptr);
+    enum class State { saved, saving, failed };
+    void setState(State state, const QString& failure = QString());
+    QString text() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+
+    State m_state = State::saved;
+    QLabel* m_icon;
+    QWidget* m_spinner;
+    QLabel* m_label;
+    QLabel* m_arrow;
+};
+
+} // namespace ondrel

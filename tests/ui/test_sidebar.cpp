@@ -1,0 +1,423 @@
+#include "overlay/overlay_host.h"
+#include "overlay/toast.h"
+#include "ui_fixture.h"
+#include "widgets/ime_line_edit.h"
+#include "widgets/search_widget.h"
+#include "widgets/settings_dialog.h"
+#include "widgets/sidebar_rows.h"
+#include "widgets/sidebar_widget.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+
+using namespace ondrel;
+
+namespace {
+
+QStringList treeTitles(const UiFixture& f, const QString& container = QStringLiteral("pageTree"))
+{
+    QStringList out;
+    QWidget* tree = f.find(container);
+    if (!tree)
+        return out;
+    for (PageTreeRow* row : tree->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
+        out << row->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName();
+    return out;
+}
+
+PageTreeRow* row(const UiFixture& f, const QString& title)
+{
+    for (PageTreeRow* r : f.find(QStringLiteral("pageTree"))->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
+        if (r->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName() == title)
+            return r;
+    return nullptr;
+}
+
+void chooseType(UiFixture& f, const char* type)
+{
+    QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
+    f.click(f.find(QStringLiteral("pageType_") + QString::fromLatin1(type)));
+    QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
+}
+
+void triggerMenu(QMenu* menu, const char* action)
+{
+    QVERIFY(menu && menu->isVisible());
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(action)) {
+            a->trigger();
+            menu->close();
+            UiFixture::settle();
+            return;
+        }
+    QFAIL(action);
+}
+
+// Types Hangul the way an input method does: composing, then committing.
+void composeHangul(QWidget* field, const QString& syllable)
+{
+    QInputMethodEvent composing(syllable, {});
+    QApplication::sendEvent(field, &composing);
+}
+
+} // namespace
+
+class TestSidebar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void createsPagesOfEveryKind()
+    {
+        UiFixture f;
+        f.start();
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
+        const char* kinds[] = {"note", "board", "erd", "design"};
+        for (const char* kind : kinds) {
+            f.click(f.find(QStringLiteral("addPageButton")));
+            chooseType(f, kind);
+            const PageModel* page = f.provider->currentPage();
+            QVERIFY(page);
+            QCOMPARE(pageTypeName(page->pageType), QString::fromLatin1(kind));
+        }
+        QTRY_COMPARE(treeTitles(f).size(), 6);
+        QCOMPARE(f.provider->store().rootPageIds.size(), 6);
+
+        // Ctrl+N asks too; Esc and a barrier click make nothing.
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
+        keepScreenshot(*f.window, QStringLiteral("page-type-light"));
+        f.key(Qt::Key_Escape);
+        QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(f.find(QStringLiteral("modalBarrier")));
+        QTest::mouseClick(f.find(QStringLiteral("modalBarrier")), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
+        QCOMPARE(f.provider->store().rootPageIds.size(), 6);
+
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        chooseType(f, "board");
+        QCOMPARE(f.provider->currentPage()->pageType, PageType::board);
+        QCOMPARE(f.provider->store().rootPageIds.size(), 7);
+    }
+
+    void treeTrashAndFavourites()
+    {
+        UiFixture f;
+        f.start();
+        QVERIFY(!f.find(QStringLiteral("favoritesHeader")));
+        QVERIFY(!f.find(QStringLiteral("trashHeader")));
+
+        // Add a child under 시작하기 with the row's plus; the row stays collapsed until expanded.
+        PageTreeRow* start = row(f, QStringLiteral("시작하기"));
+        f.click(start->findChild<QWidget*>(QStringLiteral("addChild")));
+        chooseType(f, "note");
+        const QString child = f.provider->currentPageId();
+        f.provider->updatePageTitle(child, QString());
+        f.settle();
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
+        f.click(row(f, QStringLiteral("시작하기"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "제목 없음", "프로젝트"})); // empty title shown as such
+
+        // Favourite, then archive from the context menu.
+        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        QMenu* menu = sidebar->contextMenu();
+        QVERIFY(menu->isVisible());
+        // The menu opens at one place, right-aligned in the window, 100 px below its top.
+        const QRect inWindow(f.window->mapFromGlobal(menu->geometry().topLeft()), menu->size());
+        QCOMPARE(inWindow.top(), 100);
+        // (A menu never leaves the screen, which may be narrower than the window under test.)
+        const int screenRight = f.window->screen()->availableGeometry().right() + 1;
+        const int expectedRight = std::min(f.window->mapToGlobal(QPoint(f.window->width() - 8, 0)).x(), screenRight);
+        QVERIFY(qAbs(menu->geometry().x() + menu->width() - expectedRight) <= 2);
+        triggerMenu(menu, "favoriteAction");
+        QTRY_VERIFY(f.find(QStringLiteral("favoritesHeader")));
+        QCOMPARE(treeTitles(f, QStringLiteral("favoriteItem")), QStringList{"프로젝트"});
+
+        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        QCOMPARE(sidebar->contextMenu()->actions().first()->text(), QStringLiteral("즐겨찾기 해제"));
+        triggerMenu(sidebar->contextMenu(), "archiveAction");
+        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
+        // 프로젝트 and its child 노트 went to the trash, collapsed.
+        QCOMPARE(f.find(QStringLiteral("trashHeader"))->findChild<QLabel*>(QStringLiteral("sectionLabel"))->text(),
+                 QStringLiteral("휴지통 (2)"));
+        QVERIFY(f.findAll<TrashRow>(QStringLiteral("trashRow")).isEmpty());
+        QVERIFY(!f.find(QStringLiteral("favoritesHeader")));
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "제목 없음"}));
+
+        f.click(f.find(QStringLiteral("trashHeader")));
+        auto trash = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        QCOMPARE(trash.size(), 2);
+        keepScreenshot(*f.window, QStringLiteral("sidebar-light"));
+        f.click(trash[0]->findChild<QWidget*>(QStringLiteral("restore")));
+        QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기", "제목 없음", "프로젝트"}));
+        QVERIFY(f.find(QStringLiteral("favoritesHeader"))); // a favourite again
+        trash = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        QCOMPARE(trash.size(), 1);
+        const QString noteId = trash[0]->pageId();
+        f.click(trash[0]->findChild<QWidget*>(QStringLiteral("deleteForever")));
+        QTRY_VERIFY(!f.find(QStringLiteral("trashHeader")));
+        QVERIFY(!f.provider->store().pages.contains(noteId));
+        // 프로젝트's only child is gone: no expander arrow.
+        QVERIFY(!row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
+
+        // A tap on a row opens its page.
+        f.click(row(f, QStringLiteral("프로젝트")));
+        QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
+    }
+
+    void homeAndCalendar()
+    {
+        UiFixture f;
+        f.start();
+        f.click(f.find(QStringLiteral("calendarButton")));
+        QVERIFY(f.provider->showCalendar());
+        f.click(f.find(QStringLiteral("homeButton")));
+        QVERIFY(!f.provider->showCalendar());
+        QCOMPARE(f.provider->currentPage()->title, QStringLiteral("시작하기"));
+        for (const PageModel& p : f.provider->rootPages())
+            f.provider->archivePage(p.id);
+        f.provider->navigateToCalendar();
+        f.settle();
+        f.click(f.find(QStringLiteral("homeButton")));
+        QVERIFY(f.provider->showCalendar()); // nothing to go home to
+    }
+
+    void renamesTheWorkspace()
+    {
+        UiFixture f;
+        f.start();
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        f.click(f.find(QStringLiteral("workspaceName")));
+        QVERIFY(sidebar->isEditingName());
+        auto* field = f.find<ImeLineEdit>(QStringLiteral("workspaceNameField"));
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), QStringLiteral("My Ondrel"));
+        typeText(field, QStringLiteral("팀 "));
+        composeHangul(field, QStringLiteral("노"));   // a syllable still being composed
+        QTest::keyClick(field, Qt::Key_Return);
+        f.settle();
+        QVERIFY(!sidebar->isEditingName());
+        QCOMPARE(f.provider->store().workspaceName, QStringLiteral("팀 노"));
+        QTRY_COMPARE(f.find<QLabel>(QStringLiteral("workspaceName"))->text(), QStringLiteral("팀 노"));
+
+        // An empty name, committed by losing the focus, gives the default name.
+        f.click(f.find(QStringLiteral("workspaceName")));
+        QTRY_VERIFY(field->hasFocus());
+        field->clear();
+        f.window->mainScreen()->setFocus();
+        QTRY_COMPARE(f.provider->store().workspaceName, QStringLiteral("My Ondrel"));
+    }
+
+    void searchPanelFindsAndOpens()
+    {
+        UiFixture f;
+        f.start();
+        const QString note = f.provider->createPage(PageType::note).id;
+        f.provider->updatePageTitle(note, QStringLiteral("주간 회의"));
+        const BlockModel block = f.provider->createBlock(f.provider->store().rootPageIds[1]);
+        f.provider->updateBlockText(block.id, QStringLiteral("다음 회의 일정"));
+        f.settle();
+
+        // No page visited yet: the hint.
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QVERIFY(panel);
+        QVERIFY(panel->field()->hasFocus());
+        QCOMPARE(f.find<QLabel>(QStringLiteral("searchEmptyText"))->text(), QStringLiteral("검색어를 입력하세요"));
+        typeText(panel->field(), QStringLiteral("   "));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("searchEmptyText"))->text(), QStringLiteral("\"   \" 검색 결과 없음"));
+        panel->field()->clear();
+        typeText(panel->field(), QStringLiteral("회의"));
+        QCOMPARE(panel->rows().size(), 2);
+        QCOMPARE(panel->rows()[0].subtitle, QStringLiteral("제목 일치"));
+        QCOMPARE(panel->rows()[1].subtitle, QStringLiteral("다음 회의 일정"));
+        QCOMPARE(panel->highlighted(), 0);
+        keepScreenshot(*f.window, QStringLiteral("search-light"));
+        QTest::keyClick(panel->field(), Qt::Key_Down);
+        QCOMPARE(panel->highlighted(), 1);
+        QTest::keyClick(panel->field(), Qt::Key_Up);
+        QTest::keyClick(panel->field(), Qt::Key_Up);
+        QCOMPARE(panel->highlighted(), 1); // wraps
+        QTest::keyClick(panel->field(), Qt::Key_Return);
+        QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
+        QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
+
+        // From the sidebar button: recents, then a click on a row.
+        f.click(f.find(QStringLiteral("searchButton")));
+        panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QCOMPARE(panel->rows().size(), 1);
+        QCOMPARE(panel->rows()[0].subtitle, QStringLiteral("최근 방문"));
+        typeText(panel->field(), QStringLiteral("주간"));
+        f.click(f.findAll(QStringLiteral("searchRow")).value(0));
+        QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
+        QCOMPARE(f.provider->currentPageId(), note);
+
+        // The close glyph brings the recents back; Esc mid-composition keeps the syllable typed.
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        typeText(panel->field(), QStringLiteral("x"));
+        f.click(f.find(QStringLiteral("searchClear")));
+        QCOMPARE(panel->rows().size(), 2);
+        composeHangul(panel->field(), QStringLiteral("회"));
+        QTest::keyClick(panel->field(), Qt::Key_Escape);
+        QCOMPARE(panel->field()->text(), QStringLiteral("회"));
+        QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
+    }
+
+    void saveAndLoadShowToasts()
+    {
+        QTemporaryDir dir;
+        UiFixture f;
+        f.start();
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        f.files->savePath = dir.filePath(QStringLiteral("backup.json"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "saveAction");
+        OverlayHost* host = OverlayHost::of(f.window.get());
+        QTRY_VERIFY(host->activeToast());
+        QCOMPARE(host->activeToast()->title(), QStringLiteral("저장 완료"));
+        QCOMPARE(host->activeToast()->message(), QStringLiteral("저장됐습니다: ") + *f.files->savePath);
+        QCOMPARE(host->activeToast()->hideDelayMs(), 2680);
+        QTRY_VERIFY(f.state->writeCount() >= 1); // saved to the store too
+        QTest::qWait(Toast::kEnterMs);
+        keepScreenshot(*f.window, QStringLiteral("toast-light"));
+
+        // Load it back over a changed workspace, after confirming.
+        f.provider->updateWorkspaceName(QStringLiteral("바뀐 이름"));
+        f.files->openPath = f.files->savePath;
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "loadAction");
+        QTRY_VERIFY(f.find(QStringLiteral("confirmDialog")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("confirmText"))->text(),
+                 QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"));
+        keepScreenshot(*f.window, QStringLiteral("confirm-light"));
+        f.click(f.find(QStringLiteral("confirmAccept")));
+        QTRY_COMPARE(f.provider->store().workspaceName, QStringLiteral("My Ondrel"));
+        QTRY_COMPARE(host->activeToast()->title(), QStringLiteral("불러오기 완료"));
+        QCOMPARE(host->activeToast()->hideDelayMs(), 1680);
+        QVERIFY(f.provider->currentPageId().isNull());
+
+        // Cancelling the confirmation reads nothing; a bad file shows an error toast and changes nothing.
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "loadAction");
+        QTRY_VERIFY(f.find(QStringLiteral("confirmDialog")));
+        f.click(f.find(QStringLiteral("confirmCancel")));
+        QTRY_VERIFY(!f.find(QStringLiteral("confirmDialog")));
+        QVERIFY(!writeWholeFile(*f.files->openPath, "[]"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "loadAction");
+        QTRY_VERIFY(f.find(QStringLiteral("confirmAccept")));
+        f.click(f.find(QStringLiteral("confirmAccept")));
+        QTRY_COMPARE(host->activeToast()->title(), QStringLiteral("불러오기 실패"));
+        QCOMPARE(host->activeToast()->kind(), OverlayHost::ToastKind::error);
+        QCOMPARE(f.provider->store().workspaceName, QStringLiteral("My Ondrel"));
+        QTest::qWait(Toast::kEnterMs);
+        keepScreenshot(*f.window, QStringLiteral("toast-error-light"));
+
+        // A cancelled save dialog shows nothing new.
+        f.files->savePath.reset();
+        Toast* before = host->activeToast();
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "saveAction");
+        f.settle(100);
+        QCOMPARE(host->activeToast(), before);
+    }
+
+    void toastTimings()
+    {
+        UiFixture f;
+        f.start();
+        OverlayHost* host = OverlayHost::of(f.window.get());
+        showTopRightToast(f.window.get(), QStringLiteral("하나"), QStringLiteral("첫째"));
+        QPointer<Toast> first = host->activeToast();
+        showTopRightToast(f.window.get(), QStringLiteral("둘"), QStringLiteral("둘째"), 500);
+        QVERIFY(!first); // replaced at once
+        QCOMPARE(host->activeToast()->hideDelayMs(), 300);
+        showTopRightToast(f.window.get(), QStringLiteral("셋"), QStringLiteral("셋째"), 120000);
+        QCOMPARE(host->activeToast()->hideDelayMs(), 60000);
+        QPointer<Toast> toast = host->activeToast();
+        QCOMPARE(toast->geometry().top(), 20);
+        f.click(toast->findChild<QWidget*>(QStringLiteral("toastClose")));
+        QVERIFY(toast->isDismissing());
+        toast->dismiss(); // twice: still one slide-out
+        QTRY_VERIFY_WITH_TIMEOUT(!toast, 2000);
+        QVERIFY(!host->activeToast());
+    }
+
+    void settingsApplyAtOnce()
+    {
+        UiFixture f;
+        f.start(QStringLiteral("Sepia")); // an unknown value follows the system
+        auto* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "settingsAction");
+        auto* dialog = f.find<SettingsDialog>(QStringLiteral("settingsDialog"));
+        QTRY_VERIFY(dialog);
+        QCOMPARE(dialog->selectedTheme(), QStringLiteral("system"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("settingsStorage"))->text(), QStringLiteral("로컬 (SQLite)"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("settingsVersion"))->text(), QStringLiteral("1.0.0"));
+        keepScreenshot(*f.window, QStringLiteral("settings-light"));
+
+        f.click(f.find(QStringLiteral("theme_dark")));
+        QCOMPARE(f.provider->store().settings.theme, QStringLiteral("dark"));
+        QVERIFY(f.window->theme().dark);
+        QVERIFY(AppTheme::of(dialog).dark); // the open dialog too
+        QCOMPARE(dialog->selectedTheme(), QStringLiteral("dark"));
+        f.settle(100);
+        keepScreenshot(*f.window, QStringLiteral("settings-dark"));
+
+        // The name is committed by Enter only; a composing syllable is kept.
+        auto* name = f.find<ImeLineEdit>(QStringLiteral("settingsName"));
+        name->setFocus();
+        name->selectAll();
+        typeText(name, QStringLiteral("새 공간 "));
+        QCOMPARE(f.provider->store().workspaceName, QStringLiteral("My Ondrel"));
+        composeHangul(name, QStringLiteral("팀"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(f.provider->store().workspaceName, QStringLiteral("새 공간 팀"));
+        name->setText(QStringLiteral("   "));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(f.provider->store().workspaceName, QStringLiteral("My Ondrel"));
+        QCOMPARE(name->text(), QStringLiteral("   "));
+        f.click(f.find(QStringLiteral("settingsClose")));
+        QTRY_VERIFY(!f.find(QStringLiteral("settingsDialog")));
+    }
+
+    void darkScreenshots()
+    {
+        UiFixture f;
+        f.start(QStringLiteral("dark"));
+        const QString board = f.provider->createPage(PageType::board, f.provider->store().rootPageIds[0]).id;
+        f.provider->toggleFavorite(board);
+        f.provider->archivePage(f.provider->store().rootPageIds[1]);
+        f.settle();
+        f.click(f.find(QStringLiteral("trashHeader")));
+        keepScreenshot(*f.window, QStringLiteral("sidebar-dark"));
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        keepScreenshot(*f.window, QStringLiteral("page-type-dark"));
+        f.key(Qt::Key_Escape);
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        typeText(f.find<SearchWidget>(QStringLiteral("searchPanel"))->field(), QStringLiteral("시작"));
+        keepScreenshot(*f.window, QStringLiteral("search-dark"));
+        f.key(Qt::Key_Escape);
+        showTopRightToast(f.window.get(), QStringLiteral("저장됐습니다: /home/me/ondrel_20251215.json"),
+                          QStringLiteral("저장 완료"));
+        QTest::qWait(Toast::kEnterMs + 50);
+        keepScreenshot(*f.window, QStringLiteral("toast-dark"));
+        QVERIFY(f.window->theme().dark);
+    }
+};
+
+QTEST_MAIN(TestSidebar)
+#include "test_sidebar.moc"

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app_window.h"
+#include "core/fake_store.h"
+#include "core/providers/workspace_provider.h"
+#include "screens/main_screen.h"
+
+#include <QtTest>
+
+// Set ONDREL_SCREENSHOTS to a folder to keep what the tests render, for a person to look at.
+inline void keepScreenshot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("ONDREL_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Types text as a person would: ASCII through key presses, everything else (Hangul) committed by
+// the input method, as a Korean keyboard does.
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(w, ch.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(w, &commit);
+        }
+    }
+}
+
+// Answers the file dialogs from the test.
+class ScriptedFiles final : public ondrel::FileAccess
+{
+public:
+    std::optional<QString> savePath;
+    std::optional<QString> openPath;
+    void chooseSavePath(const QString&, const QString&, const QString&,
+                        std::function<void(std::optional<QString>)> done) override
+    {
+        done(savePath);
+    }
+    void chooseOpenPath(const QString&, const QString&, std::function<void(std::optional<QString>)> done) override
+    {
+        done(openPath);
+    }
+};
+
+// A shown window over a fake store, loaded and on its main screen.
+struct UiFixture
+{
+    std::shared_ptr<FakeStoreState> state = std::make_shared<FakeStoreState>();
+    std::shared_ptr<ScriptedFiles> files = std::make_shared<ScriptedFiles>();
+    std::unique_ptr<ondrel::WorkspaceProvider> provider;
+    std::unique_ptr<ondrel::AppWindow> window;
+
+    void start(const QString& theme = QString())
+    {
+        if (!theme.isEmpty()) {
+            ondrel::WorkspaceStore s = ondrel::StorageService::createDefault();
+            s.settings.theme = theme;
+            state->values[ondrel::kWorkspaceKey] = ondrel::encodeWorkspace(s);
+        }
+        provider = std::make_unique<ondrel::WorkspaceProvider>(fakeStorage(state));
+        provider->setFileAccess(files);
+        window = std::make_unique<ondrel::AppWindow>(*provider);
+        window->resize(1100, 720);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        provider->initialize();
+        QTRY_VERIFY(window->mainScreen());
+        settle();
+    }
+
+    // Lets deferred refreshes and animations run.
+    static void settle(int ms = 30) { QTest::qWait(ms); }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        return window->findChild<T*>(name);
+    }
+    template <typename T = QWidget>
+    QList<T*> findAll(const QString& name) const
+    {
+        return window->findChildren<T*>(name);
+    }
+    void click(QWidget* w) const
+    {
+        QVERIFY(w);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        settle();
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) const
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
+        settle();
+    }
+};
