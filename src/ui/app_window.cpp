@@ -47,7 +47,13 @@ void AppWindow::applyTheme()
         return;
     m_themeApplied = true;
     m_theme = next;
+    setProperty(kDarkProperty, m_theme.dark);
     setPalette(m_theme.palette());
+    // Views restyle on PaletteChange; a style sheet between them and the window would swallow it.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        QEvent change(QEvent::PaletteChange);
+        QCoreApplication::sendEvent(w, &change);
+    }
     m_loading->applyTheme(m_theme);
     m_error->applyTheme(m_theme);
     if (m_main)

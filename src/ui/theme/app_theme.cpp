@@ -46,6 +46,11 @@ AppTheme AppTheme::forSetting(const QString& theme, bool systemDark)
 
 AppTheme AppTheme::of(const QWidget* widget)
 {
+    // The window says which theme is in force. Palettes alone cannot tell: a style sheet anywhere
+    // above a widget gives it the application's palette again.
+    const QVariant dark = widget->window()->property(kDarkProperty);
+    if (dark.isValid())
+        return dark.toBool() ? darkTheme() : light();
     return widget->palette().color(QPalette::Window).lightness() < 128 ? darkTheme() : light();
 }
 

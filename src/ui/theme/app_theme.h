@@ -10,6 +10,8 @@ class QWidget;
 namespace ondrel {
 
 inline constexpr QRgb kAccent = 0xFF2F80ED;
+// The property of a top-level window that holds whether its theme is dark.
+inline constexpr char kDarkProperty[] = "ondrelDark";
 
 // The light and dark themes of the app and the text styles of content blocks.
 struct AppTheme
@@ -29,7 +31,7 @@ struct AppTheme
     static AppTheme darkTheme();
     // "dark" and "light" choose; anything else follows the system.
     static AppTheme forSetting(const QString& theme, bool systemDark);
-    // The theme in force for a widget, read from the palette the window hands down.
+    // The theme in force for a widget: its window's.
     static AppTheme of(const QWidget* widget);
 
     QPalette palette() const;

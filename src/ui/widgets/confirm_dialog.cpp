@@ -25,7 +25,8 @@ void showConfirmDialog(QWidget* anchor, const QString& title, const QString& tex
     };
     const AppTheme theme = AppTheme::of(anchor);
 
-    auto* panel = new Panel;
+    auto* panel = new Panel(host->window());
+    panel->hide();
     panel->setObjectName(QStringLiteral("confirmDialog"));
     panel->setFixedWidth(380);
     auto* column = new QVBoxLayout(panel);

@@ -129,7 +129,8 @@ void showPageTypeDialog(QWidget* anchor, std::function<void(std::optional<PageTy
             done(type);
     };
 
-    auto* panel = new Panel;
+    auto* panel = new Panel(host->window());
+    panel->hide();
     panel->setObjectName(QStringLiteral("pageTypeDialog"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 18, 20, 20);

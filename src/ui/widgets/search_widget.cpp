@@ -143,7 +143,7 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_list);
-    m_list->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false); // after setWidget, which turns it on
     m_scroll->viewport()->setAutoFillBackground(false);
     m_listLayout->setContentsMargins(6, 6, 6, 6);
     m_listLayout->setSpacing(0);
@@ -181,7 +181,7 @@ void SearchWidget::open(WorkspaceProvider& provider, QWidget* anchor)
     OverlayHost* host = OverlayHost::of(anchor);
     if (!host || host->window()->findChild<SearchWidget*>())
         return;
-    auto* panel = new SearchWidget(provider);
+    auto* panel = new SearchWidget(provider, host->window());
     host->showModal(panel, {});
     panel->m_field->setFocus(Qt::PopupFocusReason);
 }
@@ -232,6 +232,7 @@ void SearchWidget::rebuild()
         label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
         v->addWidget(label, 0, Qt::AlignHCenter);
         m_listLayout->addWidget(box);
+        box->show(); // now, so the layout counts it when sizing the list below
     };
 
     if (m_rows.isEmpty()) {
@@ -245,6 +246,7 @@ void SearchWidget::rebuild()
             header->setContentsMargins(12, 6, 0, 6);
             header->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
             m_listLayout->addWidget(header);
+            header->show();
         }
         for (int i = 0; i < m_rows.size(); ++i) {
             auto* tile = new ResultTile(m_rows[i], m_list);
@@ -252,15 +254,17 @@ void SearchWidget::rebuild()
             tile->onHover = [this, i] { setHighlighted(i); };
             m_rowWidgets << tile;
             m_listLayout->addWidget(tile);
+            tile->show();
         }
     }
     m_listLayout->addStretch();
     setHighlighted(m_highlighted);
 
     // The list takes the height it needs, up to the panel's limit, and scrolls beyond it.
-    m_list->adjustSize();
-    const int chrome = sizeHint().height() - m_scroll->sizeHint().height();
-    m_scroll->setFixedHeight(std::min(m_list->sizeHint().height(), kMaxHeight - std::max(chrome, 0)));
+    m_listLayout->activate();
+    const int chrome = 14 + 14 + m_field->sizeHint().height() + 1 + 40;
+    m_scroll->setFixedHeight(std::min(m_listLayout->sizeHint().height(), kMaxHeight - chrome));
+    layout()->activate();
     if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget()))
         barrier->relayout();
 }

@@ -67,6 +67,8 @@ SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
     column->setContentsMargins(22, 14, 22, 22);
     column->setSpacing(10);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     outer->addWidget(scroll);
 
     auto section = [&](const QString& label) {
@@ -143,7 +145,7 @@ SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
 void SettingsDialog::open(WorkspaceProvider& provider, QWidget* anchor)
 {
     if (OverlayHost* host = OverlayHost::of(anchor))
-        host->showModal(new SettingsDialog(provider), {});
+        host->showModal(new SettingsDialog(provider, host->window()), {});
 }
 
 QString SettingsDialog::selectedTheme() const

@@ -115,6 +115,8 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     column->addWidget(m_scroll, 1);
 
     auto* divider = new QWidget(this);
@@ -202,7 +204,9 @@ void SidebarWidget::refresh()
 void SidebarWidget::rebuildTree()
 {
     const int scrollY = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    auto* content = new QWidget;
+    // Made inside the sidebar so its rows take the sidebar's palette (and so the theme) when built.
+    auto* content = new QWidget(this);
+    content->hide();
     content->setObjectName(QStringLiteral("sidebarContent"));
     content->setAutoFillBackground(false);
     auto* v = new QVBoxLayout(content);
@@ -288,6 +292,8 @@ void SidebarWidget::rebuildTree()
     // Rows hold no edit state (expansion lives here), so the content is replaced whole.
     QWidget* old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on; the sidebar paints the background
+    content->show();
     m_content = content;
     if (old)
         old->deleteLater();
