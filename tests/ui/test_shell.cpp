@@ -1,6 +1,7 @@
 #include "app_window.h"
 #include "core/providers/workspace_provider.h"
 #include "core/fake_store.h"
+#include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "widgets/sidebar_rows.h"
 
@@ -59,7 +60,7 @@ private slots:
         QTRY_VERIFY(f.window->mainScreen() && f.window->mainScreen()->isVisible());
         QVERIFY(!f.window->findChild<QWidget*>(QStringLiteral("loadingScreen"))->isVisible());
         QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("workspaceName"))->text(), QStringLiteral("My Ondrel"));
-        QVERIFY(f.window->findChild<QLabel*>(QStringLiteral("topBarTitle"))->text().contains(QStringLiteral("시작하기")));
+        QTRY_COMPARE(f.window->mainScreen()->editor()->breadcrumb(), QStringList{QStringLiteral("👋 시작하기")});
         keepScreenshot(*f.window, QStringLiteral("main-light"));
     }
 

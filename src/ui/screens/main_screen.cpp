@@ -1,6 +1,7 @@
 #include "main_screen.h"
 
 #include "core/providers/workspace_provider.h"
+#include "editor_screen.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/search_widget.h"
 #include "widgets/sidebar_toggle_button.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -61,10 +63,15 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     m_divider->setAutoFillBackground(true);
     row->addWidget(m_divider);
 
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("contentArea"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 10, 12, 10);
+    // Right of the sidebar: the editor, or the calendar while it is open.
+    m_content = new QStackedWidget(this);
+    m_content->setObjectName(QStringLiteral("contentArea"));
+    m_editor = new EditorScreen(provider, [this] { toggleSidebar(); }, m_content);
+    m_content->addWidget(m_editor);
+    auto* calendar = new QWidget(m_content);
+    calendar->setObjectName(QStringLiteral("calendarArea"));
+    auto* column = new QVBoxLayout(calendar);
+    column->setContentsMargins(12, 8, 12, 10);
     auto* topBar = new QHBoxLayout;
     topBar->setSpacing(10);
     topBar->addWidget(m_toggle);
@@ -73,7 +80,8 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     topBar->addWidget(m_title, 1);
     column->addLayout(topBar);
     column->addStretch();
-    row->addWidget(content, 1);
+    m_content->addWidget(calendar);
+    row->addWidget(m_content, 1);
 
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::InOutCubic);
@@ -111,6 +119,7 @@ void MainScreen::toggleSidebar()
     m_sidebarVisible = !m_sidebarVisible;
     m_divider->setVisible(m_sidebarVisible);
     m_toggle->setSidebarVisible(m_sidebarVisible);
+    m_editor->setSidebarVisible(m_sidebarVisible);
     // Starting from the current width lets a second toggle reverse a running slide without a jump.
     m_slide->stop();
     m_slide->setStartValue(m_slot->minimumWidth());
@@ -121,6 +130,7 @@ void MainScreen::toggleSidebar()
 void MainScreen::applyTheme(const AppTheme& theme)
 {
     m_sidebar->applyTheme(theme);
+    m_editor->applyTheme(theme);
     m_toggle->setDark(theme.dark);
     QPalette p = m_divider->palette();
     p.setColor(QPalette::Window, theme.dark ? QColor(0xFF2D2D2D) : QColor(0xFFEEEEEA));
@@ -138,14 +148,8 @@ void MainScreen::showEvent(QShowEvent* event)
 
 void MainScreen::refresh()
 {
-    if (m_provider.showCalendar()) {
-        m_title->setText(QStringLiteral("캘린더"));
-    } else if (const PageModel* page = m_provider.currentPage()) {
-        const QString icon = page->icon ? page->icon->value : QStringLiteral("📄");
-        m_title->setText(icon + QLatin1Char(' ') + (page->title.isEmpty() ? QStringLiteral("제목 없음") : page->title));
-    } else {
-        m_title->clear();
-    }
+    m_title->setText(QStringLiteral("캘린더"));
+    m_content->setCurrentIndex(m_provider.showCalendar() ? 1 : 0);
 }
 
 } // namespace ondrel

@@ -6,10 +6,12 @@
 
 class QFrame;
 class QLabel;
+class QStackedWidget;
 class QVariantAnimation;
 
 namespace ondrel {
 
+class EditorScreen;
 class SidebarToggleButton;
 class SidebarWidget;
 class WorkspaceProvider;
@@ -26,6 +28,7 @@ public:
 
     bool sidebarVisible() const { return m_sidebarVisible; }
     int sidebarSlotWidth() const;
+    EditorScreen* editor() const { return m_editor; }
     void toggleSidebar();
     void applyTheme(const AppTheme& theme);
 
@@ -43,6 +46,8 @@ private:
     QFrame* m_divider;
     SidebarToggleButton* m_toggle;
     QLabel* m_title;
+    QStackedWidget* m_content = nullptr;
+    EditorScreen* m_editor = nullptr;
     QVariantAnimation* m_slide;
 };
 

@@ -1,0 +1,459 @@
+#include "editor_screen.h"
+
+#include "core/providers/workspace_provider.h"
+#include "loading_screen.h"
+#include "theme/icons.h"
+#include "widgets/blocks/block_text_edit.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/icon_picker.h"
+#include "widgets/page_type_dialog.h"
+#include "widgets/search_widget.h"
+#include "widgets/sidebar_toggle_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ondrel {
+
+namespace {
+
+// The column of a note page: at most 720 px wide and centred, or the whole width for a full-width page.
+class ReadingColumn final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool fullWidth = false;
+};
+
+class CenteringHost final : public QWidget
+{
+public:
+    CenteringHost(ReadingColumn* column, QWidget* parent) : QWidget(parent), m_column(column)
+    {
+        column->setParent(this);
+    }
+    QSize sizeHint() const override { return {EditorScreen::kReadingWidth, m_column->sizeHint().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const int cw = columnWidth(w);
+        return m_column->layout()->hasHeightForWidth() ? m_column->layout()->heightForWidth(cw)
+                                                       : m_column->sizeHint().height();
+    }
+    void relayout() { resizeEvent(nullptr); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int cw = columnWidth(width());
+        m_column->setGeometry((width() - cw) / 2, 0, cw, height());
+    }
+
+private:
+    int columnWidth(int w) const
+    {
+        return m_column->fullWidth ? std::max(0, w - 48) : std::min(w - 48, EditorScreen::kReadingWidth + 48);
+    }
+    ReadingColumn* m_column;
+};
+
+// The area under the blocks that appends a block when clicked.
+class ContinueArea final : public QWidget
+{
+public:
+    explicit ContinueArea(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("continueWriting"));
+        setFixedHeight(80);
+        setCursor(Qt::IBeamCursor);
+    }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(appFont(15));
+        p.setPen(AppTheme::of(this).hint);
+        p.drawText(QRect(48, 8, width() - 48, 30), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("클릭하여 계속 작성..."));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && onClick)
+            onClick();
+    }
+};
+
+QToolButton* topBarButton(Glyph glyph, const QString& tip, const QString& name, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(30, 30);
+    b->setIconSize(QSize(17, 17));
+    b->setProperty("glyph", static_cast<int>(glyph));
+    return b;
+}
+
+} // namespace
+
+EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent)
+    : QWidget(parent),
+      m_provider(provider),
+      m_toggleSidebar(std::move(toggleSidebar)),
+      m_topBar(new QWidget(this)),
+      m_toggle(new SidebarToggleButton(m_topBar)),
+      m_crumbs(new QWidget(m_topBar)),
+      m_crumbsLayout(new QHBoxLayout(m_crumbs)),
+      m_spinner(new Spinner(12, QColor(kAccent), m_topBar)),
+      m_savingText(new QLabel(QStringLiteral("저장 중..."), m_topBar)),
+      m_favorite(topBarButton(Glyph::star, QStringLiteral("즐겨찾기"), QStringLiteral("favoriteButton"), m_topBar)),
+      m_search(topBarButton(Glyph::search, QStringLiteral("검색 (Ctrl+P)"), QStringLiteral("topSearchButton"), m_topBar)),
+      m_newPage(topBarButton(Glyph::plus, QStringLiteral("새 페이지"), QStringLiteral("newChildButton"), m_topBar)),
+      m_topLine(new QWidget(this)),
+      m_body(new QStackedWidget(this)),
+      m_empty(new QWidget(m_body)),
+      m_noteScroll(new QScrollArea(m_body)),
+      m_pane(new QWidget(m_body)),
+      m_design(new QWidget(m_body)),
+      m_icon(new QToolButton(m_body)),
+      m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body)),
+      m_blocks(new BlockEditorWidget(provider, QString(), m_body)),
+      m_continue(new ContinueArea(m_body))
+{
+    setObjectName(QStringLiteral("editorScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildTopBar();
+    column->addWidget(m_topBar);
+    m_topLine->setFixedHeight(1);
+    column->addWidget(m_topLine);
+    column->addWidget(m_body, 1);
+
+    // Empty state.
+    m_empty->setObjectName(QStringLiteral("editorEmpty"));
+    auto* e = new QVBoxLayout(m_empty);
+    e->addStretch();
+    auto* logo = new LogoTile(80, m_empty);
+    e->addWidget(logo, 0, Qt::AlignHCenter);
+    e->addSpacing(18);
+    auto* name = new QLabel(QStringLiteral("Ondrel"), m_empty);
+    name->setObjectName(QStringLiteral("emptyName"));
+    name->setFont(appFont(28, QFont::Bold));
+    e->addWidget(name, 0, Qt::AlignHCenter);
+    e->addSpacing(8);
+    auto* line = new QLabel(QStringLiteral("사이드바에서 페이지를 선택하거나 새 페이지를 만드세요"), m_empty);
+    line->setObjectName(QStringLiteral("emptyHint"));
+    line->setFont(appFont(14));
+    e->addWidget(line, 0, Qt::AlignHCenter);
+    e->addSpacing(20);
+    auto* create = new QPushButton(QStringLiteral("＋  새 페이지 만들기"), m_empty);
+    create->setObjectName(QStringLiteral("emptyCreate"));
+    create->setCursor(Qt::PointingHandCursor);
+    create->setFont(appFont(14, QFont::Medium));
+    create->setStyleSheet(QStringLiteral("QPushButton { background: #2F80ED; color: white; border: none;"
+                                         " border-radius: 8px; padding: 10px 18px; }"
+                                         "QPushButton:hover { background: #2A73D5; }"));
+    connect(create, &QPushButton::clicked, this, [this] { askNewPage(false); });
+    e->addWidget(create, 0, Qt::AlignHCenter);
+    e->addStretch();
+    m_body->addWidget(m_empty);
+
+    // Icon and title, shared by the note and pane layouts.
+    m_icon->setObjectName(QStringLiteral("pageIconButton"));
+    m_icon->setAutoRaise(true);
+    m_icon->setCursor(Qt::PointingHandCursor);
+    m_icon->setFont(appFont(52));
+    m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    connect(m_icon, &QToolButton::clicked, this, [this] {
+        const QString id = m_provider.currentPageId();
+        QPointer<EditorScreen> self(this);
+        showIconPicker(this, [self, id](const QString& emoji) {
+            if (self)
+                self->m_provider.updatePageIcon(id, emoji);
+        });
+    });
+    m_title->setObjectName(QStringLiteral("titleField"));
+    m_title->setFont(appFont(34, QFont::Bold));
+    m_title->document()->setDefaultFont(appFont(34, QFont::Bold));
+    m_title->setPlaceholderText(QStringLiteral("제목 없음"));
+    connect(m_title, &QTextEdit::textChanged, this, [this] {
+        if (!m_syncing && !m_syncedPageId.isNull())
+            m_provider.updatePageTitle(m_syncedPageId, m_title->toPlainText());
+    });
+
+    // Note layout: everything scrolls, in a reading column.
+    // Parked until a layout takes them; a widget without a parent would become a window of its own.
+    for (QWidget* w : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_blocks),
+                       m_continue})
+        w->hide();
+    auto* noteColumn = new ReadingColumn(m_body);
+    m_noteColumn = noteColumn;
+    m_noteLayout = new QVBoxLayout(noteColumn);
+    m_noteLayout->setContentsMargins(0, 40, 0, 120);
+    m_noteLayout->setSpacing(4);
+    auto* host = new CenteringHost(noteColumn, m_body);
+    m_noteScroll->setObjectName(QStringLiteral("noteScroll"));
+    m_noteScroll->setFrameShape(QFrame::NoFrame);
+    m_noteScroll->setWidgetResizable(true);
+    m_noteScroll->setWidget(host);
+    m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_noteScroll->viewport()->setAutoFillBackground(false);
+    host->setAutoFillBackground(false);
+    static_cast<ContinueArea*>(m_continue)->onClick = [this] {
+        try {
+            m_provider.createBlock(m_provider.currentPageId());
+        } catch (const std::exception&) {
+        }
+    };
+    m_body->addWidget(m_noteScroll);
+
+    // Board and ERD layout: a fixed header over the page's view.
+    m_pane->setObjectName(QStringLiteral("paneLayout"));
+    auto* pane = new QVBoxLayout(m_pane);
+    pane->setContentsMargins(48, 24, 48, 0);
+    pane->setSpacing(4);
+    m_paneHeader = new QVBoxLayout;
+    pane->addLayout(m_paneHeader);
+    auto* paneBody = new QWidget(m_pane);
+    paneBody->setObjectName(QStringLiteral("paneBody"));
+    pane->addWidget(paneBody, 1);
+    m_body->addWidget(m_pane);
+
+    m_design->setObjectName(QStringLiteral("designLayout"));
+    m_body->addWidget(m_design);
+
+    connect(&m_provider, &WorkspaceProvider::changed, this, &EditorScreen::scheduleRefresh);
+    refresh();
+}
+
+void EditorScreen::buildTopBar()
+{
+    m_topBar->setObjectName(QStringLiteral("editorTopBar"));
+    m_topBar->setFixedHeight(44);
+    auto* row = new QHBoxLayout(m_topBar);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(6);
+    connect(m_toggle, &SidebarToggleButton::clicked, this, [this] { m_toggleSidebar(); });
+    row->addWidget(m_toggle);
+    row->addSpacing(4);
+    m_crumbs->setObjectName(QStringLiteral("breadcrumb"));
+    m_crumbsLayout->setContentsMargins(0, 0, 0, 0);
+    m_crumbsLayout->setSpacing(4);
+    row->addWidget(m_crumbs);
+    row->addStretch(1);
+    row->addWidget(m_spinner);
+    m_savingText->setObjectName(QStringLiteral("savingText"));
+    m_savingText->setFont(appFont(12));
+    row->addWidget(m_savingText);
+    row->addSpacing(6);
+    row->addWidget(m_favorite);
+    row->addWidget(m_search);
+    row->addWidget(m_newPage);
+    connect(m_favorite, &QToolButton::clicked, this, [this] { m_provider.toggleFavorite(m_provider.currentPageId()); });
+    connect(m_search, &QToolButton::clicked, this, [this] { SearchWidget::open(m_provider, this); });
+    connect(m_newPage, &QToolButton::clicked, this, [this] { askNewPage(true); });
+}
+
+void EditorScreen::setSidebarVisible(bool visible)
+{
+    m_toggle->setSidebarVisible(visible);
+}
+
+void EditorScreen::applyTheme(const AppTheme& theme)
+{
+    m_toggle->setDark(theme.dark);
+    m_topLine->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
+    m_savingText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    const QString hover = theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F0F0EE");
+    for (QToolButton* b : {m_search, m_newPage, m_favorite})
+        b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: transparent; }"
+                                        "QToolButton:hover { background: %1; }")
+                             .arg(hover));
+    m_search->setIcon(glyphIcon(Glyph::search, 17, theme.icon));
+    m_newPage->setIcon(glyphIcon(Glyph::plus, 17, theme.icon));
+    m_title->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
+                               .arg(theme.primaryText.name()));
+    QPalette p = m_title->palette();
+    p.setColor(QPalette::PlaceholderText, theme.hint);
+    p.setColor(QPalette::Text, theme.primaryText);
+    m_title->setPalette(p);
+    m_empty->findChild<QLabel*>(QStringLiteral("emptyHint"))
+        ->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    m_blocks->refresh();
+    refresh();
+}
+
+void EditorScreen::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void EditorScreen::refresh()
+{
+    const PageModel* page = m_provider.currentPage();
+    const bool saving = m_provider.isSaving();
+    m_spinner->setVisible(saving && page);
+    m_savingText->setVisible(saving && page);
+    for (QWidget* w : {static_cast<QWidget*>(m_crumbs), static_cast<QWidget*>(m_favorite),
+                       static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_newPage)})
+        w->setVisible(page != nullptr);
+    if (!page) {
+        m_syncedPageId = QString();
+        showLayout(Layout::empty);
+        return;
+    }
+    syncTitle(*page);
+    rebuildBreadcrumb(*page);
+    const AppTheme theme = AppTheme::of(this);
+    m_favorite->setIcon(glyphIcon(page->isFavorite ? Glyph::starFilled : Glyph::star, 17,
+                                  page->isFavorite ? QColor(0xFFF59E0B) : theme.icon));
+    m_favorite->setToolTip(page->isFavorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
+    m_icon->setVisible(page->icon.has_value());
+    m_icon->setText(page->icon ? page->icon->value : QString());
+
+    switch (page->pageType) {
+    case PageType::board:
+    case PageType::erd: showLayout(Layout::pane); break;
+    case PageType::design: showLayout(Layout::design); break;
+    case PageType::note:
+        showLayout(Layout::note);
+        static_cast<ReadingColumn*>(m_noteColumn)->fullWidth = page->isFullWidth;
+        m_blocks->setPageId(page->id);
+        m_blocks->refresh();
+        static_cast<CenteringHost*>(m_noteScroll->widget())->relayout();
+        m_noteScroll->widget()->updateGeometry();
+        break;
+    }
+}
+
+void EditorScreen::showLayout(Layout layout)
+{
+    if (layout == Layout::note && m_layout != Layout::note) {
+        m_noteLayout->addWidget(m_icon, 0, Qt::AlignLeft);
+        m_noteLayout->addWidget(m_title);
+        m_noteLayout->addSpacing(8);
+        m_noteLayout->addWidget(m_blocks);
+        m_noteLayout->addWidget(m_continue);
+        m_noteLayout->addStretch();
+        m_blocks->show();
+        m_continue->show();
+    } else if (layout == Layout::pane && m_layout != Layout::pane) {
+        m_paneHeader->addWidget(m_icon, 0, Qt::AlignLeft);
+        m_paneHeader->addWidget(m_title);
+    }
+    if (layout == Layout::note) {
+        m_icon->setContentsMargins(48, 0, 0, 0);
+        m_noteLayout->setContentsMargins(0, 40, 0, 120);
+        // Icon and title line up with the block texts, right of the 48 px handles.
+        m_noteLayout->itemAt(m_noteLayout->indexOf(m_icon))->setAlignment(Qt::AlignLeft);
+        m_title->setPadding(48, 0, 0, 0);
+        m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding-left: 44px; }"));
+    } else if (layout == Layout::pane) {
+        m_title->setPadding(0, 0, 0, 0);
+        m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    }
+    if (layout == Layout::note || layout == Layout::pane)
+        m_title->show();
+    m_layout = layout;
+    QWidget* target = layout == Layout::empty  ? m_empty
+                      : layout == Layout::note ? static_cast<QWidget*>(m_noteScroll)
+                      : layout == Layout::pane ? m_pane
+                                               : m_design;
+    m_body->setCurrentWidget(target);
+}
+
+void EditorScreen::syncTitle(const PageModel& page)
+{
+    // Only a change of page copies the title in; a refresh caused by typing never moves the caret.
+    if (page.id == m_syncedPageId)
+        return;
+    m_syncedPageId = page.id;
+    m_syncing = true;
+    m_title->setPlainText(page.title);
+    m_syncing = false;
+}
+
+void EditorScreen::rebuildBreadcrumb(const PageModel& page)
+{
+    QList<const PageModel*> chain{&page};
+    QSet<QString> seen{page.id};
+    while (chain.first()->parentId) {
+        const PageModel* parent = m_provider.store().pages.find(*chain.first()->parentId);
+        if (!parent || seen.contains(parent->id))
+            break;
+        seen.insert(parent->id);
+        chain.prepend(parent);
+    }
+    while (QLayoutItem* item = m_crumbsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const AppTheme theme = AppTheme::of(this);
+    for (int i = 0; i < chain.size(); ++i) {
+        const PageModel* p = chain[i];
+        if (i > 0) {
+            auto* chevron = new QLabel(m_crumbs);
+            chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 12, theme.secondaryText, devicePixelRatioF()));
+            m_crumbsLayout->addWidget(chevron);
+        }
+        const QString label = (p->icon ? p->icon->value : QString()) + QLatin1Char(' ')
+                              + (p->title.isEmpty() ? QStringLiteral("제목 없음") : p->title);
+        const bool last = i == chain.size() - 1;
+        auto* crumb = new QPushButton(label, m_crumbs);
+        crumb->setObjectName(QStringLiteral("crumb"));
+        crumb->setFlat(true);
+        crumb->setFont(appFont(13, last ? QFont::DemiBold : QFont::Normal));
+        crumb->setCursor(last ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        crumb->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; text-align: left; }")
+                                 .arg((last ? theme.primaryText : theme.secondaryText).name()));
+        if (!last) {
+            const QString id = p->id;
+            connect(crumb, &QPushButton::clicked, this, [this, id] { m_provider.navigateToPage(id); });
+        }
+        m_crumbsLayout->addWidget(crumb);
+    }
+}
+
+QStringList EditorScreen::breadcrumb() const
+{
+    QStringList out;
+    for (QPushButton* b : m_crumbs->findChildren<QPushButton*>(QStringLiteral("crumb")))
+        out << b->text();
+    return out;
+}
+
+int EditorScreen::contentWidth() const
+{
+    return m_noteColumn->width();
+}
+
+void EditorScreen::askNewPage(bool asChild)
+{
+    const QString parentId = asChild ? m_provider.currentPageId() : QString();
+    QPointer<EditorScreen> self(this);
+    showPageTypeDialog(this, [self, parentId](std::optional<PageType> type) {
+        if (self && type)
+            self->m_provider.createPage(*type, parentId);
+    });
+}
+
+} // namespace ondrel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace ondrel {
+
+class BlockEditorWidget;
+class BlockTextEdit;
+class SidebarToggleButton;
+class Spinner;
+class WorkspaceProvider;
+
+// The current page: a top bar (sidebar toggle, breadcrumb, saving state, favourite, search, new child
+// page) and a layout by page kind, or an empty state when no page is open.
+class EditorScreen final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kReadingWidth = 720;
+
+    EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent = nullptr);
+
+    void setSidebarVisible(bool visible);
+    void applyTheme(const AppTheme& theme);
+    void refresh();
+
+    BlockTextEdit* titleField() const { return m_title; }
+    BlockEditorWidget* blockEditor() const { return m_blocks; }
+    QStringList breadcrumb() const;
+    enum class Layout { empty, note, pane, design };
+    Layout layoutShown() const { return m_layout; }
+    int contentWidth() const;
+
+private:
+    void scheduleRefresh();
+    void buildTopBar();
+    void rebuildBreadcrumb(const class PageModel& page);
+    void showLayout(Layout layout);
+    void syncTitle(const PageModel& page);
+    void askNewPage(bool asChild);
+
+    WorkspaceProvider& m_provider;
+    std::function<void()> m_toggleSidebar;
+    bool m_refreshPending = false;
+    bool m_syncing = false;
+    QString m_syncedPageId;
+    Layout m_layout = Layout::empty;
+
+    QWidget* m_topBar;
+    SidebarToggleButton* m_toggle;
+    QWidget* m_crumbs;
+    QHBoxLayout* m_crumbsLayout;
+    Spinner* m_spinner;
+    QLabel* m_savingText;
+    QToolButton* m_favorite;
+    QToolButton* m_search;
+    QToolButton* m_newPage;
+    QWidget* m_topLine;
+
+    QStackedWidget* m_body;
+    QWidget* m_empty;
+    QScrollArea* m_noteScroll;
+    QWidget* m_noteColumn;
+    QVBoxLayout* m_noteLayout;
+    QWidget* m_pane;
+    QVBoxLayout* m_paneHeader;
+    QWidget* m_design;
+
+    QToolButton* m_icon;
+    BlockTextEdit* m_title;
+    BlockEditorWidget* m_blocks;
+    QWidget* m_continue;
+};
+
+} // namespace ondrel

@@ -1,0 +1,104 @@
+#include "block_text_edit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+namespace ondrel {
+
+BlockTextEdit::BlockTextEdit(Keys keys, QWidget* parent) : QTextEdit(parent), m_keys(keys)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAcceptRichText(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setTabChangesFocus(true);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
+    document()->setDocumentMargin(0);
+    connect(this, &QTextEdit::textChanged, this, &BlockTextEdit::fitHeight);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &BlockTextEdit::fitHeight);
+    fitHeight();
+}
+
+void BlockTextEdit::bindDocument(QTextDocument* document)
+{
+    setDocument(document);
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &BlockTextEdit::fitHeight);
+    fitHeight();
+}
+
+void BlockTextEdit::setPadding(int left, int top, int right, int bottom)
+{
+    setViewportMargins(left, top, right, bottom);
+    fitHeight();
+}
+
+int BlockTextEdit::heightForWidth(int width) const
+{
+    const QMargins m = viewportMargins();
+    QTextDocument* doc = document();
+    const qreal previous = doc->textWidth();
+    doc->setTextWidth(std::max(1, width - m.left() - m.right()));
+    const int h = qCeil(doc->size().height());
+    doc->setTextWidth(previous);
+    return std::max(h, fontMetrics().height()) + m.top() + m.bottom();
+}
+
+QSize BlockTextEdit::sizeHint() const
+{
+    const int w = width() > 50 ? width() : 400;
+    return {w, heightForWidth(w)};
+}
+
+QSize BlockTextEdit::minimumSizeHint() const
+{
+    return {40, fontMetrics().height() + viewportMargins().top() + viewportMargins().bottom()};
+}
+
+void BlockTextEdit::fitHeight()
+{
+    updateGeometry();
+}
+
+void BlockTextEdit::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    // A new width may wrap the text differently; a new height alone changes nothing.
+    if (event->size().width() != event->oldSize().width())
+        fitHeight();
+}
+
+void BlockTextEdit::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason || event->reason() == Qt::TabFocusReason)
+        emit focusedByUser();
+}
+
+void BlockTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (m_keys == Keys::Block) {
+        // The main Enter key without Shift makes a new block; a held key does it once.
+        if (event->key() == Qt::Key_Return && !(event->modifiers() & Qt::ShiftModifier)) {
+            if (!event->isAutoRepeat())
+                emit enterPressed();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Backspace && document()->isEmpty()) {
+            if (!event->isAutoRepeat())
+                emit backspaceOnEmpty();
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+} // namespace ondrel

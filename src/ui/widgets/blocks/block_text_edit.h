@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QTextEdit>
+
+namespace ondrel {
+
+// A borderless multi-line field as tall as its text at the width it gets (height-for-width), so the
+// layouts around it grow and shrink with what is typed. Blocks and the page
+// title use it; the document (its text, caret and undo history) may be handed from view to view.
+class BlockTextEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    enum class Keys { Block, Plain }; // Block: Enter and Backspace-on-empty are the editor's
+    explicit BlockTextEdit(Keys keys, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setPadding(int left, int top, int right, int bottom);
+    // Uses `document` (kept by its owner) and grows with it.
+    void bindDocument(QTextDocument* document);
+    void fitHeight();
+
+signals:
+    void enterPressed();
+    void backspaceOnEmpty();
+    void focusedByUser();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Keys m_keys;
+};
+
+} // namespace ondrel

@@ -1,0 +1,431 @@
+#include "block_editor_widget.h"
+
+#include "core/providers/workspace_provider.h"
+#include "overlay/toast.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "widgets/blocks/block_text_edit.h"
+#include "widgets/blocks/block_views.h"
+#include "widgets/slash_menu_widget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace ondrel {
+
+namespace {
+
+// The drag handle: pressing it and moving drags its block; releasing drops it.
+class DragHandle final : public QWidget
+{
+public:
+    DragHandle(BlockEditorWidget* editor, QString blockId, QWidget* parent)
+        : QWidget(parent), m_editor(editor), m_blockId(std::move(blockId))
+    {
+        setObjectName(QStringLiteral("dragHandle"));
+        setFixedSize(18, 24);
+        setCursor(Qt::OpenHandCursor);
+        setToolTip(QStringLiteral("드래그하여 이동"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::of(this).icon);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                p.drawEllipse(QPointF(6 + c * 6, 7 + r * 5), 1.4, 1.4);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_dragging = e->button() == Qt::LeftButton;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (m_dragging)
+            m_editor->dragMoved(m_blockId, m_editor->mapFromGlobal(e->globalPosition().toPoint()).y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (!m_dragging)
+            return;
+        m_dragging = false;
+        m_editor->dragFinished(m_blockId, m_editor->mapFromGlobal(e->globalPosition().toPoint()).y());
+    }
+
+private:
+    BlockEditorWidget* m_editor;
+    QString m_blockId;
+    bool m_dragging = false;
+};
+
+} // namespace
+
+BlockItem::BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_blockId(blockId), m_handles(new QWidget(this))
+{
+    setObjectName(QStringLiteral("blockItem"));
+    setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 1, 0, 1);
+    row->setSpacing(0);
+    m_handles->setObjectName(QStringLiteral("blockHandles"));
+    m_handles->setFixedWidth(48);
+    auto* h = new QHBoxLayout(m_handles);
+    h->setContentsMargins(0, 2, 4, 0);
+    h->setSpacing(0);
+    h->addStretch();
+    auto* plus = new QToolButton(m_handles);
+    plus->setObjectName(QStringLiteral("addBelow"));
+    plus->setAutoRaise(true);
+    plus->setFixedSize(20, 24);
+    plus->setCursor(Qt::PointingHandCursor);
+    plus->setToolTip(QStringLiteral("아래에 블록 추가"));
+    plus->setIcon(glyphIcon(Glyph::plus, 16, AppTheme::of(parent).icon));
+    plus->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(plus, &QToolButton::clicked, this, [this] {
+        if (onAddBelow)
+            onAddBelow();
+    });
+    h->addWidget(plus, 0, Qt::AlignTop);
+    h->addWidget(new DragHandle(editor, blockId, m_handles), 0, Qt::AlignTop);
+    auto* effect = new QGraphicsOpacityEffect(m_handles);
+    effect->setOpacity(0);
+    m_handles->setGraphicsEffect(effect);
+    m_handles->setProperty("opacity", 0.0);
+    row->addWidget(m_handles, 0, Qt::AlignTop);
+}
+
+void BlockItem::setView(QWidget* view, const BlockModel& block)
+{
+    if (m_view) {
+        layout()->removeWidget(m_view);
+        m_view->deleteLater();
+        m_view->hide();
+    }
+    m_view = view;
+    m_type = block.type;
+    m_checked = block.checked;
+    m_emoji = block.emoji;
+    static_cast<QHBoxLayout*>(layout())->addWidget(view, 1);
+}
+
+void BlockItem::setActive(bool active)
+{
+    m_active = active;
+    fadeHandles();
+}
+
+void BlockItem::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    fadeHandles();
+}
+
+void BlockItem::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    fadeHandles();
+}
+
+void BlockItem::fadeHandles()
+{
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(m_handles->graphicsEffect());
+    const qreal target = m_hovered || m_active ? 1.0 : 0.0;
+    m_handles->setProperty("opacity", target);
+    auto* anim = new QVariantAnimation(this);
+    anim->setDuration(150);
+    anim->setStartValue(effect->opacity());
+    anim->setEndValue(target);
+    connect(anim, &QVariantAnimation::valueChanged, effect, [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
+    : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)),
+      m_dropLine(new QWidget(this))
+{
+    setObjectName(QStringLiteral("blockEditor"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_dropLine->setFixedHeight(2);
+    m_dropLine->setStyleSheet(QStringLiteral("background: #2F80ED;"));
+    m_dropLine->hide();
+    refresh();
+}
+
+BlockEditorWidget::~BlockEditorWidget()
+{
+    removeSlashMenu();
+}
+
+void BlockEditorWidget::setPageId(const QString& pageId)
+{
+    if (pageId == m_pageId)
+        return;
+    removeSlashMenu();
+    m_pageId = pageId;
+    refresh();
+}
+
+template <typename Fn>
+void BlockEditorWidget::guarded(Fn fn)
+{
+    // Nothing thrown by an operation may reach the event loop: say what failed instead.
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        showErrorToast(this, message, QStringLiteral("블록을 읽을 수 없습니다"));
+        emit operationFailed(message);
+    }
+}
+
+QTextDocument* BlockEditorWidget::documentFor(const BlockModel& block)
+{
+    QTextDocument*& doc = m_documents[block.id];
+    if (!doc) {
+        doc = new QTextDocument(this);
+        doc->setPlainText(block.text);
+        doc->setDocumentMargin(0);
+        const QString id = block.id;
+        connect(doc, &QTextDocument::contentsChanged, this, [this, id] { handleTextChanged(id); });
+    }
+    return doc;
+}
+
+void BlockEditorWidget::refresh()
+{
+    const PageModel* page = m_provider.store().pages.find(m_pageId);
+    QList<BlockModel> shown;
+    if (page) {
+        for (const QString& id : page->blockIds) {
+            try {
+                if (auto b = m_provider.block(id))
+                    shown << *b;
+            } catch (const std::exception&) {
+                // An unreadable block is not shown; the document keeps it as it is.
+            }
+        }
+    }
+    m_shownIds.clear();
+    QSet<QString> present;
+    for (const BlockModel& b : shown) {
+        m_shownIds << b.id;
+        present.insert(b.id);
+    }
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (!present.contains(it.key())) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    QWidget* focused = QApplication::focusWidget();
+    for (int i = 0; i < shown.size(); ++i) {
+        const BlockModel& b = shown[i];
+        BlockItem* item = m_items.value(b.id);
+        if (!item) {
+            item = new BlockItem(this, b.id, this);
+            const QString id = b.id;
+            item->onAddBelow = [this, id] { addBelow(id); };
+            m_items.insert(b.id, item);
+        }
+        // A view is made again only when what it draws from the record changed.
+        if (!item->view() || item->type() != b.type || item->checked() != b.checked || item->emoji() != b.emoji) {
+            const bool hadFocus = item->view() && focused && item->view()->isAncestorOf(focused);
+            BlockViewCallbacks callbacks;
+            const QString id = b.id;
+            callbacks.onFocus = [this, id] {
+                if (m_focusedId != id) {
+                    m_focusedId = id;
+                    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+                        it.value()->setActive(it.key() == id);
+                }
+            };
+            callbacks.onEnter = [this, id] { handleEnter(id); };
+            callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
+            callbacks.onToggleTodo = [this, id] { guarded([&] { m_provider.toggleTodo(id); }); };
+            callbacks.onCopy = [this](const QString& text) {
+                QGuiApplication::clipboard()->setText(text);
+                showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
+            };
+            auto* view = new BlockView(b, documentFor(b), callbacks, item);
+            item->setView(view, b);
+            if (hadFocus && view->field())
+                view->field()->setFocus(Qt::OtherFocusReason);
+        }
+        item->setActive(b.id == m_focusedId);
+        if (m_layout->indexOf(item) != i) {
+            m_layout->removeWidget(item);
+            m_layout->insertWidget(i, item);
+        }
+        item->show();
+    }
+}
+
+void BlockEditorWidget::focusBlock(const QString& blockId)
+{
+    m_focusedId = blockId;
+    refresh();
+    // Once the refreshed rows are laid out, the block's field takes the keyboard.
+    QPointer<BlockEditorWidget> self(this);
+    QTimer::singleShot(0, this, [self, blockId] {
+        if (!self)
+            return;
+        if (BlockItem* item = self->m_items.value(blockId))
+            if (auto* view = qobject_cast<BlockView*>(item->view()); view && view->field())
+                view->field()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void BlockEditorWidget::handleEnter(const QString& blockId)
+{
+    removeSlashMenu();
+    addBelow(blockId);
+}
+
+void BlockEditorWidget::addBelow(const QString& blockId)
+{
+    guarded([&] {
+        const BlockModel created = m_provider.createBlock(m_pageId, blockId);
+        documentFor(created);
+        focusBlock(created.id);
+    });
+}
+
+void BlockEditorWidget::handleBackspaceOnEmpty(const QString& blockId)
+{
+    if (m_shownIds.size() <= 1)
+        return; // the last block of a page is never deleted this way
+    const qsizetype index = m_shownIds.indexOf(blockId);
+    const QStringList shown = m_shownIds;
+    guarded([&] {
+        m_provider.deleteBlock(blockId);
+        if (QTextDocument* doc = m_documents.take(blockId))
+            doc->deleteLater();
+        if (index > 0)
+            focusBlock(shown[index - 1]);
+        else
+            refresh();
+    });
+}
+
+void BlockEditorWidget::handleTextChanged(const QString& blockId)
+{
+    if (m_settingText)
+        return;
+    QTextDocument* doc = m_documents.value(blockId);
+    if (!doc)
+        return;
+    const QString text = doc->toPlainText();
+    if (text == QLatin1String("/"))
+        showSlashMenu(blockId);
+    else if (m_slashMenu && text.isEmpty())
+        removeSlashMenu();
+    guarded([&] { m_provider.updateBlockText(blockId, text); });
+}
+
+void BlockEditorWidget::showSlashMenu(const QString& blockId)
+{
+    removeSlashMenu();
+    m_slashBlockId = blockId;
+    QPointer<BlockEditorWidget> self(this);
+    m_slashMenu = new SlashMenuWidget(
+        [self] {
+            if (self)
+                self->removeSlashMenu();
+        },
+        [self](BlockType type) {
+            if (!self)
+                return;
+            const QString id = self->m_slashBlockId;
+            self->removeSlashMenu();
+            self->guarded([&] {
+                self->m_provider.convertBlockType(id, type);
+                if (QTextDocument* doc = self->m_documents.value(id)) {
+                    self->m_settingText = true;
+                    doc->setPlainText(QString());
+                    self->m_settingText = false;
+                    self->m_provider.updateBlockText(id, QString());
+                }
+                self->focusBlock(id);
+            });
+        },
+        window());
+}
+
+void BlockEditorWidget::removeSlashMenu()
+{
+    if (m_slashMenu) {
+        m_slashMenu->hide();
+        m_slashMenu->deleteLater();
+    }
+    m_slashMenu = nullptr;
+    m_slashBlockId.clear();
+}
+
+int BlockEditorWidget::dropIndex(int y) const
+{
+    // The gap the pointer is over, counted in the list before the dragged block is taken out.
+    int index = 0;
+    for (const QString& id : m_shownIds) {
+        const BlockItem* item = m_items.value(id);
+        if (item && y > item->geometry().center().y())
+            ++index;
+    }
+    return index;
+}
+
+void BlockEditorWidget::dragMoved(const QString&, int y)
+{
+    const int index = dropIndex(y);
+    int lineY = 0;
+    if (index < m_shownIds.size())
+        lineY = m_items.value(m_shownIds[index])->geometry().top();
+    else if (!m_shownIds.isEmpty())
+        lineY = m_items.value(m_shownIds.last())->geometry().bottom();
+    m_dropLine->setGeometry(48, std::max(0, lineY - 1), width() - 48, 2);
+    m_dropLine->show();
+    m_dropLine->raise();
+}
+
+void BlockEditorWidget::dragFinished(const QString& blockId, int y)
+{
+    m_dropLine->hide();
+    const int from = static_cast<int>(m_shownIds.indexOf(blockId));
+    const int to = dropIndex(y);
+    if (from < 0 || to == from || to == from + 1)
+        return; // dropped where it was
+    // Positions of the shown list may differ from the page's list when it names missing blocks: map
+    // through the ids so the right block moves to the right place.
+    const PageModel* page = m_provider.store().pages.find(m_pageId);
+    if (!page)
+        return;
+    const int oldIndex = static_cast<int>(page->blockIds.indexOf(blockId));
+    const int newShown = from < to ? to - 1 : to;
+    QStringList after = m_shownIds;
+    after.move(from, newShown);
+    const int neighbour = newShown + 1 < after.size() ? static_cast<int>(page->blockIds.indexOf(after[newShown + 1]))
+                                                      : static_cast<int>(page->blockIds.size());
+    const int newIndex = neighbour > oldIndex ? neighbour - 1 : neighbour;
+    guarded([&] { m_provider.reorderBlocks(m_pageId, oldIndex, std::min(newIndex, int(page->blockIds.size()) - 1)); });
+}
+
+} // namespace ondrel

@@ -1,0 +1,265 @@
+#include "slash_menu_widget.h"
+
+#include "ime_line_edit.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace ondrel {
+
+namespace {
+
+constexpr int kWidth = 280;
+constexpr int kMaxHeight = 360;
+
+QString iconText(BlockType type)
+{
+    switch (type) {
+    case BlockType::text: return QStringLiteral("≡");
+    case BlockType::heading1:
+    case BlockType::heading2:
+    case BlockType::heading3: return QStringLiteral("T");
+    case BlockType::todo: return QStringLiteral("☐");
+    case BlockType::bullet: return QStringLiteral("•≡");
+    case BlockType::numbered: return QStringLiteral("1≡");
+    case BlockType::toggle: return QStringLiteral("⌄");
+    case BlockType::code: return QStringLiteral("</>");
+    case BlockType::quote: return QStringLiteral("❝");
+    case BlockType::callout: return QStringLiteral("💡");
+    case BlockType::divider: return QStringLiteral("—");
+    default: return QString();
+    }
+}
+
+class MenuRow final : public QWidget
+{
+public:
+    MenuRow(const SlashMenuWidget::Item& item, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("slashItem_") + blockTypeName(item.type));
+        setCursor(Qt::PointingHandCursor);
+        const AppTheme theme = AppTheme::of(parent);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 7, 10, 7);
+        row->setSpacing(10);
+        auto* tile = new QLabel(iconText(item.type), this);
+        tile->setFixedSize(30, 30);
+        tile->setAlignment(Qt::AlignCenter);
+        tile->setFont(appFont(13, QFont::DemiBold));
+        tile->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
+                                .arg(theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E5E2"),
+                                     theme.primaryText.name()));
+        row->addWidget(tile);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* label = new QLabel(item.label, this);
+        label->setObjectName(QStringLiteral("slashLabel"));
+        label->setFont(appFont(13, QFont::Medium));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+        auto* description = new QLabel(item.description, this);
+        description->setFont(appFont(11));
+        description->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        texts->addWidget(label);
+        texts->addWidget(description);
+        row->addLayout(texts, 1);
+    }
+    std::function<void()> onTap;
+
+protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
+            onTap();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_hovered)
+            return;
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::of(this).dark ? QColor(0xFF2D2D2D) : QColor(0xFFF5F5F3));
+    }
+
+private:
+    bool m_hovered = false;
+};
+
+} // namespace
+
+const QList<SlashMenuWidget::Item>& SlashMenuWidget::items()
+{
+    static const QList<Item> all = {
+        {BlockType::text, QStringLiteral("텍스트"), QStringLiteral("일반 단락 텍스트")},
+        {BlockType::heading1, QStringLiteral("제목 1"), QStringLiteral("크고 굵은 제목")},
+        {BlockType::heading2, QStringLiteral("제목 2"), QStringLiteral("중간 크기 제목")},
+        {BlockType::heading3, QStringLiteral("제목 3"), QStringLiteral("소제목")},
+        {BlockType::todo, QStringLiteral("할 일"), QStringLiteral("체크박스 목록")},
+        {BlockType::bullet, QStringLiteral("글머리 기호"), QStringLiteral("순서 없는 목록")},
+        {BlockType::numbered, QStringLiteral("번호 목록"), QStringLiteral("순서 있는 목록")},
+        {BlockType::toggle, QStringLiteral("토글"), QStringLiteral("접기/펼치기 블록")},
+        {BlockType::code, QStringLiteral("코드"), QStringLiteral("코드 블록")},
+        {BlockType::quote, QStringLiteral("인용문"), QStringLiteral("인용 블록")},
+        {BlockType::callout, QStringLiteral("콜아웃"), QStringLiteral("강조 박스")},
+        {BlockType::divider, QStringLiteral("구분선"), QStringLiteral("페이지 구분선")},
+    };
+    return all;
+}
+
+QList<SlashMenuWidget::Item> SlashMenuWidget::filtered(const QString& query)
+{
+    if (query.isEmpty())
+        return items();
+    const QString q = query.toLower();
+    QList<Item> out;
+    for (const Item& item : items())
+        if (item.label.toLower().contains(q) || item.description.toLower().contains(q))
+            out << item;
+    return out;
+}
+
+SlashMenuWidget::SlashMenuWidget(std::function<void()> onClose, std::function<void(BlockType)> onSelect,
+                                 QWidget* window)
+    : QWidget(window),
+      m_onClose(std::move(onClose)),
+      m_onSelect(std::move(onSelect)),
+      m_field(new ImeLineEdit(this)),
+      m_list(new QWidget),
+      m_listLayout(new QVBoxLayout(m_list))
+{
+    setObjectName(QStringLiteral("slashMenu"));
+    setFixedWidth(kWidth);
+    const AppTheme theme = AppTheme::of(window);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    auto* search = new QHBoxLayout;
+    search->setContentsMargins(12, 8, 12, 8);
+    search->setSpacing(6);
+    auto* magnifier = new QLabel(this);
+    magnifier->setPixmap(glyphPixmap(Glyph::search, 14, theme.icon, devicePixelRatioF()));
+    search->addWidget(magnifier);
+    m_field->setObjectName(QStringLiteral("slashSearch"));
+    m_field->setPlaceholderText(QStringLiteral("블록 검색..."));
+    m_field->setFont(appFont(13));
+    m_field->setFrame(false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                               .arg(theme.primaryText.name()));
+    search->addWidget(m_field, 1);
+    column->addLayout(search);
+    auto* line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#3A3A3A")
+                                                                         : QStringLiteral("#E5E5E2")));
+    column->addWidget(line);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false);
+    m_listLayout->setContentsMargins(0, 4, 0, 4);
+    m_listLayout->setSpacing(0);
+    column->addWidget(scroll, 1);
+    connect(m_field, &QLineEdit::textChanged, this, &SlashMenuWidget::rebuild);
+    // Presses anywhere else in the app reach their target and also close the menu.
+    qApp->installEventFilter(this);
+    rebuild();
+    place();
+    show();
+    raise();
+    m_field->setFocus(Qt::PopupFocusReason);
+}
+
+SlashMenuWidget::~SlashMenuWidget()
+{
+    qApp->removeEventFilter(this);
+}
+
+QStringList SlashMenuWidget::shownLabels() const
+{
+    QStringList out;
+    for (QLabel* l : m_list->findChildren<QLabel*>(QStringLiteral("slashLabel")))
+        out << l->text();
+    return out;
+}
+
+void SlashMenuWidget::place()
+{
+    const QWidget* win = parentWidget();
+    const int rows = std::max<int>(1, static_cast<int>(filtered(m_field->text()).size()));
+    const int h = std::min(kMaxHeight, 36 + 1 + 8 + rows * 48);
+    setGeometry(win->width() / 10, win->height() * 3 / 10, kWidth, h);
+}
+
+void SlashMenuWidget::rebuild()
+{
+    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<Item> shown = filtered(m_field->text());
+    if (shown.isEmpty()) {
+        auto* none = new QLabel(QStringLiteral("결과 없음"), m_list);
+        none->setObjectName(QStringLiteral("slashEmpty"));
+        none->setFont(appFont(13));
+        none->setContentsMargins(16, 16, 16, 16);
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::of(this).secondaryText.name()));
+        m_listLayout->addWidget(none);
+    }
+    for (const Item& item : shown) {
+        auto* row = new MenuRow(item, m_list);
+        const BlockType type = item.type;
+        row->onTap = [this, type] {
+            // The editor removes the menu; the call must come last.
+            auto select = m_onSelect;
+            select(type);
+        };
+        m_listLayout->addWidget(row);
+    }
+    m_listLayout->addStretch();
+    if (parentWidget())
+        place();
+}
+
+bool SlashMenuWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (w && w->window() == window() && !rect().contains(mapFromGlobal(press->globalPosition().toPoint()))) {
+            auto close = m_onClose;
+            QTimer::singleShot(0, this, [close] { close(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SlashMenuWidget::paintEvent(QPaintEvent*)
+{
+    const AppTheme theme = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme.dark ? QColor(0xFF3A3A3A) : QColor(0xFFE5E5E2), 1));
+    p.setBrush(theme.dark ? QColor(0xFF252525) : QColor(0xFFFFFFFF));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+} // namespace ondrel

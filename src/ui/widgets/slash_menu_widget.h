@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/models/block_model.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace ondrel {
+
+class ImeLineEdit;
+
+// The block type menu that floats over the window while a block reads "/". It filters its twelve
+// entries by its own search field and reports a choice; a press outside the panel asks to close it.
+class SlashMenuWidget final : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Item
+    {
+        BlockType type;
+        QString label;
+        QString description;
+    };
+    static const QList<Item>& items();
+    // The entries whose label or description contains the query, case-insensitively, in order.
+    static QList<Item> filtered(const QString& query);
+
+    SlashMenuWidget(std::function<void()> onClose, std::function<void(BlockType)> onSelect, QWidget* window);
+    ~SlashMenuWidget() override;
+
+    ImeLineEdit* field() const { return m_field; }
+    QStringList shownLabels() const;
+    void place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    std::function<void()> m_onClose;
+    std::function<void(BlockType)> m_onSelect;
+    ImeLineEdit* m_field;
+    QWidget* m_list;
+    QVBoxLayout* m_listLayout;
+};
+
+} // namespace ondrel

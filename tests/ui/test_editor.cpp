@@ -1,0 +1,406 @@
+#include "overlay/overlay_host.h"
+#include "screens/editor_screen.h"
+#include "ui_fixture.h"
+#include "widgets/blocks/block_text_edit.h"
+#include "widgets/blocks/block_views.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/icon_picker.h"
+#include "widgets/ime_line_edit.h"
+#include "widgets/search_widget.h"
+#include "widgets/slash_menu_widget.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+
+using namespace ondrel;
+
+namespace {
+
+struct EditorFixture : UiFixture
+{
+    EditorScreen* editor() const { return window->mainScreen()->editor(); }
+    BlockEditorWidget* blocks() const { return editor()->blockEditor(); }
+    // A new note page with the given block texts, open in the editor.
+    QString notePage(const QStringList& texts)
+    {
+        const QString page = provider->createPage(PageType::note).id;
+        QString after;
+        for (const QString& t : texts) {
+            after = provider->createBlock(page, after).id;
+            provider->updateBlockText(after, t);
+        }
+        provider->navigateToPage(page);
+        settle(60);
+        return page;
+    }
+    BlockTextEdit* field(int index) const
+    {
+        BlockItem* item = blocks()->item(blocks()->shownIds().value(index));
+        auto* view = item ? qobject_cast<BlockView*>(item->view()) : nullptr;
+        return view ? view->field() : nullptr;
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const QString& id : provider->currentPage()->blockIds)
+            out << provider->block(id)->text;
+        return out;
+    }
+    QList<BlockType> types() const
+    {
+        QList<BlockType> out;
+        for (const QString& id : provider->currentPage()->blockIds)
+            out << provider->block(id)->type;
+        return out;
+    }
+    void type(QWidget* w, const QString& text) const
+    {
+        typeText(w, text);
+        settle();
+    }
+};
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void showsTheCurrentPage()
+    {
+        EditorFixture f;
+        f.start();
+        QCOMPARE(f.editor()->layoutShown(), EditorScreen::Layout::note);
+        QCOMPARE(f.blocks()->shownIds().size(), 6);
+        QCOMPARE(f.editor()->titleField()->toPlainText(), QStringLiteral("시작하기"));
+
+        // A child page under 프로젝트 → 노트: the breadcrumb walks up; an earlier crumb navigates.
+        const QString project = f.provider->store().rootPageIds[1];
+        const QString note = f.provider->store().pages.find(project)->children[0];
+        f.provider->navigateToPage(note);
+        f.settle(60);
+        QCOMPARE(f.editor()->breadcrumb(), (QStringList{"📁 프로젝트", "📝 노트"}));
+        f.click(f.window->findChildren<QPushButton*>(QStringLiteral("crumb")).value(0));
+        QCOMPARE(f.provider->currentPageId(), project);
+
+        // A root page without icon and title; a page whose parent is gone.
+        const QString bare = f.provider->createPage(PageType::note).id;
+        WorkspaceStore s = f.provider->store();
+        s.pages.find(bare)->icon.reset();
+        s.pages.find(bare)->title.clear();
+        s.pages.find(note)->parentId = QStringLiteral("page_gone");
+        f.state->values[kWorkspaceKey] = encodeWorkspace(s);
+        EditorFixture g;
+        g.state = f.state;
+        g.start();
+        g.provider->navigateToPage(bare);
+        g.settle(60);
+        QCOMPARE(g.editor()->breadcrumb(), QStringList{" 제목 없음"});
+        QVERIFY(!g.find(QStringLiteral("pageIconButton"))->isVisible());
+        g.provider->navigateToPage(note);
+        g.settle(60);
+        QCOMPARE(g.editor()->breadcrumb(), QStringList{"📝 노트"});
+
+        // Each kind gets its layout; the design layout has no title.
+        for (const auto& [type, layout] : {std::pair{PageType::board, EditorScreen::Layout::pane},
+                                           std::pair{PageType::erd, EditorScreen::Layout::pane},
+                                           std::pair{PageType::design, EditorScreen::Layout::design}}) {
+            g.provider->createPage(type);
+            g.settle(60);
+            QCOMPARE(g.editor()->layoutShown(), layout);
+            QCOMPARE(g.editor()->titleField()->isVisible(), layout != EditorScreen::Layout::design);
+        }
+    }
+
+    void emptyStateAndNewPages()
+    {
+        EditorFixture f;
+        f.start();
+        for (const PageModel& p : f.provider->rootPages())
+            f.provider->archivePage(p.id);
+        f.settle(60);
+        QCOMPARE(f.editor()->layoutShown(), EditorScreen::Layout::empty);
+        QVERIFY(!f.find(QStringLiteral("favoriteButton"))->isVisible());
+        keepScreenshot(*f.window, QStringLiteral("editor-empty-light"));
+        f.click(f.find(QStringLiteral("emptyCreate")));
+        QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
+        f.click(f.find(QStringLiteral("pageType_note")));
+        const QString root = f.provider->currentPageId();
+        QVERIFY(f.provider->store().rootPageIds.contains(root));
+        f.settle(60);
+        // The top bar's plus makes a child of the current page; cancelling makes nothing.
+        f.click(f.find(QStringLiteral("newChildButton")));
+        QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
+        f.key(Qt::Key_Escape);
+        QCOMPARE(f.provider->currentPageId(), root);
+        f.click(f.find(QStringLiteral("newChildButton")));
+        QTRY_VERIFY(f.find(QStringLiteral("pageType_board")));
+        f.click(f.find(QStringLiteral("pageType_board")));
+        QCOMPARE(f.provider->currentPage()->parentId, root);
+        // The favourite star.
+        f.settle(60);
+        f.click(f.find(QStringLiteral("favoriteButton")));
+        QVERIFY(f.provider->currentPage()->isFavorite);
+        QTRY_COMPARE(f.find(QStringLiteral("favoriteButton"))->toolTip(), QStringLiteral("즐겨찾기 해제"));
+    }
+
+    void titleTypingKeepsTheCaret()
+    {
+        EditorFixture f;
+        f.start();
+        const QString page = f.notePage({});
+        BlockTextEdit* title = f.editor()->titleField();
+        title->setFocus();
+        title->selectAll();
+        f.type(title, QStringLiteral("회의록"));
+        QCOMPARE(f.provider->currentPage()->title, QStringLiteral("회의록"));
+        QTextCursor c = title->textCursor();
+        c.setPosition(1);
+        title->setTextCursor(c);
+        f.type(title, QStringLiteral("X"));
+        f.settle(60); // refreshes ran
+        QCOMPARE(title->toPlainText(), QStringLiteral("회X의록"));
+        QCOMPARE(title->textCursor().position(), 2);
+        QVERIFY(title->hasFocus());
+        QCOMPARE(f.editor()->breadcrumb().last(), QStringLiteral("📄 회X의록"));
+        Q_UNUSED(page);
+    }
+
+    void iconPicker()
+    {
+        EditorFixture f;
+        f.start();
+        QCOMPARE(iconPickerEmoji().size(), 30);
+        QCOMPARE(iconPickerEmoji()[5], QStringLiteral("🗂️"));
+        f.click(f.find(QStringLiteral("pageIconButton")));
+        QTRY_VERIFY(f.find(QStringLiteral("iconPicker")));
+        QCOMPARE(f.findAll(QStringLiteral("iconTile")).size(), 30);
+        keepScreenshot(*f.window, QStringLiteral("icon-picker-light"));
+        f.click(f.findAll(QStringLiteral("iconTile"))[16]);
+        QCOMPARE(f.provider->currentPage()->icon->value, QStringLiteral("🚀"));
+        QTRY_VERIFY(!f.find(QStringLiteral("iconPicker")));
+    }
+
+    void enterAndBackspace()
+    {
+        EditorFixture f;
+        f.start();
+        const QString page = f.notePage({QStringLiteral("첫째"), QStringLiteral("둘째")});
+        BlockTextEdit* first = f.field(0);
+        first->setFocus();
+        QTextCursor c = first->textCursor();
+        c.setPosition(1); // Enter mid-text does not split
+        first->setTextCursor(c);
+        QTest::keyClick(first, Qt::Key_Return);
+        f.settle(60);
+        QCOMPARE(f.texts(), (QStringList{"첫째", "", "둘째"}));
+        QTRY_VERIFY(f.field(1) && f.field(1)->hasFocus());
+
+        // A held Enter makes one block; Shift+Enter is a line break.
+        QTest::keyEvent(QTest::Press, f.field(1), Qt::Key_Return, Qt::NoModifier);
+        f.settle(60);
+        QCOMPARE(f.texts().size(), 4);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(f.field(2), &repeat);
+        f.settle(60);
+        QCOMPARE(f.texts().size(), 4);
+        f.type(f.field(2), QStringLiteral("a"));
+        QTest::keyClick(f.field(2), Qt::Key_Return, Qt::ShiftModifier);
+        f.type(f.field(2), QStringLiteral("b"));
+        QCOMPARE(f.texts()[2], QStringLiteral("a\nb"));
+
+        // Backspace in an empty block deletes it and focuses the one above.
+        QTest::keyClick(f.field(1), Qt::Key_Backspace);
+        f.settle(60);
+        QCOMPARE(f.texts(), (QStringList{"첫째", "a\nb", "둘째"}));
+        QTRY_VERIFY(f.field(0)->hasFocus());
+        // In a non-empty block Backspace deletes a character only.
+        QTest::keyClick(f.field(0), Qt::Key_End);
+        QTest::keyClick(f.field(0), Qt::Key_Backspace);
+        f.settle();
+        QCOMPARE(f.texts()[0], QStringLiteral("첫"));
+        // The only block of a page is never deleted this way.
+        const QString lone = f.notePage({QString()});
+        QTest::keyClick(f.field(0), Qt::Key_Backspace);
+        f.settle(60);
+        QCOMPARE(f.provider->store().pages.find(lone)->blockIds.size(), 1);
+        Q_UNUSED(page);
+    }
+
+    void slashMenuConvertsTheBlock()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("hello"), QString()});
+        BlockTextEdit* empty = f.field(1);
+        empty->setFocus();
+        f.type(empty, QStringLiteral("/"));
+        SlashMenuWidget* menu = f.blocks()->slashMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->field()->hasFocus());
+        QCOMPARE(menu->shownLabels().size(), 12);
+        keepScreenshot(*f.window, QStringLiteral("slash-menu-light"));
+        typeText(menu->field(), QStringLiteral("제목"));
+        QCOMPARE(menu->shownLabels(), (QStringList{"제목 1", "제목 2", "제목 3"}));
+        f.click(menu->findChild<QWidget*>(QStringLiteral("slashItem_heading1")));
+        QTRY_VERIFY(!f.blocks()->slashMenu());
+        QCOMPARE(f.types()[1], BlockType::heading1);
+        QCOMPARE(f.texts()[1], QString());
+        QTRY_VERIFY(f.field(1)->hasFocus());
+
+        // A slash after other text opens nothing; a click outside closes the menu and keeps "/".
+        f.type(f.field(0), QStringLiteral("/"));
+        QVERIFY(!f.blocks()->slashMenu());
+        f.field(1)->setFocus();
+        f.type(f.field(1), QStringLiteral("/"));
+        QVERIFY(f.blocks()->slashMenu());
+        QTest::mouseClick(f.editor()->titleField()->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(!f.blocks()->slashMenu());
+        QCOMPARE(f.texts()[1], QStringLiteral("/"));
+    }
+
+    void slashMenuFilters_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("목록") << "목록" << QStringList{"할 일", "글머리 기호", "번호 목록"};
+        QTest::newRow("블록") << "블록" << QStringList{"토글", "코드", "인용문"};
+        QTest::newRow("space") << " " << QStringList();
+        QTest::newRow("xyz") << "xyz" << QStringList();
+    }
+
+    void slashMenuFilters()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, labels);
+        QStringList got;
+        for (const auto& item : SlashMenuWidget::filtered(query))
+            got << item.label;
+        if (query == QLatin1String(" "))
+            QCOMPARE(got.size(), 12);
+        else
+            QCOMPARE(got, labels);
+    }
+
+    void blockViewsAndTodo()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                    QStringLiteral("e"), QString(), QStringLiteral("let x = 1;")});
+        const QStringList ids = f.provider->currentPage()->blockIds;
+        const BlockType kinds[] = {BlockType::numbered, BlockType::numbered, BlockType::todo, BlockType::quote,
+                                   BlockType::callout, BlockType::divider, BlockType::code};
+        for (int i = 0; i < 7; ++i)
+            f.provider->convertBlockType(ids[i], kinds[i]);
+        f.settle(60);
+        const auto numbers = f.window->findChildren<QLabel*>(QStringLiteral("numberMarker"));
+        QCOMPARE(numbers.size(), 2);
+        for (QLabel* n : numbers)
+            QCOMPARE(n->text(), QStringLiteral("1."));
+        QVERIFY(!f.field(5)); // a divider has no field
+        QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("calloutEmoji"))->text(), QStringLiteral("💡"));
+        keepScreenshot(*f.window, QStringLiteral("blocks-light"));
+
+        // The check box toggles; the text is struck through while checked.
+        f.click(f.window->findChild<QWidget*>(QStringLiteral("todoCheck")));
+        QVERIFY(f.provider->block(ids[2])->checked);
+        QTRY_VERIFY(f.field(2)->document()->defaultFont().strikeOut());
+        // Code: Enter is a line break, copy takes the text.
+        QTest::keyClick(f.field(6), Qt::Key_End);
+        QTest::keyClick(f.field(6), Qt::Key_Return);
+        f.settle(60);
+        QCOMPARE(f.provider->currentPage()->blockIds.size(), 7);
+        QCOMPARE(f.provider->block(ids[6])->text, QStringLiteral("let x = 1;\n"));
+        f.click(f.window->findChild<QWidget*>(QStringLiteral("codeCopy")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("let x = 1;\n"));
+
+        f.provider->setTheme(QStringLiteral("dark"));
+        f.settle(100);
+        keepScreenshot(*f.window, QStringLiteral("blocks-dark"));
+    }
+
+    void dragReordersAndContinueAppends()
+    {
+        EditorFixture f;
+        f.start();
+        const QString page = f.notePage({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                         QStringLiteral("4")});
+        BlockItem* first = f.blocks()->item(f.blocks()->shownIds()[0]);
+        BlockItem* third = f.blocks()->item(f.blocks()->shownIds()[2]);
+        QWidget* handle = first->findChild<QWidget*>(QStringLiteral("dragHandle"));
+        const QPoint below = f.blocks()->mapToGlobal(QPoint(100, third->geometry().bottom() - 2));
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+        QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(below), below, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(below));
+        f.settle(60);
+        QCOMPARE(f.texts(), (QStringList{"2", "3", "1", "4"}));
+
+        // The area below the blocks appends an empty block without taking the focus.
+        f.click(f.find(QStringLiteral("continueWriting")));
+        f.click(f.find(QStringLiteral("continueWriting")));
+        QCOMPARE(f.texts(), (QStringList{"2", "3", "1", "4", "", ""}));
+        Q_UNUSED(page);
+    }
+
+    void unreadableBlockDoesNotCrash()
+    {
+        EditorFixture f;
+        f.start();
+        const QString page = f.notePage({QStringLiteral("good"), QStringLiteral("bad")});
+        WorkspaceStore s = f.provider->store();
+        const QString bad = s.pages.find(page)->blockIds[1];
+        s.blocks.find(bad)->editJson()["checked"] = "yes";
+        f.state->values[kWorkspaceKey] = encodeWorkspace(s);
+        EditorFixture g;
+        g.state = f.state;
+        g.start();
+        g.provider->navigateToPage(page);
+        g.settle(60);
+        QCOMPARE(g.blocks()->shownIds().size(), 1); // the unreadable block is not shown, nor lost
+        QTest::keyClick(g.field(0), Qt::Key_Return);
+        g.settle(60);
+        QCOMPARE(g.provider->store().pages.find(page)->blockIds.size(), 3);
+        QVERIFY(g.provider->store().blocks.contains(bad));
+    }
+
+    void ctrlPInEveryLayout()
+    {
+        EditorFixture f;
+        f.start();
+        for (const PageType type : {PageType::note, PageType::board, PageType::erd, PageType::design}) {
+            f.provider->createPage(type);
+            f.settle(60);
+            f.editor()->titleField()->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+            QTRY_VERIFY(f.find(QStringLiteral("searchPanel")));
+            f.key(Qt::Key_Escape);
+            QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
+        }
+    }
+
+    void fullWidthPages()
+    {
+        EditorFixture f;
+        f.start();
+        QVERIFY(f.editor()->contentWidth() <= EditorScreen::kReadingWidth + 48);
+        WorkspaceStore s = f.provider->store();
+        s.pages.find(s.rootPageIds[0])->isFullWidth = true;
+        f.state->values[kWorkspaceKey] = encodeWorkspace(s);
+        EditorFixture g;
+        g.state = f.state;
+        g.start();
+        g.window->resize(1400, 700);
+        g.settle(60);
+        QVERIFY(g.editor()->contentWidth() > EditorScreen::kReadingWidth + 48);
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"
