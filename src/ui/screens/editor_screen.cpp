@@ -292,7 +292,7 @@ void EditorScreen::applyTheme(const AppTheme& theme)
     m_title->setPalette(p);
     m_empty->findChild<QLabel*>(QStringLiteral("emptyHint"))
         ->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    m_blocks->refresh();
+    m_blocks->applyTheme();
     refresh();
 }
 

@@ -217,7 +217,8 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
         auto* copy = new QToolButton(header);
         copy->setObjectName(QStringLiteral("codeCopy"));
         copy->setAutoRaise(true);
-        copy->setText(QStringLiteral("⧉"));
+        copy->setText(QStringLiteral("복사"));
+        copy->setFont(appFont(11));
         copy->setToolTip(QStringLiteral("복사"));
         copy->setCursor(Qt::PointingHandCursor);
         copy->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }").arg(theme.secondaryText.name()));

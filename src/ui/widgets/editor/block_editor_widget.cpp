@@ -248,7 +248,7 @@ void BlockEditorWidget::refresh()
             m_items.insert(b.id, item);
         }
         // A view is made again only when what it draws from the record changed.
-        if (!item->view() || item->type() != b.type || item->checked() != b.checked || item->emoji() != b.emoji) {
+        if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked || item->emoji() != b.emoji) {
             const bool hadFocus = item->view() && focused && item->view()->isAncestorOf(focused);
             BlockViewCallbacks callbacks;
             const QString id = b.id;
@@ -278,6 +278,13 @@ void BlockEditorWidget::refresh()
         }
         item->show();
     }
+}
+
+void BlockEditorWidget::applyTheme()
+{
+    m_rebuildViews = true;
+    refresh();
+    m_rebuildViews = false;
 }
 
 void BlockEditorWidget::focusBlock(const QString& blockId)

@@ -28,6 +28,8 @@ public:
     const QString& pageId() const { return m_pageId; }
     // Reconciles the shown blocks with the document, keeping every widget whose block is still there.
     void refresh();
+    // Makes every block view again in the current theme; texts, carets and focus stay.
+    void applyTheme();
 
     QStringList shownIds() const { return m_shownIds; }
     BlockItem* item(const QString& blockId) const { return m_items.value(blockId); }
@@ -66,6 +68,7 @@ private:
     QPointer<SlashMenuWidget> m_slashMenu;
     QWidget* m_dropLine;
     bool m_settingText = false;
+    bool m_rebuildViews = false;
 };
 
 // One row of the editor: a 48 px handle area (add below, drag) and the block's view.
