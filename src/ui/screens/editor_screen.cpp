@@ -112,6 +112,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     : QWidget(parent),
       m_provider(provider),
       m_toggleSidebar(std::move(toggleSidebar)),
+      m_refresh(this, [this] { refresh(); }),
       m_topBar(new QWidget(this)),
       m_toggle(new SidebarToggleButton(m_topBar)),
       m_crumbs(new QWidget(m_topBar)),
@@ -235,7 +236,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_design->setObjectName(QStringLiteral("designLayout"));
     m_body->addWidget(m_design);
 
-    connect(&m_provider, &WorkspaceProvider::changed, this, &EditorScreen::scheduleRefresh);
+    connect(&m_provider, &WorkspaceProvider::changed, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 
@@ -294,17 +295,6 @@ void EditorScreen::applyTheme(const AppTheme& theme)
         ->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     m_blocks->applyTheme();
     refresh();
-}
-
-void EditorScreen::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 void EditorScreen::refresh()

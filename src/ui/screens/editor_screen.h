@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "utils/coalesced_refresh.h"
 
 #include <QWidget>
 
@@ -43,7 +44,6 @@ public:
     int contentWidth() const;
 
 private:
-    void scheduleRefresh();
     void buildTopBar();
     void rebuildBreadcrumb(const class PageModel& page);
     void showLayout(Layout layout);
@@ -52,7 +52,7 @@ private:
 
     WorkspaceProvider& m_provider;
     std::function<void()> m_toggleSidebar;
-    bool m_refreshPending = false;
+    CoalescedRefresh m_refresh;
     bool m_syncing = false;
     QString m_syncedPageId;
     Layout m_layout = Layout::empty;

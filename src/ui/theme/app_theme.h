@@ -10,6 +10,12 @@ class QWidget;
 namespace ondrel {
 
 inline constexpr QRgb kAccent = 0xFF2F80ED;
+// A thin scroll bar without arrows, for panels that scroll.
+inline constexpr char kThinScrollBarStyle[] =
+    "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgba(128,128,128,0.35); border-radius: 3px; min-height: 24px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 // The property of a top-level window that holds whether its theme is dark.
 inline constexpr char kDarkProperty[] = "ondrelDark";
 

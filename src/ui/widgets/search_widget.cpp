@@ -94,7 +94,7 @@ protected:
 } // namespace
 
 SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
-    : QWidget(parent),
+    : Panel(parent),
       m_provider(provider),
       m_field(new ImeLineEdit(this)),
       m_scroll(new QScrollArea(this)),
@@ -314,14 +314,14 @@ bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return Panel::eventFilter(watched, event);
 }
 
 void SearchWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
         restyle();
-    QWidget::changeEvent(event);
+    Panel::changeEvent(event);
 }
 
 void SearchWidget::restyle()
@@ -344,14 +344,5 @@ void SearchWidget::restyle()
     }
 }
 
-void SearchWidget::paintEvent(QPaintEvent*)
-{
-    const AppTheme theme = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme.dark ? QColor(0xFF333333) : QColor(0xFFE5E7EB), 1));
-    p.setBrush(theme.dark ? QColor(0xFF252525) : QColor(0xFFFFFFFF));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
 
 } // namespace ondrel

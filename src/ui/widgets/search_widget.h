@@ -3,6 +3,8 @@
 #include "core/providers/workspace_provider.h"
 
 #include <QPointer>
+#include "panel.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -15,7 +17,7 @@ class ImeLineEdit;
 
 // The quick-search panel: recent pages for an empty query, ranked hits as the user types. ↑↓ move
 // the highlighted row, Enter opens it, a click opens any row.
-class SearchWidget final : public QWidget
+class SearchWidget final : public Panel
 {
     Q_OBJECT
 public:
@@ -37,7 +39,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -24,7 +24,7 @@ const char* const kThemeValues[] = {"light", "dark", "system"};
 } // namespace
 
 SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
-    : QWidget(parent), m_provider(provider), m_themes(new QButtonGroup(this)), m_name(new ImeLineEdit(this))
+    : Panel(parent), m_provider(provider), m_themes(new QButtonGroup(this)), m_name(new ImeLineEdit(this))
 {
     setObjectName(QStringLiteral("settingsDialog"));
     setFixedWidth(500);
@@ -165,7 +165,7 @@ void SettingsDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
         restyle();
-    QWidget::changeEvent(event);
+    Panel::changeEvent(event);
 }
 
 void SettingsDialog::restyle()
@@ -199,14 +199,5 @@ void SettingsDialog::restyle()
     }
 }
 
-void SettingsDialog::paintEvent(QPaintEvent*)
-{
-    const AppTheme theme = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme.dark ? QColor(0xFF333333) : QColor(0xFFE5E7EB), 1));
-    p.setBrush(theme.dark ? QColor(0xFF252525) : QColor(0xFFFFFFFF));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
 
 } // namespace ondrel

@@ -2,6 +2,8 @@
 
 #include "core/providers/workspace_provider.h"
 
+#include "panel.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -12,7 +14,7 @@ namespace ondrel {
 class ImeLineEdit;
 
 // Theme choice (applied at once), the workspace name (committed by Enter), version and storage.
-class SettingsDialog final : public QWidget
+class SettingsDialog final : public Panel
 {
     Q_OBJECT
 public:
@@ -23,7 +25,6 @@ public:
     QString selectedTheme() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -58,6 +58,7 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     : QWidget(parent),
       m_provider(provider),
       m_colors(SidebarTheme::of(AppTheme::light())),
+      m_refresh(this, [this] { refresh(); }),
       m_header(new QWidget(this)),
       m_nameStack(new QStackedWidget(m_header)),
       m_name(new QLabel(m_header)),
@@ -116,12 +117,8 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; border: none; }"
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(128,128,128,0.35); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }")
+                            + QString::fromLatin1(kThinScrollBarStyle));
     column->addWidget(m_scroll, 1);
 
     auto* divider = new QWidget(this);
@@ -131,7 +128,7 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     m_bottom->onClick = [this] { openBottomMenu(); };
     column->addWidget(m_bottom);
 
-    connect(&m_provider, &WorkspaceProvider::changed, this, &SidebarWidget::scheduleRefresh);
+    connect(&m_provider, &WorkspaceProvider::changed, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 
@@ -178,18 +175,6 @@ void SidebarWidget::rebuildActions()
     layout->addWidget(search);
     layout->addWidget(home);
     layout->addWidget(calendar);
-}
-
-void SidebarWidget::scheduleRefresh()
-{
-    // Many notifications in one turn of the event loop make one refresh.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 void SidebarWidget::refresh()

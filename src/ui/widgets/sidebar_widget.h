@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "utils/coalesced_refresh.h"
 
 #include <QSet>
 #include <QWidget>
@@ -43,7 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void rebuildTree();
     void rebuildActions();
@@ -55,7 +55,7 @@ private:
 
     WorkspaceProvider& m_provider;
     SidebarTheme m_colors;
-    bool m_refreshPending = false;
+    CoalescedRefresh m_refresh;
     bool m_editingName = false;
     bool m_favoritesExpanded = true;
     bool m_pagesExpanded = true;
