@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QAbstractButton>
 #include <QTextDocument>
 
 using namespace ondrel;
@@ -232,6 +234,55 @@ private slots:
         Q_UNUSED(page);
     }
 
+    void enterAtStartAndEndAndComposition()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("abc")});
+        for (const auto move : {QTextCursor::Start, QTextCursor::End}) {
+            BlockTextEdit* field = f.field(0);
+            field->setFocus();
+            field->moveCursor(move);
+            QTest::keyClick(field, Qt::Key_Return);
+            f.settle(60);
+        }
+        QCOMPARE(f.texts(), (QStringList{"abc", "", ""}));
+
+        // Composing 가 in an empty block: Backspace and Enter finish the syllable and do nothing else.
+        BlockTextEdit* empty = f.field(1);
+        empty->setFocus();
+        QInputMethodEvent composing(QStringLiteral("가"), {});
+        QApplication::sendEvent(empty, &composing);
+        QTest::keyClick(empty, Qt::Key_Backspace);
+        f.settle(60);
+        QCOMPARE(f.texts(), (QStringList{"abc", "가", ""}));
+        QInputMethodEvent composingAgain(QStringLiteral("나"), {});
+        QApplication::sendEvent(empty, &composingAgain);
+        QTest::keyClick(empty, Qt::Key_Return);
+        f.settle(60);
+        QCOMPARE(f.texts(), (QStringList{"abc", "가나", ""}));
+    }
+
+    void typingSavesOnceAfterTheLastKeystroke()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QString()});
+        QTRY_VERIFY_WITH_TIMEOUT(!f.provider->hasPendingAutoSave() && !f.provider->isSaving(), 3000);
+        const std::size_t before = f.state->writeCount();
+        BlockTextEdit* field = f.field(0);
+        field->setFocus();
+        for (const char* key : {"h", "e", "l", "l", "o"}) {
+            f.type(field, QString::fromLatin1(key));
+            QTest::qWait(100);
+        }
+        QCOMPARE(f.state->writeCount(), before); // still typing: nothing written
+        QTRY_COMPARE_WITH_TIMEOUT(f.state->writeCount(), before + 1, 3000);
+        QTest::qWait(700);
+        QCOMPARE(f.state->writeCount(), before + 1);
+        QVERIFY(f.state->writes.back().find("\"text\":\"hello\"") != std::string::npos);
+    }
+
     void slashMenuConvertsTheBlock()
     {
         EditorFixture f;
@@ -292,11 +343,15 @@ private slots:
         EditorFixture f;
         f.start();
         f.notePage({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                    QStringLiteral("e"), QString(), QStringLiteral("let x = 1;")});
+                    QStringLiteral("e"), QString(), QStringLiteral("let x = 1;"), QStringLiteral("큰 제목"),
+                    QStringLiteral("중간 제목"), QStringLiteral("작은 제목"), QStringLiteral("목록 항목"),
+                    QStringLiteral("본문 텍스트"), QString(), QString()});
         const QStringList ids = f.provider->currentPage()->blockIds;
-        const BlockType kinds[] = {BlockType::numbered, BlockType::numbered, BlockType::todo, BlockType::quote,
-                                   BlockType::callout, BlockType::divider, BlockType::code};
-        for (int i = 0; i < 7; ++i)
+        const BlockType kinds[] = {BlockType::numbered, BlockType::numbered, BlockType::todo,     BlockType::quote,
+                                   BlockType::callout,  BlockType::divider,  BlockType::code,     BlockType::heading1,
+                                   BlockType::heading2, BlockType::heading3, BlockType::bullet,   BlockType::text,
+                                   BlockType::toggle,   BlockType::image};
+        for (int i = 0; i < 14; ++i)
             f.provider->convertBlockType(ids[i], kinds[i]);
         f.settle(60);
         const auto numbers = f.window->findChildren<QLabel*>(QStringLiteral("numberMarker"));
@@ -315,9 +370,17 @@ private slots:
         QTest::keyClick(f.field(6), Qt::Key_End);
         QTest::keyClick(f.field(6), Qt::Key_Return);
         f.settle(60);
-        QCOMPARE(f.provider->currentPage()->blockIds.size(), 7);
+        QCOMPARE(f.provider->currentPage()->blockIds.size(), 14);
+        QCOMPARE(f.field(12)->placeholderText(), QStringLiteral("토글 제목..."));
+        QCOMPARE(f.field(13)->placeholderText(), QString());
         QCOMPARE(f.provider->block(ids[6])->text, QStringLiteral("let x = 1;\n"));
-        f.click(f.window->findChild<QWidget*>(QStringLiteral("codeCopy")));
+        QWidget* copy = nullptr;
+        for (QWidget* w : f.window->findChildren<QWidget*>(QStringLiteral("codeCopy")))
+            if (w->isVisible())
+                copy = w;
+        f.window->findChild<QScrollArea*>(QStringLiteral("noteScroll"))->ensureWidgetVisible(copy);
+        f.settle();
+        static_cast<QAbstractButton*>(copy)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("let x = 1;\n"));
 
         f.provider->setTheme(QStringLiteral("dark"));

@@ -1,6 +1,8 @@
 #include "block_text_edit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -81,8 +83,35 @@ void BlockTextEdit::focusInEvent(QFocusEvent* event)
         emit focusedByUser();
 }
 
+void BlockTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    m_preedit = event->preeditString();
+    QTextEdit::inputMethodEvent(event);
+}
+
+bool BlockTextEdit::commitPreedit()
+{
+    if (m_preedit.isEmpty())
+        return false;
+    const QString pending = m_preedit;
+    QGuiApplication::inputMethod()->commit();
+    if (m_preedit == pending) { // the platform had nothing to give: commit what it showed us
+        QInputMethodEvent commit;
+        commit.setCommitString(pending);
+        QTextEdit::inputMethodEvent(&commit);
+        m_preedit.clear();
+    }
+    return true;
+}
+
 void BlockTextEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Enter or Backspace while a Hangul syllable is being composed finishes the syllable, and only that.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Backspace)
+        && commitPreedit()) {
+        event->accept();
+        return;
+    }
     if (m_keys == Keys::Block) {
         // The main Enter key without Shift makes a new block; a held key does it once.
         if (event->key() == Qt::Key_Return && !(event->modifiers() & Qt::ShiftModifier)) {

@@ -29,12 +29,17 @@ signals:
     void focusedByUser();
 
 protected:
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Moves a syllable still being composed into the text; true when there was one.
+    bool commitPreedit();
+
     Keys m_keys;
+    QString m_preedit;
 };
 
 } // namespace ondrel
