@@ -49,6 +49,7 @@ bench)
     install_missing
     build release
     ./build/release/bench/ondrel-bench "${@:2}"
+    ./build/release/bench/ondrel-editor-bench
     ;;
 *)
     echo "usage: $0 run|test|bench" >&2

@@ -1,5 +1,6 @@
 #include "icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -246,9 +247,15 @@ QPixmap glyphPixmap(Glyph glyph, int size, const QColor& color, qreal dpr)
 
 QIcon glyphIcon(Glyph glyph, int size, const QColor& color)
 {
+    // Rows of long lists ask for the same few icons again and again: draw each once.
+    static QHash<QString, QIcon> cache;
+    const QString key = QStringLiteral("%1/%2/%3").arg(static_cast<int>(glyph)).arg(size).arg(color.rgba());
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
     QIcon icon;
     icon.addPixmap(glyphPixmap(glyph, size, color, 1.0));
     icon.addPixmap(glyphPixmap(glyph, size, color, 2.0));
+    cache.insert(key, icon);
     return icon;
 }
 

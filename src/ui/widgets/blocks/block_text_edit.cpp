@@ -5,6 +5,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 
 namespace ondrel {
 
@@ -18,8 +19,12 @@ BlockTextEdit::BlockTextEdit(Keys keys, QWidget* parent) : QTextEdit(parent), m_
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setTabChangesFocus(true);
+    // Transparent through the palette, not a style sheet: style sheets cost milliseconds per widget,
+    // and a long page has a field per block.
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
     document()->setDocumentMargin(0);
     connect(this, &QTextEdit::textChanged, this, &BlockTextEdit::fitHeight);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -45,6 +50,8 @@ int BlockTextEdit::heightForWidth(int width) const
 {
     const QMargins m = viewportMargins();
     QTextDocument* doc = document();
+    // Measuring at another width must not look like a change of the document's size.
+    const QSignalBlocker quiet(doc->documentLayout());
     const qreal previous = doc->textWidth();
     doc->setTextWidth(std::max(1, width - m.left() - m.right()));
     const int h = qCeil(doc->size().height());
@@ -65,7 +72,17 @@ QSize BlockTextEdit::minimumSizeHint() const
 
 void BlockTextEdit::fitHeight()
 {
-    updateGeometry();
+    // Only a change of the height the text needs asks the layouts to run again; a page of a
+    // thousand blocks would otherwise lay itself out once per block.
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    const int needed = heightForWidth(width());
+    m_fitting = false;
+    if (needed != m_lastHeight) {
+        m_lastHeight = needed;
+        updateGeometry();
+    }
 }
 
 void BlockTextEdit::resizeEvent(QResizeEvent* event)

@@ -40,6 +40,8 @@ private:
 
     Keys m_keys;
     QString m_preedit;
+    int m_lastHeight = -1;
+    bool m_fitting = false;
 };
 
 } // namespace ondrel

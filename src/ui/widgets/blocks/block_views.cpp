@@ -4,7 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 
-#include <QCheckBox>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -51,6 +51,48 @@ private:
     QColor m_color;
 };
 
+// The to-do check box: 16 px, outlined when open, filled with the accent and a tick when done.
+class TodoCheck final : public QWidget
+{
+public:
+    TodoCheck(bool checked, QColor outline, QWidget* parent) : QWidget(parent), m_checked(checked), m_outline(outline)
+    {
+        setObjectName(QStringLiteral("todoCheck"));
+        setFixedSize(20, 24);
+        setCursor(Qt::PointingHandCursor);
+    }
+    std::function<void()> onToggle;
+    bool isChecked() const { return m_checked; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(2, 6, 16, 16);
+        if (m_checked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(kAccent));
+            p.drawRoundedRect(box, 3, 3);
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QList<QPointF>{{6, 14}, {9, 17}, {14.5, 10.5}});
+        } else {
+            p.setPen(QPen(m_outline, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onToggle)
+            onToggle();
+    }
+
+private:
+    bool m_checked;
+    QColor m_outline;
+};
+
 } // namespace
 
 QString BlockView::hintFor(BlockType type)
@@ -83,9 +125,8 @@ BlockTextEdit* BlockView::makeField(QTextDocument* document, const QFont& font, 
     field->bindDocument(document);
     QPalette p = field->palette();
     p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(p);
-    field->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
-                             .arg(color.name(QColor::HexArgb)));
     connect(field, &BlockTextEdit::focusedByUser, this, [this] {
         if (m_callbacks.onFocus)
             m_callbacks.onFocus();
@@ -138,20 +179,11 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
     }
     case BlockType::todo: {
         row->setContentsMargins(0, 2, 0, 2);
-        auto* box = new QCheckBox(this);
-        box->setObjectName(QStringLiteral("todoCheck"));
-        box->setChecked(block.checked);
-        box->setCursor(Qt::PointingHandCursor);
-        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; border-radius: 3px;"
-                                          " border: 1.5px solid %1; background: transparent; }"
-                                          "QCheckBox::indicator:checked { background: #2F80ED; border-color: #2F80ED;"
-                                          " image: none; }")
-                               .arg(theme.checkOutline.name()));
-        box->setFixedSize(20, 24);
-        connect(box, &QCheckBox::clicked, this, [this] {
+        auto* box = new TodoCheck(block.checked, theme.checkOutline, this);
+        box->onToggle = [this] {
             if (m_callbacks.onToggleTodo)
                 m_callbacks.onToggleTodo();
-        });
+        };
         row->addWidget(box, 0, Qt::AlignTop);
         row->addSpacing(8);
         QFont font = theme.blockBody();
@@ -171,7 +203,10 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
             auto* number = new QLabel(QStringLiteral("1."), this);
             number->setObjectName(QStringLiteral("numberMarker"));
             number->setFont(appFont(13));
-            number->setStyleSheet(QStringLiteral("color: %1; padding-top: 4px;").arg(onSurface.name()));
+            number->setContentsMargins(0, 4, 0, 0);
+            QPalette np = number->palette();
+            np.setColor(QPalette::WindowText, onSurface);
+            number->setPalette(np);
             row->addWidget(number, 0, Qt::AlignTop);
         }
         row->addSpacing(8);

@@ -95,17 +95,19 @@ BlockItem::BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget*
     plus->setCursor(Qt::PointingHandCursor);
     plus->setToolTip(QStringLiteral("아래에 블록 추가"));
     plus->setIcon(glyphIcon(Glyph::plus, 16, AppTheme::of(parent).icon));
-    plus->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(plus, &QToolButton::clicked, this, [this] {
         if (onAddBelow)
             onAddBelow();
     });
     h->addWidget(plus, 0, Qt::AlignTop);
     h->addWidget(new DragHandle(editor, blockId, m_handles), 0, Qt::AlignTop);
-    auto* effect = new QGraphicsOpacityEffect(m_handles);
-    effect->setOpacity(0);
-    m_handles->setGraphicsEffect(effect);
+    // The handles fade in under the pointer. Their opacity effect is made the first time they
+    // show: a thousand effects made up front would slow the opening of a long page.
     m_handles->setProperty("opacity", 0.0);
+    QSizePolicy keep = m_handles->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_handles->setSizePolicy(keep);
+    m_handles->hide();
     row->addWidget(m_handles, 0, Qt::AlignTop);
 }
 
@@ -143,9 +145,17 @@ void BlockItem::leaveEvent(QEvent*)
 
 void BlockItem::fadeHandles()
 {
-    auto* effect = static_cast<QGraphicsOpacityEffect*>(m_handles->graphicsEffect());
     const qreal target = m_hovered || m_active ? 1.0 : 0.0;
+    if (m_handles->property("opacity").toReal() == target)
+        return; // already there or on its way
     m_handles->setProperty("opacity", target);
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(m_handles->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(m_handles);
+        effect->setOpacity(0);
+        m_handles->setGraphicsEffect(effect);
+        m_handles->show();
+    }
     auto* anim = new QVariantAnimation(this);
     anim->setDuration(150);
     anim->setStartValue(effect->opacity());
@@ -156,7 +166,8 @@ void BlockItem::fadeHandles()
 
 BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
     : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)),
-      m_dropLine(new QWidget(this))
+      m_dropLine(new QWidget(this)),
+      m_continueBuild(this, [this] { refresh(); })
 {
     setObjectName(QStringLiteral("blockEditor"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -238,10 +249,26 @@ void BlockEditorWidget::refresh()
     }
 
     QWidget* focused = QApplication::focusWidget();
+    // A long page opens a screenful at a time: at most kRowsPerTurn new rows are made in one turn of
+    // the event loop and the rest follow on the next ones, so the top of the page shows at once.
+    // Each batch is built while the editor is hidden, so its rows are not laid out one by one.
+    constexpr int kRowsPerTurn = 60;
+    qsizetype missing = 0;
+    for (const BlockModel& b : shown)
+        missing += m_items.contains(b.id) ? 0 : 1;
+    const bool bulk = missing > 32 && isVisible() && !(focused && isAncestorOf(focused));
+    if (bulk)
+        hide();
+    int made = 0;
     for (int i = 0; i < shown.size(); ++i) {
         const BlockModel& b = shown[i];
         BlockItem* item = m_items.value(b.id);
+        if (!item && made == kRowsPerTurn) {
+            m_continueBuild.schedule();
+            break;
+        }
         if (!item) {
+            ++made;
             item = new BlockItem(this, b.id, this);
             const QString id = b.id;
             item->onAddBelow = [this, id] { addBelow(id); };
@@ -272,12 +299,17 @@ void BlockEditorWidget::refresh()
                 view->field()->setFocus(Qt::OtherFocusReason);
         }
         item->setActive(b.id == m_focusedId);
-        if (m_layout->indexOf(item) != i) {
+        // Most refreshes change no order: only a row out of place is moved.
+        QLayoutItem* at = i < m_layout->count() ? m_layout->itemAt(i) : nullptr;
+        if (!at || at->widget() != item) {
             m_layout->removeWidget(item);
             m_layout->insertWidget(i, item);
         }
-        item->show();
+        if (item->isHidden())
+            item->show();
     }
+    if (bulk)
+        show();
 }
 
 void BlockEditorWidget::applyTheme()
@@ -404,10 +436,10 @@ void BlockEditorWidget::dragMoved(const QString&, int y)
 {
     const int index = dropIndex(y);
     int lineY = 0;
-    if (index < m_shownIds.size())
-        lineY = m_items.value(m_shownIds[index])->geometry().top();
-    else if (!m_shownIds.isEmpty())
-        lineY = m_items.value(m_shownIds.last())->geometry().bottom();
+    if (const BlockItem* at = index < m_shownIds.size() ? m_items.value(m_shownIds[index]) : nullptr)
+        lineY = at->geometry().top();
+    else if (const BlockItem* last = m_shownIds.isEmpty() ? nullptr : m_items.value(m_shownIds.last()))
+        lineY = last->geometry().bottom();
     m_dropLine->setGeometry(48, std::max(0, lineY - 1), width() - 48, 2);
     m_dropLine->show();
     m_dropLine->raise();

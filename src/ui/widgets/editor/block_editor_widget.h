@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/block_model.h"
+#include "utils/coalesced_refresh.h"
 #include "widgets/slash_menu_widget.h"
 
 #include <QHash>
@@ -69,6 +70,7 @@ private:
     QWidget* m_dropLine;
     bool m_settingText = false;
     bool m_rebuildViews = false;
+    CoalescedRefresh m_continueBuild;
 };
 
 // One row of the editor: a 48 px handle area (add below, drag) and the block's view.

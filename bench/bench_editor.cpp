@@ -1,0 +1,144 @@
+// Opens a note page of 1,000 blocks in the real editor and times opening it and typing into it.
+#include "bench.h"
+
+#include "app_window.h"
+#include "core/models/block_model.h"
+#include "core/providers/workspace_provider.h"
+#include "screens/editor_screen.h"
+#include "screens/main_screen.h"
+#include "widgets/blocks/block_text_edit.h"
+#include "widgets/blocks/block_views.h"
+#include "widgets/editor/block_editor_widget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using namespace ondrel;
+
+namespace {
+
+class MemoryStore final : public PreferenceStore
+{
+public:
+    std::map<std::string, std::string> values;
+    std::optional<std::string> get(const std::string& key) override
+    {
+        const auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void set(const std::string& key, const std::string& value) override { values[key] = value; }
+};
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    WorkspaceStore s = StorageService::createDefault();
+    PageModel big = PageModel::create(QStringLiteral("천 개의 블록"));
+    const BlockType kinds[] = {BlockType::text, BlockType::heading2, BlockType::todo, BlockType::bullet,
+                               BlockType::quote};
+    for (int i = 0; i < 1000; ++i) {
+        BlockModel b = BlockModel::create(big.id, kinds[i % 5]);
+        b.text = QStringLiteral("블록 %1 — 회의 내용과 다음 일정을 정리합니다. Meeting notes and next steps.").arg(i);
+        big.blockIds << b.id;
+        s.blocks.insertOrAssign(b.id, b.toJson());
+    }
+    s.rootPageIds << big.id;
+    const QString bigId = big.id;
+    s.pages.insertOrAssign(bigId, big);
+    const std::string text = encodeWorkspace(s);
+
+    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
+        auto store = std::make_unique<MemoryStore>();
+        store->values[kWorkspaceKey] = text;
+        return store;
+    }));
+    AppWindow window(provider);
+    window.resize(1200, 800);
+    window.show();
+    QEventLoop loop;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
+    provider.initialize();
+    loop.exec();
+    settle();
+
+    EditorScreen* editor = window.mainScreen()->editor();
+    std::printf("\n== editor: a note page of 1,000 blocks ==\n");
+
+    // Opening: from the click to a laid-out, painted editor.
+    BlockEditorWidget* blocks = editor->blockEditor();
+    std::vector<double> opens;
+    std::vector<double> completes;
+    for (int i = 0; i < 5; ++i) {
+        provider.navigateToPage(provider.store().rootPageIds[0]);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        provider.navigateToPage(bigId);
+        settle();
+        window.grab();
+        opens.push_back(t.nsecsElapsed() / 1e6); // the first screenful is on screen
+        while (blocks->item(blocks->shownIds().last()) == nullptr)
+            QApplication::processEvents();
+        settle();
+        completes.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(opens.begin(), opens.end());
+    std::sort(completes.begin(), completes.end());
+    std::printf("open, first screenful painted:    %8.2f ms median, %8.2f ms worst\n", opens[opens.size() / 2],
+                opens.back());
+    std::printf("open, all 1,000 rows made:        %8.2f ms median (the loop stays free between batches)\n",
+                completes[completes.size() / 2]);
+
+    // A keystroke in the middle of the page: the key, the document write and one repaint.
+    auto* view = qobject_cast<BlockView*>(blocks->item(blocks->shownIds()[500])->view());
+    BlockTextEdit* field = view->field();
+    field->setFocus();
+    settle();
+    std::vector<double> keys;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &release);
+        field->repaint();
+        settle();
+        keys.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("keystroke:                        %8.3f ms median, %8.3f ms p95\n", keys[keys.size() / 2],
+                keys[keys.size() * 95 / 100]);
+
+    // A notification while the page is open (as every save makes): one refresh of the whole editor.
+    std::vector<double> refreshes;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer t;
+        t.start();
+        blocks->refresh();
+        settle();
+        refreshes.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(refreshes.begin(), refreshes.end());
+    std::printf("refresh after a notification:     %8.2f ms median\n", refreshes[refreshes.size() / 2]);
+    provider.dispose();
+    return 0;
+}
