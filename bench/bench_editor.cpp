@@ -107,6 +107,24 @@ int main(int argc, char** argv)
     std::printf("open, all 1,000 rows made:        %8.2f ms median (the loop stays free between batches)\n",
                 completes[completes.size() / 2]);
 
+    if (qEnvironmentVariableIsSet("ONDREL_BENCH_DETAIL")) {
+        provider.navigateToPage(provider.store().rootPageIds[0]);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        blocks->setPageId(bigId);
+        const double build = t.nsecsElapsed() / 1e6;
+        QApplication::processEvents();
+        const double events = t.nsecsElapsed() / 1e6;
+        window.grab();
+        std::printf("  detail: 60 rows built %.1f ms, events %.1f ms, painted %.1f ms\n", build, events,
+                    t.nsecsElapsed() / 1e6);
+        provider.navigateToPage(bigId);
+        while (blocks->item(blocks->shownIds().last()) == nullptr)
+            QApplication::processEvents();
+        settle();
+    }
+
     // A keystroke in the middle of the page: the key, the document write and one repaint.
     auto* view = qobject_cast<BlockView*>(blocks->item(blocks->shownIds()[500])->view());
     BlockTextEdit* field = view->field();

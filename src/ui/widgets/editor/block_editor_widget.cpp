@@ -252,7 +252,7 @@ void BlockEditorWidget::refresh()
     // A long page opens a screenful at a time: at most kRowsPerTurn new rows are made in one turn of
     // the event loop and the rest follow on the next ones, so the top of the page shows at once.
     // Each batch is built while the editor is hidden, so its rows are not laid out one by one.
-    constexpr int kRowsPerTurn = 60;
+    constexpr int kRowsPerTurn = 24;
     qsizetype missing = 0;
     for (const BlockModel& b : shown)
         missing += m_items.contains(b.id) ? 0 : 1;
