@@ -4,6 +4,7 @@
 #include "app_window.h"
 #include "core/models/block_model.h"
 #include "core/providers/workspace_provider.h"
+#include "memory_store.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "widgets/blocks/block_text_edit.h"
@@ -24,17 +25,6 @@ using namespace ondrel;
 
 namespace {
 
-class MemoryStore final : public PreferenceStore
-{
-public:
-    std::map<std::string, std::string> values;
-    std::optional<std::string> get(const std::string& key) override
-    {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void set(const std::string& key, const std::string& value) override { values[key] = value; }
-};
 
 void settle()
 {
@@ -66,7 +56,7 @@ int main(int argc, char** argv)
     const std::string text = encodeWorkspace(s);
 
     WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<MemoryStore>();
+        auto store = std::make_unique<ondrel::bench::MemoryStore>();
         store->values[kWorkspaceKey] = text;
         return store;
     }));

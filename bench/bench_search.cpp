@@ -3,6 +3,7 @@
 
 #include "core/models/block_model.h"
 #include "core/providers/workspace_provider.h"
+#include "memory_store.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -14,17 +15,6 @@ namespace ondrel::bench {
 
 namespace {
 
-class MemoryStore final : public PreferenceStore
-{
-public:
-    std::map<std::string, std::string> values;
-    std::optional<std::string> get(const std::string& key) override
-    {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void set(const std::string& key, const std::string& value) override { values[key] = value; }
-};
 
 } // namespace
 
@@ -35,7 +25,7 @@ void benchSearch(int runs)
     const std::string text = encodeWorkspace(generated);
 
     WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<MemoryStore>();
+        auto store = std::make_unique<ondrel::bench::MemoryStore>();
         store->values[kWorkspaceKey] = text;
         return store;
     }));

@@ -9,11 +9,6 @@ constexpr std::string_view kBlockTypeNames[kBlockTypeCount] = {
     "text",  "heading1", "heading2", "heading3", "todo",     "bullet",      "numbered",  "toggle",    "code",
     "quote", "divider",  "image",    "callout",  "pageLink", "boardColumn", "boardCard", "erdCanvas", "designCanvas",
 };
-
-Json nullable(const std::optional<QString>& s)
-{
-    return s ? Json(toStd(*s)) : Json(nullptr);
-}
 } // namespace
 
 QString blockTypeName(BlockType type)
@@ -78,14 +73,11 @@ Json BlockModel::toJson() const
     j["language"] = toStd(language);
     j["emoji"] = toStd(emoji);
     j["isOpen"] = isOpen;
-    j["imageUrl"] = nullable(imageUrl);
-    j["linkedPageId"] = nullable(linkedPageId);
+    j["imageUrl"] = nullableJson(imageUrl);
+    j["linkedPageId"] = nullableJson(linkedPageId);
     j["pageId"] = toStd(pageId);
-    j["parentBlockId"] = nullable(parentBlockId);
-    Json kids = Json::array();
-    for (const QString& c : children)
-        kids.push_back(toStd(c));
-    j["children"] = std::move(kids);
+    j["parentBlockId"] = nullableJson(parentBlockId);
+    j["children"] = stringArrayJson(children);
     j["order"] = order;
     j["depth"] = depth;
     j["createdAt"] = createdAt.toIsoStdString();

@@ -158,6 +158,20 @@ void JsonAppender::append(const Json& value)
     m_serializer.dump(value, false, false, 0);
 }
 
+Json nullableJson(const std::optional<QString>& text)
+{
+    return text ? Json(toStd(*text)) : Json(nullptr);
+}
+
+Json stringArrayJson(const QStringList& list)
+{
+    Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(list.size()));
+    for (const QString& s : list)
+        a.push_back(toStd(s));
+    return a;
+}
+
 FieldReader::FieldReader(const Json& object, QString where) : m_object(object), m_where(std::move(where)) {}
 
 void FieldReader::fail(const char* key, const char* problem) const

@@ -57,6 +57,10 @@ inline std::string toStd(const QString& s)
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
+// A text or null, and an array of texts, as the records write them.
+Json nullableJson(const std::optional<QString>& text);
+Json stringArrayJson(const QStringList& list);
+
 // Strict field readers for one JSON object. `where` names the record in error messages, for example
 // `page "page_1f…"`. A missing or null optional key gives the default; a value of the wrong type throws.
 class FieldReader

@@ -76,21 +76,6 @@ PageModel PageModel::fromJson(const Json& json)
     return p;
 }
 
-namespace {
-Json stringArray(const QStringList& list)
-{
-    Json a = Json::array();
-    a.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(list.size()));
-    for (const QString& s : list)
-        a.push_back(toStd(s));
-    return a;
-}
-
-Json nullable(const std::optional<QString>& s)
-{
-    return s ? Json(toStd(*s)) : Json(nullptr);
-}
-} // namespace
 
 Json PageModel::toJson() const
 {
@@ -98,10 +83,10 @@ Json PageModel::toJson() const
     j["id"] = toStd(id);
     j["title"] = toStd(title);
     j["icon"] = icon ? icon->toJson() : Json(nullptr);
-    j["coverImage"] = nullable(coverImage);
-    j["parentId"] = nullable(parentId);
-    j["children"] = stringArray(children);
-    j["blockIds"] = stringArray(blockIds);
+    j["coverImage"] = nullableJson(coverImage);
+    j["parentId"] = nullableJson(parentId);
+    j["children"] = stringArrayJson(children);
+    j["blockIds"] = stringArrayJson(blockIds);
     j["isArchived"] = isArchived;
     j["isFavorite"] = isFavorite;
     j["isFullWidth"] = isFullWidth;
