@@ -51,6 +51,14 @@ int main(int argc, char** argv)
         s.blocks.insertOrAssign(b.id, b.toJson());
     }
     s.rootPageIds << big.id;
+    // Two thousand more pages in the tree, as a large workspace has.
+    for (int i = 0; i < 2000; ++i) {
+        PageModel p = PageModel::create(QStringLiteral("페이지 %1").arg(i));
+        p.icon = PageIcon::emoji(QStringLiteral("📄"));
+        s.rootPageIds << p.id;
+        const QString id = p.id;
+        s.pages.insertOrAssign(id, std::move(p));
+    }
     const QString bigId = big.id;
     s.pages.insertOrAssign(bigId, big);
     const std::string text = encodeWorkspace(s);
@@ -147,6 +155,20 @@ int main(int argc, char** argv)
     }
     std::sort(refreshes.begin(), refreshes.end());
     std::printf("refresh after a notification:     %8.2f ms median\n", refreshes[refreshes.size() / 2]);
+    // Typing a page title notifies on every key: the sidebar (2,000 rows) and the editor follow.
+    std::vector<double> titles;
+    BlockTextEdit* title = editor->titleField();
+    title->setFocus();
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        QApplication::sendEvent(title, &press);
+        settle();
+        titles.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(titles.begin(), titles.end());
+    std::printf("title keystroke, 2,000-page tree: %8.2f ms median\n", titles[titles.size() / 2]);
     provider.dispose();
     return 0;
 }

@@ -25,7 +25,10 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, Q
 {
     auto* l = new QLabel(parent);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    // Colours through the palette: a style sheet per label costs milliseconds in a long tree.
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
     l->setText(text);
     if (elide) {
         l->setMinimumWidth(10);
@@ -42,9 +45,15 @@ public:
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setMinimumWidth(10);
-        setToolTip(QString());
+        setAccessibleName(text);
     }
     const QString& fullText() const { return m_full; }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setAccessibleName(text);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 10)));
+    }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
@@ -114,9 +123,6 @@ QToolButton* SidebarRow::smallButton(Glyph glyph, const QColor& color, const QSt
     b->setFixedSize(20, 20);
     b->setIcon(glyphIcon(glyph, 14, color));
     b->setIconSize(QSize(14, 14));
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
-                                    "QToolButton:hover { background: %1; }")
-                         .arg(colors().activeBg.name()));
     return b;
 }
 
@@ -175,12 +181,13 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
     icon->setObjectName(QStringLiteral("pageIcon"));
     row->addWidget(icon);
     row->addSpacing(2);
-    auto* title = new ElidedLabel(page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title, this);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    title->setFont(appFont(14, current ? QFont::Medium : QFont::Normal));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(c.text.name()));
-    title->setAccessibleName(title->fullText());
-    row->addWidget(title, 1);
+    m_icon = icon;
+    m_title = new ElidedLabel(QString(), this);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    QPalette tp = m_title->palette();
+    tp.setColor(QPalette::WindowText, c.text);
+    m_title->setPalette(tp);
+    row->addWidget(m_title, 1);
     m_plus = smallButton(Glyph::plus, c.secondaryText, QStringLiteral("addChild"));
     m_more = smallButton(Glyph::more, c.secondaryText, QStringLiteral("more"));
     m_plus->setToolTip(QStringLiteral("하위 페이지 추가"));
@@ -194,6 +201,16 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
     });
     row->addWidget(m_plus);
     row->addWidget(m_more);
+    update(page, current);
+}
+
+void PageTreeRow::update(const PageModel& page, bool current)
+{
+    m_current = current;
+    setActive(current);
+    m_icon->setText(page.icon ? page.icon->value : QStringLiteral("📄"));
+    m_title->setFont(appFont(14, current ? QFont::Medium : QFont::Normal));
+    static_cast<ElidedLabel*>(m_title)->setFullText(page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title);
     hoverChanged();
 }
 
@@ -230,7 +247,9 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     QFont f = appFont(14);
     f.setStrikeOut(true);
     title->setFont(f);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(c.secondaryText.name()));
+    QPalette tp = title->palette();
+    tp.setColor(QPalette::WindowText, c.secondaryText);
+    title->setPalette(tp);
     title->setAccessibleName(title->fullText());
     row->addWidget(title, 1);
     auto* restore = smallButton(Glyph::restore, c.secondaryText, QStringLiteral("restore"));

@@ -64,6 +64,9 @@ public:
     std::function<void()> onAddChild;
     std::function<void()> onMore;
     const QString& pageId() const { return m_pageId; }
+    // Shows a new title, icon or current state without making the row again.
+    void update(const PageModel& page, bool current);
+    using QWidget::update;
 
 protected:
     void hoverChanged() override;
@@ -73,6 +76,8 @@ private:
     QString m_pageId;
     bool m_current;
     QWidget* m_expander;
+    QLabel* m_icon = nullptr;
+    QLabel* m_title = nullptr;
     QToolButton* m_plus;
     QToolButton* m_more;
 };

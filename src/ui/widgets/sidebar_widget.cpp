@@ -146,6 +146,7 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
                                                                          : QStringLiteral("#E8E8E6")));
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
+    m_treeSignature.clear(); // every row again, in the new colours
     rebuildTree();
     update();
 }
@@ -191,8 +192,57 @@ void SidebarWidget::refresh()
     rebuildTree();
 }
 
+QString SidebarWidget::treeSignature() const
+{
+    // What the rows are, not what they say: titles, icons and the current page update in place.
+    QString sig;
+    auto add = [&](const QString& part) {
+        sig += part;
+        sig += QLatin1Char('|');
+    };
+    const QList<PageModel> favorites = m_provider.favoritePages();
+    add(QStringLiteral("F%1").arg(m_favoritesExpanded));
+    for (const PageModel& p : favorites)
+        add(p.id);
+    add(QStringLiteral("P%1").arg(m_pagesExpanded));
+    if (m_pagesExpanded) {
+        QSet<QString> seen;
+        std::function<void(const QString&, int)> walk = [&](const QString& id, int level) {
+            const PageModel* page = m_provider.store().pages.find(id);
+            if (!page || page->isArchived || seen.contains(id))
+                return;
+            seen.insert(id);
+            bool children = false;
+            for (const QString& c : page->children)
+                if (const PageModel* cp = m_provider.store().pages.find(c); cp && !cp->isArchived)
+                    children = true;
+            const bool open = m_expanded.contains(id);
+            add(id + QLatin1Char('/') + QString::number(level) + (children ? u'c' : u'-') + (open ? u'o' : u'-'));
+            if (open)
+                for (const QString& c : page->children)
+                    walk(c, level + 1);
+        };
+        for (const QString& id : m_provider.store().rootPageIds)
+            walk(id, 0);
+    }
+    const QList<PageModel> archived = m_provider.archivedPages();
+    add(QStringLiteral("T%1/%2").arg(m_trashExpanded).arg(archived.size()));
+    if (m_trashExpanded)
+        for (const PageModel& p : archived)
+            add(p.id + p.title + (p.icon ? p.icon->value : QString()));
+    return sig;
+}
+
 void SidebarWidget::rebuildTree()
 {
+    const QString signature = treeSignature();
+    if (m_content && signature == m_treeSignature) {
+        for (PageTreeRow* row : m_content->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
+            if (const PageModel* page = m_provider.store().pages.find(row->pageId()))
+                row->update(*page, m_provider.currentPageId() == page->id);
+        return;
+    }
+    m_treeSignature = signature;
     const int scrollY = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     // Made inside the sidebar so its rows take the sidebar's palette (and so the theme) when built.
     auto* content = new QWidget(this);

@@ -46,6 +46,7 @@ protected:
 private:
     void refresh();
     void rebuildTree();
+    QString treeSignature() const;
     void rebuildActions();
     void addTree(QVBoxLayout* into, const QString& pageId, int level, QSet<QString>& seen);
     void startEditingName();
@@ -61,6 +62,7 @@ private:
     bool m_pagesExpanded = true;
     bool m_trashExpanded = false;
     QSet<QString> m_expanded;
+    QString m_treeSignature;
 
     QWidget* m_header;
     QStackedWidget* m_nameStack;
