@@ -169,6 +169,18 @@ int main(int argc, char** argv)
     }
     std::sort(titles.begin(), titles.end());
     std::printf("title keystroke, 2,000-page tree: %8.2f ms median\n", titles[titles.size() / 2]);
+
+    // A new page changes the tree's shape: the sidebar lays out its rows again.
+    std::vector<double> creates;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        provider.createPage(PageType::note);
+        settle();
+        creates.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(creates.begin(), creates.end());
+    std::printf("new page, 2,000-page tree:        %8.2f ms median\n", creates[creates.size() / 2]);
     provider.dispose();
     return 0;
 }
