@@ -206,11 +206,17 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
 
 void PageTreeRow::update(const PageModel& page, bool current)
 {
+    const QString icon = page.icon ? page.icon->value : QStringLiteral("📄");
+    const QString title = page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title;
+    if (m_shown && current == m_current && icon == m_icon->text()
+        && title == static_cast<ElidedLabel*>(m_title)->fullText())
+        return; // a long tree updates in place on every notification: skip the rows that did not change
+    m_shown = true;
     m_current = current;
     setActive(current);
-    m_icon->setText(page.icon ? page.icon->value : QStringLiteral("📄"));
+    m_icon->setText(icon);
     m_title->setFont(appFont(14, current ? QFont::Medium : QFont::Normal));
-    static_cast<ElidedLabel*>(m_title)->setFullText(page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title);
+    static_cast<ElidedLabel*>(m_title)->setFullText(title);
     hoverChanged();
 }
 

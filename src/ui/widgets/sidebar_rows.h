@@ -78,6 +78,7 @@ private:
     QWidget* m_expander;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
+    bool m_shown = false;
     QToolButton* m_plus;
     QToolButton* m_more;
 };
