@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 
 using namespace ondrel;
@@ -18,18 +19,32 @@ namespace {
 QStringList treeTitles(const UiFixture& f, const QString& container = QStringLiteral("pageTree"))
 {
     QStringList out;
-    QWidget* tree = f.find(container);
+    QWidget* tree = nullptr;
+    for (QWidget* w : f.findAll(container))
+        if (!w->isHidden())
+            tree = w;
     if (!tree)
         return out;
-    for (PageTreeRow* row : tree->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
-        out << row->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName();
+    // In the order shown: the layout's, which is not the order the rows were made in.
+    std::function<void(QWidget*)> walk = [&](QWidget* w) {
+        if (auto* row = qobject_cast<PageTreeRow*>(w)) {
+            if (!row->isHidden())
+                out << row->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName();
+            return;
+        }
+        if (QLayout* layout = w->layout())
+            for (int i = 0; i < layout->count(); ++i)
+                if (QWidget* child = layout->itemAt(i)->widget())
+                    walk(child);
+    };
+    walk(tree);
     return out;
 }
 
 PageTreeRow* row(const UiFixture& f, const QString& title)
 {
     for (PageTreeRow* r : f.find(QStringLiteral("pageTree"))->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
-        if (r->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName() == title)
+        if (!r->isHidden() && r->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName() == title)
             return r;
     return nullptr;
 }

@@ -147,6 +147,9 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
     m_treeSignature.clear(); // every row again, in the new colours
+    for (PageTreeRow* row : std::as_const(m_treeRows))
+        row->deleteLater();
+    m_treeRows.clear();
     rebuildTree();
     update();
 }
@@ -243,77 +246,98 @@ void SidebarWidget::rebuildTree()
         return;
     }
     m_treeSignature = signature;
-    const int scrollY = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    // Made inside the sidebar so its rows take the sidebar's palette (and so the theme) when built.
-    auto* content = new QWidget(this);
-    content->hide();
-    content->setObjectName(QStringLiteral("sidebarContent"));
-    content->setAutoFillBackground(false);
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(0, 0, 0, 8);
-    v->setSpacing(1);
+
+    if (!m_content) {
+        // One content widget for the sidebar's life. Its small sections are made again on every
+        // change of shape; the page tree, which may hold thousands of rows, is reconciled row by row.
+        m_content = new QWidget(this);
+        m_content->setObjectName(QStringLiteral("sidebarContent"));
+        auto* v = new QVBoxLayout(m_content);
+        v->setContentsMargins(0, 0, 0, 8);
+        v->setSpacing(1);
+        m_tree = new QWidget(m_content);
+        m_tree->setObjectName(QStringLiteral("pageTree"));
+        auto* tv = new QVBoxLayout(m_tree);
+        tv->setContentsMargins(0, 0, 0, 0);
+        tv->setSpacing(1);
+        v->addWidget(m_tree);
+        v->addStretch();
+        m_scroll->setWidget(m_content);
+        m_content->setAutoFillBackground(false); // setWidget turns it on; the sidebar paints the background
+    }
+    auto* v = static_cast<QVBoxLayout*>(m_content->layout());
+    for (QWidget* part : {m_top, m_bottom2}) {
+        if (part) {
+            v->removeWidget(part);
+            part->hide();
+            part->deleteLater();
+        }
+    }
+    m_top = new QWidget(m_content);
+    auto* top = new QVBoxLayout(m_top);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(1);
+    m_bottom2 = new QWidget(m_content);
+    auto* bottom = new QVBoxLayout(m_bottom2);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(1);
 
     const QList<PageModel> favorites = m_provider.favoritePages();
     if (!favorites.isEmpty()) {
-        auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, content);
+        auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, m_top);
         header->setObjectName(QStringLiteral("favoritesHeader"));
         header->onClick = [this] {
             m_favoritesExpanded = !m_favoritesExpanded;
             rebuildTree();
         };
-        v->addWidget(header);
+        top->addWidget(header);
         if (m_favoritesExpanded) {
             for (const PageModel& page : favorites) {
                 QSet<QString> seen;
-                auto* section = new QWidget(content);
+                auto* section = new QWidget(m_top);
                 section->setObjectName(QStringLiteral("favoriteItem"));
                 auto* sv = new QVBoxLayout(section);
                 sv->setContentsMargins(0, 0, 0, 0);
                 sv->setSpacing(1);
-                addTree(sv, page.id, 0, seen);
-                v->addWidget(section);
+                QList<TreeEntry> entries;
+                collectTree(entries, page.id, 0, seen);
+                for (const TreeEntry& e : entries)
+                    sv->addWidget(makeRow(e, section));
+                top->addWidget(section);
             }
         }
-        v->addSpacing(6);
+        top->addSpacing(6);
     }
-
-    auto* pagesHeader = new SectionHeader(QStringLiteral("페이지"), m_pagesExpanded, content);
+    auto* pagesHeader = new SectionHeader(QStringLiteral("페이지"), m_pagesExpanded, m_top);
     pagesHeader->setObjectName(QStringLiteral("pagesHeader"));
     pagesHeader->onClick = [this] {
         m_pagesExpanded = !m_pagesExpanded;
         rebuildTree();
     };
-    v->addWidget(pagesHeader);
+    top->addWidget(pagesHeader);
+
+    reconcileTree();
+    m_tree->setVisible(m_pagesExpanded);
+
     if (m_pagesExpanded) {
-        auto* tree = new QWidget(content);
-        tree->setObjectName(QStringLiteral("pageTree"));
-        auto* tv = new QVBoxLayout(tree);
-        tv->setContentsMargins(0, 0, 0, 0);
-        tv->setSpacing(1);
-        for (const PageModel& page : m_provider.rootPages()) {
-            QSet<QString> seen;
-            addTree(tv, page.id, 0, seen);
-        }
-        v->addWidget(tree);
-        auto* add = new SidebarButton(Glyph::plus, QStringLiteral("새 페이지"), 26, content);
+        auto* add = new SidebarButton(Glyph::plus, QStringLiteral("새 페이지"), 26, m_bottom2);
         add->setObjectName(QStringLiteral("addPageButton"));
         add->onClick = [this] { createPageAsked(QString()); };
-        v->addWidget(add);
+        bottom->addWidget(add);
     }
-
     const QList<PageModel> archived = m_provider.archivedPages();
     if (!archived.isEmpty()) {
-        v->addSpacing(6);
-        auto* trash = new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, content);
+        bottom->addSpacing(6);
+        auto* trash = new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, m_bottom2);
         trash->setObjectName(QStringLiteral("trashHeader"));
         trash->onClick = [this] {
             m_trashExpanded = !m_trashExpanded;
             rebuildTree();
         };
-        v->addWidget(trash);
+        bottom->addWidget(trash);
         if (m_trashExpanded) {
             for (const PageModel& page : archived) {
-                auto* row = new TrashRow(page, content);
+                auto* row = new TrashRow(page, m_bottom2);
                 const QString id = page.id;
                 row->onRestore = [this, id] { m_provider.restorePage(id); };
                 row->onDelete = [this, id] {
@@ -323,24 +347,15 @@ void SidebarWidget::rebuildTree()
                         showErrorToast(this, QString::fromUtf8(e.what()), QStringLiteral("삭제 실패"));
                     }
                 };
-                v->addWidget(row);
+                bottom->addWidget(row);
             }
         }
     }
-    v->addStretch();
-
-    // Rows hold no edit state (expansion lives here), so the content is replaced whole.
-    QWidget* old = m_scroll->takeWidget();
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on; the sidebar paints the background
-    content->show();
-    m_content = content;
-    if (old)
-        old->deleteLater();
-    m_scroll->verticalScrollBar()->setValue(scrollY);
+    v->insertWidget(0, m_top);
+    v->insertWidget(2, m_bottom2);
 }
 
-void SidebarWidget::addTree(QVBoxLayout* into, const QString& pageId, int level, QSet<QString>& seen)
+void SidebarWidget::collectTree(QList<TreeEntry>& out, const QString& pageId, int level, QSet<QString>& seen) const
 {
     const PageModel* page = m_provider.store().pages.find(pageId);
     if (!page || page->isArchived || seen.contains(pageId))
@@ -351,8 +366,18 @@ void SidebarWidget::addTree(QVBoxLayout* into, const QString& pageId, int level,
         if (const PageModel* c = m_provider.store().pages.find(child); c && !c->isArchived)
             visible << child;
     const bool expanded = m_expanded.contains(pageId);
-    auto* row = new PageTreeRow(*page, level, m_provider.currentPageId() == pageId, !visible.isEmpty(), expanded,
-                                into->parentWidget());
+    out.append({pageId, level, !visible.isEmpty(), expanded});
+    if (expanded)
+        for (const QString& child : visible)
+            collectTree(out, child, level + 1, seen);
+}
+
+PageTreeRow* SidebarWidget::makeRow(const TreeEntry& e, QWidget* parent)
+{
+    const PageModel* page = m_provider.store().pages.find(e.pageId);
+    auto* row = new PageTreeRow(*page, e.level, m_provider.currentPageId() == e.pageId, e.hasChildren, e.expanded,
+                                parent);
+    const QString pageId = e.pageId;
     row->onClick = [this, pageId] { m_provider.navigateToPage(pageId); };
     row->onToggleExpand = [this, pageId] {
         if (!m_expanded.remove(pageId))
@@ -361,10 +386,52 @@ void SidebarWidget::addTree(QVBoxLayout* into, const QString& pageId, int level,
     };
     row->onAddChild = [this, pageId] { createPageAsked(pageId); };
     row->onMore = [this, pageId] { showContextMenu(pageId); };
-    into->addWidget(row);
-    if (expanded)
-        for (const QString& child : visible)
-            addTree(into, child, level + 1, seen);
+    return row;
+}
+
+void SidebarWidget::reconcileTree()
+{
+    QList<TreeEntry> entries;
+    if (m_pagesExpanded) {
+        QSet<QString> seen;
+        for (const PageModel& page : m_provider.rootPages())
+            collectTree(entries, page.id, 0, seen);
+    }
+    // A row is kept while its page, depth and arrow stay the same; only new rows are made.
+    auto keyOf = [](const TreeEntry& e) {
+        return QStringLiteral("%1/%2/%3/%4").arg(e.pageId).arg(e.level).arg(e.hasChildren).arg(e.expanded);
+    };
+    QSet<QString> wanted;
+    for (const TreeEntry& e : entries)
+        wanted.insert(keyOf(e));
+    auto* layout = static_cast<QVBoxLayout*>(m_tree->layout());
+    for (auto it = m_treeRows.begin(); it != m_treeRows.end();) {
+        if (!wanted.contains(it.key())) {
+            layout->removeWidget(it.value());
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_treeRows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString key = keyOf(entries[i]);
+        PageTreeRow* row = m_treeRows.value(key);
+        if (!row) {
+            row = makeRow(entries[i], m_tree);
+            m_treeRows.insert(key, row);
+        } else if (const PageModel* page = m_provider.store().pages.find(entries[i].pageId)) {
+            row->update(*page, m_provider.currentPageId() == page->id);
+        }
+        QLayoutItem* at = i < layout->count() ? layout->itemAt(i) : nullptr;
+        if (!at || at->widget() != row) {
+            layout->removeWidget(row);
+            layout->insertWidget(i, row);
+        }
+        if (row->isHidden())
+            row->show();
+    }
 }
 
 void SidebarWidget::createPageAsked(const QString& parentId)

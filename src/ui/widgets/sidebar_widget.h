@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "utils/coalesced_refresh.h"
 
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -15,6 +16,7 @@ class QVBoxLayout;
 namespace ondrel {
 
 class BottomDropdownButton;
+class PageTreeRow;
 class ImeLineEdit;
 class WorkspaceProvider;
 
@@ -48,7 +50,16 @@ private:
     void rebuildTree();
     QString treeSignature() const;
     void rebuildActions();
-    void addTree(QVBoxLayout* into, const QString& pageId, int level, QSet<QString>& seen);
+    struct TreeEntry
+    {
+        QString pageId;
+        int level;
+        bool hasChildren;
+        bool expanded;
+    };
+    void collectTree(QList<TreeEntry>& out, const QString& pageId, int level, QSet<QString>& seen) const;
+    PageTreeRow* makeRow(const TreeEntry& entry, QWidget* parent);
+    void reconcileTree();
     void startEditingName();
     void commitName();
     void createPageAsked(const QString& parentId);
@@ -73,6 +84,10 @@ private:
     QWidget* m_calendarButton = nullptr;
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
+    QWidget* m_top = nullptr;     // favourites and the pages header, made again on every change of shape
+    QWidget* m_tree = nullptr;    // the page tree, reconciled row by row
+    QWidget* m_bottom2 = nullptr; // the add-page button and the trash
+    QHash<QString, PageTreeRow*> m_treeRows;
     BottomDropdownButton* m_bottom;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_bottomMenu = nullptr;
