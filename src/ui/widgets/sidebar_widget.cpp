@@ -147,8 +147,11 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
     m_treeSignature.clear(); // every row again, in the new colours
-    for (PageTreeRow* row : std::as_const(m_treeRows))
+    for (PageTreeRow* row : std::as_const(m_treeRows)) {
+        m_tree->layout()->removeWidget(row);
+        row->hide();
         row->deleteLater();
+    }
     m_treeRows.clear();
     rebuildTree();
     update();
@@ -266,25 +269,25 @@ void SidebarWidget::rebuildTree()
         m_content->setAutoFillBackground(false); // setWidget turns it on; the sidebar paints the background
     }
     auto* v = static_cast<QVBoxLayout*>(m_content->layout());
-    for (QWidget* part : {m_top, m_bottom2}) {
+    for (QWidget* part : {m_upperSections, m_lowerSections}) {
         if (part) {
             v->removeWidget(part);
             part->hide();
             part->deleteLater();
         }
     }
-    m_top = new QWidget(m_content);
-    auto* top = new QVBoxLayout(m_top);
+    m_upperSections = new QWidget(m_content);
+    auto* top = new QVBoxLayout(m_upperSections);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(1);
-    m_bottom2 = new QWidget(m_content);
-    auto* bottom = new QVBoxLayout(m_bottom2);
+    m_lowerSections = new QWidget(m_content);
+    auto* bottom = new QVBoxLayout(m_lowerSections);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(1);
 
     const QList<PageModel> favorites = m_provider.favoritePages();
     if (!favorites.isEmpty()) {
-        auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, m_top);
+        auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, m_upperSections);
         header->setObjectName(QStringLiteral("favoritesHeader"));
         header->onClick = [this] {
             m_favoritesExpanded = !m_favoritesExpanded;
@@ -294,7 +297,7 @@ void SidebarWidget::rebuildTree()
         if (m_favoritesExpanded) {
             for (const PageModel& page : favorites) {
                 QSet<QString> seen;
-                auto* section = new QWidget(m_top);
+                auto* section = new QWidget(m_upperSections);
                 section->setObjectName(QStringLiteral("favoriteItem"));
                 auto* sv = new QVBoxLayout(section);
                 sv->setContentsMargins(0, 0, 0, 0);
@@ -308,7 +311,7 @@ void SidebarWidget::rebuildTree()
         }
         top->addSpacing(6);
     }
-    auto* pagesHeader = new SectionHeader(QStringLiteral("페이지"), m_pagesExpanded, m_top);
+    auto* pagesHeader = new SectionHeader(QStringLiteral("페이지"), m_pagesExpanded, m_upperSections);
     pagesHeader->setObjectName(QStringLiteral("pagesHeader"));
     pagesHeader->onClick = [this] {
         m_pagesExpanded = !m_pagesExpanded;
@@ -320,7 +323,7 @@ void SidebarWidget::rebuildTree()
     m_tree->setVisible(m_pagesExpanded);
 
     if (m_pagesExpanded) {
-        auto* add = new SidebarButton(Glyph::plus, QStringLiteral("새 페이지"), 26, m_bottom2);
+        auto* add = new SidebarButton(Glyph::plus, QStringLiteral("새 페이지"), 26, m_lowerSections);
         add->setObjectName(QStringLiteral("addPageButton"));
         add->onClick = [this] { createPageAsked(QString()); };
         bottom->addWidget(add);
@@ -328,7 +331,7 @@ void SidebarWidget::rebuildTree()
     const QList<PageModel> archived = m_provider.archivedPages();
     if (!archived.isEmpty()) {
         bottom->addSpacing(6);
-        auto* trash = new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, m_bottom2);
+        auto* trash = new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, m_lowerSections);
         trash->setObjectName(QStringLiteral("trashHeader"));
         trash->onClick = [this] {
             m_trashExpanded = !m_trashExpanded;
@@ -337,7 +340,7 @@ void SidebarWidget::rebuildTree()
         bottom->addWidget(trash);
         if (m_trashExpanded) {
             for (const PageModel& page : archived) {
-                auto* row = new TrashRow(page, m_bottom2);
+                auto* row = new TrashRow(page, m_lowerSections);
                 const QString id = page.id;
                 row->onRestore = [this, id] { m_provider.restorePage(id); };
                 row->onDelete = [this, id] {
@@ -351,8 +354,8 @@ void SidebarWidget::rebuildTree()
             }
         }
     }
-    v->insertWidget(0, m_top);
-    v->insertWidget(2, m_bottom2);
+    v->insertWidget(0, m_upperSections);
+    v->insertWidget(2, m_lowerSections);
 }
 
 void SidebarWidget::collectTree(QList<TreeEntry>& out, const QString& pageId, int level, QSet<QString>& seen) const
