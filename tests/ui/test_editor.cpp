@@ -117,6 +117,12 @@ private slots:
             QCOMPARE(g.editor()->layoutShown(), layout);
             QCOMPARE(g.editor()->titleField()->isVisible(), layout != EditorScreen::Layout::design);
         }
+        // Back on a note page after the others, the title still stands above the blocks.
+        g.provider->navigateToPage(g.provider->store().rootPageIds[0]);
+        g.settle(60);
+        QCOMPARE(g.editor()->layoutShown(), EditorScreen::Layout::note);
+        QVERIFY(g.editor()->titleField()->mapTo(g.window.get(), QPoint()).y()
+                < g.editor()->blockEditor()->mapTo(g.window.get(), QPoint()).y());
     }
 
     void emptyStateAndNewPages()

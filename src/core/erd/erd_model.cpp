@@ -42,8 +42,7 @@ QList<T> readList(const Json& doc, const char* key)
 
 QString erdRelationTypeName(ErdRelationType type)
 {
-    const auto name = kRelationNames[static_cast<int>(type)];
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    return enumName(kRelationNames, static_cast<int>(type));
 }
 
 QString erdRelationTypeLabel(ErdRelationType type)
@@ -59,10 +58,8 @@ QString erdRelationTypeLabel(ErdRelationType type)
 
 ErdRelationType erdRelationTypeFromName(std::string_view name)
 {
-    for (int i = 0; i < 4; ++i)
-        if (kRelationNames[i] == name)
-            return static_cast<ErdRelationType>(i);
-    return ErdRelationType::oneToMany;
+    return static_cast<ErdRelationType>(
+        enumIndex(kRelationNames, name, static_cast<int>(ErdRelationType::oneToMany)));
 }
 
 QString newErdId(QChar prefix)

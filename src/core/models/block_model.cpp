@@ -13,16 +13,12 @@ constexpr std::string_view kBlockTypeNames[kBlockTypeCount] = {
 
 QString blockTypeName(BlockType type)
 {
-    const auto name = kBlockTypeNames[static_cast<int>(type)];
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    return enumName(kBlockTypeNames, static_cast<int>(type));
 }
 
 BlockType blockTypeFromName(std::string_view name)
 {
-    for (int i = 0; i < kBlockTypeCount; ++i)
-        if (kBlockTypeNames[i] == name)
-            return static_cast<BlockType>(i);
-    return BlockType::text;
+    return static_cast<BlockType>(enumIndex(kBlockTypeNames, name, static_cast<int>(BlockType::text)));
 }
 
 BlockModel BlockModel::create(const QString& pageId, BlockType type)

@@ -57,6 +57,22 @@ inline std::string toStd(const QString& s)
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
+// Kinds stored by name: the name of a value, and the value with exactly this name (or the fallback).
+template <std::size_t N>
+QString enumName(const std::string_view (&names)[N], int index)
+{
+    const std::string_view name = names[index];
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+template <std::size_t N>
+int enumIndex(const std::string_view (&names)[N], std::string_view name, int fallback)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return fallback;
+}
+
 // A text or null, and an array of texts, as the records write them.
 Json nullableJson(const std::optional<QString>& text);
 Json stringArrayJson(const QStringList& list);

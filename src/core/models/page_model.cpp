@@ -10,16 +10,12 @@ constexpr std::string_view kPageTypeNames[] = {"note", "board", "erd", "design"}
 
 QString pageTypeName(PageType type)
 {
-    const auto name = kPageTypeNames[static_cast<int>(type)];
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    return enumName(kPageTypeNames, static_cast<int>(type));
 }
 
 PageType pageTypeFromName(std::string_view name)
 {
-    for (int i = 0; i < 4; ++i)
-        if (kPageTypeNames[i] == name)
-            return static_cast<PageType>(i);
-    return PageType::note;
+    return static_cast<PageType>(enumIndex(kPageTypeNames, name, static_cast<int>(PageType::note)));
 }
 
 PageIcon PageIcon::fromJson(const Json& json, const QString& where)

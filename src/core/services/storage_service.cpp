@@ -19,10 +19,7 @@ void deliver(QObject* context, Fn fn)
 
 StorageService::StorageService(Opener opener) : m_opener(std::move(opener)) {}
 
-StorageService::~StorageService()
-{
-    m_worker.waitForIdle();
-}
+StorageService::~StorageService() = default;
 
 PreferenceStore& StorageService::ensureOpen()
 {

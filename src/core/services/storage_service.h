@@ -41,7 +41,7 @@ public:
     using Opener = std::function<std::unique_ptr<PreferenceStore>()>;
 
     explicit StorageService(Opener opener);
-    // Finishes every queued write before the store is closed.
+    // The writer thread finishes every queued write before the store is closed (member order).
     ~StorageService();
     StorageService(const StorageService&) = delete;
     StorageService& operator=(const StorageService&) = delete;

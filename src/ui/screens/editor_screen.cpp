@@ -197,8 +197,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
 
     // Note layout: everything scrolls, in a reading column.
     // Parked until a layout takes them; a widget without a parent would become a window of its own.
-    for (QWidget* w : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_blocks),
-                       m_continue})
+    for (QWidget* w : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_title)})
         w->hide();
     auto* noteColumn = new ReadingColumn(m_body);
     m_noteColumn = noteColumn;
@@ -213,6 +212,12 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_noteScroll->viewport()->setAutoFillBackground(false);
     host->setAutoFillBackground(false);
+    m_noteLayout->addSpacing(8);
+    m_noteLayout->addWidget(m_blocks);
+    m_noteLayout->addWidget(m_continue);
+    m_noteLayout->addStretch();
+    m_blocks->show();
+    m_continue->show();
     static_cast<ContinueArea*>(m_continue)->onClick = [this] {
         try {
             m_provider.createBlock(m_provider.currentPageId());
@@ -337,27 +342,17 @@ void EditorScreen::refresh()
 
 void EditorScreen::showLayout(Layout layout)
 {
+    // The icon and title move between the note column and the pane header; each layout keeps its
+    // other rows, so only they are inserted, at the top, when the kind of page changes.
     if (layout == Layout::note && m_layout != Layout::note) {
-        m_noteLayout->addWidget(m_icon, 0, Qt::AlignLeft);
-        m_noteLayout->addWidget(m_title);
-        m_noteLayout->addSpacing(8);
-        m_noteLayout->addWidget(m_blocks);
-        m_noteLayout->addWidget(m_continue);
-        m_noteLayout->addStretch();
-        m_blocks->show();
-        m_continue->show();
-    } else if (layout == Layout::pane && m_layout != Layout::pane) {
-        m_paneHeader->addWidget(m_icon, 0, Qt::AlignLeft);
-        m_paneHeader->addWidget(m_title);
-    }
-    if (layout == Layout::note) {
-        m_icon->setContentsMargins(48, 0, 0, 0);
-        m_noteLayout->setContentsMargins(0, 40, 0, 120);
+        m_noteLayout->insertWidget(0, m_icon, 0, Qt::AlignLeft);
+        m_noteLayout->insertWidget(1, m_title);
         // Icon and title line up with the block texts, right of the 48 px handles.
-        m_noteLayout->itemAt(m_noteLayout->indexOf(m_icon))->setAlignment(Qt::AlignLeft);
         m_title->setPadding(48, 0, 0, 0);
         m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding-left: 44px; }"));
-    } else if (layout == Layout::pane) {
+    } else if (layout == Layout::pane && m_layout != Layout::pane) {
+        m_paneHeader->insertWidget(0, m_icon, 0, Qt::AlignLeft);
+        m_paneHeader->insertWidget(1, m_title);
         m_title->setPadding(0, 0, 0, 0);
         m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     }

@@ -77,6 +77,7 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     topBar->addWidget(m_toggle);
     m_title->setObjectName(QStringLiteral("topBarTitle"));
     m_title->setFont(appFont(14, QFont::Medium));
+    m_title->setText(QStringLiteral("캘린더"));
     topBar->addWidget(m_title, 1);
     column->addLayout(topBar);
     column->addStretch();
@@ -148,7 +149,6 @@ void MainScreen::showEvent(QShowEvent* event)
 
 void MainScreen::refresh()
 {
-    m_title->setText(QStringLiteral("캘린더"));
     m_content->setCurrentIndex(m_provider.showCalendar() ? 1 : 0);
 }
 

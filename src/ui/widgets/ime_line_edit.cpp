@@ -1,5 +1,6 @@
 #include "ime_line_edit.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -12,19 +13,24 @@ void ImeLineEdit::inputMethodEvent(QInputMethodEvent* event)
     QLineEdit::inputMethodEvent(event);
 }
 
-void ImeLineEdit::commitPreedit()
+bool commitPendingComposition(QWidget* field, const QString& preedit)
 {
-    if (m_preedit.isEmpty())
-        return;
-    // Ask the platform input method first; if it had nothing to give, commit what it showed us.
-    const QString pending = m_preedit;
+    if (preedit.isEmpty())
+        return false;
+    const QString pending = preedit;
     QGuiApplication::inputMethod()->commit();
-    if (!m_preedit.isEmpty() && m_preedit == pending) {
+    if (preedit == pending) {
+        // Sent through the field's own handler, which records that nothing is composed any more.
         QInputMethodEvent commit;
         commit.setCommitString(pending);
-        QLineEdit::inputMethodEvent(&commit);
-        m_preedit.clear();
+        QCoreApplication::sendEvent(field, &commit);
     }
+    return true;
+}
+
+void ImeLineEdit::commitPreedit()
+{
+    commitPendingComposition(this, m_preedit);
 }
 
 void ImeLineEdit::keyPressEvent(QKeyEvent* event)

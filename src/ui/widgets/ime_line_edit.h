@@ -4,6 +4,11 @@
 
 namespace ondrel {
 
+// Moves a syllable still being composed by an input method into `field`'s text: the platform input
+// method commits it, or, when it has nothing to give, the composition the field was last shown.
+// `preedit` is the field's record of that composition, cleared by the commit. True if there was one.
+bool commitPendingComposition(QWidget* field, const QString& preedit);
+
 // A line edit that never loses a syllable still being composed by an input method: Enter, Esc and
 // losing the focus commit the composition into the text first, then act as usual.
 class ImeLineEdit final : public QLineEdit

@@ -72,8 +72,6 @@ SidebarRow::SidebarRow(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(30);
-    // A row made under a resting pointer starts hovered.
-    m_hovered = false;
 }
 
 void SidebarRow::setActive(bool active)

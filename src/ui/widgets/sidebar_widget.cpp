@@ -198,57 +198,58 @@ void SidebarWidget::refresh()
     rebuildTree();
 }
 
-QString SidebarWidget::treeSignature() const
+QString SidebarWidget::rowKey(const TreeEntry& e)
+{
+    return QStringLiteral("%1/%2/%3/%4").arg(e.pageId).arg(e.level).arg(e.hasChildren).arg(e.expanded);
+}
+
+QList<SidebarWidget::TreeEntry> SidebarWidget::entriesUnder(const QString& pageId) const
+{
+    QList<TreeEntry> out;
+    QSet<QString> seen;
+    collectTree(out, pageId, 0, seen);
+    return out;
+}
+
+SidebarWidget::TreeShape SidebarWidget::treeShape() const
 {
     // What the rows are, not what they say: titles, icons and the current page update in place.
-    QString sig;
+    TreeShape shape;
     auto add = [&](const QString& part) {
-        sig += part;
-        sig += QLatin1Char('|');
+        shape.signature += part;
+        shape.signature += QLatin1Char('|');
     };
-    const QList<PageModel> favorites = m_provider.favoritePages();
     add(QStringLiteral("F%1").arg(m_favoritesExpanded));
-    for (const PageModel& p : favorites)
-        add(p.id);
-    add(QStringLiteral("P%1").arg(m_pagesExpanded));
-    if (m_pagesExpanded) {
-        QSet<QString> seen;
-        std::function<void(const QString&, int)> walk = [&](const QString& id, int level) {
-            const PageModel* page = m_provider.store().pages.find(id);
-            if (!page || page->isArchived || seen.contains(id))
-                return;
-            seen.insert(id);
-            bool children = false;
-            for (const QString& c : page->children)
-                if (const PageModel* cp = m_provider.store().pages.find(c); cp && !cp->isArchived)
-                    children = true;
-            const bool open = m_expanded.contains(id);
-            add(id + QLatin1Char('/') + QString::number(level) + (children ? u'c' : u'-') + (open ? u'o' : u'-'));
-            if (open)
-                for (const QString& c : page->children)
-                    walk(c, level + 1);
-        };
-        for (const QString& id : m_provider.store().rootPageIds)
-            walk(id, 0);
+    for (const PageModel& p : m_provider.favoritePages()) {
+        shape.favorites << (m_favoritesExpanded ? entriesUnder(p.id) : QList<TreeEntry>{});
+        add(QLatin1Char('*') + p.id);
+        for (const TreeEntry& e : shape.favorites.last())
+            add(rowKey(e));
     }
+    add(QStringLiteral("P%1").arg(m_pagesExpanded));
+    if (m_pagesExpanded)
+        for (const PageModel& p : m_provider.rootPages())
+            shape.pages += entriesUnder(p.id);
+    for (const TreeEntry& e : shape.pages)
+        add(rowKey(e));
     const QList<PageModel> archived = m_provider.archivedPages();
     add(QStringLiteral("T%1/%2").arg(m_trashExpanded).arg(archived.size()));
     if (m_trashExpanded)
         for (const PageModel& p : archived)
             add(p.id + p.title + (p.icon ? p.icon->value : QString()));
-    return sig;
+    return shape;
 }
 
 void SidebarWidget::rebuildTree()
 {
-    const QString signature = treeSignature();
-    if (m_content && signature == m_treeSignature) {
+    const TreeShape shape = treeShape();
+    if (m_content && shape.signature == m_treeSignature) {
         for (PageTreeRow* row : m_content->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
             if (const PageModel* page = m_provider.store().pages.find(row->pageId()))
                 row->update(*page, m_provider.currentPageId() == page->id);
         return;
     }
-    m_treeSignature = signature;
+    m_treeSignature = shape.signature;
 
     if (!m_content) {
         // One content widget for the sidebar's life. Its small sections are made again on every
@@ -285,8 +286,7 @@ void SidebarWidget::rebuildTree()
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(1);
 
-    const QList<PageModel> favorites = m_provider.favoritePages();
-    if (!favorites.isEmpty()) {
+    if (!shape.favorites.isEmpty()) {
         auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, m_upperSections);
         header->setObjectName(QStringLiteral("favoritesHeader"));
         header->onClick = [this] {
@@ -295,15 +295,12 @@ void SidebarWidget::rebuildTree()
         };
         top->addWidget(header);
         if (m_favoritesExpanded) {
-            for (const PageModel& page : favorites) {
-                QSet<QString> seen;
+            for (const QList<TreeEntry>& entries : shape.favorites) {
                 auto* section = new QWidget(m_upperSections);
                 section->setObjectName(QStringLiteral("favoriteItem"));
                 auto* sv = new QVBoxLayout(section);
                 sv->setContentsMargins(0, 0, 0, 0);
                 sv->setSpacing(1);
-                QList<TreeEntry> entries;
-                collectTree(entries, page.id, 0, seen);
                 for (const TreeEntry& e : entries)
                     sv->addWidget(makeRow(e, section));
                 top->addWidget(section);
@@ -319,7 +316,7 @@ void SidebarWidget::rebuildTree()
     };
     top->addWidget(pagesHeader);
 
-    reconcileTree();
+    reconcileTree(shape.pages);
     m_tree->setVisible(m_pagesExpanded);
 
     if (m_pagesExpanded) {
@@ -392,21 +389,12 @@ PageTreeRow* SidebarWidget::makeRow(const TreeEntry& e, QWidget* parent)
     return row;
 }
 
-void SidebarWidget::reconcileTree()
+void SidebarWidget::reconcileTree(const QList<TreeEntry>& entries)
 {
-    QList<TreeEntry> entries;
-    if (m_pagesExpanded) {
-        QSet<QString> seen;
-        for (const PageModel& page : m_provider.rootPages())
-            collectTree(entries, page.id, 0, seen);
-    }
     // A row is kept while its page, depth and arrow stay the same; only new rows are made.
-    auto keyOf = [](const TreeEntry& e) {
-        return QStringLiteral("%1/%2/%3/%4").arg(e.pageId).arg(e.level).arg(e.hasChildren).arg(e.expanded);
-    };
     QSet<QString> wanted;
     for (const TreeEntry& e : entries)
-        wanted.insert(keyOf(e));
+        wanted.insert(rowKey(e));
     auto* layout = static_cast<QVBoxLayout*>(m_tree->layout());
     for (auto it = m_treeRows.begin(); it != m_treeRows.end();) {
         if (!wanted.contains(it.key())) {
@@ -419,7 +407,7 @@ void SidebarWidget::reconcileTree()
         }
     }
     for (int i = 0; i < entries.size(); ++i) {
-        const QString key = keyOf(entries[i]);
+        const QString key = rowKey(entries[i]);
         PageTreeRow* row = m_treeRows.value(key);
         if (!row) {
             row = makeRow(entries[i], m_tree);

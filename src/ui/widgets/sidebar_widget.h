@@ -48,7 +48,6 @@ protected:
 private:
     void refresh();
     void rebuildTree();
-    QString treeSignature() const;
     void rebuildActions();
     struct TreeEntry
     {
@@ -59,7 +58,17 @@ private:
     };
     void collectTree(QList<TreeEntry>& out, const QString& pageId, int level, QSet<QString>& seen) const;
     PageTreeRow* makeRow(const TreeEntry& entry, QWidget* parent);
-    void reconcileTree();
+    // The rows the tree needs now, and a text that changes whenever their shape does.
+    struct TreeShape
+    {
+        QList<QList<TreeEntry>> favorites;
+        QList<TreeEntry> pages;
+        QString signature;
+    };
+    TreeShape treeShape() const;
+    QList<TreeEntry> entriesUnder(const QString& pageId) const;
+    static QString rowKey(const TreeEntry& entry);
+    void reconcileTree(const QList<TreeEntry>& entries);
     void startEditingName();
     void commitName();
     void createPageAsked(const QString& parentId);

@@ -1,8 +1,8 @@
 #include "block_text_edit.h"
 
+#include "widgets/ime_line_edit.h"
+
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -108,17 +108,7 @@ void BlockTextEdit::inputMethodEvent(QInputMethodEvent* event)
 
 bool BlockTextEdit::commitPreedit()
 {
-    if (m_preedit.isEmpty())
-        return false;
-    const QString pending = m_preedit;
-    QGuiApplication::inputMethod()->commit();
-    if (m_preedit == pending) { // the platform had nothing to give: commit what it showed us
-        QInputMethodEvent commit;
-        commit.setCommitString(pending);
-        QTextEdit::inputMethodEvent(&commit);
-        m_preedit.clear();
-    }
-    return true;
+    return commitPendingComposition(this, m_preedit);
 }
 
 void BlockTextEdit::keyPressEvent(QKeyEvent* event)
