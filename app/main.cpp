@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "app_window.h"
 #include "utils/qt_file_access.h"
+#include "utils/single_instance.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -65,6 +66,12 @@ int main(int argc, char** argv)
     quitOnSignals(app);
 
     const QString storePath = SqlitePreferenceStore::defaultPath();
+    // A second start brings the running window to the front and ends.
+    SingleInstance instance(storePath);
+    if (instance.activateRunning())
+        return 0;
+    instance.listen();
+
     WorkspaceProvider provider(std::make_unique<StorageService>(
         [storePath] { return std::make_unique<SqlitePreferenceStore>(storePath); }));
     // A change made just before quitting is still written.
@@ -72,6 +79,12 @@ int main(int argc, char** argv)
 
     AppWindow window(provider);
     provider.setFileAccess(std::make_shared<QtFileAccess>(&window));
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     window.show();
     provider.initialize();
     return QApplication::exec();

@@ -5,6 +5,7 @@
 #include "screens/error_screen.h"
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
+#include "widgets/kept_aside_notice.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -75,6 +76,7 @@ void AppWindow::refresh()
             m_error->setFailure(QStringLiteral("작업 공간을 열 수 없습니다"),
                                 QStringLiteral("저장소를 열지 못했습니다: %1").arg(failure->message));
         m_stack->setCurrentWidget(m_error);
+        m_error->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!m_main) {
@@ -82,7 +84,11 @@ void AppWindow::refresh()
         m_main->applyTheme(m_theme);
         m_stack->addWidget(m_main);
         m_stack->setCurrentWidget(m_main);
+        // Focus given to the window (an overlay closing over a vanished field) lands in the main
+        // screen, where the shortcuts live.
+        setFocusProxy(m_main);
         m_main->setFocus(Qt::OtherFocusReason);
+        showKeptAsideNotice(m_provider, m_main);
     }
 }
 

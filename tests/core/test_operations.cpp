@@ -149,19 +149,31 @@ private slots:
         QVERIFY(w.p->favoritePages().isEmpty());
         QVERIFY(w.page(root).children.contains(child)); // keeps its place
 
-        // Restoring one child brings back only that child; a favourite again.
+        // Restoring one child brings back only that child, a favourite again. Its parent is still in
+        // the trash, so it comes back at the top level, where the tree shows it.
         w.p->restorePage(child);
         QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"root", "grandchild"}));
         QCOMPARE(w.titles(w.p->favoritePages()), QStringList{"child"});
-        QCOMPARE(w.titles(w.p->rootPages()), QStringList{"other"});
+        QCOMPARE(w.titles(w.p->rootPages()), (QStringList{"other", "child"}));
+        QVERIFY(!w.page(child).parentId);
+        QVERIFY(!w.page(root).children.contains(child));
+        QCOMPARE(w.page(grandchild).parentId, child);
 
-        // Deleting the root permanently leaves its archived grandchild in the trash.
-        w.p->archivePage(child);
+        // Deleting a page permanently moves its children that remain to the top level.
+        const QString kept = w.named(PageType::note, "kept", root);
+        w.p->restorePage(root);
+        w.p->archivePage(root);
         w.p->deletePermanently(root);
         QVERIFY(!w.hasPage(root));
         QVERIFY(!w.p->store().rootPageIds.contains(root));
-        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"child", "grandchild"}));
-        QCOMPARE(w.page(child).parentId, root); // dangling, as stored
+        QVERIFY(!w.page(kept).parentId);
+        QVERIFY(w.p->store().rootPageIds.contains(kept));
+        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"grandchild", "kept"}));
+        // Restored from the trash, a page whose parent was deleted shows at the top level.
+        w.p->restorePage(kept);
+        QCOMPARE(w.titles(w.p->rootPages()), (QStringList{"other", "child", "kept"}));
+        w.p->archivePage(child);
+        w.p->archivePage(kept);
 
         // Archiving the only other root leaves no page open.
         w.p->archivePage(other);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QAbstractButton>
 #include <QTextDocument>
 
@@ -87,7 +88,7 @@ private slots:
         f.provider->navigateToPage(note);
         f.settle(60);
         QCOMPARE(f.editor()->breadcrumb(), (QStringList{"📁 프로젝트", "📝 노트"}));
-        f.click(f.window->findChildren<QPushButton*>(QStringLiteral("crumb")).value(0));
+        f.click(f.window->findChildren<QAbstractButton*>(QStringLiteral("crumb")).value(0));
         QCOMPARE(f.provider->currentPageId(), project);
 
         // A root page without icon and title; a page whose parent is gone.
@@ -321,6 +322,99 @@ private slots:
         QCOMPARE(f.texts()[1], QStringLiteral("/"));
     }
 
+    // The slash menu takes the keyboard without leaving a caret behind; Esc gives the caret back; a
+    // list that fits shows no scroll bar, and "결과 없음" has room around it.
+    void slashMenuCaretAndEsc()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("hello"), QString()});
+        BlockTextEdit* block = f.field(1);
+        block->setFocus();
+        f.type(block, QStringLiteral("/"));
+        QVERIFY(f.blocks()->slashMenu());
+        f.key(Qt::Key_Escape);
+        QTRY_VERIFY(!f.blocks()->slashMenu());
+        QTRY_VERIFY(f.field(1)->hasFocus());
+        QCOMPARE(f.texts()[1], QStringLiteral("/"));
+
+        // Open it again and close it with a click elsewhere: only the focused field draws a caret.
+        QTest::keyClick(f.field(1), Qt::Key_Backspace);
+        f.type(f.field(1), QStringLiteral("/"));
+        SlashMenuWidget* menu = f.blocks()->slashMenu();
+        QVERIFY(menu);
+        typeText(menu->field(), QStringLiteral("제목"));
+        auto* bar = menu->findChild<QScrollArea*>()->verticalScrollBar();
+        QTRY_VERIFY(!bar->isVisible());
+        typeText(menu->field(), QStringLiteral("xyz"));
+        QLabel* none = menu->findChild<QLabel*>(QStringLiteral("slashEmpty"));
+        QVERIFY(none && none->isVisible());
+        QVERIFY(!bar->isVisible());
+        QVERIFY(QRect(none->mapTo(menu, QPoint()), none->size()).bottom() < menu->height());
+        QTest::mouseClick(f.editor()->titleField()->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(!f.blocks()->slashMenu());
+        QVERIFY(!f.field(1)->hasFocus());
+        const QImage shown = f.field(1)->grab().toImage();
+        f.field(1)->setFocus();
+        f.field(1)->clearFocus();
+        f.settle();
+        QCOMPARE(shown, f.field(1)->grab().toImage()); // the same field without any caret
+    }
+
+    // Body text takes 1.65 and code 1.6 times its font size per line; headings 1.3.
+    void lineHeights()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("one\ntwo\nthree"), QStringLiteral("a\nb")});
+        const QString code = f.provider->currentPage()->blockIds[1];
+        f.provider->convertBlockType(code, BlockType::code);
+        f.settle(60);
+        QTRY_VERIFY(qobject_cast<BlockView*>(f.blocks()->item(code)->view())->type() == BlockType::code);
+        QCOMPARE(qRound(f.field(0)->document()->size().height()), qRound(3 * 15 * 1.65));
+        QCOMPARE(qRound(f.field(1)->document()->size().height()), qRound(2 * 13 * 1.6));
+        // Typing a new paragraph keeps the spacing; the format is no step of the text's undo.
+        QVERIFY(!f.field(0)->document()->isUndoAvailable());
+    }
+
+    // Emoji with a text form (❤️) show in colour as page icons; titles with line breaks show on one line.
+    void iconsInColourAndTitlesOnOneLine()
+    {
+        EditorFixture f;
+        f.start();
+        const QString id = f.provider->currentPageId();
+        f.provider->updatePageIcon(id, QStringLiteral("❤️"));
+        f.provider->updatePageTitle(id, QStringLiteral("첫 줄\n둘째 줄\r\n셋째"));
+        f.settle(60);
+        const auto hasRed = [](QWidget* w) {
+            const QImage img = w->grab().toImage();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                        return true;
+                }
+            return false;
+        };
+        QWidget* row = nullptr;
+        for (QWidget* r : f.findAll(QStringLiteral("pageRow")))
+            if (r->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().startsWith(QStringLiteral("첫 줄")))
+                row = r;
+        QVERIFY(row);
+        QVERIFY(hasRed(row->findChild<QLabel*>(QStringLiteral("pageIcon"))));
+        QVERIFY(hasRed(f.find(QStringLiteral("pageIconButton"))));
+        QVERIFY(hasRed(f.find(QStringLiteral("breadcrumb"))));
+        QVERIFY(!row->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().contains(QLatin1Char('\n')));
+        QCOMPARE(f.editor()->breadcrumb(), QStringList{QStringLiteral("❤️ 첫 줄 둘째 줄  셋째")});
+        QWidget* crumbs = f.find(QStringLiteral("breadcrumb"));
+        QVERIFY(f.find(QStringLiteral("crumb"))->height() <= 30);
+        // A long title is cut to the bar, not wrapped.
+        f.provider->updatePageTitle(id, QString(300, QLatin1Char('x')));
+        f.settle(60);
+        QVERIFY(crumbs->geometry().right() < f.find(QStringLiteral("favoriteButton"))->geometry().left());
+        keepScreenshot(*f.window, QStringLiteral("icon-and-long-title"));
+    }
+
     void slashMenuFilters_data()
     {
         QTest::addColumn<QString>("query");
@@ -437,6 +531,68 @@ private slots:
         g.settle(60);
         QCOMPARE(g.provider->store().pages.find(page)->blockIds.size(), 3);
         QVERIFY(g.provider->store().blocks.contains(bad));
+    }
+
+    // A long page is read and edited by scrolling: no block is squeezed or drawn over another, the
+    // page ends below the "continue" area, and the caret stays in view while typing and moving.
+    void longPagesScroll()
+    {
+        EditorFixture f;
+        f.start();
+        f.window->resize(1000, 500);
+        QStringList texts;
+        for (int i = 0; i < 300; ++i)
+            texts << QStringLiteral("줄 %1 of a long page").arg(i);
+        f.notePage(texts);
+        QTRY_COMPARE_WITH_TIMEOUT(f.blocks()->findChildren<BlockItem*>().size(), 300, 10000);
+        auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 300 * 20);
+        int bottom = -1;
+        // The page is as tall as its content needs at the viewport's width.
+        QTRY_COMPARE(scroll->widget()->height(), scroll->widget()->heightForWidth(scroll->viewport()->width()));
+        for (const QString& id : f.blocks()->shownIds()) {
+            BlockItem* item = f.blocks()->item(id);
+            auto* field = qobject_cast<BlockView*>(item->view())->field();
+            QVERIFY2(item->y() >= bottom, qPrintable(id));
+            QVERIFY2(field->height() >= field->heightForWidth(field->width()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(field->height()).arg(field->heightForWidth(field->width()))));
+            bottom = item->y() + item->height();
+        }
+        QWidget* more = f.find(QStringLiteral("continueWriting"));
+        QVERIFY(more->mapTo(scroll->widget(), QPoint()).y() >= f.blocks()->mapTo(scroll->widget(), QPoint(0, bottom)).y());
+        QVERIFY(scroll->widget()->height() - more->mapTo(scroll->widget(), QPoint(0, more->height())).y() >= 120);
+
+        const auto caretVisible = [&](QWidget* w) {
+            const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QPoint at = w->mapTo(scroll->viewport(), caret.center());
+            return scroll->viewport()->rect().contains(at);
+        };
+        // Typing at the end of the last block scrolls down to it.
+        BlockTextEdit* last = f.field(299);
+        last->setFocus();
+        last->moveCursor(QTextCursor::End);
+        f.type(last, QStringLiteral("!"));
+        QTRY_VERIFY(caretVisible(last));
+        QVERIFY(bar->value() > 0);
+        keepScreenshot(*f.window, QStringLiteral("long-page-bottom"));
+        // A long block of many lines: moving up with the arrow keys keeps the caret in view.
+        BlockTextEdit* tall = f.field(5);
+        tall->setFocus();
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        tall->setPlainText(lines.join(QLatin1Char('\n')));
+        tall->moveCursor(QTextCursor::End);
+        QTRY_VERIFY(caretVisible(tall));
+        for (int i = 0; i < 39; ++i)
+            QTest::keyClick(tall, Qt::Key_Up);
+        QTRY_VERIFY(caretVisible(tall));
+        QCOMPARE(tall->textCursor().blockNumber(), 0);
+        // Scrolled to the very end, the "continue" area is on screen.
+        bar->setValue(bar->maximum());
+        QVERIFY(scroll->viewport()->rect().intersects(
+            QRect(more->mapTo(scroll->viewport(), QPoint()), more->size())));
     }
 
     void ctrlPInEveryLayout()

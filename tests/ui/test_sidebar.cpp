@@ -176,7 +176,7 @@ private slots:
         trash = f.findAll<TrashRow>(QStringLiteral("trashRow"));
         QCOMPARE(trash.size(), 1);
         const QString noteId = trash[0]->pageId();
-        f.click(trash[0]->findChild<QWidget*>(QStringLiteral("deleteForever")));
+        f.moveAndClick(trash[0]->findChild<QWidget*>(QStringLiteral("deleteForever")));
         QTRY_VERIFY(!f.find(QStringLiteral("trashHeader")));
         QVERIFY(!f.provider->store().pages.contains(noteId));
         // 프로젝트's only child is gone: no expander arrow.

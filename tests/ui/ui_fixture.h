@@ -92,6 +92,13 @@ struct UiFixture
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
         settle();
     }
+    // A person's click: the pointer moves onto the widget first.
+    void moveAndClick(QWidget* w) const
+    {
+        QVERIFY(w);
+        QTest::mouseMove(w, w->rect().center());
+        click(w);
+    }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) const
     {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();

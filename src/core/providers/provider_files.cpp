@@ -20,6 +20,22 @@ void WorkspaceProvider::exportToJsonFile(std::function<void(FileResult)> done)
     saveJsonFile(*m_files, exportFileName(LocalDateTime::now()), encodeWorkspace(m_store), std::move(done));
 }
 
+void WorkspaceProvider::exportKeptAside(std::function<void(FileResult)> done)
+{
+    if (m_keptAsideKey.isEmpty())
+        return done({std::nullopt, QStringLiteral("nothing was kept aside")});
+    if (!m_files)
+        return done({std::nullopt, QStringLiteral("no file dialogs are available")});
+    QPointer<WorkspaceProvider> self(this);
+    m_storage->readText(m_keptAsideKey, this, [self, done](std::optional<std::string> text) {
+        if (!self)
+            return;
+        if (!text)
+            return done({std::nullopt, QStringLiteral("the kept text could not be read from the store")});
+        saveJsonFile(*self->m_files, QStringLiteral("ondrel_unreadable_workspace.json"), *text, done);
+    });
+}
+
 void WorkspaceProvider::importFromJsonFile(std::function<void(ImportResult)> done)
 {
     if (!m_files)

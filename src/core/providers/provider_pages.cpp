@@ -136,6 +136,18 @@ void WorkspaceProvider::restorePage(const QString& pageId)
     if (!page)
         return;
     page->isArchived = false;
+    // A page is only reachable under a parent that is shown: one that was deleted or is still in
+    // the trash would hide it, so it comes back at the top level instead.
+    if (page->parentId) {
+        PageModel* parent = m_store.pages.find(*page->parentId);
+        if (!parent || parent->isArchived) {
+            if (parent)
+                parent->children.removeAll(pageId);
+            page->parentId.reset();
+        }
+    }
+    if (!page->parentId && !m_store.rootPageIds.contains(pageId))
+        m_store.rootPageIds.append(pageId);
     commit();
 }
 
@@ -173,7 +185,18 @@ void WorkspaceProvider::deletePermanently(const QString& pageId)
         m_store.rootPageIds.removeAll(pageId);
     else if (PageModel* parent = m_store.pages.find(*parentId))
         parent->children.removeAll(pageId);
+    // Children that outlive their parent (restored earlier, or still in the trash) move to the top
+    // level, so none of them becomes unreachable.
+    const QStringList orphans = page->children;
     m_store.pages.remove(pageId);
+    for (const QString& childId : orphans) {
+        PageModel* child = m_store.pages.find(childId);
+        if (!child || child->parentId != pageId)
+            continue;
+        child->parentId.reset();
+        if (!m_store.rootPageIds.contains(childId))
+            m_store.rootPageIds.append(childId);
+    }
     commit();
 }
 

@@ -32,6 +32,7 @@ void WorkspaceProvider::initialize()
         } else {
             m_store = std::move(result->store);
             m_keptAsideKey = result->keptAsideKey;
+            m_keptAsideReason = result->unreadableReason;
             if (!m_store.rootPageIds.isEmpty()) {
                 const PageModel* latest = nullptr;
                 for (const auto& [id, page] : m_store.pages) {

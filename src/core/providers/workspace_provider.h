@@ -67,6 +67,8 @@ public:
     const std::optional<StorageFailure>& startFailure() const { return m_startFailure; }
     // The stored text could not be read and was copied aside under this key (empty otherwise).
     const QString& keptAsideKey() const { return m_keptAsideKey; }
+    // Why the stored text could not be read, when it was kept aside.
+    const QString& keptAsideReason() const { return m_keptAsideReason; }
     bool hasPendingAutoSave() const { return m_autoSaveTimer.isActive(); }
 
     void initialize();
@@ -128,6 +130,9 @@ public:
     void exportToJsonFile(std::function<void(FileResult)> done);
     void importFromJsonFile(std::function<void(ImportResult)> done);
     static QString exportFileName(const LocalDateTime& date);
+    // Writes the text kept aside at start, as it was stored, to a file the user picks, so it can be
+    // repaired and imported.
+    void exportKeptAside(std::function<void(FileResult)> done);
 
 signals:
     void changed();
@@ -154,6 +159,7 @@ private:
     std::optional<QString> m_lastSaveError;
     std::optional<StorageFailure> m_startFailure;
     QString m_keptAsideKey;
+    QString m_keptAsideReason;
     QTimer m_autoSaveTimer;
     std::shared_ptr<FileAccess> m_files;
     bool m_importing = false;    // an import is being written: automatic saves wait for it

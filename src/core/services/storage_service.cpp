@@ -87,6 +87,21 @@ void StorageService::saveWorkspace(WorkspaceStore& store, QObject* context,
     });
 }
 
+void StorageService::readText(const QString& key, QObject* context,
+                              std::function<void(std::optional<std::string>)> done)
+{
+    QPointer<QObject> guard(context);
+    m_worker.post([this, guard, key = toStd(key), done = std::move(done)] {
+        auto text = std::make_shared<std::optional<std::string>>();
+        try {
+            *text = ensureOpen().get(key);
+        } catch (const std::exception&) {
+        }
+        if (QObject* ctx = guard.data())
+            deliver(ctx, [done, text] { done(std::move(*text)); });
+    });
+}
+
 void StorageService::waitForWrites()
 {
     m_worker.waitForIdle();

@@ -55,6 +55,9 @@ public:
     // `done` receives an error message when the write failed.
     void saveWorkspace(WorkspaceStore& store, QObject* context, std::function<void(std::optional<QString>)> done);
 
+    // Reads the text stored under `key`: none when the key is absent or the store cannot be read.
+    void readText(const QString& key, QObject* context, std::function<void(std::optional<std::string>)> done);
+
     // Blocks until every write asked for so far is in the store.
     void waitForWrites();
 

@@ -47,10 +47,8 @@ void OverlayHost::showModal(QWidget* panel, std::function<void()> dismissed, Pla
 void OverlayHost::close(QWidget* panel)
 {
     for (ModalBarrier* b : m_window->findChildren<ModalBarrier*>(Qt::FindDirectChildrenOnly))
-        if (b->panel() == panel) {
-            b->hide();
-            b->deleteLater();
-        }
+        if (b->panel() == panel)
+            b->finish();
 }
 
 bool OverlayHost::hasModal() const
@@ -106,11 +104,12 @@ ModalBarrier::ModalBarrier(QWidget* window, QWidget* panel, QColor color, Overla
     panel->show();
     relayout();
     // The panel's first field takes the focus; a panel without one gets the barrier's, for Esc.
+    // Not as a popup: a text field that loses the focus to a popup keeps drawing its caret.
     QWidget* first = panel->focusWidget() ? panel->focusWidget() : panel->nextInFocusChain();
     if (first && panel->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
-        first->setFocus(Qt::PopupFocusReason);
+        first->setFocus(Qt::OtherFocusReason);
     else
-        setFocus(Qt::PopupFocusReason);
+        setFocus(Qt::OtherFocusReason);
 }
 
 void ModalBarrier::relayout()
@@ -126,15 +125,28 @@ void ModalBarrier::relayout()
     m_panel->setGeometry(x, std::max(0, y), std::max(w, 0), std::max(h, 0));
 }
 
-void ModalBarrier::dismiss()
+void ModalBarrier::finish()
 {
     if (!isVisible())
         return;
     hide();
-    if (m_previousFocus)
-        m_previousFocus->setFocus(Qt::PopupFocusReason);
-    auto dismissed = std::move(m_dismissed);
+    // The focus goes back where it was; when that widget is gone or hidden (the dialog's answer
+    // changed the page), to the window, whose focus proxy is the current screen, so the window's
+    // shortcuts keep working.
+    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled()
+        && m_previousFocus->window() == window())
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    else
+        window()->setFocus(Qt::OtherFocusReason);
     deleteLater();
+}
+
+void ModalBarrier::dismiss()
+{
+    if (!isVisible())
+        return;
+    auto dismissed = std::move(m_dismissed);
+    finish();
     if (dismissed)
         dismissed();
 }

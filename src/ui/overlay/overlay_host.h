@@ -59,7 +59,10 @@ public:
     ModalBarrier(QWidget* window, QWidget* panel, QColor color, OverlayHost::Placement placement,
                  std::function<void()> dismissed);
     QWidget* panel() const { return m_panel; }
+    // Closes with the dismissal callback (Esc, a click outside).
     void dismiss();
+    // Closes without it (the panel gave its answer). Either way the focus goes back.
+    void finish();
     void relayout();
 
 protected:

@@ -159,10 +159,13 @@ void showTopRightToast(const QWidget* anyWidget, const QString& message, const Q
         host->showToast(message, title, OverlayHost::ToastKind::success, durationMs);
 }
 
-void showErrorToast(const QWidget* anyWidget, const QString& message, const QString& title)
+void showErrorToast(const QWidget* anyWidget, const QString& message, const QString& title, const QString& details)
 {
-    if (OverlayHost* host = OverlayHost::of(anyWidget))
+    if (OverlayHost* host = OverlayHost::of(anyWidget)) {
         host->showToast(message, title, OverlayHost::ToastKind::error, 6000);
+        if (Toast* toast = host->activeToast())
+            toast->setToolTip(details);
+    }
 }
 
 } // namespace ondrel

@@ -51,6 +51,8 @@ private:
 
 // Shows a toast in the window of `anyWidget`.
 void showTopRightToast(const QWidget* anyWidget, const QString& message, const QString& title, int durationMs = 3000);
-void showErrorToast(const QWidget* anyWidget, const QString& message, const QString& title);
+// `details`, the technical reason, shows as the toast's tooltip.
+void showErrorToast(const QWidget* anyWidget, const QString& message, const QString& title,
+                    const QString& details = QString());
 
 } // namespace ondrel

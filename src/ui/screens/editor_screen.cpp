@@ -8,9 +8,14 @@
 #include "widgets/icon_picker.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/search_widget.h"
+#include "utils/page_labels.h"
 #include "widgets/sidebar_toggle_button.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,8 +37,21 @@ class ReadingColumn final : public QWidget
 public:
     using QWidget::QWidget;
     bool fullWidth = false;
+    // Called once the column's layout has run again because something inside asked for another size.
+    std::function<void()> onLayoutChanged;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool done = QWidget::event(e);
+        if (e->type() == QEvent::LayoutRequest && onLayoutChanged)
+            onLayoutChanged();
+        return done;
+    }
 };
 
+// Centres the reading column and is exactly as tall as the column needs at its width, so the note
+// scroll area can make the whole page scroll.
 class CenteringHost final : public QWidget
 {
 public:
@@ -41,13 +59,13 @@ public:
     {
         column->setParent(this);
     }
-    QSize sizeHint() const override { return {EditorScreen::kReadingWidth, m_column->sizeHint().height()}; }
+    QSize sizeHint() const override { return {EditorScreen::kReadingWidth, heightForWidth(EditorScreen::kReadingWidth)}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override
     {
         const int cw = columnWidth(w);
-        return m_column->layout()->hasHeightForWidth() ? m_column->layout()->heightForWidth(cw)
-                                                       : m_column->sizeHint().height();
+        return m_column->layout()->hasHeightForWidth() ? m_column->layout()->totalHeightForWidth(cw)
+                                                       : m_column->layout()->totalSizeHint().height();
     }
     void relayout() { resizeEvent(nullptr); }
 
@@ -64,6 +82,63 @@ private:
         return m_column->fullWidth ? std::max(0, w - 48) : std::min(w - 48, EditorScreen::kReadingWidth + 48);
     }
     ReadingColumn* m_column;
+};
+
+// The note page's scroll area. The page is laid out at the viewport's width and as tall as its
+// content needs, never shorter than the viewport; the caret is kept in view while typing and moving.
+class NoteScrollArea final : public QScrollArea
+{
+public:
+    explicit NoteScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setWidgetResizable(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+    }
+
+    void fit()
+    {
+        QWidget* content = widget();
+        if (!content)
+            return;
+        const int w = viewport()->width();
+        const QSize size(w, std::max(viewport()->height(), content->heightForWidth(w)));
+        if (content->size() != size)
+            content->resize(size);
+    }
+
+    // Scrolls so the text caret of the focused field inside the page is visible, once the layouts
+    // that the last keystroke asked for have run.
+    void scheduleRevealCaret()
+    {
+        if (m_revealPending)
+            return;
+        m_revealPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_revealPending = false;
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !widget() || !widget()->isAncestorOf(focus))
+                return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            fit();
+            const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            if (caret.height() <= 0)
+                return;
+            const QPoint at = focus->mapTo(widget(), caret.center());
+            ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + 24);
+        });
+    }
+
+protected:
+    bool viewportEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            fit();
+        return QScrollArea::viewportEvent(e);
+    }
+
+private:
+    bool m_revealPending = false;
 };
 
 // The area under the blocks that appends a block when clicked.
@@ -91,6 +166,55 @@ protected:
         if (e->button() == Qt::LeftButton && onClick)
             onClick();
     }
+};
+
+// One entry of the breadcrumb: the page's emoji in colour, then its title on one line, cut with an
+// ellipsis when the bar is too narrow. text() is the whole label.
+class Crumb final : public QAbstractButton
+{
+public:
+    Crumb(const QString& icon, const QString& title, bool current, QColor color, QWidget* parent)
+        : QAbstractButton(parent), m_icon(icon), m_title(title), m_color(color)
+    {
+        setObjectName(QStringLiteral("crumb"));
+        setText(icon + QLatin1Char(' ') + title);
+        setToolTip(title);
+        setFont(appFont(13, current ? QFont::DemiBold : QFont::Normal));
+        setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        return {kPad * 2 + iconWidth() + fontMetrics().horizontalAdvance(m_title) + 1, 26};
+    }
+    QSize minimumSizeHint() const override { return {kPad * 2 + iconWidth() + 24, 26}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QRect r = rect().adjusted(kPad, 0, -kPad, 0);
+        if (!m_icon.isEmpty()) {
+            p.setFont(emojiFont(13));
+            p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, m_icon);
+            r.setLeft(r.left() + iconWidth());
+        }
+        p.setFont(font());
+        p.setPen(m_color);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(m_title, Qt::ElideRight, r.width()));
+    }
+
+private:
+    static constexpr int kPad = 4;
+    int iconWidth() const
+    {
+        return m_icon.isEmpty() ? fontMetrics().horizontalAdvance(QLatin1Char(' '))
+                                : QFontMetrics(emojiFont(13)).horizontalAdvance(m_icon + QLatin1Char(' '));
+    }
+    QString m_icon;
+    QString m_title;
+    QColor m_color;
 };
 
 QToolButton* topBarButton(Glyph glyph, const QString& tip, const QString& name, QWidget* parent)
@@ -125,7 +249,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
       m_topLine(new QWidget(this)),
       m_body(new QStackedWidget(this)),
       m_empty(new QWidget(m_body)),
-      m_noteScroll(new QScrollArea(m_body)),
+      m_noteScroll(new NoteScrollArea(m_body)),
       m_pane(new QWidget(m_body)),
       m_design(new QWidget(m_body)),
       m_icon(new QToolButton(m_body)),
@@ -176,7 +300,8 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_icon->setObjectName(QStringLiteral("pageIconButton"));
     m_icon->setAutoRaise(true);
     m_icon->setCursor(Qt::PointingHandCursor);
-    m_icon->setFont(appFont(52));
+    m_icon->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_icon->setIconSize(QSize(kIconSize, kIconSize));
     m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     connect(m_icon, &QToolButton::clicked, this, [this] {
         const QString id = m_provider.currentPageId();
@@ -206,10 +331,13 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_noteLayout->setSpacing(4);
     auto* host = new CenteringHost(noteColumn, m_body);
     m_noteScroll->setObjectName(QStringLiteral("noteScroll"));
-    m_noteScroll->setFrameShape(QFrame::NoFrame);
-    m_noteScroll->setWidgetResizable(true);
     m_noteScroll->setWidget(host);
-    m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* noteScroll = static_cast<NoteScrollArea*>(m_noteScroll);
+    noteColumn->onLayoutChanged = [noteScroll] { noteScroll->fit(); };
+    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, noteScroll,
+            [noteScroll] { noteScroll->scheduleRevealCaret(); });
+    m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+                                + QString::fromLatin1(kThinScrollBarStyle));
     m_noteScroll->viewport()->setAutoFillBackground(false);
     host->setAutoFillBackground(false);
     m_noteLayout->addSpacing(8);
@@ -258,8 +386,11 @@ void EditorScreen::buildTopBar()
     m_crumbs->setObjectName(QStringLiteral("breadcrumb"));
     m_crumbsLayout->setContentsMargins(0, 0, 0, 0);
     m_crumbsLayout->setSpacing(4);
-    row->addWidget(m_crumbs);
-    row->addStretch(1);
+    // The breadcrumb takes what the bar can spare and its entries cut their titles to fit.
+    m_crumbs->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    m_crumbs->setMinimumWidth(40);
+    row->addWidget(m_crumbs, 1);
+    row->addStretch(0);
     row->addWidget(m_spinner);
     m_savingText->setObjectName(QStringLiteral("savingText"));
     m_savingText->setFont(appFont(12));
@@ -323,7 +454,11 @@ void EditorScreen::refresh()
                                   page->isFavorite ? QColor(0xFFF59E0B) : theme.icon));
     m_favorite->setToolTip(page->isFavorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
     m_icon->setVisible(page->icon.has_value());
-    m_icon->setText(page->icon ? page->icon->value : QString());
+    const QString icon = page->icon ? page->icon->value : QString();
+    if (icon != m_icon->text()) {
+        m_icon->setText(icon); // for accessibility; the picture is what shows
+        m_icon->setIcon(emojiIcon(icon, kIconSize));
+    }
 
     switch (page->pageType) {
     case PageType::board:
@@ -334,8 +469,8 @@ void EditorScreen::refresh()
         static_cast<ReadingColumn*>(m_noteColumn)->fullWidth = page->isFullWidth;
         m_blocks->setPageId(page->id);
         m_blocks->refresh();
+        static_cast<NoteScrollArea*>(m_noteScroll)->fit();
         static_cast<CenteringHost*>(m_noteScroll->widget())->relayout();
-        m_noteScroll->widget()->updateGeometry();
         break;
     }
 }
@@ -349,7 +484,7 @@ void EditorScreen::showLayout(Layout layout)
         m_noteLayout->insertWidget(1, m_title);
         // Icon and title line up with the block texts, right of the 48 px handles.
         m_title->setPadding(48, 0, 0, 0);
-        m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding-left: 44px; }"));
+        m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding-left: 48px; }"));
     } else if (layout == Layout::pane && m_layout != Layout::pane) {
         m_paneHeader->insertWidget(0, m_icon, 0, Qt::AlignLeft);
         m_paneHeader->insertWidget(1, m_title);
@@ -364,6 +499,16 @@ void EditorScreen::showLayout(Layout layout)
                       : layout == Layout::pane ? m_pane
                                                : m_design;
     m_body->setCurrentWidget(target);
+    // A page's layout takes the keyboard when it is first shown, unless the focus is somewhere that
+    // still shows (the sidebar, a dialog); otherwise a field hidden by the switch would take the
+    // focus with it and the window's shortcuts would stop answering.
+    const QString shownPage = layout == Layout::empty ? QString() : m_provider.currentPageId();
+    if (shownPage != m_focusedPageId && layout != Layout::empty) {
+        m_focusedPageId = shownPage;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !focus->isVisible() || focus == window() || (m_body->isAncestorOf(focus) && !target->isAncestorOf(focus)))
+            target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EditorScreen::syncTitle(const PageModel& page)
@@ -400,19 +545,12 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
             chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 12, theme.secondaryText, devicePixelRatioF()));
             m_crumbsLayout->addWidget(chevron);
         }
-        const QString label = (p->icon ? p->icon->value : QString()) + QLatin1Char(' ')
-                              + (p->title.isEmpty() ? QStringLiteral("제목 없음") : p->title);
         const bool last = i == chain.size() - 1;
-        auto* crumb = new QPushButton(label, m_crumbs);
-        crumb->setObjectName(QStringLiteral("crumb"));
-        crumb->setFlat(true);
-        crumb->setFont(appFont(13, last ? QFont::DemiBold : QFont::Normal));
-        crumb->setCursor(last ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        crumb->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; text-align: left; }")
-                                 .arg((last ? theme.primaryText : theme.secondaryText).name()));
+        auto* crumb = new Crumb(p->icon ? p->icon->value : QString(), pageTitleLabel(p->title), last,
+                                last ? theme.primaryText : theme.secondaryText, m_crumbs);
         if (!last) {
             const QString id = p->id;
-            connect(crumb, &QPushButton::clicked, this, [this, id] { m_provider.navigateToPage(id); });
+            connect(crumb, &QAbstractButton::clicked, this, [this, id] { m_provider.navigateToPage(id); });
         }
         m_crumbsLayout->addWidget(crumb);
     }
@@ -421,7 +559,7 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
 QStringList EditorScreen::breadcrumb() const
 {
     QStringList out;
-    for (QPushButton* b : m_crumbs->findChildren<QPushButton*>(QStringLiteral("crumb")))
+    for (QAbstractButton* b : m_crumbs->findChildren<QAbstractButton*>(QStringLiteral("crumb")))
         out << b->text();
     return out;
 }

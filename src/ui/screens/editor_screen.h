@@ -29,6 +29,7 @@ class EditorScreen final : public QWidget
     Q_OBJECT
 public:
     static constexpr int kReadingWidth = 720;
+    static constexpr int kIconSize = 64; // the page icon: a 52 px emoji with its margins
 
     EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent = nullptr);
 
@@ -55,6 +56,7 @@ private:
     CoalescedRefresh m_refresh;
     bool m_syncing = false;
     QString m_syncedPageId;
+    QString m_focusedPageId; // the page whose layout last took the focus
     Layout m_layout = Layout::empty;
 
     QWidget* m_topBar;

@@ -2,6 +2,7 @@
 
 #include "loading_screen.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,14 +28,28 @@ ErrorScreen::ErrorScreen(QWidget* parent)
     m_reason->setAlignment(Qt::AlignCenter);
     m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_reason->setMaximumWidth(520);
-    layout->addWidget(m_reason, 0, Qt::AlignHCenter);
+    // Without an alignment the label gets the row's width and the height its wrapped text needs;
+    // aligned, it would be laid out at its one-line size hint and cut off.
+    layout->addWidget(m_reason);
     layout->addSpacing(24);
     auto* quit = new QPushButton(QStringLiteral("닫기"), this);
     quit->setObjectName(QStringLiteral("errorQuit"));
     quit->setCursor(Qt::PointingHandCursor);
+    quit->setDefault(true);
     connect(quit, &QPushButton::clicked, this, &ErrorScreen::quitRequested);
+    setFocusProxy(quit);
     layout->addWidget(quit, 0, Qt::AlignHCenter);
     layout->addStretch();
+}
+
+void ErrorScreen::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit quitRequested(); return;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 void ErrorScreen::setFailure(const QString& title, const QString& reason)

@@ -20,6 +20,10 @@ public:
 signals:
     void quitRequested();
 
+protected:
+    // Enter and Esc close, as the only button does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QLabel* m_title;
     QLabel* m_reason;

@@ -90,6 +90,14 @@ QFont appFont(int pixelSize, int weight)
     return f;
 }
 
+QFont emojiFont(int pixelSize)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Noto Color Emoji"), QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK KR")});
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
 QFont AppTheme::blockBody() const
 {
     return appFont(15);

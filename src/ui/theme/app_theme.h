@@ -66,5 +66,8 @@ bool systemPrefersDark();
 
 // The font families the app asks for, with Korean and emoji fallbacks. Sizes are logical pixels.
 QFont appFont(int pixelSize = 14, int weight = QFont::Normal);
+// For an emoji shown on its own (a page or card icon): the colour emoji font first, so emoji that
+// also exist as text symbols in the Korean font (❤️, ⭐, ✅) are drawn in colour.
+QFont emojiFont(int pixelSize);
 
 } // namespace ondrel

@@ -1,5 +1,7 @@
 #include "icons.h"
 
+#include "app_theme.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -243,6 +245,22 @@ QPixmap glyphPixmap(Glyph glyph, int size, const QColor& color, qreal dpr)
     QPainter p(&pm);
     paintGlyph(p, glyph, QPointF(0, 0), size, color);
     return pm;
+}
+
+QIcon emojiIcon(const QString& emoji, int size)
+{
+    QIcon icon;
+    for (const qreal dpr : {1.0, 2.0}) {
+        QPixmap pm(QSize(size, size) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setFont(emojiFont(size * 4 / 5));
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, emoji);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 QIcon glyphIcon(Glyph glyph, int size, const QColor& color)

@@ -42,6 +42,9 @@ enum class Glyph {
 // Paints `glyph` in a square of `size` pixels at `origin`.
 void paintGlyph(QPainter& painter, Glyph glyph, QPointF origin, qreal size, const QColor& color);
 QPixmap glyphPixmap(Glyph glyph, int size, const QColor& color, qreal dpr = 1.0);
+// An emoji drawn in colour, centred in a square of `size` px: a button then lays it out by that square,
+// not by the colour font's much wider advance.
+QIcon emojiIcon(const QString& emoji, int size);
 QIcon glyphIcon(Glyph glyph, int size, const QColor& color);
 
 } // namespace ondrel

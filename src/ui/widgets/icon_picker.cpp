@@ -49,7 +49,7 @@ void showIconPicker(QWidget* anchor, std::function<void(const QString&)> chosen)
         auto* tile = new QPushButton(all[i], panel);
         tile->setObjectName(QStringLiteral("iconTile"));
         tile->setFixedSize(44, 44);
-        tile->setFont(appFont(22));
+        tile->setFont(emojiFont(22));
         tile->setCursor(Qt::PointingHandCursor);
         tile->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; background: transparent; }"
                                            "QPushButton:hover { background: %1; }")

@@ -4,7 +4,9 @@
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/page_labels.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,17 +34,18 @@ public:
     ResultTile(const SearchWidget::Row& row, QWidget* parent) : QWidget(parent)
     {
         setCursor(Qt::PointingHandCursor);
+        setMouseTracking(true);
         setObjectName(QStringLiteral("searchRow"));
         const AppTheme theme = AppTheme::of(parent);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 8, 12, 8);
         layout->setSpacing(12);
         auto* emoji = new QLabel(row.emoji, this);
-        emoji->setFont(appFont(16));
+        emoji->setFont(emojiFont(16));
         layout->addWidget(emoji);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* title = new QLabel(row.title, this);
+        auto* title = new QLabel(oneLine(row.title), this);
         title->setObjectName(QStringLiteral("searchRowTitle"));
         title->setFont(appFont(14, QFont::Medium));
         texts->addWidget(title);
@@ -65,14 +68,15 @@ public:
     }
 
     std::function<void()> onClick;
-    std::function<void()> onHover;
+    // Told where the pointer is whenever it moves over the row (mouse tracking).
+    std::function<void(QPointF global)> onPointer;
     bool highlighted = false;
 
 protected:
-    void enterEvent(QEnterEvent*) override
+    void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (onHover)
-            onHover();
+        if (onPointer)
+            onPointer(e->globalPosition());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -102,6 +106,7 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
       m_listLayout(new QVBoxLayout(m_list))
 {
     setObjectName(QStringLiteral("searchPanel"));
+    m_lastPointer = QCursor::pos();
     setFixedWidth(kWidth);
     setMaximumHeight(kMaxHeight);
     auto* column = new QVBoxLayout(this);
@@ -191,7 +196,7 @@ void SearchWidget::onSearch(const QString& text)
     m_query = text;
     m_rows.clear();
     auto pageRow = [](const QString& id, const std::optional<QString>& icon, const QString& title, const QString& sub) {
-        return Row{id, icon.value_or(QStringLiteral("📄")), title.isEmpty() ? QStringLiteral("제목 없음") : title, sub};
+        return Row{id, icon.value_or(QStringLiteral("📄")), pageTitleLabel(title), sub};
     };
     if (text.isEmpty()) {
         for (const PageModel& p : m_provider.getRecentPagesList())
@@ -251,13 +256,21 @@ void SearchWidget::rebuild()
         for (int i = 0; i < m_rows.size(); ++i) {
             auto* tile = new ResultTile(m_rows[i], m_list);
             tile->onClick = [this, i] { openRow(i); };
-            tile->onHover = [this, i] { setHighlighted(i); };
+            // Only a pointer that really moves picks a row: rows that appear or scroll under a resting
+            // pointer (a new query, the arrow keys) must not move the keyboard selection.
+            tile->onPointer = [this, i](QPointF global) {
+                if (global == m_lastPointer)
+                    return;
+                m_lastPointer = global;
+                setHighlighted(i, false);
+            };
             m_rowWidgets << tile;
             m_listLayout->addWidget(tile);
             tile->show();
         }
     }
     m_listLayout->addStretch();
+    m_scroll->verticalScrollBar()->setValue(0);
     setHighlighted(m_highlighted);
 
     // The list takes the height it needs, up to the panel's limit, and scrolls beyond it.
@@ -269,7 +282,7 @@ void SearchWidget::rebuild()
         barrier->relayout();
 }
 
-void SearchWidget::setHighlighted(int index)
+void SearchWidget::setHighlighted(int index, bool reveal)
 {
     m_highlighted = index;
     for (int i = 0; i < m_rowWidgets.size(); ++i) {
@@ -277,7 +290,7 @@ void SearchWidget::setHighlighted(int index)
         tile->highlighted = i == index;
         tile->update();
     }
-    if (index >= 0 && index < m_rowWidgets.size())
+    if (reveal && index >= 0 && index < m_rowWidgets.size())
         m_scroll->ensureWidgetVisible(m_rowWidgets[index], 0, 8);
 }
 

@@ -45,7 +45,7 @@ private:
     void onSearch(const QString& text);
     void rebuild();
     void openRow(int index);
-    void setHighlighted(int index);
+    void setHighlighted(int index, bool reveal = true);
     void restyle();
 
     WorkspaceProvider& m_provider;
@@ -59,6 +59,7 @@ private:
     QString m_query;
     QList<Row> m_rows;
     int m_highlighted = -1;
+    QPointF m_lastPointer;
 };
 
 } // namespace ondrel

@@ -2,7 +2,9 @@
 
 #include "core/models/page_model.h"
 #include "screens/loading_screen.h"
+#include "utils/page_labels.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -175,7 +177,7 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
         });
     }
     row->addWidget(m_expander);
-    auto* icon = textLabel(page.icon ? page.icon->value : QStringLiteral("📄"), appFont(14), c.text, this, false);
+    auto* icon = textLabel(pageIconLabel(page), emojiFont(14), c.text, this, false);
     icon->setObjectName(QStringLiteral("pageIcon"));
     row->addWidget(icon);
     row->addSpacing(2);
@@ -204,8 +206,8 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
 
 void PageTreeRow::update(const PageModel& page, bool current)
 {
-    const QString icon = page.icon ? page.icon->value : QStringLiteral("📄");
-    const QString title = page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title;
+    const QString icon = pageIconLabel(page);
+    const QString title = pageTitleLabel(page.title);
     if (m_shown && current == m_current && icon == m_icon->text()
         && title == static_cast<ElidedLabel*>(m_title)->fullText())
         return; // a long tree updates in place on every notification: skip the rows that did not change
@@ -245,8 +247,8 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6 + 6 + 18 + 4, 0, 10, 0);
     row->setSpacing(6);
-    row->addWidget(textLabel(page.icon ? page.icon->value : QStringLiteral("📄"), appFont(14), c.text, this, false));
-    auto* title = new ElidedLabel(page.title.isEmpty() ? QStringLiteral("제목 없음") : page.title, this);
+    row->addWidget(textLabel(pageIconLabel(page), emojiFont(14), c.text, this, false));
+    auto* title = new ElidedLabel(pageTitleLabel(page.title), this);
     title->setObjectName(QStringLiteral("trashTitle"));
     QFont f = appFont(14);
     f.setStrikeOut(true);
@@ -264,12 +266,37 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
         if (onRestore)
             onRestore();
     });
+    remove->setMouseTracking(true);
+    remove->installEventFilter(this);
+    disarm();
     connect(remove, &QToolButton::clicked, this, [this] {
-        if (onDelete)
+        if (m_deleteArmed && onDelete)
             onDelete();
     });
     row->addWidget(restore);
     row->addWidget(remove);
+}
+
+void TrashRow::disarm()
+{
+    m_deleteArmed = false;
+    m_pointerAtDisarm = QCursor::pos();
+}
+
+void TrashRow::moveEvent(QMoveEvent* event)
+{
+    SidebarRow::moveEvent(event);
+    disarm();
+}
+
+bool TrashRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove
+        && static_cast<QMouseEvent*>(event)->globalPosition() != m_pointerAtDisarm)
+        m_deleteArmed = true;
+    else if (event->type() == QEvent::KeyPress)
+        m_deleteArmed = true;
+    return SidebarRow::eventFilter(watched, event);
 }
 
 BottomDropdownButton::BottomDropdownButton(QWidget* parent)

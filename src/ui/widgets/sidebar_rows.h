@@ -93,8 +93,18 @@ public:
     std::function<void()> onDelete;
     const QString& pageId() const { return m_pageId; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    void disarm();
+
     QString m_pageId;
+    // Deleting for ever takes a click on an × the pointer was moved onto (or a key press on it): a row
+    // that appears or slides under a resting pointer after the row above was deleted is not armed.
+    bool m_deleteArmed = false;
+    QPointF m_pointerAtDisarm;
 };
 
 // The save indicator at the bottom of the sidebar; a click opens the file and settings menu.

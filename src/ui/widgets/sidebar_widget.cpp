@@ -4,6 +4,7 @@
 #include "core/providers/workspace_provider.h"
 #include "ime_line_edit.h"
 #include "overlay/toast.h"
+#include "utils/error_text.h"
 #include "page_type_dialog.h"
 #include "screens/loading_screen.h"
 #include "search_widget.h"
@@ -191,9 +192,10 @@ void SidebarWidget::refresh()
     static_cast<SidebarRow*>(m_calendarButton)->setActive(m_provider.showCalendar());
     if (m_provider.isSaving())
         m_bottom->setState(BottomDropdownButton::State::saving);
-    else if (m_provider.saveFailed())
-        m_bottom->setState(BottomDropdownButton::State::failed, m_provider.lastSaveError());
-    else
+    else if (m_provider.saveFailed()) {
+        const UserError e = saveError(m_provider.lastSaveError());
+        m_bottom->setState(BottomDropdownButton::State::failed, e.message + QStringLiteral("\n\n") + e.details);
+    } else
         m_bottom->setState(BottomDropdownButton::State::saved);
     rebuildTree();
 }
@@ -344,7 +346,8 @@ void SidebarWidget::rebuildTree()
                     try {
                         m_provider.deletePermanently(id);
                     } catch (const std::exception& e) {
-                        showErrorToast(this, QString::fromUtf8(e.what()), QStringLiteral("삭제 실패"));
+                        showErrorToast(this, QStringLiteral("페이지를 영구 삭제하지 못했습니다."), QStringLiteral("삭제 실패"),
+                                       QString::fromUtf8(e.what()));
                     }
                 };
                 bottom->addWidget(row);
@@ -491,8 +494,10 @@ void SidebarWidget::onSave()
     m_provider.exportToJsonFile([self](FileResult result) {
         if (!self)
             return;
-        if (result.error)
-            showErrorToast(self, *result.error, QStringLiteral("내보내기 실패"));
+        if (result.error) {
+            const UserError e = exportError(*result.error);
+            showErrorToast(self, e.message, QStringLiteral("내보내기 실패"), e.details);
+        }
         else if (result.path)
             showTopRightToast(self, QStringLiteral("저장됐습니다: ") + *result.path, QStringLiteral("저장 완료"));
     });
@@ -509,8 +514,10 @@ void SidebarWidget::onLoad()
                           self->m_provider.importFromJsonFile([self](ImportResult result) {
                               if (!self)
                                   return;
-                              if (result.error)
-                                  showErrorToast(self, *result.error, QStringLiteral("불러오기 실패"));
+                              if (result.error) {
+                                  const UserError e = importError(*result.error);
+                                  showErrorToast(self, e.message, QStringLiteral("불러오기 실패"), e.details);
+                              }
                               else if (result.replaced)
                                   showTopRightToast(self, QStringLiteral("데이터를 불러왔습니다"),
                                                     QStringLiteral("불러오기 완료"), 2000);

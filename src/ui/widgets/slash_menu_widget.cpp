@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -133,7 +134,7 @@ QList<SlashMenuWidget::Item> SlashMenuWidget::filtered(const QString& query)
     return out;
 }
 
-SlashMenuWidget::SlashMenuWidget(std::function<void()> onClose, std::function<void(BlockType)> onSelect,
+SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::function<void(BlockType)> onSelect,
                                  QWidget* window)
     : QWidget(window),
       m_onClose(std::move(onClose)),
@@ -186,7 +187,19 @@ SlashMenuWidget::SlashMenuWidget(std::function<void()> onClose, std::function<vo
     place();
     show();
     raise();
-    m_field->setFocus(Qt::PopupFocusReason);
+    // Not as a popup: the block would keep drawing its caret after losing the focus to the menu.
+    m_field->setFocus(Qt::OtherFocusReason);
+}
+
+void SlashMenuWidget::keyPressEvent(QKeyEvent* event)
+{
+    // The search field leaves Esc to its parent.
+    if (event->key() == Qt::Key_Escape) {
+        auto close = m_onClose;
+        close(true);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 SlashMenuWidget::~SlashMenuWidget()
@@ -205,8 +218,10 @@ QStringList SlashMenuWidget::shownLabels() const
 void SlashMenuWidget::place()
 {
     const QWidget* win = parentWidget();
-    const int rows = std::max<int>(1, static_cast<int>(filtered(m_field->text()).size()));
-    const int h = std::min(kMaxHeight, 36 + 1 + 8 + rows * 48);
+    // As tall as the search row and the list need, so a list that fits shows no scroll bar.
+    m_listLayout->activate();
+    const int search = m_field->sizeHint().height() + 16;
+    const int h = std::min(kMaxHeight, 1 + search + 1 + m_listLayout->sizeHint().height() + 1);
     setGeometry(win->width() / 10, win->height() * 3 / 10, kWidth, h);
 }
 
@@ -224,6 +239,7 @@ void SlashMenuWidget::rebuild()
         none->setContentsMargins(16, 16, 16, 16);
         none->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::of(this).secondaryText.name()));
         m_listLayout->addWidget(none);
+        none->show(); // now, so the layout counts it when the menu is sized below
     }
     for (const Item& item : shown) {
         auto* row = new MenuRow(item, m_list);
@@ -234,6 +250,7 @@ void SlashMenuWidget::rebuild()
             select(type);
         };
         m_listLayout->addWidget(row);
+        row->show();
     }
     m_listLayout->addStretch();
     if (parentWidget())
@@ -247,7 +264,7 @@ bool SlashMenuWidget::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         if (w && w->window() == window() && !rect().contains(mapFromGlobal(press->globalPosition().toPoint()))) {
             auto close = m_onClose;
-            QTimer::singleShot(0, this, [close] { close(); });
+            QTimer::singleShot(0, this, [close] { close(false); });
         }
     }
     return QWidget::eventFilter(watched, event);

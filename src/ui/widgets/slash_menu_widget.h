@@ -29,7 +29,10 @@ public:
     // The entries whose label or description contains the query, case-insensitively, in order.
     static QList<Item> filtered(const QString& query);
 
-    SlashMenuWidget(std::function<void()> onClose, std::function<void(BlockType)> onSelect, QWidget* window);
+    // `onClose(returnCaret)`: true for Esc, whose caret goes back to the block; false for a press
+    // elsewhere, which keeps the focus where the press put it.
+    SlashMenuWidget(std::function<void(bool returnCaret)> onClose, std::function<void(BlockType)> onSelect,
+                    QWidget* window);
     ~SlashMenuWidget() override;
 
     ImeLineEdit* field() const { return m_field; }
@@ -39,11 +42,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuild();
 
-    std::function<void()> m_onClose;
+    std::function<void(bool)> m_onClose;
     std::function<void(BlockType)> m_onSelect;
     ImeLineEdit* m_field;
     QWidget* m_list;

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace ondrel {
 
@@ -37,6 +39,29 @@ void BlockTextEdit::bindDocument(QTextDocument* document)
     setDocument(document);
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &BlockTextEdit::fitHeight);
+    fitHeight();
+}
+
+void BlockTextEdit::setLineHeight(qreal pixels)
+{
+    QTextDocument* doc = document();
+    bool already = true;
+    for (QTextBlock b = doc->begin(); b.isValid() && already; b = b.next())
+        already = b.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight
+                  && qFuzzyCompare(b.blockFormat().lineHeight(), pixels);
+    if (already)
+        return;
+    // A format change is no edit of the user's: it must neither become a step of the text's undo
+    // nor look like a change of the text to those who store it.
+    const QSignalBlocker quiet(doc);
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(pixels, QTextBlockFormat::FixedHeight);
+    all.mergeBlockFormat(format);
+    doc->setUndoRedoEnabled(undo);
     fitHeight();
 }
 

@@ -22,6 +22,8 @@ public:
     // Uses `document` (kept by its owner) and grows with it.
     void bindDocument(QTextDocument* document);
     void fitHeight();
+    // Every paragraph of the text takes `pixels` per line (new paragraphs inherit it).
+    void setLineHeight(qreal pixels);
 
 signals:
     void enterPressed();

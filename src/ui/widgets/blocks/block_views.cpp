@@ -115,7 +115,8 @@ QString BlockView::hintFor(BlockType type)
     }
 }
 
-BlockTextEdit* BlockView::makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys)
+BlockTextEdit* BlockView::makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys,
+                                    qreal lineHeight)
 {
     auto* field = new BlockTextEdit(blockKeys ? BlockTextEdit::Keys::Block : BlockTextEdit::Keys::Plain, this);
     field->setObjectName(QStringLiteral("blockField"));
@@ -123,6 +124,7 @@ BlockTextEdit* BlockView::makeField(QTextDocument* document, const QFont& font, 
     document->setDefaultFont(font);
     field->setFont(font);
     field->bindDocument(document);
+    field->setLineHeight(font.pixelSize() * lineHeight);
     QPalette p = field->palette();
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::Base, Qt::transparent);
@@ -169,7 +171,7 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
         const bool h1 = block.type == BlockType::heading1, h2 = block.type == BlockType::heading2;
         const QFont font = h1 ? theme.blockHeading1() : h2 ? theme.blockHeading2() : theme.blockHeading3();
         row->setContentsMargins(0, h1 ? 20 : h2 ? 14 : 10, 0, h1 ? 4 : 2);
-        m_field = makeField(document, font, onSurface, true);
+        m_field = makeField(document, font, onSurface, true, kHeadingLineHeight);
         m_field->setPlaceholderText(hintFor(block.type));
         QPalette p = m_field->palette();
         p.setColor(QPalette::PlaceholderText, withAlpha(onSurface, 0.25));
@@ -264,7 +266,8 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
         });
         h->addWidget(copy);
         column->addWidget(header);
-        m_field = makeField(document, monospace(13), theme.dark ? QColor(0xFFABB2BF) : QColor(0xFF24292E), false);
+        m_field = makeField(document, monospace(13), theme.dark ? QColor(0xFFABB2BF) : QColor(0xFF24292E), false,
+                            kCodeLineHeight);
         m_field->setPlaceholderText(QStringLiteral("코드를 입력하세요..."));
         m_field->setPadding(12, 12, 12, 12);
         m_field->setTabChangesFocus(false);

@@ -11,6 +11,11 @@ namespace ondrel {
 class BlockTextEdit;
 
 // What every block view reports to the block editor.
+// Line heights of the block text styles, as multiples of the font size.
+constexpr qreal kBodyLineHeight = 1.65;
+constexpr qreal kHeadingLineHeight = 1.3;
+constexpr qreal kCodeLineHeight = 1.6;
+
 struct BlockViewCallbacks
 {
     std::function<void()> onFocus;
@@ -39,7 +44,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    BlockTextEdit* makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys);
+    // `lineHeight` is a multiple of the font size, as the text styles give it.
+    BlockTextEdit* makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys,
+                             qreal lineHeight = kBodyLineHeight);
 
     BlockType m_type;
     bool m_checked;

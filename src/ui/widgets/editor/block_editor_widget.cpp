@@ -200,7 +200,8 @@ void BlockEditorWidget::guarded(Fn fn)
         fn();
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what());
-        showErrorToast(this, message, QStringLiteral("블록을 읽을 수 없습니다"));
+        showErrorToast(this, QStringLiteral("이 블록은 저장된 내용이 손상되어 바꿀 수 없습니다."),
+                       QStringLiteral("블록을 읽을 수 없습니다"), message);
         emit operationFailed(message);
     }
 }
@@ -374,8 +375,16 @@ void BlockEditorWidget::handleTextChanged(const QString& blockId)
     if (!doc)
         return;
     const QString text = doc->toPlainText();
-    if (text == QLatin1String("/"))
-        showSlashMenu(blockId);
+    if (text == QLatin1String("/")) {
+        // Opened once the keystroke is handled: a text field turns its caret back on at the end of
+        // its key handling, so a menu that took the focus during it would leave a stray caret behind.
+        QPointer<BlockEditorWidget> self(this);
+        QTimer::singleShot(0, this, [self, blockId] {
+            QTextDocument* doc = self ? self->m_documents.value(blockId) : nullptr;
+            if (doc && doc->toPlainText() == QLatin1String("/") && self->m_slashBlockId != blockId)
+                self->showSlashMenu(blockId);
+        });
+    }
     else if (m_slashMenu && text.isEmpty())
         removeSlashMenu();
     guarded([&] { m_provider.updateBlockText(blockId, text); });
@@ -387,9 +396,13 @@ void BlockEditorWidget::showSlashMenu(const QString& blockId)
     m_slashBlockId = blockId;
     QPointer<BlockEditorWidget> self(this);
     m_slashMenu = new SlashMenuWidget(
-        [self] {
-            if (self)
-                self->removeSlashMenu();
+        [self](bool returnCaret) {
+            if (!self)
+                return;
+            const QString id = self->m_slashBlockId;
+            self->removeSlashMenu();
+            if (returnCaret)
+                self->focusBlock(id);
         },
         [self](BlockType type) {
             if (!self)
