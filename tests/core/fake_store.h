@@ -18,6 +18,7 @@ struct FakeStoreState
     std::vector<std::string> writes; // every value written under "ondrel_workspace", in order
     bool failWrites = false;
     bool failOpen = false;
+    bool lockedOpen = false; // another Ondrel holds the store
     std::chrono::milliseconds firstWriteDelay{0};
 
     std::optional<std::string> value(const std::string& key)
@@ -64,6 +65,8 @@ private:
 inline std::unique_ptr<ondrel::StorageService> fakeStorage(const std::shared_ptr<FakeStoreState>& state)
 {
     return std::make_unique<ondrel::StorageService>([state]() -> std::unique_ptr<ondrel::PreferenceStore> {
+        if (state->lockedOpen)
+            throw ondrel::StoreLockedError("Ondrel is already running with the store /tmp/x");
         if (state->failOpen)
             throw ondrel::StorageError("unable to open database file");
         return std::make_unique<FakePreferenceStore>(state);

@@ -1,5 +1,6 @@
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
+#include "screens/main_screen.h"
 #include "ui_fixture.h"
 #include "widgets/blocks/block_text_edit.h"
 #include "widgets/blocks/block_views.h"
@@ -593,6 +594,42 @@ private slots:
         bar->setValue(bar->maximum());
         QVERIFY(scroll->viewport()->rect().intersects(
             QRect(more->mapTo(scroll->viewport(), QPoint()), more->size())));
+    }
+
+    // The window's shortcuts answer after any sequence of dialogs and page switches, without a click.
+    void shortcutsSurviveDialogsAndPageSwitches()
+    {
+        EditorFixture f;
+        f.start();
+        MainScreen* main = f.window->mainScreen();
+        const auto focusInMain = [&] {
+            QWidget* w = QApplication::focusWidget();
+            return w && (w == main || main->isAncestorOf(w));
+        };
+        for (const char* kind : {"design", "board", "note", "erd", "design"}) {
+            f.provider->createPage(PageType::board);
+            f.settle(60);
+            f.editor()->titleField()->setFocus();
+            f.type(f.editor()->titleField(), QStringLiteral("x"));
+            f.click(f.find(QStringLiteral("addPageButton")));
+            QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
+            f.click(f.find(QStringLiteral("pageType_") + QString::fromLatin1(kind)));
+            QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
+            f.settle(60);
+            QVERIFY2(focusInMain(), kind);
+            f.key(Qt::Key_P, Qt::ControlModifier);
+            QTRY_VERIFY2(f.find(QStringLiteral("searchPanel")), kind);
+            f.key(Qt::Key_Escape);
+            QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
+            QVERIFY2(focusInMain(), kind);
+            f.key(Qt::Key_N, Qt::ControlModifier);
+            QTRY_VERIFY2(f.find(QStringLiteral("pageTypeDialog")), kind);
+            f.key(Qt::Key_Escape);
+            QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
+            const bool visible = main->sidebarVisible();
+            f.key(Qt::Key_Backslash, Qt::ControlModifier);
+            QCOMPARE(main->sidebarVisible(), !visible);
+        }
     }
 
     void ctrlPInEveryLayout()

@@ -3,9 +3,14 @@
 #include "core/fake_store.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
+#include "utils/single_instance.h"
 #include "widgets/sidebar_rows.h"
 
 #include <QLabel>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include <future>
 #include <QtTest>
 
 using namespace ondrel;
@@ -139,6 +144,53 @@ private slots:
         QVERIFY(f.window->findChild<QLabel*>(QStringLiteral("errorReason"))->text().contains(QStringLiteral("unable to open")));
         keepScreenshot(*f.window, QStringLiteral("error"));
         QCOMPARE(f.state->writeCount(), std::size_t(0));
+    }
+
+    // Every notice shows its whole text, wrapped, and Enter or Esc closes it.
+    void noticeScreensShowTheirWholeText_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Return);
+        QTest::newRow("esc") << int(Qt::Key_Escape);
+    }
+    void noticeScreensShowTheirWholeText()
+    {
+        QFETCH(int, key);
+        Fixture f;
+        f.state->lockedOpen = true;
+        f.start();
+        f.window->resize(900, 600);
+        auto* reason = f.window->findChild<QLabel*>(QStringLiteral("errorReason"));
+        QCOMPARE(reason->text(), QStringLiteral("다른 Ondrel 창이 이 작업 공간을 열어 두고 있습니다. 그 창을 사용하세요."));
+        QTRY_VERIFY(reason->height() >= reason->heightForWidth(reason->width()));
+        QVERIFY(reason->width() <= 520 && reason->heightForWidth(reason->width()) > reason->fontMetrics().height());
+        keepScreenshot(*f.window, QStringLiteral("error-locked"));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_VERIFY(!f.window->isVisible());
+    }
+
+    // A second start asks the running one, over the local socket, to show its window, and learns
+    // that it did; a stranger's bytes or another store's instance ask nothing.
+    void secondStartRaisesTheRunningWindow()
+    {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("store.sqlite"));
+        SingleInstance running(store);
+        QVERIFY(running.listen());
+        QSignalSpy asked(&running, &SingleInstance::activationRequested);
+        auto second = std::async(std::launch::async, [store] { return SingleInstance(store).activateRunning(); });
+        QTRY_COMPARE(second.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        QVERIFY(second.get());
+        QCOMPARE(asked.count(), 1);
+
+        QVERIFY(!SingleInstance(dir.filePath(QStringLiteral("other.sqlite"))).activateRunning(200));
+        QLocalSocket stranger;
+        stranger.connectToServer(running.serverName());
+        QVERIFY(stranger.waitForConnected(1000));
+        stranger.write("ondrel-activate-please-and-more\n");
+        QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(asked.count(), 1);
     }
 };
 

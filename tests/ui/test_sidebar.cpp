@@ -1,6 +1,7 @@
 #include "overlay/overlay_host.h"
 #include "overlay/toast.h"
 #include "ui_fixture.h"
+#include "utils/error_text.h"
 #include "widgets/ime_line_edit.h"
 #include "widgets/search_widget.h"
 #include "widgets/settings_dialog.h"
@@ -11,6 +12,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 
 using namespace ondrel;
 
@@ -288,6 +292,130 @@ private slots:
         QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
     }
 
+    // The reasons a file is refused, said in Korean, with the technical reason kept as details.
+    void importErrorsInKorean_data()
+    {
+        QTest::addColumn<QString>("technical");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("syntax") << "not valid JSON: syntax error while parsing value - invalid literal; last read: "
+                                   "'x'; at line 1, column 2"
+                                << "파일을 읽을 수 없습니다: JSON 형식이 아닙니다 (1행 2열)";
+        QTest::newRow("field") << "workspace: \"workspaceId\" is missing"
+                               << "파일을 읽을 수 없습니다: Ondrel 작업 공간 파일이 아니거나 내용이 손상되었습니다";
+        QTest::newRow("file") << "/home/u/a.json: No such file or directory"
+                              << "파일을 열 수 없습니다. 파일이 있는지, 읽을 권한이 있는지 확인하세요.";
+    }
+    void importErrorsInKorean()
+    {
+        QFETCH(QString, technical);
+        QFETCH(QString, message);
+        const UserError e = importError(technical);
+        QCOMPARE(e.message, message);
+        QCOMPARE(e.details, technical);
+        QVERIFY(importError(QString(5000, QLatin1Char('x'))).details.size() < 500);
+    }
+
+    // A big workspace searched with the pointer resting over the list: the list opens at the top
+    // with the first hit selected, and Enter opens that hit.
+    void searchIgnoresARestingPointer()
+    {
+        UiFixture f;
+        f.start();
+        for (int i = 0; i < 40; ++i)
+            f.provider->updatePageTitle(f.provider->createPage(PageType::note).id, QStringLiteral("회의록 %1").arg(i));
+        f.settle();
+        QTest::mouseMove(f.window.get(), f.window->rect().center());
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QVERIFY(panel);
+        typeText(panel->field(), QStringLiteral("회의록"));
+        f.settle(100);
+        // Rows that appear or scroll under the resting pointer get enter events (and the pointer's
+        // unchanged position), as a desktop sends them.
+        const QPoint pointer = f.window->rect().center();
+        for (int i = 0; i < 8; ++i) {
+            QWidget* under = f.window->childAt(pointer);
+            while (under && under->objectName() != QLatin1String("searchRow"))
+                under = under->parentWidget();
+            if (!under)
+                break;
+            const QPointF local = under->mapFrom(f.window.get(), pointer);
+            QEnterEvent enter(local, local, f.window->mapToGlobal(QPointF(pointer)));
+            QApplication::sendEvent(under, &enter);
+            QMouseEvent move(QEvent::MouseMove, local, f.window->mapToGlobal(QPointF(pointer)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(under, &move);
+            f.settle(10);
+        }
+        QCOMPARE(panel->highlighted(), 0);
+        QCOMPARE(panel->findChild<QScrollArea*>(QStringLiteral("searchList"))->verticalScrollBar()->value(), 0);
+        const QString first = panel->rows()[0].pageId;
+        QTest::keyClick(panel->field(), Qt::Key_Return);
+        QTRY_COMPARE(f.provider->currentPageId(), first);
+    }
+
+    // Deleting for ever needs a click on an × the pointer moved onto: the next row, sliding under
+    // a pointer that did not move, is not deleted by the second click.
+    void trashRowsShiftingUnderThePointer()
+    {
+        UiFixture f;
+        f.start();
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            ids << f.provider->createPage(PageType::note).id;
+            f.provider->archivePage(ids.last());
+        }
+        f.settle();
+        f.click(f.find(QStringLiteral("trashHeader")));
+        auto rows = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        QCOMPARE(rows.size(), 3);
+        const QString firstId = rows[0]->pageId();
+        f.moveAndClick(rows[0]->findChild<QWidget*>(QStringLiteral("deleteForever")));
+        QTRY_VERIFY(!f.provider->store().pages.contains(firstId));
+        rows = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        QCOMPARE(rows.size(), 2);
+        QWidget* next = rows[0]->findChild<QWidget*>(QStringLiteral("deleteForever"));
+        f.click(next); // the same spot, the pointer never moved
+        QCOMPARE(f.provider->archivedPages().size(), 2);
+        QTest::mouseMove(next, QPoint(2, 2));
+        f.moveAndClick(next);
+        QTRY_COMPARE(f.provider->archivedPages().size(), 1);
+    }
+
+    // A stored workspace that cannot be read: the default one stands in, the user is told once, and
+    // the kept text can be written to a file as it was.
+    void keptAsideWorkspaceIsMentioned()
+    {
+        QTemporaryDir dir;
+        UiFixture f;
+        const std::string broken = "{\"workspaceId\": \"ws_1\", \"pages\": [1, 2";
+        f.state->values[kWorkspaceKey] = broken;
+        f.start();
+        QTRY_VERIFY(f.find(QStringLiteral("keptAsideNotice")));
+        QVERIFY(f.find<QLabel>(QStringLiteral("keptAsideText"))->text().contains(QStringLiteral("따로 보관")));
+        keepScreenshot(*f.window, QStringLiteral("kept-aside-light"));
+        f.files->savePath = dir.filePath(QStringLiteral("kept.json"));
+        f.click(f.find(QStringLiteral("keptAsideSave")));
+        OverlayHost* host = OverlayHost::of(f.window.get());
+        QTRY_VERIFY(host->activeToast());
+        QCOMPARE(host->activeToast()->title(), QStringLiteral("저장 완료"));
+        QString error;
+        QCOMPARE(readWholeFile(*f.files->savePath, &error), std::optional(broken));
+        QVERIFY(f.find(QStringLiteral("keptAsideNotice"))); // stays until closed
+        f.click(f.find(QStringLiteral("keptAsideClose")));
+        QTRY_VERIFY(!f.find(QStringLiteral("keptAsideNotice")));
+
+        // The next start reads the saved default workspace: nothing to mention.
+        f.provider->saveNow();
+        QTRY_VERIFY(f.state->writeCount() >= 1);
+        UiFixture g;
+        g.state = f.state;
+        g.start();
+        g.settle(100);
+        QVERIFY(!g.find(QStringLiteral("keptAsideNotice")));
+    }
+
     void saveAndLoadShowToasts()
     {
         QTemporaryDir dir;
@@ -334,6 +462,10 @@ private slots:
         f.click(f.find(QStringLiteral("confirmAccept")));
         QTRY_COMPARE(host->activeToast()->title(), QStringLiteral("불러오기 실패"));
         QCOMPARE(host->activeToast()->kind(), OverlayHost::ToastKind::error);
+        // Said in Korean; the reader's own words stay available as the tooltip.
+        QCOMPARE(host->activeToast()->message(),
+                 QStringLiteral("파일을 읽을 수 없습니다: Ondrel 작업 공간 파일이 아니거나 내용이 손상되었습니다"));
+        QVERIFY(!host->activeToast()->toolTip().isEmpty());
         QCOMPARE(f.provider->store().workspaceName, QStringLiteral("My Ondrel"));
         QTest::qWait(Toast::kEnterMs);
         keepScreenshot(*f.window, QStringLiteral("toast-error-light"));
