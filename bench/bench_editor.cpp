@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +122,33 @@ int main(int argc, char** argv)
         provider.navigateToPage(bigId);
         while (blocks->item(blocks->shownIds().last()) == nullptr)
             QApplication::processEvents();
+        settle();
+    }
+
+    // Scrolling the whole page from top to bottom, a wheel step (120 px) at a time, each step painted.
+    {
+        auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(0);
+        settle();
+        std::vector<double> steps;
+        QElapsedTimer whole;
+        whole.start();
+        while (bar->value() < bar->maximum()) {
+            QElapsedTimer t;
+            t.start();
+            bar->setValue(bar->value() + 120);
+            scroll->viewport()->repaint();
+            settle();
+            steps.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const double total = whole.nsecsElapsed() / 1e6;
+        std::sort(steps.begin(), steps.end());
+        std::printf("scroll step (120 px, painted):    %8.3f ms median, %8.3f ms p95; %zu steps, page %d px, "
+                    "top to bottom %.0f ms\n",
+                    steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.size(),
+                    scroll->widget()->height(), total);
+        bar->setValue(0);
         settle();
     }
 

@@ -196,6 +196,26 @@ private slots:
         QTRY_VERIFY(!f.find(QStringLiteral("iconPicker")));
     }
 
+    // Keys typed right after Enter or Backspace, before the event loop turns, land in the block the
+    // caret moved to.
+    void keysRightAfterEnterLandInTheNewBlock()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("first")});
+        f.field(0)->setFocus();
+        f.field(0)->moveCursor(QTextCursor::End);
+        for (const char* word : {"two", "three"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(word));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+        f.settle();
+        QCOMPARE(f.texts(), (QStringList{"first", "two", "three!"}));
+    }
+
     void enterAndBackspace()
     {
         EditorFixture f;

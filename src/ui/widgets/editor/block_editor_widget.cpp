@@ -324,7 +324,14 @@ void BlockEditorWidget::focusBlock(const QString& blockId)
 {
     m_focusedId = blockId;
     refresh();
-    // Once the refreshed rows are laid out, the block's field takes the keyboard.
+    // The field takes the keyboard at once: keys typed right after Enter are already on their way and
+    // must land in the new block, not in the one they were typed after.
+    if (BlockItem* item = m_items.value(blockId))
+        if (auto* view = qobject_cast<BlockView*>(item->view()); view && view->field() && view->field()->isVisible()) {
+            view->field()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    // A row still to be made in a later batch takes it once it is there.
     QPointer<BlockEditorWidget> self(this);
     QTimer::singleShot(0, this, [self, blockId] {
         if (!self)
