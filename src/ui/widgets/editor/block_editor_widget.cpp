@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -141,6 +142,16 @@ void BlockItem::leaveEvent(QEvent*)
 {
     m_hovered = false;
     fadeHandles();
+}
+
+void BlockItem::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A row that slides away from under a resting pointer (rows added above it) gets no leave event.
+    if (m_hovered && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        m_hovered = false;
+        fadeHandles();
+    }
 }
 
 void BlockItem::fadeHandles()
