@@ -305,10 +305,80 @@ private slots:
         QCOMPARE(hits[0].snippet, QStringLiteral("회의 메모"));
         QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->updateBlockText(bad.id, QStringLiteral("x")));
         QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->toggleTodo(bad.id));
-        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->deleteBlock(bad.id));
-        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->deletePermanently(page));
         QCOMPARE(encodeWorkspace(broken.p->store()), before);
         QVERIFY(!broken.p->hasPendingAutoSave());
+    }
+
+    // Deleting needs only ids (and the type of a column's cards): an unreadable block goes with its page.
+    void unreadableBlocksCanBeDeleted_data()
+    {
+        QTest::addColumn<bool>("wholePage");
+        QTest::newRow("the block") << false;
+        QTest::newRow("its page from the trash") << true;
+    }
+
+    void unreadableBlocksCanBeDeleted()
+    {
+        QFETCH(bool, wholePage);
+        Workspace w;
+        const QString page = w.p->createPage(PageType::note).id;
+        const BlockModel good = w.addText(page, "memo");
+        const BlockModel bad = w.addText(page, "broken");
+        WorkspaceStore s = w.p->store();
+        s.blocks.find(bad.id)->editJson()["createdAt"] = 12;
+        Workspace broken(s);
+        if (wholePage) {
+            broken.p->archivePage(page);
+            broken.p->deletePermanently(page);
+            QVERIFY(!broken.hasPage(page));
+            QVERIFY(!broken.hasBlock(good.id));
+        } else {
+            broken.p->deleteBlock(bad.id);
+            QCOMPARE(broken.page(page).blockIds, QStringList{good.id});
+        }
+        QVERIFY(!broken.hasBlock(bad.id));
+        QVERIFY(broken.p->hasPendingAutoSave());
+    }
+
+    // A bad file may link a card to a page of the tree or to its own board, or list a column among
+    // its own children; deleting the board must not touch a page record it already removed.
+    void deletingLoopedBoardsIsSafe_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("card linked to its own board") << "board";
+        QTest::newRow("card linked to the board's parent") << "parent";
+        QTest::newRow("card linked to a root page") << "root";
+        QTest::newRow("column among its own children") << "column";
+    }
+
+    void deletingLoopedBoardsIsSafe()
+    {
+        QFETCH(QString, link);
+        Workspace setup;
+        const QString parent = setup.named(PageType::note, "parent");
+        const QString other = setup.named(PageType::note, "other");
+        const QString board = setup.named(PageType::board, "board", parent);
+        const BlockModel column = setup.p->getBoardColumns(board).first();
+        const BlockModel card = setup.p->createBoardCard(board, column.id, QStringLiteral("card"));
+        WorkspaceStore s = setup.p->store();
+        if (link == QLatin1String("column")) {
+            s.blocks.find(column.id)->editJson()["children"].push_back(toStd(column.id));
+        } else {
+            const QString target = link == QLatin1String("board") ? board : link == QLatin1String("parent") ? parent : other;
+            s.blocks.find(card.id)->editJson()["linkedPageId"] = toStd(target);
+        }
+        Workspace w(s);
+        w.p->archivePage(board);
+        w.p->deletePermanently(board);
+        QVERIFY(!w.hasPage(board));
+        QVERIFY(!w.hasBlock(column.id));
+        QVERIFY(!w.hasBlock(card.id));
+        QVERIFY(w.hasPage(parent));
+        QVERIFY(w.hasPage(other));
+        QVERIFY(!w.page(parent).children.contains(board));
+        QCOMPARE(w.p->store().rootPageIds, (QStringList{parent, other}));
+        // What is left is a document that reads back.
+        QCOMPARE(decodeWorkspace(encodeWorkspace(w.p->store())).pages.size(), w.p->store().pages.size());
     }
 
     void searchRanksAndCuts()
@@ -574,6 +644,110 @@ private slots:
         QVERIFY(QFile::exists(*r.path));
     }
 
+    // Lower-cased texts are compared: case folding would make "μ" find "µ" and "s" find "ſ".
+    void searchLowerCases_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("snippet"); // empty: not found
+        QTest::newRow("micro sign is not mu") << "5µs" << "μs" << "";
+        QTest::newRow("long s is not s") << "ſtraße" << "str" << "";
+        QTest::newRow("dotted I, plain i") << "İstanbul" << "istanbul" << "";
+        QTest::newRow("dotted I, lower-cased") << "İstanbul" << "i̇stanbul" << "İstanbul";
+        QTest::newRow("upper query") << "İstanbul" << "İSTANBUL" << "İstanbul";
+        QTest::newRow("sharp s") << "Straße" << "STRASSE" << "";
+        QTest::newRow("positions after a dotted I")
+            << QString(30, QChar(0x130)) + " needle " + QString(30, QLatin1Char('z')) << "NEEDLE"
+            << "..." + QString(19, QChar(0x130)) + " needle " + QString(19, QLatin1Char('z')) + "...";
+    }
+
+    void searchLowerCases()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(QString, snippet);
+        Workspace w;
+        const QString page = w.named(PageType::note, "page");
+        w.addText(page, text);
+        const auto hits = w.p->search(query);
+        QCOMPARE(hits.isEmpty() ? QString() : hits[0].snippet.value_or(QString()), snippet);
+        // Titles are compared the same way.
+        w.p->updatePageTitle(page, text);
+        QCOMPARE(w.p->search(query).size(), snippet.isEmpty() ? 0 : 2);
+    }
+
+    void schedulesMustBeObjectsWithAnId_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("number") << QByteArray("1");
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("no id") << QByteArray(R"({"title":"t"})");
+        QTest::newRow("numeric id") << QByteArray(R"({"id":1,"title":"t"})");
+    }
+
+    void schedulesMustBeObjectsWithAnId()
+    {
+        QFETCH(QByteArray, value);
+        Workspace w;
+        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        w.p->addCalendarSchedule(dateKey(2025, 3, 7), parseJson(value.toStdString()));
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(w.p->store().calendarSchedules.empty());
+        QVERIFY(!w.p->hasPendingAutoSave());
+    }
+
+    // Edits waiting for their automatic save when an import fails to be stored are saved afterwards.
+    void failedImportKeepsThePendingSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.json"));
+        QVERIFY(!writeWholeFile(path, encodeWorkspace(WorkspaceStore::create())));
+        Workspace w;
+        const QString mine = w.named(PageType::note, "mine");
+        QTRY_VERIFY(!w.p->hasPendingAutoSave() && !w.p->isSaving());
+        w.p->updatePageTitle(mine, QStringLiteral("edited"));
+        QVERIFY(w.p->hasPendingAutoSave());
+        w.state->failWrites = true;
+        auto files = std::make_shared<ScriptedFiles>();
+        files->openPath = path;
+        w.p->setFileAccess(files);
+        const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
+        QVERIFY(!r.replaced && r.error);
+        QVERIFY(w.p->hasPendingAutoSave());
+        w.state->failWrites = false;
+        QTRY_VERIFY(w.state->value(kWorkspaceKey).value_or("").find("edited") != std::string::npos);
+    }
+
+    // What an import stores must read back; the import is refused before anything is replaced.
+    void importedZonedDateNearYear9999ReadsBack()
+    {
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.json"));
+        WorkspaceStore incoming = WorkspaceStore::create();
+        PageModel page = PageModel::create(QStringLiteral("late"));
+        incoming.rootPageIds << page.id;
+        incoming.pages.insertOrAssign(page.id, page);
+        std::string text = encodeWorkspace(incoming);
+        const std::string created = "\"createdAt\":\"" + page.createdAt.toIsoStdString() + "\"";
+        text.replace(text.find(created), created.size(), "\"createdAt\":\"9999-12-31T20:00:00Z\"");
+        QVERIFY(!writeWholeFile(path, text));
+        Workspace w;
+        auto files = std::make_shared<ScriptedFiles>();
+        files->openPath = path;
+        w.p->setFileAccess(files);
+        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
+        QVERIFY2(r.replaced, qPrintable(r.error.value_or(QString())));
+        QVERIFY(!w.p->isImporting());
+        QVERIFY(changed.size() >= 2); // the import was shown under way, then done
+        // The stored text opens again.
+        const WorkspaceStore stored = decodeWorkspace(*w.state->value(kWorkspaceKey));
+        QCOMPARE(stored.pages.find(page.id)->createdAt.year, 10000);
+    }
+
     void failedImportsAndExportsChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -581,6 +755,7 @@ private slots:
         QTest::newRow("no workspaceId") << QByteArray(R"({"pages":{}})") << "\"workspaceId\" is missing";
         QTest::newRow("array") << QByteArray("[]") << "must be a JSON object";
         QTest::newRow("not JSON") << QByteArray("hello") << "not valid JSON";
+        QTest::newRow("NUL then junk") << QByteArray("{\"workspaceId\":\"w\"}") + '\0' + QByteArray("THIS IS NOT JSON {{{") << "NUL byte";
         QTest::newRow("missing file") << QByteArray() << "No such file";
     }
 

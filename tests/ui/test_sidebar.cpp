@@ -187,6 +187,42 @@ private slots:
         QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
     }
 
+    // A file that names a page twice opens, shows each page once and survives collapsing and expanding.
+    void repeatedIdsInADocument_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("root listed twice") << "root";
+        QTest::newRow("child under two parents") << "parents";
+        QTest::newRow("child listed twice") << "children";
+    }
+
+    void repeatedIdsInADocument()
+    {
+        QFETCH(QString, fault);
+        WorkspaceStore s = StorageService::createDefault();
+        const QString start = s.rootPageIds[0], project = s.rootPageIds[1];
+        PageModel& projectPage = *s.pages.find(project);
+        const QString note = projectPage.children[0];
+        if (fault == QLatin1String("root"))
+            s.rootPageIds = {start, project, start, project};
+        else if (fault == QLatin1String("parents"))
+            s.pages.find(start)->children = {note};
+        else
+            projectPage.children = {note, note};
+        UiFixture f;
+        f.state->values[kWorkspaceKey] = encodeWorkspace(s);
+        f.start();
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& title : {QStringLiteral("시작하기"), QStringLiteral("프로젝트")})
+                if (QWidget* arrow = row(f, title) ? row(f, title)->findChild<QWidget*>(QStringLiteral("expandArrow")) : nullptr)
+                    f.click(arrow);
+            const QStringList titles = treeTitles(f);
+            QCOMPARE(titles.count(QStringLiteral("노트")), round == 0 ? 1 : 0);
+            QCOMPARE(titles.count(QStringLiteral("시작하기")), 1);
+            QCOMPARE(titles.count(QStringLiteral("프로젝트")), 1);
+        }
+    }
+
     void homeAndCalendar()
     {
         UiFixture f;

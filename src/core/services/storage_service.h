@@ -55,6 +55,9 @@ public:
     // `done` receives an error message when the write failed.
     void saveWorkspace(WorkspaceStore& store, QObject* context, std::function<void(std::optional<QString>)> done);
 
+    // Hands an already encoded document to the writer thread, as saveWorkspace does.
+    void saveEncoded(std::string text, QObject* context, std::function<void(std::optional<QString>)> done);
+
     // Blocks until every write asked for so far is in the store.
     void waitForWrites();
 

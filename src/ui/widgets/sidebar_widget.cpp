@@ -227,9 +227,11 @@ SidebarWidget::TreeShape SidebarWidget::treeShape() const
             add(rowKey(e));
     }
     add(QStringLiteral("P%1").arg(m_pagesExpanded));
-    if (m_pagesExpanded)
+    if (m_pagesExpanded) {
+        QSet<QString> seen; // one row per page, even when a bad file lists a page twice
         for (const PageModel& p : m_provider.rootPages())
-            shape.pages += entriesUnder(p.id);
+            collectTree(shape.pages, p.id, 0, seen);
+    }
     for (const TreeEntry& e : shape.pages)
         add(rowKey(e));
     const QList<PageModel> archived = m_provider.archivedPages();
