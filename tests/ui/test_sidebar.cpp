@@ -383,6 +383,36 @@ private slots:
         QCOMPARE(host->activeToast(), before);
     }
 
+    // A large file is decoded off the UI thread: the sidebar shows the import under way meanwhile.
+    void importShowsItIsUnderWay()
+    {
+        QTemporaryDir dir;
+        UiFixture f;
+        f.start();
+        WorkspaceStore big = StorageService::createDefault();
+        PageModel& first = *big.pages.find(big.rootPageIds[0]);
+        for (int i = 0; i < 8000; ++i) {
+            BlockModel b = BlockModel::create(first.id, BlockType::text);
+            b.text = QStringLiteral("줄 %1").arg(i);
+            first.blockIds << b.id;
+            big.blocks.insertOrAssign(b.id, b.toJson());
+        }
+        big.workspaceName = QStringLiteral("큰 공간");
+        f.files->openPath = dir.filePath(QStringLiteral("big.json"));
+        QVERIFY(!writeWholeFile(*f.files->openPath, encodeWorkspace(big)));
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "loadAction");
+        QTRY_VERIFY(f.find(QStringLiteral("confirmAccept")));
+        f.find<QAbstractButton>(QStringLiteral("confirmAccept"))->click();
+        QVERIFY(f.provider->isImporting());
+        auto* indicator = f.find<BottomDropdownButton>(QStringLiteral("saveIndicator"));
+        QTRY_COMPARE(indicator->text(), QStringLiteral("불러오는 중..."));
+        QTRY_COMPARE_WITH_TIMEOUT(f.provider->store().workspaceName, QStringLiteral("큰 공간"), 60000);
+        QTRY_COMPARE(indicator->text(), QStringLiteral("저장됨"));
+        QVERIFY(!f.provider->isImporting());
+    }
+
     void toastTimings()
     {
         UiFixture f;

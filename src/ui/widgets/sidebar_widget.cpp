@@ -189,7 +189,9 @@ void SidebarWidget::refresh()
     m_name->setText(m_provider.store().workspaceName);
     m_name->setToolTip(m_provider.store().workspaceName);
     static_cast<SidebarRow*>(m_calendarButton)->setActive(m_provider.showCalendar());
-    if (m_provider.isSaving())
+    if (m_provider.isImporting())
+        m_bottom->setState(BottomDropdownButton::State::importing);
+    else if (m_provider.isSaving())
         m_bottom->setState(BottomDropdownButton::State::saving);
     else if (m_provider.saveFailed())
         m_bottom->setState(BottomDropdownButton::State::failed, m_provider.lastSaveError());
