@@ -303,12 +303,7 @@ private slots:
         QTest::newRow("expanded, three digits") << "-001-01-01" << "";
         QTest::newRow("comma fraction") << "2025-03-07T09:05:01,25" << "2025-03-07T09:05:01.250";
         QTest::newRow("offset out of range") << "2025-03-07T09:05:01+24:00" << "";
-    }
-
-    void zonedDateTimes_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("written");
+        // Zoned times become Seoul time.
         QTest::newRow("Z") << "2025-03-07T00:00:00.000001Z" << "2025-03-07T09:00:00.000001";
         QTest::newRow("offset") << "2025-03-07T09:00:00+09:00" << "2025-03-07T09:00:00.000";
         QTest::newRow("basic offset") << "2025-03-07T01:30:00-0730" << "2025-03-07T18:00:00.000";
@@ -317,8 +312,8 @@ private slots:
         QTest::newRow("end of day, zoned") << "2025-03-07T24:00:00Z" << "2025-03-08T09:00:00.000";
     }
 
-    // Zoned times become Seoul time; whatever is read is written so that it reads back the same.
-    void zonedDateTimes()
+    // Whatever is read is written so that it reads back the same.
+    void dateTimes()
     {
         qputenv("TZ", "Asia/Seoul");
         tzset();
@@ -326,7 +321,8 @@ private slots:
         QFETCH(QString, written);
         const auto t = LocalDateTime::parse(QStringView(text));
         QCOMPARE(t ? t->toIsoString() : QString(), written);
-        QCOMPARE(LocalDateTime::parse(QStringView(written)), t);
+        if (t)
+            QCOMPARE(LocalDateTime::parse(QStringView(written)), t);
     }
 
     void datesNearTheEndsOfTheRangeReadBack_data()
@@ -351,14 +347,6 @@ private slots:
         const WorkspaceStore s = decodeWorkspace(replaced(kDoc, "2025-03-07T09:05:01.250123", "9999-12-31T20:00:00Z"));
         const std::string text = encodeVerified(s);
         QCOMPARE(decodeWorkspace(text).pages.find(QStringLiteral("page_a"))->createdAt.year, 10000);
-    }
-
-    void dateTimes()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, written);
-        const auto t = LocalDateTime::parse(QStringView(text));
-        QCOMPARE(t ? t->toIsoString() : QString(), written);
     }
 
     void dateKeys()

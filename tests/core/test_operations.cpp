@@ -54,6 +54,26 @@ struct Workspace
     }
 };
 
+// A workspace with one note page: a block, then one whose object cannot be read as a block.
+struct BrokenPage
+{
+    QString page;
+    BlockModel good;
+    BlockModel bad;
+    std::unique_ptr<Workspace> workspace;
+};
+
+BrokenPage pageWithUnreadableBlock(const QString& goodText, const QString& badText)
+{
+    Workspace w;
+    const QString page = w.p->createPage(PageType::note).id;
+    const BlockModel good = w.addText(page, goodText);
+    const BlockModel bad = w.addText(page, badText);
+    WorkspaceStore s = w.p->store();
+    s.blocks.find(bad.id)->editJson()["createdAt"] = 12;
+    return {page, good, bad, std::make_unique<Workspace>(s)};
+}
+
 // Answers the file dialogs from the test.
 class ScriptedFiles final : public FileAccess
 {
@@ -290,13 +310,8 @@ private slots:
 
     void unreadableBlockFailsCleanly()
     {
-        Workspace w;
-        const QString page = w.p->createPage(PageType::note).id;
-        const BlockModel good = w.addText(page, "회의 메모");
-        const BlockModel bad = w.addText(page, "회의 깨짐");
-        WorkspaceStore s = w.p->store();
-        s.blocks.find(bad.id)->editJson()["createdAt"] = 12;
-        Workspace broken(s);
+        const auto [page, good, bad, w] = pageWithUnreadableBlock("회의 메모", "회의 깨짐");
+        Workspace& broken = *w;
         const std::string before = encodeWorkspace(broken.p->store());
 
         // Search skips it; operations on it throw and change nothing.
@@ -320,13 +335,8 @@ private slots:
     void unreadableBlocksCanBeDeleted()
     {
         QFETCH(bool, wholePage);
-        Workspace w;
-        const QString page = w.p->createPage(PageType::note).id;
-        const BlockModel good = w.addText(page, "memo");
-        const BlockModel bad = w.addText(page, "broken");
-        WorkspaceStore s = w.p->store();
-        s.blocks.find(bad.id)->editJson()["createdAt"] = 12;
-        Workspace broken(s);
+        const auto [page, good, bad, w] = pageWithUnreadableBlock("memo", "broken");
+        Workspace& broken = *w;
         if (wholePage) {
             broken.p->archivePage(page);
             broken.p->deletePermanently(page);

@@ -34,11 +34,17 @@ struct PreparedImport
 
 namespace {
 
-PreparedImport prepareImport(const std::string& fileText)
+PreparedImport prepareImport(const QString& path)
 {
     PreparedImport prepared;
+    ReadResult read = readJsonFile(path);
+    if (read.error) {
+        prepared.error = read.error;
+        return prepared;
+    }
     try {
-        prepared.store = decodeWorkspace(fileText);
+        prepared.store = decodeWorkspace(*read.text);
+        read.text.reset(); // the file's text is not needed past here; a large one is freed at once
         prepared.store.lastSyncedAt = LocalDateTime::now();
         prepared.text = encodeVerified(prepared.store);
     } catch (const DocumentError& e) {
@@ -54,17 +60,15 @@ void WorkspaceProvider::importFromJsonFile(std::function<void(ImportResult)> don
     if (!m_files)
         return done({false, QStringLiteral("no file dialogs are available")});
     QPointer<WorkspaceProvider> self(this);
-    pickAndReadJsonFile(*m_files, [self, done](ReadResult read) {
+    pickJsonFile(*m_files, [self, done](std::optional<QString> path) {
         if (!self)
             return;
-        if (read.error)
-            return done({false, read.error});
-        if (!read.text)
+        if (!path)
             return done({false, std::nullopt});
 
-        // A file of many megabytes takes seconds to decode and check: that runs on a worker thread,
-        // and only the swap into memory comes back here. The watcher goes with the provider, so a
-        // result that arrives after it is dropped.
+        // A file of many megabytes takes seconds to read, decode and check: that runs on a worker
+        // thread, and only the swap into memory comes back here. The watcher goes with the provider,
+        // so a result that arrives after it is dropped.
         auto promise = std::make_shared<QPromise<PreparedImport>>();
         auto* watcher = new QFutureWatcher<PreparedImport>(self);
         QObject::connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, done] {
@@ -76,8 +80,8 @@ void WorkspaceProvider::importFromJsonFile(std::function<void(ImportResult)> don
         ++self->m_importsDecoding;
         emit self->changed();
         promise->start();
-        QThreadPool::globalInstance()->start([promise, text = std::make_shared<std::string>(std::move(*read.text))] {
-            promise->addResult(prepareImport(*text));
+        QThreadPool::globalInstance()->start([promise, path = *path] {
+            promise->addResult(prepareImport(path));
             promise->finish();
         });
     });
