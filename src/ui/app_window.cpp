@@ -93,7 +93,8 @@ void AppWindow::askBeforeClosing()
     auto* heading = new QLabel(QStringLiteral("저장하지 못한 변경 사항이 있습니다"), panel);
     heading->setFont(appFont(18, QFont::DemiBold));
     column->addWidget(heading);
-    auto* body = new QLabel(QStringLiteral("지금 닫으면 마지막 변경 사항이 사라집니다.\n%1").arg(m_provider.lastSaveError()), panel);
+    auto* body = new QLabel(
+        QStringLiteral("지금 닫으면 마지막 변경 사항이 사라집니다.\n%1").arg(m_provider.lastSaveError()), panel);
     body->setFont(appFont(14));
     body->setWordWrap(true);
     column->addWidget(body);

@@ -765,7 +765,8 @@ private slots:
         QTest::newRow("no workspaceId") << QByteArray(R"({"pages":{}})") << "\"workspaceId\" is missing";
         QTest::newRow("array") << QByteArray("[]") << "must be a JSON object";
         QTest::newRow("not JSON") << QByteArray("hello") << "not valid JSON";
-        QTest::newRow("NUL then junk") << QByteArray("{\"workspaceId\":\"w\"}") + '\0' + QByteArray("THIS IS NOT JSON {{{") << "NUL byte";
+        QTest::newRow("NUL then junk") << QByteArray("{\"workspaceId\":\"w\"}") + '\0' + QByteArray("THIS IS NOT JSON {{{")
+                                       << "NUL byte";
         QTest::newRow("missing file") << QByteArray() << "No such file";
     }
 

@@ -69,7 +69,9 @@ QString excerptAround(std::string_view text, std::size_t position)
     std::size_t begin = position > kExcerptBefore ? position - kExcerptBefore : 0;
     std::size_t end = std::min(text.size(), position + kExcerptAfter);
     // Start and stop on character boundaries, so the excerpt holds no broken UTF-8 sequence.
-    auto continuation = [&](std::size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    auto continuation = [&](std::size_t i) {
+        return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
     while (begin < position && continuation(begin))
         ++begin;
     while (end > position && continuation(end))
@@ -78,7 +80,8 @@ QString excerptAround(std::string_view text, std::size_t position)
     for (QChar& c : excerpt)
         if (c.unicode() < 0x20)
             c = QLatin1Char(' ');
-    return (begin > 0 ? QStringLiteral("…") : QString()) + excerpt + (end < text.size() ? QStringLiteral("…") : QString());
+    return (begin > 0 ? QStringLiteral("…") : QString()) + excerpt
+           + (end < text.size() ? QStringLiteral("…") : QString());
 }
 
 // Builds an ordered_json tree from SAX events with a bounded depth. Same shape as nlohmann's own DOM

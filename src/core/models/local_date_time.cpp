@@ -4,8 +4,8 @@
 #include <QTimeZone>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace ondrel {
@@ -252,7 +252,8 @@ std::string LocalDateTime::toIsoStdString() const
     const int ms = microsecond / 1000;
     const int rest = microsecond % 1000;
     if (rest == 0)
-        std::snprintf(buf, sizeof buf, "%s-%02d-%02dT%02d:%02d:%02d.%03d", yearText, month, day, hour, minute, second, ms);
+        std::snprintf(buf, sizeof buf, "%s-%02d-%02dT%02d:%02d:%02d.%03d", yearText, month, day, hour, minute, second,
+                      ms);
     else
         std::snprintf(buf, sizeof buf, "%s-%02d-%02dT%02d:%02d:%02d.%03d%03d", yearText, month, day, hour, minute,
                       second, ms, rest);

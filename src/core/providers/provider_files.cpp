@@ -100,7 +100,7 @@ void WorkspaceProvider::finishImport(PreparedImport prepared, const std::functio
     m_importing = true;
     m_autoSaveTimer.stop();
     QPointer<WorkspaceProvider> self(this);
-    m_storage->saveEncoded(std::move(prepared.text), this, [self, incoming, done, hadPendingSave](std::optional<QString> error) {
+    auto stored = [self, incoming, done, hadPendingSave](std::optional<QString> error) {
         WorkspaceProvider& p = *self;
         p.m_importing = false;
         if (!error) {
@@ -115,7 +115,8 @@ void WorkspaceProvider::finishImport(PreparedImport prepared, const std::functio
         }
         emit p.changed();
         done({!error, error});
-    });
+    };
+    m_storage->saveEncoded(std::move(prepared.text), this, std::move(stored));
 }
 
 } // namespace ondrel

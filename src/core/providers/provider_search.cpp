@@ -14,14 +14,16 @@ constexpr qsizetype kSnippetContext = 20;
 // Where a match found at [from, from + length) of text.toLower() lies in `text`. Lower-casing keeps
 // the length of every character but one (İ becomes i and a combining dot), so positions only need
 // mapping when the lengths differ; a match that ends inside such a pair takes the whole character.
-std::pair<qsizetype, qsizetype> originalSpan(const QString& text, qsizetype loweredLength, qsizetype from, qsizetype length)
+std::pair<qsizetype, qsizetype> originalSpan(const QString& text, qsizetype loweredLength, qsizetype from,
+                                             qsizetype length)
 {
     if (loweredLength == text.size())
         return {from, from + length};
     qsizetype lowered = 0;
     qsizetype start = -1;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
         const qsizetype next = lowered + text.mid(i, units).toLower().size();
         if (start < 0 && next > from)
             start = i;

@@ -89,7 +89,8 @@ void StorageService::saveWorkspace(WorkspaceStore& store, QObject* context,
     saveEncoded(encodeWorkspace(store), context, std::move(done));
 }
 
-void StorageService::saveEncoded(std::string encoded, QObject* context, std::function<void(std::optional<QString>)> done)
+void StorageService::saveEncoded(std::string encoded, QObject* context,
+                                 std::function<void(std::optional<QString>)> done)
 {
     auto text = std::make_shared<std::string>(std::move(encoded));
     QPointer<QObject> guard(context);
