@@ -423,6 +423,17 @@ private slots:
         QTest::newRow("emoji counts two units") << "🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party" << "party"
                                                 << "...🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party";
         QTest::newRow("leading blank is searched") << "a b" << " b" << "a b";
+        // Lower-cased texts are compared (an empty snippet: not found); case folding would make "μ"
+        // find "µ" and "s" find "ſ".
+        QTest::newRow("micro sign is not mu") << "5µs" << "μs" << "";
+        QTest::newRow("long s is not s") << "ſtraße" << "str" << "";
+        QTest::newRow("dotted I, plain i") << "İstanbul" << "istanbul" << "";
+        QTest::newRow("dotted I, lower-cased") << "İstanbul" << "i̇stanbul" << "İstanbul";
+        QTest::newRow("upper query") << "İstanbul" << "İSTANBUL" << "İstanbul";
+        QTest::newRow("sharp s") << "Straße" << "STRASSE" << "";
+        QTest::newRow("positions after a dotted I")
+            << QString(30, QChar(0x130)) + " needle " + QString(30, QLatin1Char('z')) << "NEEDLE"
+            << "..." + QString(19, QChar(0x130)) + " needle " + QString(19, QLatin1Char('z')) + "...";
     }
 
     void searchSnippets()
@@ -434,8 +445,12 @@ private slots:
         const QString page = w.named(PageType::note, "page");
         w.addText(page, text);
         const auto hits = w.p->search(query);
-        QCOMPARE(hits.size(), 1);
-        QCOMPARE(*hits[0].snippet, snippet);
+        QCOMPARE(hits.size(), snippet.isEmpty() ? 0 : 1);
+        if (!snippet.isEmpty())
+            QCOMPARE(*hits[0].snippet, snippet);
+        // Titles are compared the same way.
+        w.p->updatePageTitle(page, text);
+        QCOMPARE(w.p->search(query).size(), snippet.isEmpty() ? 0 : 2);
     }
 
     void searchScope()
@@ -652,38 +667,6 @@ private slots:
         const FileResult r = await<FileResult>([&](auto done) { w.p->exportToJsonFile(done); });
         QVERIFY(r.path && r.path->startsWith(home.path()));
         QVERIFY(QFile::exists(*r.path));
-    }
-
-    // Lower-cased texts are compared: case folding would make "μ" find "µ" and "s" find "ſ".
-    void searchLowerCases_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QString>("snippet"); // empty: not found
-        QTest::newRow("micro sign is not mu") << "5µs" << "μs" << "";
-        QTest::newRow("long s is not s") << "ſtraße" << "str" << "";
-        QTest::newRow("dotted I, plain i") << "İstanbul" << "istanbul" << "";
-        QTest::newRow("dotted I, lower-cased") << "İstanbul" << "i̇stanbul" << "İstanbul";
-        QTest::newRow("upper query") << "İstanbul" << "İSTANBUL" << "İstanbul";
-        QTest::newRow("sharp s") << "Straße" << "STRASSE" << "";
-        QTest::newRow("positions after a dotted I")
-            << QString(30, QChar(0x130)) + " needle " + QString(30, QLatin1Char('z')) << "NEEDLE"
-            << "..." + QString(19, QChar(0x130)) + " needle " + QString(19, QLatin1Char('z')) + "...";
-    }
-
-    void searchLowerCases()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, query);
-        QFETCH(QString, snippet);
-        Workspace w;
-        const QString page = w.named(PageType::note, "page");
-        w.addText(page, text);
-        const auto hits = w.p->search(query);
-        QCOMPARE(hits.isEmpty() ? QString() : hits[0].snippet.value_or(QString()), snippet);
-        // Titles are compared the same way.
-        w.p->updatePageTitle(page, text);
-        QCOMPARE(w.p->search(query).size(), snippet.isEmpty() ? 0 : 2);
     }
 
     void schedulesMustBeObjectsWithAnId_data()

@@ -38,15 +38,14 @@ void repairTree(WorkspaceStore& s)
             listedUnder[child].append(id);
     }
     const QSet<QString> roots(s.rootPageIds.cbegin(), s.rootPageIds.cend());
-    for (auto it = listedUnder.cbegin(); it != listedUnder.cend(); ++it) {
-        const QString& childId = it.key();
-        const PageModel* child = s.pages.find(childId);
-        const QStringList& parents = it.value();
-        if (!child || parents.size() + (roots.contains(childId) ? 1 : 0) < 2)
+    // In document order, so the pages that move to the root keep that order.
+    for (const auto& [childId, child] : s.pages) {
+        const QStringList parents = listedUnder.value(childId);
+        if (parents.size() + (roots.contains(childId) ? 1 : 0) < 2)
             continue;
-        const bool underParent = child->parentId && *child->parentId != childId && parents.contains(*child->parentId);
+        const bool underParent = child.parentId && *child.parentId != childId && parents.contains(*child.parentId);
         for (const QString& parentId : parents)
-            if (!underParent || parentId != *child->parentId)
+            if (!underParent || parentId != *child.parentId)
                 s.pages.find(parentId)->children.removeAll(childId);
         if (underParent)
             s.rootPageIds.removeAll(childId);
