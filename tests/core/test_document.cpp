@@ -132,23 +132,28 @@ private slots:
     void parseErrorsQuoteAShortExcerpt_data()
     {
         QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("near");
         const QByteArray tail(1 << 20, 'x');
-        QTest::newRow("open string") << QByteArray("{\"workspaceId\":\"") + tail;
-        QTest::newRow("bad escape late") << QByteArray("{\"workspaceId\":\"") + tail + "\\q\"}";
-        QTest::newRow("control character") << QByteArray("{\"workspaceId\":\"") + tail + "\n\"}";
-        QTest::newRow("long literal") << QByteArray("{\"workspaceId\":tru") + tail;
-        QTest::newRow("NUL after a long string") << QByteArray("{\"workspaceId\":\"") + tail + "\"}" + QByteArray(1, '\0') + tail;
+        QTest::newRow("open string") << QByteArray("{\"workspaceId\":\"") + tail << "xxxx";
+        QTest::newRow("bad escape late") << QByteArray("{\"workspaceId\":\"") + tail + "\\q\"}" << "xxxx";
+        QTest::newRow("control character") << QByteArray("{\"workspaceId\":\"") + tail + "\n\"}" << "xxxx";
+        QTest::newRow("long literal") << QByteArray("{\"workspaceId\":tru") + tail << "xxxx";
+        QTest::newRow("NUL after a long string")
+            << QByteArray("{\"workspaceId\":\"") + tail + "\"}" + QByteArray(1, '\0') + tail << "xxxx";
+        QTest::newRow("number of a million digits") << QByteArray("{\"workspaceId\":1") + QByteArray(1 << 20, '0') + "}"
+                                                    << "0000";
     }
 
     void parseErrorsQuoteAShortExcerpt()
     {
         QFETCH(QByteArray, text);
+        QFETCH(QString, near);
         try {
             decodeWorkspace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
             QFAIL("the document was accepted");
         } catch (const DocumentError& e) {
             QVERIFY2(e.message().size() < 300, qPrintable(e.message().left(300)));
-            QVERIFY2(e.message().contains(QStringLiteral("xxxx")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(near), qPrintable(e.message()));
         }
     }
 

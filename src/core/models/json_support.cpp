@@ -62,6 +62,19 @@ void mergeRepeatedKeys(Entries& entries)
 // that ends inside a long string must not give a message as long as the file.
 constexpr std::size_t kExcerptBefore = 24;
 constexpr std::size_t kExcerptAfter = 16;
+// nlohmann's own reason may quote a whole token too (a number of a million digits); it is cut here.
+constexpr std::size_t kMaxReason = 160;
+
+// Cuts UTF-8 text to at most `size` bytes, on a character boundary.
+void cutUtf8(std::string& text, std::size_t size)
+{
+    if (text.size() <= size)
+        return;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    text.resize(size);
+    text += "…";
+}
 
 QString excerptAround(std::string_view text, std::size_t position)
 {
@@ -124,6 +137,7 @@ public:
         error = ex.what();
         if (const auto cut = error.find("; last read: "); cut != std::string::npos)
             error.resize(cut);
+        cutUtf8(error, kMaxReason);
         error += "; near \"" + toStd(excerptAround(m_text, position > 0 ? position - 1 : 0)) + '"';
         return false;
     }
