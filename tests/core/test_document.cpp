@@ -126,35 +126,16 @@ private slots:
             "NUL byte");
         row("NUL alone after", std::string(R"({"workspaceId":"ws_1"})") + std::string(1, '\0'), "NUL byte");
         row("text after the value", std::string(R"({"workspaceId":"ws_1"} x)"), "not valid JSON");
-    }
-
-    // A file that ends inside a long string names the place, not the whole string.
-    void parseErrorsQuoteAShortExcerpt_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("near");
+        // A file that ends inside a long string names the place, not the whole string.
         const QByteArray tail(1 << 20, 'x');
-        QTest::newRow("open string") << QByteArray("{\"workspaceId\":\"") + tail << "xxxx";
-        QTest::newRow("bad escape late") << QByteArray("{\"workspaceId\":\"") + tail + "\\q\"}" << "xxxx";
-        QTest::newRow("control character") << QByteArray("{\"workspaceId\":\"") + tail + "\n\"}" << "xxxx";
-        QTest::newRow("long literal") << QByteArray("{\"workspaceId\":tru") + tail << "xxxx";
+        QTest::newRow("open string") << QByteArray("{\"workspaceId\":\"") + tail << QStringLiteral("xxxx");
+        QTest::newRow("bad escape late") << QByteArray("{\"workspaceId\":\"") + tail + "\\q\"}" << QStringLiteral("xxxx");
+        QTest::newRow("control character") << QByteArray("{\"workspaceId\":\"") + tail + "\n\"}" << QStringLiteral("xxxx");
+        QTest::newRow("long literal") << QByteArray("{\"workspaceId\":tru") + tail << QStringLiteral("xxxx");
         QTest::newRow("NUL after a long string")
-            << QByteArray("{\"workspaceId\":\"") + tail + "\"}" + QByteArray(1, '\0') + tail << "xxxx";
+            << QByteArray("{\"workspaceId\":\"") + tail + "\"}" + QByteArray(1, '\0') + tail << QStringLiteral("xxxx");
         QTest::newRow("number of a million digits") << QByteArray("{\"workspaceId\":1") + QByteArray(1 << 20, '0') + "}"
-                                                    << "0000";
-    }
-
-    void parseErrorsQuoteAShortExcerpt()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(QString, near);
-        try {
-            decodeWorkspace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-            QFAIL("the document was accepted");
-        } catch (const DocumentError& e) {
-            QVERIFY2(e.message().size() < 300, qPrintable(e.message().left(300)));
-            QVERIFY2(e.message().contains(near), qPrintable(e.message()));
-        }
+                                                    << QStringLiteral("0000");
     }
 
     void repairsRepeatedIds_data()
@@ -243,7 +224,8 @@ private slots:
             decodeWorkspace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
             QFAIL("the document was accepted");
         } catch (const DocumentError& e) {
-            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message().left(300)));
+            QVERIFY2(e.message().size() < 300, qPrintable(e.message().left(300)));
         }
     }
 

@@ -690,28 +690,6 @@ private slots:
         QVERIFY(!w.p->hasPendingAutoSave());
     }
 
-    // Edits waiting for their automatic save when an import fails to be stored are saved afterwards.
-    void failedImportKeepsThePendingSave()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("in.json"));
-        QVERIFY(!writeWholeFile(path, encodeWorkspace(WorkspaceStore::create())));
-        Workspace w;
-        const QString mine = w.named(PageType::note, "mine");
-        QTRY_VERIFY(!w.p->hasPendingAutoSave() && !w.p->isSaving());
-        w.p->updatePageTitle(mine, QStringLiteral("edited"));
-        QVERIFY(w.p->hasPendingAutoSave());
-        w.state->failWrites = true;
-        auto files = std::make_shared<ScriptedFiles>();
-        files->openPath = path;
-        w.p->setFileAccess(files);
-        const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
-        QVERIFY(!r.replaced && r.error);
-        QVERIFY(w.p->hasPendingAutoSave());
-        w.state->failWrites = false;
-        QTRY_VERIFY(w.state->value(kWorkspaceKey).value_or("").find("edited") != std::string::npos);
-    }
-
     // What an import stores must read back; the import is refused before anything is replaced.
     void importedZonedDateNearYear9999ReadsBack()
     {
@@ -792,10 +770,15 @@ private slots:
         auto files = std::make_shared<ScriptedFiles>();
         files->openPath = path;
         w.p->setFileAccess(files);
+        QVERIFY(w.p->hasPendingAutoSave()); // the page's creation and title are not saved yet
         const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
         QVERIFY(!r.replaced && r.error);
         QCOMPARE(encodeWorkspace(w.p->store()), memory);
         QCOMPARE(w.p->currentPageId(), mine);
+        // What was waiting to be saved before the import is saved after it.
+        QVERIFY(w.p->hasPendingAutoSave());
+        w.state->failWrites = false;
+        QTRY_VERIFY(w.state->value(kWorkspaceKey).value_or("").find(toStd(mine)) != std::string::npos);
     }
 
     void cancelledDialogsDoNothing()
