@@ -12,7 +12,7 @@ PACKAGES=(
 
 install_missing() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "${PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -51,8 +51,23 @@ bench)
     ./build/release/bench/ondrel-bench "${@:2}"
     ./build/release/bench/ondrel-editor-bench
     ;;
+fuzz)
+    # A short run of every fuzz target (FUZZ_SECONDS each, 30 by default), from the seeds in
+    # fuzz/corpus; what the fuzzer finds worth keeping goes to build/fuzz/corpus, never into the seeds.
+    install_missing clang
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DONDREL_FUZZ=ON -DONDREL_SANITIZE=ON -DONDREL_BUILD_TESTS=OFF -DONDREL_BUILD_BENCH=OFF >/dev/null
+    cmake --build build/fuzz --target fuzz_workspace fuzz_design_canvas fuzz_erd_canvas
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+    for target in workspace:workspace design_canvas:design erd_canvas:erd; do
+        name=${target%%:*} seeds=${target##*:}
+        mkdir -p "build/fuzz/corpus/$seeds"
+        ./build/fuzz/fuzz/fuzz_$name -max_total_time="${FUZZ_SECONDS:-30}" -max_len=65536 \
+            -artifact_prefix="build/fuzz/crash-$name-" "build/fuzz/corpus/$seeds" "fuzz/corpus/$seeds"
+    done
+    ;;
 *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|fuzz" >&2
     exit 2
     ;;
 esac

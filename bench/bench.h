@@ -21,6 +21,8 @@ double bestOf(int runs, Fn fn)
 
 void benchStorage(int runs);
 void benchSearch(int runs);
+// Reading objects of 30,000 and 120,000 keys, against the quadratic insert of ordered_json.
+void benchWideObjects(int runs);
 // Loads a 100,000-block workspace `runs` times and nothing else, for a profiler.
 void profileLoad(int runs);
 

@@ -19,8 +19,14 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool only = args.contains(QStringLiteral("--search"));
-    if (!only)
+    if (args.contains(QStringLiteral("--wide"))) {
+        ondrel::bench::benchWideObjects(runs);
+        return 0;
+    }
+    if (!only) {
         ondrel::bench::benchStorage(runs);
+        ondrel::bench::benchWideObjects(runs);
+    }
     ondrel::bench::benchSearch(runs);
     return 0;
 }

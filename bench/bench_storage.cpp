@@ -74,6 +74,29 @@ void benchStorage(int runs)
     }
 }
 
+void benchWideObjects(int runs)
+{
+    // One block with very many keys. Reference: ordered_json's own parse, whose insert searches every
+    // key already in the object (how ordinary objects were read before); measured at 30,000 keys only,
+    // as it grows with the square of the keys (about 20 s at 120,000).
+    std::printf("\n== one block with many keys ==\n");
+    std::printf("%8s %9s | %16s %10s\n", "keys", "MB", "quadratic ref.", "load");
+    for (const int keys : {30000, 120000}) {
+        WorkspaceStore store = generateWorkspace(1);
+        StoredBlock& block = store.blocks.begin()->second;
+        for (int i = 0; i < keys; ++i)
+            block.editJson()["extra_" + std::to_string(i)] = i;
+        const std::string text = encodeWorkspace(store);
+        const double reference =
+            keys <= 30000 ? bestOf(1, [&] { const auto doc = nlohmann::ordered_json::parse(text); (void)doc; }) : 0;
+        const double load = bestOf(runs, [&] { decodeWorkspace(text); });
+        if (reference > 0)
+            std::printf("%8d %9.2f | %14.2fms %8.2fms\n", keys, text.size() / 1e6, reference, load);
+        else
+            std::printf("%8d %9.2f | %16s %8.2fms\n", keys, text.size() / 1e6, "-", load);
+    }
+}
+
 void profileLoad(int runs)
 {
     const std::string text = encodeWorkspace(generateWorkspace(100000));

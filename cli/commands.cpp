@@ -65,7 +65,9 @@ std::optional<WorkspaceStore> readWorkspaceFile(const QString& path)
         return std::nullopt;
     }
     try {
-        return decodeWorkspace(*text);
+        WorkspaceStore store = decodeWorkspace(*text);
+        encodeVerified(store); // what import would store must read back
+        return store;
     } catch (const DocumentError& e) {
         printErr(QStringLiteral("%1 would not import: %2").arg(path, e.message()));
         return std::nullopt;
@@ -167,7 +169,10 @@ int importFile(const Options& o)
     try {
         SqlitePreferenceStore prefs(o.storePath);
         store->lastSyncedAt = LocalDateTime::now();
-        prefs.set(kWorkspaceKey, encodeWorkspace(*store));
+        prefs.set(kWorkspaceKey, encodeVerified(*store));
+    } catch (const DocumentError& e) {
+        printErr(QStringLiteral("%1 would not import: %2").arg(o.positional[0], e.message()));
+        return 1;
     } catch (const StoreLockedError&) {
         printErr(QStringLiteral("Ondrel is running with the store %1; close it and import again").arg(o.storePath));
         return 1;

@@ -2,14 +2,23 @@
 
 #include "core/providers/workspace_provider.h"
 #include "overlay/overlay_host.h"
+#include "overlay/toast.h"
 #include "screens/error_screen.h"
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
+#include "utils/error_text.h"
 #include "widgets/kept_aside_notice.h"
+#include "widgets/panel.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace ondrel {
 
@@ -61,9 +70,92 @@ void AppWindow::applyTheme()
         m_main->applyTheme(m_theme);
 }
 
+void AppWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAnyway || !m_provider.saveFailed()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    askBeforeClosing();
+}
+
+void AppWindow::askBeforeClosing()
+{
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host || findChild<QWidget*>(QStringLiteral("closeQuestion")))
+        return;
+    auto* panel = new Panel(this);
+    panel->hide();
+    panel->setObjectName(QStringLiteral("closeQuestion"));
+    panel->setFixedWidth(440);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 22, 16, 14);
+    column->setSpacing(12);
+    auto* heading = new QLabel(QStringLiteral("저장하지 못한 변경 사항이 있습니다"), panel);
+    heading->setFont(appFont(18, QFont::DemiBold));
+    column->addWidget(heading);
+    const UserError failure = saveError(m_provider.lastSaveError());
+    auto* body = new QLabel(QStringLiteral("지금 닫으면 마지막 변경 사항이 사라집니다.\n%1").arg(failure.message), panel);
+    body->setToolTip(failure.details);
+    body->setFont(appFont(14));
+    body->setWordWrap(true);
+    column->addWidget(body);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    column->addLayout(buttons);
+    auto button = [&](const QString& label, const char* name, auto chosen) {
+        auto* b = new QPushButton(label, panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(appFont(14, QFont::Medium));
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [host, panel, chosen] {
+            panel->setObjectName(QString()); // going: the question may be asked again at once
+            host->close(panel);
+            chosen();
+        });
+        return b;
+    };
+    button(QStringLiteral("저장하지 않고 닫기"), "closeDiscard", [this] {
+        m_closeAnyway = true;
+        close();
+    });
+    button(QStringLiteral("파일로 내보내기"), "closeExport", [this] {
+        QPointer<AppWindow> self(this);
+        m_provider.exportToJsonFile([self](FileResult result) {
+            if (!self)
+                return;
+            if (result.path) {
+                self->m_closeAnyway = true;
+                self->close();
+                return;
+            }
+            if (result.error) {
+                const UserError e = exportError(*result.error);
+                showErrorToast(self, e.message, QStringLiteral("내보내기 실패"), e.details);
+            }
+            self->askBeforeClosing();
+        });
+    });
+    button(QStringLiteral("다시 시도"), "closeRetry", [this] {
+        m_closeAfterSave = true;
+        m_provider.saveNow();
+    })->setDefault(true);
+    host->showModal(panel); // Esc or a click outside keeps the window open
+}
+
 void AppWindow::refresh()
 {
     applyTheme();
+    if (m_closeAfterSave && !m_provider.isSaving()) {
+        m_closeAfterSave = false;
+        if (m_provider.saveFailed()) {
+            askBeforeClosing();
+        } else {
+            m_closeAnyway = true;
+            close();
+        }
+    }
     if (m_provider.isLoading()) {
         m_stack->setCurrentWidget(m_loading);
         return;

@@ -26,10 +26,13 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void refresh();
     void applyTheme();
+    // The last save failed: closing would lose the edits, so the user chooses what happens first.
+    void askBeforeClosing();
 
     WorkspaceProvider& m_provider;
     AppTheme m_theme;
@@ -38,6 +41,8 @@ private:
     LoadingScreen* m_loading;
     ErrorScreen* m_error;
     MainScreen* m_main = nullptr;
+    bool m_closeAnyway = false;     // the user chose to close without saving, or the edits are safe
+    bool m_closeAfterSave = false;  // "다시 시도": close once the retried save lands
 };
 
 } // namespace ondrel

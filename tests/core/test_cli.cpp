@@ -112,6 +112,18 @@ private slots:
         QCOMPARE(run({"export", "--store", store}).out, exported.out);
     }
 
+    void exportOfAFileThatIsNoStore()
+    {
+        const QString store = file("notes.sqlite", std::string("my notes, not a database\n", 25));
+        const Run r = run({"export", "--store", store});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(!r.err.contains("holds no workspace"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("not a database"), qPrintable(r.err));
+        QCOMPARE(run({"import", file("in.json", encodeWorkspace(StorageService::createDefault())), "--store", store}).status, 1);
+        QString error;
+        QCOMPARE(readWholeFile(store, &error), std::optional(std::string("my notes, not a database\n", 25)));
+    }
+
     void sqlFromADiagramOrAWorkspace()
     {
         ErdCanvasData diagram;

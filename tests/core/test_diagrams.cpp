@@ -432,6 +432,45 @@ private slots:
         QCOMPARE(ch.g, 0.0);
     }
 
+    // One value out of range keeps the rest of the canvas: the value reads masked and is written back
+    // as it was stored until the element's value is changed.
+    void outOfRangeValuesKeepTheCanvas_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<qint64>("read");
+        QTest::newRow("colour above 32 bits") << "design" << "4294967296" << qint64(0);
+        QTest::newRow("colour far above") << "design" << "18446744073709551615" << qint64(0xFFFFFFFF);
+        QTest::newRow("negative colour") << "design" << "-1" << qint64(0xFFFFFFFF);
+        QTest::newRow("index above 1e9") << "erd" << "1000000003" << qint64(1000000003 % 8);
+        QTest::newRow("index as a huge float") << "erd" << "1e300" << qint64(std::fmod(1e300, 8.0));
+        QTest::newRow("negative index") << "erd" << "-4000000001" << qint64(-1);
+    }
+
+    void outOfRangeValuesKeepTheCanvas()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, stored);
+        QFETCH(qint64, read);
+        if (kind == QLatin1String("design")) {
+            const QString text = QStringLiteral(R"({"elements":[{"id":"a","fillColorValue":%1},{"id":"b"}]})").arg(stored);
+            DesignCanvasData d = DesignCanvasData::fromJsonString(text);
+            QCOMPARE(d.elements.size(), 2);
+            QCOMPARE(qint64(d.elements[0].fillColorValue), read);
+            QVERIFY(d.toJsonString().contains(QStringLiteral("\"fillColorValue\":") + stored + QLatin1Char(',')));
+            d.elements[0].fillColorValue = 0xFF00FF00;
+            QVERIFY(d.toJsonString().contains(QStringLiteral("\"fillColorValue\":4278255360,")));
+        } else {
+            const QString text = QStringLiteral(R"({"entities":[{"id":"e1","headerColorIndex":%1},{"id":"e2"}]})").arg(stored);
+            ErdCanvasData d = ErdCanvasData::fromJsonString(text);
+            QCOMPARE(d.entities.size(), 2);
+            QCOMPARE(qint64(*d.entities[0].headerColorIndex), read);
+            QCOMPARE(ErdCanvasData::fromJsonString(d.toJsonString()).entities[0].headerColorIndex, d.entities[0].headerColorIndex);
+            d.entities[0].headerColorIndex = 5;
+            QVERIFY(d.toJsonString().contains(QStringLiteral("\"headerColorIndex\":5}")));
+        }
+    }
+
     void designRoundTrip()
     {
         DesignCanvasData d;

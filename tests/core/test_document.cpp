@@ -122,6 +122,98 @@ private slots:
         row("invalid UTF-8", "{\"workspaceId\":\"ws_\xff\"}", "UTF-8");
         row("lone surrogate", R"({"workspaceId":"\ud800"})", "surrogate");
         row("icon without value", replaced(d, R"("value":"🗃️")", R"("valu":"x")"), "icon: \"value\" is missing");
+        row("NUL then text", std::string(R"({"workspaceId":"ws_1"})") + std::string(1, '\0') + "THIS IS NOT JSON {{{",
+            "NUL byte");
+        row("NUL alone after", std::string(R"({"workspaceId":"ws_1"})") + std::string(1, '\0'), "NUL byte");
+        row("text after the value", std::string(R"({"workspaceId":"ws_1"} x)"), "not valid JSON");
+        // A file that ends inside a long string names the place, not the whole string.
+        const QByteArray tail(1 << 20, 'x');
+        QTest::newRow("open string") << QByteArray("{\"workspaceId\":\"") + tail << QStringLiteral("xxxx");
+        QTest::newRow("bad escape late") << QByteArray("{\"workspaceId\":\"") + tail + "\\q\"}" << QStringLiteral("xxxx");
+        QTest::newRow("control character") << QByteArray("{\"workspaceId\":\"") + tail + "\n\"}" << QStringLiteral("xxxx");
+        QTest::newRow("long literal") << QByteArray("{\"workspaceId\":tru") + tail << QStringLiteral("xxxx");
+        QTest::newRow("NUL after a long string")
+            << QByteArray("{\"workspaceId\":\"") + tail + "\"}" + QByteArray(1, '\0') + tail << QStringLiteral("xxxx");
+        QTest::newRow("number of a million digits") << QByteArray("{\"workspaceId\":1") + QByteArray(1 << 20, '0') + "}"
+                                                    << QStringLiteral("0000");
+    }
+
+    void repairsRepeatedIds_data()
+    {
+        QTest::addColumn<QByteArray>("pages");
+        QTest::addColumn<QString>("roots");
+        QTest::addColumn<QString>("children"); // page:children;… for pages with children
+        auto page = [](const char* id, const char* parent, const char* children, const char* blocks = "") {
+            return QByteArray("\"") + id + "\":{\"id\":\"" + id + "\",\"parentId\":" + parent + ",\"children\":["
+                   + children + "],\"blockIds\":[" + blocks
+                   + "],\"createdAt\":\"2025-01-01T00:00:00\",\"updatedAt\":\"2025-01-01T00:00:00\"}";
+        };
+        QTest::newRow("root listed twice") << page("a", "null", "") + "|a,a" << "a" << "";
+        QTest::newRow("child of two parents") << page("a", "null", "\"c\"") + "," + page("b", "null", "\"c\"") + ","
+                                                      + page("c", "\"b\"", "") + "|a,b"
+                                               << "a,b" << "b:c";
+        QTest::newRow("child listed twice") << page("a", "null", "\"c\",\"c\"") + "," + page("c", "\"a\"", "") + "|a"
+                                            << "a" << "a:c";
+        QTest::newRow("child also at the root") << page("a", "null", "\"c\"") + "," + page("c", "\"a\"", "") + "|a,c"
+                                                << "a" << "a:c";
+        QTest::newRow("parentless child at two places") << page("a", "null", "\"c\"") + "," + page("b", "null", "\"c\"")
+                                                               + "," + page("c", "null", "") + "|a,b"
+                                                        << "a,b,c" << "";
+        QTest::newRow("own child") << page("a", "\"a\"", "\"a\"") + "|a" << "a" << "";
+        QTest::newRow("loop off the root") << page("a", "null", "") + "," + page("x", "\"y\"", "\"y\"") + ","
+                                                  + page("y", "\"x\"", "\"x\"") + "|a"
+                                           << "a,x" << "x:y";
+        QTest::newRow("loop through the root") << page("a", "\"b\"", "\"b\"") + "," + page("b", "\"a\"", "\"a\"")
+                                                         + "|a"
+                                                  << "a" << "a:b";
+        QTest::newRow("block listed twice") << page("a", "null", "", "\"k\",\"k\",\"l\",\"k\"") + "|a" << "a" << "";
+    }
+
+    void repairsRepeatedIds()
+    {
+        QFETCH(QByteArray, pages);
+        QFETCH(QString, roots);
+        QFETCH(QString, children);
+        const QList<QByteArray> parts = pages.split('|');
+        QByteArray rootList;
+        for (const QByteArray& id : parts[1].split(','))
+            rootList += (rootList.isEmpty() ? "\"" : ",\"") + id + "\"";
+        const WorkspaceStore s = decodeWorkspace(
+            ("{\"workspaceId\":\"w\",\"pages\":{" + parts[0] + "},\"rootPageIds\":[" + rootList + "]}").toStdString());
+        QCOMPARE(s.rootPageIds.join(QLatin1Char(',')), roots);
+        QStringList listed;
+        for (const auto& [id, page] : s.pages) {
+            if (!page.children.isEmpty())
+                listed << id + QLatin1Char(':') + page.children.join(QLatin1Char(','));
+            QCOMPARE(QSet<QString>(page.blockIds.cbegin(), page.blockIds.cend()).size(), page.blockIds.size());
+        }
+        QCOMPARE(listed.join(QLatin1Char(';')), children);
+        // What was mended is what is written: reading it again changes nothing.
+        QCOMPARE(decodeWorkspace(encodeWorkspace(s)), s);
+    }
+
+    // Every object reads in linear time; a key given twice keeps its first place and its last value.
+    void repeatedKeysInOrdinaryObjects_data()
+    {
+        QTest::addColumn<int>("keys");
+        QTest::newRow("small object") << 5;
+        QTest::newRow("large object") << 200;
+    }
+
+    void repeatedKeysInOrdinaryObjects()
+    {
+        QFETCH(int, keys);
+        std::string object = "{";
+        for (int i = 0; i < keys; ++i)
+            object += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        object += "\"k1\":\"last\",\"k0\":null}";
+        const Json json = parseJson(object);
+        QCOMPARE(json.size(), std::size_t(keys));
+        QCOMPARE(json.begin().key(), std::string("k0"));
+        QVERIFY(json["k0"].is_null());
+        QCOMPARE(json["k1"].get<std::string>(), std::string("last"));
+        QCOMPARE(std::next(json.begin()).key(), std::string("k1"));
+        QCOMPARE(json["k2"].get<int>(), 2);
     }
 
     void rejectsBadDocuments()
@@ -132,7 +224,8 @@ private slots:
             decodeWorkspace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
             QFAIL("the document was accepted");
         } catch (const DocumentError& e) {
-            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message().left(300)));
+            QVERIFY2(e.message().size() < 300, qPrintable(e.message().left(300)));
         }
     }
 
@@ -187,23 +280,60 @@ private slots:
         QTest::newRow("not a date") << "2025-02-30T00:00:00" << "";
         QTest::newRow("bad hour") << "2025-03-07T25:00:00" << "";
         QTest::newRow("trailing junk") << "2025-03-07T09:05:01x" << "";
+        QTest::newRow("end of day") << "2025-03-07T24:00:00" << "2025-03-08T00:00:00.000";
+        QTest::newRow("end of year") << "2025-12-31T24:00" << "2026-01-01T00:00:00.000";
+        QTest::newRow("after end of day") << "2025-03-07T24:00:01" << "";
+        QTest::newRow("expanded year") << "+002025-03-07T09:00:00" << "2025-03-07T09:00:00.000";
+        QTest::newRow("year 10000") << "+010000-01-01T00:30:00" << "+010000-01-01T00:30:00.000";
+        QTest::newRow("year -1") << "-000001-12-31T23:00:00.5" << "-000001-12-31T23:00:00.500";
+        QTest::newRow("five unsigned digits") << "10000-01-01T00:30:00.000" << "";
+        QTest::newRow("expanded, three digits") << "-001-01-01" << "";
+        QTest::newRow("comma fraction") << "2025-03-07T09:05:01,25" << "2025-03-07T09:05:01.250";
+        QTest::newRow("offset out of range") << "2025-03-07T09:05:01+24:00" << "";
+        // Zoned times become Seoul time.
+        QTest::newRow("Z") << "2025-03-07T00:00:00.000001Z" << "2025-03-07T09:00:00.000001";
+        QTest::newRow("offset") << "2025-03-07T09:00:00+09:00" << "2025-03-07T09:00:00.000";
+        QTest::newRow("basic offset") << "2025-03-07T01:30:00-0730" << "2025-03-07T18:00:00.000";
+        QTest::newRow("hour offset") << "2025-03-07T00:00:00+01" << "2025-03-07T08:00:00.000";
+        QTest::newRow("into year 10000") << "9999-12-31T20:00:00Z" << "+010000-01-01T05:00:00.000";
+        QTest::newRow("end of day, zoned") << "2025-03-07T24:00:00Z" << "2025-03-08T09:00:00.000";
     }
 
+    // Whatever is read is written so that it reads back the same.
     void dateTimes()
     {
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
         QFETCH(QString, text);
         QFETCH(QString, written);
         const auto t = LocalDateTime::parse(QStringView(text));
         QCOMPARE(t ? t->toIsoString() : QString(), written);
+        if (t)
+            QCOMPARE(LocalDateTime::parse(QStringView(written)), t);
     }
 
-    void zonedTimeBecomesLocal()
+    void datesNearTheEndsOfTheRangeReadBack_data()
+    {
+        QTest::addColumn<int>("year");
+        for (int year : {-999999, -1, 0, 1, 9999, 10000, 999999})
+            QTest::newRow(qPrintable(QString::number(year))) << year;
+    }
+
+    void datesNearTheEndsOfTheRangeReadBack()
+    {
+        QFETCH(int, year);
+        const LocalDateTime t{year, 2, 28, 23, 59, 59, 999999};
+        QCOMPARE(LocalDateTime::parse(std::string_view(t.toIsoStdString())), std::optional(t));
+    }
+
+    // An imported zoned time near year 9999 must not turn into a document that cannot be read back.
+    void importedDocumentReadsBackAfterEncoding()
     {
         qputenv("TZ", "Asia/Seoul");
         tzset();
-        const auto t = LocalDateTime::parse(std::string_view("2025-03-07T00:00:00.000001Z"));
-        QVERIFY(t);
-        QCOMPARE(t->toIsoString(), QStringLiteral("2025-03-07T09:00:00.000001"));
+        const WorkspaceStore s = decodeWorkspace(replaced(kDoc, "2025-03-07T09:05:01.250123", "9999-12-31T20:00:00Z"));
+        const std::string text = encodeVerified(s);
+        QCOMPARE(decodeWorkspace(text).pages.find(QStringLiteral("page_a"))->createdAt.year, 10000);
     }
 
     void dateKeys()

@@ -54,6 +54,26 @@ struct Workspace
     }
 };
 
+// A workspace with one note page: a block, then one whose object cannot be read as a block.
+struct BrokenPage
+{
+    QString page;
+    BlockModel good;
+    BlockModel bad;
+    std::unique_ptr<Workspace> workspace;
+};
+
+BrokenPage pageWithUnreadableBlock(const QString& goodText, const QString& badText)
+{
+    Workspace w;
+    const QString page = w.p->createPage(PageType::note).id;
+    const BlockModel good = w.addText(page, goodText);
+    const BlockModel bad = w.addText(page, badText);
+    WorkspaceStore s = w.p->store();
+    s.blocks.find(bad.id)->editJson()["createdAt"] = 12;
+    return {page, good, bad, std::make_unique<Workspace>(s)};
+}
+
 // Answers the file dialogs from the test.
 class ScriptedFiles final : public FileAccess
 {
@@ -302,13 +322,8 @@ private slots:
 
     void unreadableBlockFailsCleanly()
     {
-        Workspace w;
-        const QString page = w.p->createPage(PageType::note).id;
-        const BlockModel good = w.addText(page, "회의 메모");
-        const BlockModel bad = w.addText(page, "회의 깨짐");
-        WorkspaceStore s = w.p->store();
-        s.blocks.find(bad.id)->editJson()["createdAt"] = 12;
-        Workspace broken(s);
+        const auto [page, good, bad, w] = pageWithUnreadableBlock("회의 메모", "회의 깨짐");
+        Workspace& broken = *w;
         const std::string before = encodeWorkspace(broken.p->store());
 
         // Search skips it; operations on it throw and change nothing.
@@ -317,10 +332,75 @@ private slots:
         QCOMPARE(hits[0].snippet, QStringLiteral("회의 메모"));
         QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->updateBlockText(bad.id, QStringLiteral("x")));
         QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->toggleTodo(bad.id));
-        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->deleteBlock(bad.id));
-        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->deletePermanently(page));
         QCOMPARE(encodeWorkspace(broken.p->store()), before);
         QVERIFY(!broken.p->hasPendingAutoSave());
+    }
+
+    // Deleting needs only ids (and the type of a column's cards): an unreadable block goes with its page.
+    void unreadableBlocksCanBeDeleted_data()
+    {
+        QTest::addColumn<bool>("wholePage");
+        QTest::newRow("the block") << false;
+        QTest::newRow("its page from the trash") << true;
+    }
+
+    void unreadableBlocksCanBeDeleted()
+    {
+        QFETCH(bool, wholePage);
+        const auto [page, good, bad, w] = pageWithUnreadableBlock("memo", "broken");
+        Workspace& broken = *w;
+        if (wholePage) {
+            broken.p->archivePage(page);
+            broken.p->deletePermanently(page);
+            QVERIFY(!broken.hasPage(page));
+            QVERIFY(!broken.hasBlock(good.id));
+        } else {
+            broken.p->deleteBlock(bad.id);
+            QCOMPARE(broken.page(page).blockIds, QStringList{good.id});
+        }
+        QVERIFY(!broken.hasBlock(bad.id));
+        QVERIFY(broken.p->hasPendingAutoSave());
+    }
+
+    // A bad file may link a card to a page of the tree or to its own board, or list a column among
+    // its own children; deleting the board must not touch a page record it already removed.
+    void deletingLoopedBoardsIsSafe_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("card linked to its own board") << "board";
+        QTest::newRow("card linked to the board's parent") << "parent";
+        QTest::newRow("card linked to a root page") << "root";
+        QTest::newRow("column among its own children") << "column";
+    }
+
+    void deletingLoopedBoardsIsSafe()
+    {
+        QFETCH(QString, link);
+        Workspace setup;
+        const QString parent = setup.named(PageType::note, "parent");
+        const QString other = setup.named(PageType::note, "other");
+        const QString board = setup.named(PageType::board, "board", parent);
+        const BlockModel column = setup.p->getBoardColumns(board).first();
+        const BlockModel card = setup.p->createBoardCard(board, column.id, QStringLiteral("card"));
+        WorkspaceStore s = setup.p->store();
+        if (link == QLatin1String("column")) {
+            s.blocks.find(column.id)->editJson()["children"].push_back(toStd(column.id));
+        } else {
+            const QString target = link == QLatin1String("board") ? board : link == QLatin1String("parent") ? parent : other;
+            s.blocks.find(card.id)->editJson()["linkedPageId"] = toStd(target);
+        }
+        Workspace w(s);
+        w.p->archivePage(board);
+        w.p->deletePermanently(board);
+        QVERIFY(!w.hasPage(board));
+        QVERIFY(!w.hasBlock(column.id));
+        QVERIFY(!w.hasBlock(card.id));
+        QVERIFY(w.hasPage(parent));
+        QVERIFY(w.hasPage(other));
+        QVERIFY(!w.page(parent).children.contains(board));
+        QCOMPARE(w.p->store().rootPageIds, (QStringList{parent, other}));
+        // What is left is a document that reads back.
+        QCOMPARE(decodeWorkspace(encodeWorkspace(w.p->store())).pages.size(), w.p->store().pages.size());
     }
 
     void searchRanksAndCuts()
@@ -355,6 +435,17 @@ private slots:
         QTest::newRow("emoji counts two units") << "🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party" << "party"
                                                 << "...🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party";
         QTest::newRow("leading blank is searched") << "a b" << " b" << "a b";
+        // Lower-cased texts are compared (an empty snippet: not found); case folding would make "μ"
+        // find "µ" and "s" find "ſ".
+        QTest::newRow("micro sign is not mu") << "5µs" << "μs" << "";
+        QTest::newRow("long s is not s") << "ſtraße" << "str" << "";
+        QTest::newRow("dotted I, plain i") << "İstanbul" << "istanbul" << "";
+        QTest::newRow("dotted I, lower-cased") << "İstanbul" << "i̇stanbul" << "İstanbul";
+        QTest::newRow("upper query") << "İstanbul" << "İSTANBUL" << "İstanbul";
+        QTest::newRow("sharp s") << "Straße" << "STRASSE" << "";
+        QTest::newRow("positions after a dotted I")
+            << QString(30, QChar(0x130)) + " needle " + QString(30, QLatin1Char('z')) << "NEEDLE"
+            << "..." + QString(19, QChar(0x130)) + " needle " + QString(19, QLatin1Char('z')) + "...";
     }
 
     void searchSnippets()
@@ -366,8 +457,12 @@ private slots:
         const QString page = w.named(PageType::note, "page");
         w.addText(page, text);
         const auto hits = w.p->search(query);
-        QCOMPARE(hits.size(), 1);
-        QCOMPARE(*hits[0].snippet, snippet);
+        QCOMPARE(hits.size(), snippet.isEmpty() ? 0 : 1);
+        if (!snippet.isEmpty())
+            QCOMPARE(*hits[0].snippet, snippet);
+        // Titles are compared the same way.
+        w.p->updatePageTitle(page, text);
+        QCOMPARE(w.p->search(query).size(), snippet.isEmpty() ? 0 : 2);
     }
 
     void searchScope()
@@ -586,6 +681,56 @@ private slots:
         QVERIFY(QFile::exists(*r.path));
     }
 
+    void schedulesMustBeObjectsWithAnId_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("number") << QByteArray("1");
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("no id") << QByteArray(R"({"title":"t"})");
+        QTest::newRow("numeric id") << QByteArray(R"({"id":1,"title":"t"})");
+    }
+
+    void schedulesMustBeObjectsWithAnId()
+    {
+        QFETCH(QByteArray, value);
+        Workspace w;
+        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        w.p->addCalendarSchedule(dateKey(2025, 3, 7), parseJson(value.toStdString()));
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(w.p->store().calendarSchedules.empty());
+        QVERIFY(!w.p->hasPendingAutoSave());
+    }
+
+    // What an import stores must read back; the import is refused before anything is replaced.
+    void importedZonedDateNearYear9999ReadsBack()
+    {
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.json"));
+        WorkspaceStore incoming = WorkspaceStore::create();
+        PageModel page = PageModel::create(QStringLiteral("late"));
+        incoming.rootPageIds << page.id;
+        incoming.pages.insertOrAssign(page.id, page);
+        std::string text = encodeWorkspace(incoming);
+        const std::string created = "\"createdAt\":\"" + page.createdAt.toIsoStdString() + "\"";
+        text.replace(text.find(created), created.size(), "\"createdAt\":\"9999-12-31T20:00:00Z\"");
+        QVERIFY(!writeWholeFile(path, text));
+        Workspace w;
+        auto files = std::make_shared<ScriptedFiles>();
+        files->openPath = path;
+        w.p->setFileAccess(files);
+        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
+        QVERIFY2(r.replaced, qPrintable(r.error.value_or(QString())));
+        QVERIFY(!w.p->isImporting());
+        QVERIFY(changed.size() >= 2); // the import was shown under way, then done
+        // The stored text opens again.
+        const WorkspaceStore stored = decodeWorkspace(*w.state->value(kWorkspaceKey));
+        QCOMPARE(stored.pages.find(page.id)->createdAt.year, 10000);
+    }
+
     void failedImportsAndExportsChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -593,6 +738,8 @@ private slots:
         QTest::newRow("no workspaceId") << QByteArray(R"({"pages":{}})") << "\"workspaceId\" is missing";
         QTest::newRow("array") << QByteArray("[]") << "must be a JSON object";
         QTest::newRow("not JSON") << QByteArray("hello") << "not valid JSON";
+        QTest::newRow("NUL then junk") << QByteArray("{\"workspaceId\":\"w\"}") + '\0' + QByteArray("THIS IS NOT JSON {{{")
+                                       << "NUL byte";
         QTest::newRow("missing file") << QByteArray() << "No such file";
     }
 
@@ -635,10 +782,15 @@ private slots:
         auto files = std::make_shared<ScriptedFiles>();
         files->openPath = path;
         w.p->setFileAccess(files);
+        QVERIFY(w.p->hasPendingAutoSave()); // the page's creation and title are not saved yet
         const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
         QVERIFY(!r.replaced && r.error);
         QCOMPARE(encodeWorkspace(w.p->store()), memory);
         QCOMPARE(w.p->currentPageId(), mine);
+        // What was waiting to be saved before the import is saved after it.
+        QVERIFY(w.p->hasPendingAutoSave());
+        w.state->failWrites = false;
+        QTRY_VERIFY(w.state->value(kWorkspaceKey).value_or("").find(toStd(mine)) != std::string::npos);
     }
 
     void cancelledDialogsDoNothing()

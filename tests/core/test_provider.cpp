@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+// Declared before any use: a release build instantiates the type's id at the first addColumn.
+Q_DECLARE_METATYPE(QList<ondrel::PageModel>)
+
 using namespace ondrel;
 
 namespace {
@@ -269,6 +272,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(QList<ondrel::PageModel>)
 QTEST_GUILESS_MAIN(TestProvider)
 #include "test_provider.moc"

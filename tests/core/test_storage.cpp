@@ -2,6 +2,8 @@
 #include "core/services/sqlite_preference_store.h"
 #include "core/services/storage_service.h"
 
+#include "fake_store.h"
+
 #include <QtTest>
 
 using namespace ondrel;
@@ -120,6 +122,57 @@ private slots:
         QVERIFY(r.keptAsideKey.startsWith(QStringLiteral("ondrel_workspace.unreadable.")));
         QCOMPARE(prefs.get(toStd(r.keptAsideKey)), text.toStdString());
         QCOMPARE(prefs.get(kWorkspaceKey), text.toStdString()); // not written over until the first save
+    }
+
+    // Every start that finds the same unreadable text would copy it again; one copy is kept.
+    void unreadableTextIsKeptAsideOnce()
+    {
+        auto state = std::make_shared<FakeStoreState>();
+        state->values[kWorkspaceKey] = "{broken";
+        FakePreferenceStore prefs(state);
+        const LoadResult first = StorageService::readWorkspace(prefs);
+        for (int start = 0; start < 2; ++start)
+            QCOMPARE(StorageService::readWorkspace(prefs).keptAsideKey, first.keptAsideKey);
+        int copies = 0;
+        for (const auto& [key, value] : state->values)
+            copies += key.rfind("ondrel_workspace.unreadable.", 0) == 0 ? 1 : 0;
+        QCOMPARE(copies, 1);
+        // Another unreadable text is a copy of its own.
+        state->values[kWorkspaceKey] = "{broken again";
+        const LoadResult other = StorageService::readWorkspace(prefs);
+        QVERIFY(other.keptAsideKey != first.keptAsideKey);
+        QCOMPARE(state->value(toStd(other.keptAsideKey)), std::string("{broken again"));
+    }
+
+    // A file that is no SQLite database is a storage error, never an empty store, and stays as it is.
+    void notADatabaseIsAStorageError_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("these are my notes, not a database\n").repeated(200);
+        QTest::newRow("JSON") << QByteArray(R"({"workspaceId":"w"})");
+        QTest::newRow("damaged header") << QByteArray("SQLite format 3").append(QByteArray(8192, '\x7f'));
+    }
+
+    void notADatabaseIsAStorageError()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.sqlite"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        try {
+            SqlitePreferenceStore reader(path, SqlitePreferenceStore::Access::ReadOnly);
+            reader.get(kWorkspaceKey);
+            QFAIL("read as an empty store");
+        } catch (const StorageError&) {
+        }
+        QVERIFY_THROWS_EXCEPTION(StorageError, SqlitePreferenceStore writer(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
     }
 
     void firstLoadWritesNothing()

@@ -652,6 +652,25 @@ private slots:
         }
     }
 
+    void blockListedTwiceIsShownOnce()
+    {
+        EditorFixture f;
+        f.start();
+        const QString page = f.notePage({QStringLiteral("one"), QStringLiteral("two")});
+        WorkspaceStore s = f.provider->store();
+        QStringList& ids = s.pages.find(page)->blockIds;
+        ids = {ids[0], ids[1], ids[0], ids[1]};
+        EditorFixture g;
+        g.state->values[kWorkspaceKey] = encodeWorkspace(s);
+        g.start();
+        g.provider->navigateToPage(page);
+        g.settle(60);
+        QCOMPARE(g.texts(), (QStringList{"one", "two"}));
+        QTest::keyClick(g.field(1), Qt::Key_Return);
+        g.settle(60);
+        QCOMPARE(g.texts(), (QStringList{"one", "two", ""}));
+    }
+
     void ctrlPInEveryLayout()
     {
         EditorFixture f;

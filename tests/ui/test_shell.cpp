@@ -1,6 +1,7 @@
 #include "app_window.h"
 #include "core/providers/workspace_provider.h"
 #include "core/fake_store.h"
+#include "core/services/file_access.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "utils/single_instance.h"
@@ -8,10 +9,11 @@
 
 #include <QLabel>
 #include <QLocalSocket>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <future>
-#include <QtTest>
 
 using namespace ondrel;
 
@@ -41,6 +43,23 @@ struct Fixture
         QTRY_VERIFY(window->mainScreen() || provider->startFailure());
     }
     QString saveIndicator() const { return window->findChild<BottomDropdownButton*>(QStringLiteral("saveIndicator"))->text(); }
+};
+
+// A save dialog that always answers with one path.
+class ScriptedSaveDialog final : public FileAccess
+{
+public:
+    explicit ScriptedSaveDialog(const QString& path) : path(path) {}
+    std::optional<QString> path;
+    void chooseSavePath(const QString&, const QString&, const QString&,
+                        std::function<void(std::optional<QString>)> done) override
+    {
+        done(path);
+    }
+    void chooseOpenPath(const QString&, const QString&, std::function<void(std::optional<QString>)> done) override
+    {
+        done(std::nullopt);
+    }
 };
 
 } // namespace
@@ -131,6 +150,61 @@ private slots:
         f.state->failWrites = false;
         QTest::keyClick(f.window->mainScreen(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(f.saveIndicator(), QStringLiteral("저장됨"));
+    }
+
+    // While saves fail, closing the window asks first; each answer does what it says.
+    void closingWhileSavesFail_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("close without saving") << "closeDiscard" << true;
+        QTest::newRow("retry, store back") << "closeRetry" << true;
+        QTest::newRow("retry, still failing") << "closeRetry" << false;
+        QTest::newRow("export to a file") << "closeExport" << true;
+        QTest::newRow("Esc keeps the window") << "" << false;
+    }
+
+    void closingWhileSavesFail()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        QTemporaryDir dir;
+        Fixture f;
+        f.start();
+        auto files = std::make_shared<ScriptedSaveDialog>(dir.filePath(QStringLiteral("rescue.json")));
+        f.provider->setFileAccess(files);
+        f.state->failWrites = true;
+        f.provider->updateWorkspaceName(QStringLiteral("지킬 이름"));
+        f.provider->saveNow();
+        QTRY_VERIFY(f.provider->saveFailed());
+        QVERIFY(!f.window->close());
+        QVERIFY(f.window->isVisible());
+        QTRY_VERIFY(f.window->findChild<QWidget*>(QStringLiteral("closeQuestion")));
+        keepScreenshot(*f.window, QStringLiteral("close-question-light"));
+        if (answer.isEmpty()) {
+            QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        } else {
+            const bool storeBack = QTest::currentDataTag() == QByteArray("retry, store back");
+            f.state->failWrites = !storeBack;
+            auto* button = f.window->findChild<QPushButton*>(answer);
+            QVERIFY(button);
+            button->click();
+        }
+        if (closes) {
+            QTRY_VERIFY(!f.window->isVisible());
+        } else {
+            QTRY_VERIFY(!f.provider->isSaving());
+            QVERIFY(f.window->isVisible());
+        }
+        if (answer == QLatin1String("closeExport"))
+        {
+            QString error;
+            QVERIFY(readWholeFile(*files->path, &error).value_or("").find("지킬 이름") != std::string::npos);
+        }
+        if (QTest::currentDataTag() == QByteArray("retry, store back"))
+            QVERIFY(f.state->value(kWorkspaceKey).value_or("").find("지킬 이름") != std::string::npos);
+        if (QTest::currentDataTag() == QByteArray("retry, still failing"))
+            QTRY_VERIFY(f.window->findChild<QWidget*>(QStringLiteral("closeQuestion")));
     }
 
     void storeThatCannotOpenShowsTheReason()

@@ -191,6 +191,42 @@ private slots:
         QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
     }
 
+    // A file that names a page twice opens, shows each page once and survives collapsing and expanding.
+    void repeatedIdsInADocument_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("root listed twice") << "root";
+        QTest::newRow("child under two parents") << "parents";
+        QTest::newRow("child listed twice") << "children";
+    }
+
+    void repeatedIdsInADocument()
+    {
+        QFETCH(QString, fault);
+        WorkspaceStore s = StorageService::createDefault();
+        const QString start = s.rootPageIds[0], project = s.rootPageIds[1];
+        PageModel& projectPage = *s.pages.find(project);
+        const QString note = projectPage.children[0];
+        if (fault == QLatin1String("root"))
+            s.rootPageIds = {start, project, start, project};
+        else if (fault == QLatin1String("parents"))
+            s.pages.find(start)->children = {note};
+        else
+            projectPage.children = {note, note};
+        UiFixture f;
+        f.state->values[kWorkspaceKey] = encodeWorkspace(s);
+        f.start();
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& title : {QStringLiteral("시작하기"), QStringLiteral("프로젝트")})
+                if (QWidget* arrow = row(f, title) ? row(f, title)->findChild<QWidget*>(QStringLiteral("expandArrow")) : nullptr)
+                    f.click(arrow);
+            const QStringList titles = treeTitles(f);
+            QCOMPARE(titles.count(QStringLiteral("노트")), round == 0 ? 1 : 0);
+            QCOMPARE(titles.count(QStringLiteral("시작하기")), 1);
+            QCOMPARE(titles.count(QStringLiteral("프로젝트")), 1);
+        }
+    }
+
     void homeAndCalendar()
     {
         UiFixture f;
@@ -477,6 +513,36 @@ private slots:
         triggerMenu(sidebar->bottomMenu(), "saveAction");
         f.settle(100);
         QCOMPARE(host->activeToast(), before);
+    }
+
+    // A large file is decoded off the UI thread: the sidebar shows the import under way meanwhile.
+    void importShowsItIsUnderWay()
+    {
+        QTemporaryDir dir;
+        UiFixture f;
+        f.start();
+        WorkspaceStore big = StorageService::createDefault();
+        PageModel& first = *big.pages.find(big.rootPageIds[0]);
+        for (int i = 0; i < 8000; ++i) {
+            BlockModel b = BlockModel::create(first.id, BlockType::text);
+            b.text = QStringLiteral("줄 %1").arg(i);
+            first.blockIds << b.id;
+            big.blocks.insertOrAssign(b.id, b.toJson());
+        }
+        big.workspaceName = QStringLiteral("큰 공간");
+        f.files->openPath = dir.filePath(QStringLiteral("big.json"));
+        QVERIFY(!writeWholeFile(*f.files->openPath, encodeWorkspace(big)));
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "loadAction");
+        QTRY_VERIFY(f.find(QStringLiteral("confirmAccept")));
+        f.find<QAbstractButton>(QStringLiteral("confirmAccept"))->click();
+        QVERIFY(f.provider->isImporting());
+        auto* indicator = f.find<BottomDropdownButton>(QStringLiteral("saveIndicator"));
+        QTRY_COMPARE(indicator->text(), QStringLiteral("불러오는 중..."));
+        QTRY_COMPARE_WITH_TIMEOUT(f.provider->store().workspaceName, QStringLiteral("큰 공간"), 60000);
+        QTRY_COMPARE(indicator->text(), QStringLiteral("저장됨"));
+        QVERIFY(!f.provider->isImporting());
     }
 
     void toastTimings()

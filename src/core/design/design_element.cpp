@@ -14,12 +14,30 @@ namespace {
 constexpr double kHitMargin = 2;
 constexpr double kLineTolerance = 8;
 
-quint32 readColor(const FieldReader& r, const char* key, quint32 fallback)
+quint32 maskedColor(const Json& stored)
 {
-    const qint64 v = r.integer(key, fallback);
-    if (v < 0 || v > 0xFFFFFFFFLL)
-        r.fail(key, "is not a 32-bit colour");
-    return static_cast<quint32>(v);
+    return stored.is_number_unsigned() ? static_cast<quint32>(stored.get<std::uint64_t>())
+                                       : static_cast<quint32>(static_cast<std::uint64_t>(stored.get<std::int64_t>()));
+}
+
+// Colours are integers; one outside 32 bits is masked rather than making the whole canvas unreadable,
+// and the stored number is kept to be written back.
+quint32 readColor(const FieldReader& r, const char* key, quint32 fallback, std::optional<Json>& stored)
+{
+    const Json* v = r.value(key);
+    if (!v)
+        return fallback;
+    if (!v->is_number_integer())
+        r.fail(key, "must be an integer");
+    const quint32 color = maskedColor(*v);
+    if (v->is_number_unsigned() ? v->get<std::uint64_t>() > 0xFFFFFFFFULL : v->get<std::int64_t>() < 0)
+        stored = *v;
+    return color;
+}
+
+Json writeColor(quint32 color, const std::optional<Json>& stored)
+{
+    return stored && maskedColor(*stored) == color ? *stored : Json(color);
 }
 
 } // namespace
@@ -59,8 +77,8 @@ DesignElement DesignElement::fromJson(const Json& json)
     e.y = r.number("y", 0);
     e.width = r.number("width", 100);
     e.height = r.number("height", 100);
-    e.fillColorValue = readColor(r, "fillColorValue", 0xFFFFFFFF);
-    e.strokeColorValue = readColor(r, "strokeColorValue", 0xFF1A1A1A);
+    e.fillColorValue = readColor(r, "fillColorValue", 0xFFFFFFFF, e.storedFillColor);
+    e.strokeColorValue = readColor(r, "strokeColorValue", 0xFF1A1A1A, e.storedStrokeColor);
     e.strokeWidth = r.number("strokeWidth", 1.5);
     e.opacity = r.number("opacity", 1.0);
     e.cornerRadius = r.number("cornerRadius", 0);
@@ -82,8 +100,8 @@ Json DesignElement::toJson() const
     j["y"] = y;
     j["width"] = width;
     j["height"] = height;
-    j["fillColorValue"] = fillColorValue;
-    j["strokeColorValue"] = strokeColorValue;
+    j["fillColorValue"] = writeColor(fillColorValue, storedFillColor);
+    j["strokeColorValue"] = writeColor(strokeColorValue, storedStrokeColor);
     j["strokeWidth"] = strokeWidth;
     j["opacity"] = opacity;
     j["cornerRadius"] = cornerRadius;

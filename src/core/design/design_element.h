@@ -31,6 +31,10 @@ struct DesignElement
     QString name = QStringLiteral("rect");
     bool visible = true;
     bool locked = false;
+    // A colour stored beyond 32 bits reads masked to 32 bits; the stored number is written back
+    // unchanged while the colour read from it is kept.
+    std::optional<Json> storedFillColor;
+    std::optional<Json> storedStrokeColor;
 
     // A new element with a fresh id, named after its type.
     static DesignElement create(const QString& type, double x, double y, double width, double height,

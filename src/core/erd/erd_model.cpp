@@ -8,6 +8,15 @@ namespace ondrel {
 
 namespace {
 
+constexpr double kHeaderPaletteSize = 8;
+
+// The palette index that a stored number beyond ±1e9 stands for.
+int wrappedHeaderIndex(const Json& stored)
+{
+    const double index = std::trunc(stored.get<double>());
+    return std::isfinite(index) ? static_cast<int>(std::fmod(index, kHeaderPaletteSize)) : 0;
+}
+
 constexpr std::string_view kRelationNames[] = {"oneToOne", "oneToMany", "manyToOne", "manyToMany"};
 
 QString idOrNew(const FieldReader& r, QChar prefix)
@@ -131,11 +140,15 @@ ErdEntity ErdEntity::fromJson(const Json& json)
     e.x = r.number("x", 200);
     e.y = r.number("y", 200);
     e.fields = readList<ErdField>(json, "fields");
-    if (r.value("headerColorIndex")) {
+    if (const Json* stored = r.value("headerColorIndex")) {
         const double index = std::trunc(r.number("headerColorIndex", 0));
-        if (!std::isfinite(index) || std::abs(index) > 1e9)
-            r.fail("headerColorIndex", "is out of range");
-        e.headerColorIndex = static_cast<int>(index);
+        if (std::isfinite(index) && std::abs(index) <= 1e9) {
+            e.headerColorIndex = static_cast<int>(index);
+        } else {
+            // One bad value must not make the whole diagram unreadable.
+            e.headerColorIndex = wrappedHeaderIndex(*stored);
+            e.storedHeaderColorIndex = *stored;
+        }
     }
     return e;
 }
@@ -152,7 +165,10 @@ Json ErdEntity::toJson() const
     for (const ErdField& f : fields)
         list.push_back(f.toJson());
     j["fields"] = std::move(list);
-    j["headerColorIndex"] = headerColorIndex ? Json(*headerColorIndex) : Json(nullptr);
+    if (storedHeaderColorIndex && headerColorIndex == wrappedHeaderIndex(*storedHeaderColorIndex))
+        j["headerColorIndex"] = *storedHeaderColorIndex;
+    else
+        j["headerColorIndex"] = headerColorIndex ? Json(*headerColorIndex) : Json(nullptr);
     return j;
 }
 

@@ -46,6 +46,9 @@ struct ErdEntity
     double y = 200;
     QList<ErdField> fields;
     std::optional<int> headerColorIndex;
+    // An index stored beyond ±1e9 reads as itself modulo 8 (the palette's size); the stored number is
+    // written back unchanged while the index read from it is kept.
+    std::optional<Json> storedHeaderColorIndex;
 
     static ErdEntity create(double x, double y, std::optional<int> headerColorIndex);
     static ErdEntity fromJson(const Json& json);

@@ -31,6 +31,36 @@ BlockModel BlockModel::create(const QString& pageId, BlockType type)
     return b;
 }
 
+BlockType storedBlockType(const Json& object)
+{
+    const auto name = storedString(object, "type");
+    return name ? blockTypeFromName(toStd(*name)) : BlockType::text;
+}
+
+std::optional<QString> storedString(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return toQString(it->get_ref<const std::string&>());
+}
+
+QStringList storedStringList(const Json& object, const char* key)
+{
+    QStringList out;
+    if (!object.is_object())
+        return out;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_array())
+        return out;
+    for (const Json& item : *it)
+        if (item.is_string())
+            out.append(toQString(item.get_ref<const std::string&>()));
+    return out;
+}
+
 BlockModel BlockModel::fromJson(const Json& json)
 {
     requireObject(json, QStringLiteral("a block"));

@@ -37,6 +37,12 @@ QString blockTypeName(BlockType type);
 // The type with exactly this name (case-sensitive), else text.
 BlockType blockTypeFromName(std::string_view name);
 
+// Lenient reads of a stored block object, for operations that need no more than these: what is
+// missing or of another type reads as text, none or empty.
+BlockType storedBlockType(const Json& object);
+std::optional<QString> storedString(const Json& object, const char* key);
+QStringList storedStringList(const Json& object, const char* key);
+
 // The fields copyWith may replace; every one left empty is kept.
 struct BlockChanges
 {

@@ -1,10 +1,101 @@
 #include "json_support.h"
 
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace ondrel {
 
 namespace {
+
+using Entries = std::vector<std::pair<const std::string, Json>>;
+
+// ordered_map is a vector of pairs; the parser appends to it without its linear duplicate search.
+Entries& entriesOf(Json::object_t& object)
+{
+    return static_cast<Entries&>(object);
+}
+
+// Resolves repeated keys of one object as ordered_json's own insert would: the first position keeps
+// the last value. Small objects are searched pairwise, large ones through a hash, so every object
+// costs linear time however many keys it has.
+void mergeRepeatedKeys(Entries& entries)
+{
+    const std::size_t n = entries.size();
+    if (n < 2)
+        return;
+    std::vector<std::size_t> repeatOf(n, n); // index of the first entry with the same key, or n
+    bool repeated = false;
+    if (n <= 32) {
+        for (std::size_t i = 1; i < n; ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (repeatOf[j] == n && entries[j].first == entries[i].first) {
+                    repeatOf[i] = j;
+                    repeated = true;
+                    break;
+                }
+    } else {
+        std::unordered_map<std::string_view, std::size_t> first;
+        first.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [it, inserted] = first.emplace(entries[i].first, i);
+            if (!inserted) {
+                repeatOf[i] = it->second;
+                repeated = true;
+            }
+        }
+    }
+    if (!repeated)
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+        if (repeatOf[i] != n)
+            entries[repeatOf[i]].second = std::move(entries[i].second);
+    Entries kept;
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (repeatOf[i] == n)
+            kept.emplace_back(std::move(entries[i]));
+    entries = std::move(kept);
+}
+
+// At most this many bytes of the text on either side of an error are quoted in its message: a file
+// that ends inside a long string must not give a message as long as the file.
+constexpr std::size_t kExcerptBefore = 24;
+constexpr std::size_t kExcerptAfter = 16;
+// nlohmann's own reason may quote a whole token too (a number of a million digits); it is cut here.
+constexpr std::size_t kMaxReason = 160;
+
+// Cuts UTF-8 text to at most `size` bytes, on a character boundary.
+void cutUtf8(std::string& text, std::size_t size)
+{
+    if (text.size() <= size)
+        return;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    text.resize(size);
+    text += "…";
+}
+
+QString excerptAround(std::string_view text, std::size_t position)
+{
+    position = std::min(position, text.size());
+    std::size_t begin = position > kExcerptBefore ? position - kExcerptBefore : 0;
+    std::size_t end = std::min(text.size(), position + kExcerptAfter);
+    // Start and stop on character boundaries, so the excerpt holds no broken UTF-8 sequence.
+    auto continuation = [&](std::size_t i) {
+        return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    while (begin < position && continuation(begin))
+        ++begin;
+    while (end > position && continuation(end))
+        --end;
+    QString excerpt = QString::fromUtf8(text.data() + begin, static_cast<qsizetype>(end - begin));
+    for (QChar& c : excerpt)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    return (begin > 0 ? QStringLiteral("…") : QString()) + excerpt
+           + (end < text.size() ? QStringLiteral("…") : QString());
+}
 
 // Builds an ordered_json tree from SAX events with a bounded depth. Same shape as nlohmann's own DOM
 // builder, which has no depth limit and always searches for duplicate keys.
@@ -16,6 +107,8 @@ public:
     using number_float_t = Json::number_float_t;
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
+
+    explicit BoundedDomBuilder(std::string_view text) : m_text(text) {}
 
     Json root;
     std::string error;
@@ -38,9 +131,14 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex)
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex)
     {
+        // nlohmann's message ends with the whole token read last, which may be the rest of the file.
         error = ex.what();
+        if (const auto cut = error.find("; last read: "); cut != std::string::npos)
+            error.resize(cut);
+        cutUtf8(error, kMaxReason);
+        error += "; near \"" + toStd(excerptAround(m_text, position > 0 ? position - 1 : 0)) + '"';
         return false;
     }
 
@@ -70,7 +168,10 @@ private:
 
     bool close()
     {
+        const Open top = m_stack.back();
         m_stack.pop_back();
+        if (top.value->is_object() && !top.bigMap)
+            mergeRepeatedKeys(entriesOf(top.value->get_ref<Json::object_t&>()));
         return true;
     }
 
@@ -94,18 +195,13 @@ private:
             array.push_back(std::move(value));
             return &array.back();
         }
-        auto& object = top.value->get_ref<Json::object_t&>();
-        if (top.bigMap) {
-            // ordered_map is a vector of pairs: append without the linear duplicate search.
-            auto& entries = static_cast<std::vector<std::pair<const std::string, Json>>&>(object);
-            entries.emplace_back(std::move(m_key), std::move(value));
-            return &entries.back().second;
-        }
-        Json& slot = object[m_key];
-        slot = std::move(value);
-        return &slot;
+        // Repeated keys are merged when the object closes (the big maps are left to WorkspaceStore).
+        auto& entries = entriesOf(top.value->get_ref<Json::object_t&>());
+        entries.emplace_back(std::move(m_key), std::move(value));
+        return &entries.back().second;
     }
 
+    std::string_view m_text;
     std::vector<Open> m_stack;
     std::string m_key;
 };
@@ -129,8 +225,15 @@ const char* typeName(const Json& v)
 
 Json parseJson(std::string_view text)
 {
-    BoundedDomBuilder builder;
-    const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    BoundedDomBuilder builder(text);
+    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    // nlohmann's lexer takes a NUL byte for the end of the input; JSON allows none anywhere.
+    if (const void* nul = ok ? std::memchr(text.data(), '\0', text.size()) : nullptr) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+        builder.error = "a NUL byte at byte " + std::to_string(at) + " after the JSON value; near \""
+                        + toStd(excerptAround(text, at)) + '"';
+        ok = false;
+    }
     if (!ok) {
         std::string reason = builder.error.empty() ? std::string("not valid JSON") : builder.error;
         // nlohmann prefixes its messages with "[json.exception.parse_error.101] "; the rest is the reason.

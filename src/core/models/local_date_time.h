@@ -21,11 +21,13 @@ struct LocalDateTime
     int microsecond = 0;
 
     static LocalDateTime now();
-    // Any ISO 8601 date or date-time; a zone designator converts the time to local time.
+    // Any ISO 8601 date or date-time (expanded years, 24:00, a comma before the fraction); a zone
+    // designator or offset converts the time to local time.
     static std::optional<LocalDateTime> parse(QStringView text);
     static std::optional<LocalDateTime> parse(std::string_view text);
 
-    // YYYY-MM-DDTHH:MM:SS.mmm, with three more digits when the microseconds are not whole milliseconds.
+    // YYYY-MM-DDTHH:MM:SS.mmm, with three more digits when the microseconds are not whole milliseconds;
+    // a year outside 0…9999 is written expanded (+010000, -000001).
     QString toIsoString() const;
     std::string toIsoStdString() const;
 

@@ -3,7 +3,85 @@
 #include "block_model.h"
 #include "ids.h"
 
+#include <QSet>
+
 namespace ondrel {
+
+namespace {
+
+void dropRepeats(QStringList& ids)
+{
+    if (ids.size() < 2)
+        return;
+    QSet<QString> seen;
+    seen.reserve(ids.size());
+    ids.removeIf([&](const QString& id) {
+        if (seen.contains(id))
+            return true;
+        seen.insert(id);
+        return false;
+    });
+}
+
+// Every view draws the page tree and a page's blocks keyed by id, so a file that names an id twice
+// is mended as it is read: each id once in rootPageIds and in every children and blockIds list, and
+// each page in one place only, under its parentId's page when that page lists it, else at the root.
+// A loop of pages that the root cannot reach is opened at its first page, which moves to the root.
+void repairTree(WorkspaceStore& s)
+{
+    dropRepeats(s.rootPageIds);
+    QHash<QString, QStringList> listedUnder; // page id -> the pages whose children name it
+    for (auto& [id, page] : s.pages) {
+        dropRepeats(page.children);
+        dropRepeats(page.blockIds);
+        for (const QString& child : std::as_const(page.children))
+            listedUnder[child].append(id);
+    }
+    const QSet<QString> roots(s.rootPageIds.cbegin(), s.rootPageIds.cend());
+    // In document order, so the pages that move to the root keep that order.
+    for (const auto& [childId, child] : s.pages) {
+        const QStringList parents = listedUnder.value(childId);
+        if (parents.size() + (roots.contains(childId) ? 1 : 0) < 2)
+            continue;
+        const bool underParent = child.parentId && *child.parentId != childId && parents.contains(*child.parentId);
+        for (const QString& parentId : parents)
+            if (!underParent || parentId != *child.parentId)
+                s.pages.find(parentId)->children.removeAll(childId);
+        if (underParent)
+            s.rootPageIds.removeAll(childId);
+        else if (!roots.contains(childId))
+            s.rootPageIds.append(childId);
+    }
+
+    // Now each page stands in one place at most; what the root cannot reach is a loop.
+    QSet<QString> reached;
+    auto reach = [&](const QString& from) {
+        QStringList stack{from};
+        while (!stack.isEmpty()) {
+            const QString id = stack.takeLast();
+            const PageModel* page = s.pages.find(id);
+            if (!page || reached.contains(id))
+                continue;
+            reached.insert(id);
+            stack += page->children;
+        }
+    };
+    for (const QString& id : std::as_const(s.rootPageIds))
+        reach(id);
+    QHash<QString, QString> placedUnder;
+    for (const auto& [id, page] : s.pages)
+        for (const QString& child : page.children)
+            placedUnder.insert(child, id);
+    for (const auto& [id, page] : s.pages) {
+        if (reached.contains(id) || !placedUnder.contains(id))
+            continue;
+        s.pages.find(placedUnder.value(id))->children.removeAll(id);
+        s.rootPageIds.append(id);
+        reach(id);
+    }
+}
+
+} // namespace
 
 const std::string& StoredBlock::encoded() const
 {
@@ -22,6 +100,15 @@ const std::optional<QString>& StoredBlock::searchText() const
         }
     }
     return *m_searchText;
+}
+
+const std::optional<QString>& StoredBlock::searchTextLowered() const
+{
+    if (!m_searchTextLowered) {
+        const std::optional<QString>& text = searchText();
+        m_searchTextLowered = text ? std::optional<QString>(text->toLower()) : std::optional<QString>();
+    }
+    return *m_searchTextLowered;
 }
 
 WorkspaceSettings WorkspaceSettings::fromJson(const Json& json)
@@ -105,6 +192,7 @@ WorkspaceStore WorkspaceStore::fromJson(Json&& json)
         s.settings = WorkspaceSettings::fromJson(*settings);
     if (const auto synced = r.nullableDateTime("lastSyncedAt"))
         s.lastSyncedAt = *synced;
+    repairTree(s);
     return s;
 }
 
@@ -176,6 +264,17 @@ std::string encodeWorkspace(const WorkspaceStore& s)
 WorkspaceStore decodeWorkspace(std::string_view text)
 {
     return WorkspaceStore::fromJson(parseJson(text));
+}
+
+std::string encodeVerified(const WorkspaceStore& store)
+{
+    std::string text = encodeWorkspace(store);
+    try {
+        decodeWorkspace(text);
+    } catch (const DocumentError& e) {
+        throw DocumentError(QStringLiteral("it would be stored in a form that cannot be read back: ") + e.message());
+    }
+    return text;
 }
 
 } // namespace ondrel

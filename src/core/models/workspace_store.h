@@ -53,6 +53,8 @@ public:
     const std::string& encoded() const;
     // The block's text, or nullopt when the object cannot be read as a block; read once per object.
     const std::optional<QString>& searchText() const;
+    // The same text lower-cased, for search; made once per object.
+    const std::optional<QString>& searchTextLowered() const;
 
     bool operator==(const StoredBlock& other) const { return m_json == other.m_json; }
 
@@ -61,11 +63,13 @@ private:
     {
         m_encoded.clear();
         m_searchText.reset();
+        m_searchTextLowered.reset();
     }
 
     Json m_json;
     mutable std::string m_encoded;
     mutable std::optional<std::optional<QString>> m_searchText;
+    mutable std::optional<std::optional<QString>> m_searchTextLowered;
 };
 
 // The whole workspace document. Pages are decoded records changed in place; blocks and schedules are
@@ -97,5 +101,8 @@ struct WorkspaceStore
 // Text to document and back, as stored and exported: compact JSON in the order of the record tables.
 WorkspaceStore decodeWorkspace(std::string_view text);
 std::string encodeWorkspace(const WorkspaceStore& store);
+// Encodes and reads the text back, throwing DocumentError when it would not read: what replaces a
+// stored workspace must be something the next start can open.
+std::string encodeVerified(const WorkspaceStore& store);
 
 } // namespace ondrel

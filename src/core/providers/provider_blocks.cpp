@@ -30,11 +30,13 @@ void WorkspaceProvider::updateBlockText(const QString& blockId, const QString& t
 
 void WorkspaceProvider::deleteBlock(const QString& blockId)
 {
-    const auto b = block(blockId);
-    if (!b)
+    // Only the id and the page are needed, so a block that cannot be read can still be deleted.
+    const StoredBlock* stored = m_store.blocks.find(blockId);
+    if (!stored)
         return;
-    if (PageModel* page = m_store.pages.find(b->pageId))
-        page->blockIds.removeAll(blockId);
+    if (const auto pageId = storedString(stored->json(), "pageId"))
+        if (PageModel* page = m_store.pages.find(*pageId))
+            page->blockIds.removeAll(blockId);
     m_store.blocks.remove(blockId);
     commit();
 }

@@ -99,16 +99,21 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
     commit();
 }
 
-void WorkspaceProvider::deleteCardAndContentPage(const BlockModel& card)
+void WorkspaceProvider::deleteCardAndContentPage(const QString& cardId, const std::optional<QString>& linkedPageId,
+                                                 const QString& boardPageId)
 {
-    if (card.linkedPageId) {
-        if (const PageModel* content = m_store.pages.find(*card.linkedPageId)) {
-            for (const QString& id : content->blockIds)
-                m_store.blocks.remove(id);
-            m_store.pages.remove(*card.linkedPageId);
-        }
-    }
-    m_store.blocks.remove(card.id);
+    m_store.blocks.remove(cardId);
+    // A card's content page hangs under no page. A bad file may link a card to its own board or to a
+    // page of the tree; such a page is left in place (its deletion is the caller's, or nobody's).
+    if (!linkedPageId || *linkedPageId == boardPageId)
+        return;
+    const PageModel* content = m_store.pages.find(*linkedPageId);
+    if (!content || content->parentId || m_store.rootPageIds.contains(*linkedPageId))
+        return;
+    const QStringList blockIds = content->blockIds;
+    for (const QString& id : blockIds)
+        m_store.blocks.remove(id);
+    m_store.pages.remove(*linkedPageId);
 }
 
 void WorkspaceProvider::deleteBoardCard(const QString& cardId)
@@ -122,7 +127,7 @@ void WorkspaceProvider::deleteBoardCard(const QString& cardId)
         children.removeAll(cardId);
         storeBlock(column->copyWith({.children = children}));
     }
-    deleteCardAndContentPage(*card);
+    deleteCardAndContentPage(cardId, card->linkedPageId, card->pageId);
     commit();
 }
 
@@ -133,10 +138,10 @@ void WorkspaceProvider::deleteBoardColumn(const QString& columnId)
         return;
     QList<BlockModel> cards;
     for (const QString& id : column->children)
-        if (auto card = block(id))
+        if (auto card = block(id); card && card->type == BlockType::boardCard && id != columnId)
             cards.append(*card);
     for (const BlockModel& card : cards)
-        deleteCardAndContentPage(card);
+        deleteCardAndContentPage(card.id, card.linkedPageId, column->pageId);
     if (PageModel* page = m_store.pages.find(column->pageId))
         page->blockIds.removeAll(columnId);
     m_store.blocks.remove(columnId);

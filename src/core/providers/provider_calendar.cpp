@@ -4,6 +4,10 @@ namespace ondrel {
 
 void WorkspaceProvider::addCalendarSchedule(const QString& dateKey, const Json& schedule)
 {
+    // The reader takes only objects with a text id as schedules; anything else stored here would make
+    // the whole saved document unreadable.
+    if (!schedule.is_object() || !storedString(schedule, "id"))
+        return;
     std::vector<Json> list;
     if (const auto* existing = m_store.calendarSchedules.find(dateKey))
         list = *existing;

@@ -1,6 +1,9 @@
 #include "workspace_provider.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 
 namespace ondrel {
 
@@ -36,46 +39,100 @@ void WorkspaceProvider::exportKeptAside(std::function<void(FileResult)> done)
     });
 }
 
+// What the worker thread makes of an import file: the document and its text as it will be stored,
+// or why it was refused.
+struct PreparedImport
+{
+    WorkspaceStore store;
+    std::string text;
+    std::optional<QString> error;
+};
+
+namespace {
+
+PreparedImport prepareImport(const QString& path)
+{
+    PreparedImport prepared;
+    ReadResult read = readJsonFile(path);
+    if (read.error) {
+        prepared.error = read.error;
+        return prepared;
+    }
+    try {
+        prepared.store = decodeWorkspace(*read.text);
+        read.text.reset(); // the file's text is not needed past here; a large one is freed at once
+        prepared.store.lastSyncedAt = LocalDateTime::now();
+        prepared.text = encodeVerified(prepared.store);
+    } catch (const DocumentError& e) {
+        prepared.error = e.message();
+    }
+    return prepared;
+}
+
+} // namespace
+
 void WorkspaceProvider::importFromJsonFile(std::function<void(ImportResult)> done)
 {
     if (!m_files)
         return done({false, QStringLiteral("no file dialogs are available")});
     QPointer<WorkspaceProvider> self(this);
-    pickAndReadJsonFile(*m_files, [self, done](ReadResult read) {
+    pickJsonFile(*m_files, [self, done](std::optional<QString> path) {
         if (!self)
             return;
-        if (read.error)
-            return done({false, read.error});
-        if (!read.text)
+        if (!path)
             return done({false, std::nullopt});
 
-        auto incoming = std::make_shared<WorkspaceStore>();
-        try {
-            *incoming = decodeWorkspace(*read.text);
-        } catch (const DocumentError& e) {
-            return done({false, e.message()});
-        }
-
-        // Store the new document first and swap it in only once the store has it, so a failed write
-        // leaves the workspace as it was, in memory and on disk.
-        self->m_importing = true;
-        self->m_autoSaveTimer.stop();
-        self->m_storage->saveWorkspace(*incoming, self, [self, incoming, done](std::optional<QString> error) {
-            WorkspaceProvider& p = *self;
-            p.m_importing = false;
-            if (!error) {
-                p.m_store = std::move(*incoming);
-                p.m_currentPageId = QString();
-                p.m_lastSaveError.reset();
-            }
-            if (p.m_saveDeferred || (error && p.hasPendingAutoSave())) {
-                p.m_saveDeferred = false;
-                p.scheduleAutoSave();
-            }
-            emit p.changed();
-            done({!error, error});
+        // A file of many megabytes takes seconds to read, decode and check: that runs on a worker
+        // thread, and only the swap into memory comes back here. The watcher goes with the provider,
+        // so a result that arrives after it is dropped.
+        auto promise = std::make_shared<QPromise<PreparedImport>>();
+        auto* watcher = new QFutureWatcher<PreparedImport>(self);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, done] {
+            watcher->deleteLater();
+            --self->m_importsDecoding;
+            self->finishImport(watcher->future().takeResult(), done);
+        });
+        watcher->setFuture(promise->future());
+        ++self->m_importsDecoding;
+        emit self->changed();
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, path = *path] {
+            promise->addResult(prepareImport(path));
+            promise->finish();
         });
     });
+}
+
+void WorkspaceProvider::finishImport(PreparedImport prepared, const std::function<void(ImportResult)>& done)
+{
+    if (prepared.error) {
+        emit changed();
+        return done({false, prepared.error});
+    }
+    // Store the new document first and swap it in only once the store has it, so a failed write
+    // leaves the workspace as it was, in memory and on disk.
+    auto incoming = std::make_shared<WorkspaceStore>(std::move(prepared.store));
+    const bool hadPendingSave = m_autoSaveTimer.isActive();
+    m_importing = true;
+    m_autoSaveTimer.stop();
+    QPointer<WorkspaceProvider> self(this);
+    auto stored = [self, incoming, done, hadPendingSave](std::optional<QString> error) {
+        WorkspaceProvider& p = *self;
+        p.m_importing = false;
+        if (!error) {
+            p.m_store = std::move(*incoming);
+            p.m_currentPageId = QString();
+            p.m_lastSaveError.reset();
+        }
+        // A failed import leaves the edits made before it unsaved: their save is due again.
+        if (p.m_saveDeferred || (error && (hadPendingSave || p.hasPendingAutoSave()))) {
+            p.m_saveDeferred = false;
+            p.scheduleAutoSave();
+        }
+        emit p.changed();
+        done({!error, error});
+    };
+    m_storage->saveEncoded(std::move(prepared.text), this, std::move(stored));
 }
 
 } // namespace ondrel

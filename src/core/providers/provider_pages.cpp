@@ -153,41 +153,35 @@ void WorkspaceProvider::restorePage(const QString& pageId)
 
 void WorkspaceProvider::deletePermanently(const QString& pageId)
 {
-    const PageModel* page = m_store.pages.find(pageId);
-    if (!page)
+    const PageModel* found = m_store.pages.find(pageId);
+    if (!found)
         return;
-    // Read every block first: a block that cannot be read stops the deletion before anything changes.
-    struct Doomed
-    {
-        QString id;
-        QList<BlockModel> cards;
-    };
-    QList<Doomed> doomed;
-    for (const QString& id : page->blockIds) {
-        const auto b = block(id);
-        if (!b)
-            continue;
-        Doomed d{id, {}};
-        if (b->type == BlockType::boardColumn)
-            for (const QString& cardId : b->children)
-                if (auto card = block(cardId))
-                    d.cards.append(*card);
-        doomed.append(d);
-    }
-
-    for (const Doomed& d : doomed) {
-        for (const BlockModel& card : d.cards)
-            deleteCardAndContentPage(card);
-        m_store.blocks.remove(d.id);
-    }
-    const std::optional<QString> parentId = page->parentId;
-    if (!parentId)
-        m_store.rootPageIds.removeAll(pageId);
-    else if (PageModel* parent = m_store.pages.find(*parentId))
-        parent->children.removeAll(pageId);
+    // Copied first: deleting a card's content page may remove this very page (a card linked to its
+    // own board), so the record is not touched again after the blocks go.
+    const QStringList blockIds = found->blockIds;
+    const std::optional<QString> parentId = found->parentId;
     // Children that outlive their parent (restored earlier, or still in the trash) move to the top
     // level, so none of them becomes unreachable.
-    const QStringList orphans = page->children;
+    const QStringList orphans = found->children;
+
+    // Only ids, types and links are needed here, so a block that cannot be read goes with its page.
+    for (const QString& id : blockIds) {
+        const StoredBlock* stored = m_store.blocks.find(id);
+        if (!stored)
+            continue;
+        if (storedBlockType(stored->json()) == BlockType::boardColumn) {
+            for (const QString& cardId : storedStringList(stored->json(), "children")) {
+                const StoredBlock* card = m_store.blocks.find(cardId);
+                if (card && cardId != id && storedBlockType(card->json()) == BlockType::boardCard)
+                    deleteCardAndContentPage(cardId, storedString(card->json(), "linkedPageId"), pageId);
+            }
+        }
+        m_store.blocks.remove(id);
+    }
+    m_store.rootPageIds.removeAll(pageId);
+    if (parentId)
+        if (PageModel* parent = m_store.pages.find(*parentId))
+            parent->children.removeAll(pageId);
     m_store.pages.remove(pageId);
     for (const QString& childId : orphans) {
         PageModel* child = m_store.pages.find(childId);

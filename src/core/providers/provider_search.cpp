@@ -11,15 +11,38 @@ namespace {
 constexpr int kMaxResults = 20;
 constexpr qsizetype kSnippetContext = 20;
 
+// Where a match found at [from, from + length) of text.toLower() lies in `text`. Lower-casing keeps
+// the length of every character but one (İ becomes i and a combining dot), so positions only need
+// mapping when the lengths differ; a match that ends inside such a pair takes the whole character.
+std::pair<qsizetype, qsizetype> originalSpan(const QString& text, qsizetype loweredLength, qsizetype from,
+                                             qsizetype length)
+{
+    if (loweredLength == text.size())
+        return {from, from + length};
+    qsizetype lowered = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
+        const qsizetype next = lowered + text.mid(i, units).toLower().size();
+        if (start < 0 && next > from)
+            start = i;
+        if (next >= from + length)
+            return {start, i + units};
+        lowered = next;
+        i += units;
+    }
+    return {std::max<qsizetype>(start, 0), text.size()};
+}
+
 } // namespace
 
 QList<SearchResult> WorkspaceProvider::search(const QString& query) const
 {
     if (query.trimmed().isEmpty())
         return {};
-    // Case-insensitive matching folds case as lower-casing would, and keeps positions in the stored
-    // text, so a snippet is cut exactly around the match.
-    const qsizetype n = query.size();
+    // Lower-cased texts are compared, not case-folded ones: "µ" and "μ" stay apart, as do "ſ" and "s".
+    const QString q = query.toLower();
     const QSet<QString> roots(m_store.rootPageIds.cbegin(), m_store.rootPageIds.cend());
 
     // Hits are ranked by score, in the order found within a score. Content hits all score below
@@ -29,8 +52,8 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
         if (page.isArchived || (!page.parentId && !roots.contains(pageId)))
             continue;
         const std::optional<QString> icon = page.icon ? std::optional(page.icon->value) : std::nullopt;
-        if (page.title.contains(query, Qt::CaseInsensitive)) {
-            const bool prefix = page.title.startsWith(query, Qt::CaseInsensitive);
+        if (const QString title = page.title.toLower(); title.contains(q)) {
+            const bool prefix = title.startsWith(q);
             (prefix ? prefixHits : titleHits)
                 .append({pageId, page.title, icon, std::nullopt, QStringLiteral("title"), prefix ? 100 : 70});
         }
@@ -40,15 +63,17 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
             const StoredBlock* stored = m_store.blocks.find(blockId);
             if (!stored)
                 continue;
-            const std::optional<QString>& text = stored->searchText();
-            if (!text)
+            const std::optional<QString>& lowered = stored->searchTextLowered();
+            if (!lowered)
                 continue; // an unreadable block is skipped, not fatal
-            const qsizetype i = text->indexOf(query, 0, Qt::CaseInsensitive);
-            if (i < 0)
+            const qsizetype found = lowered->indexOf(q);
+            if (found < 0)
                 continue;
+            const QString* text = &*stored->searchText();
+            const auto [matchStart, matchEnd] = originalSpan(*text, lowered->size(), found, q.size());
             const qsizetype length = text->size();
-            qsizetype start = std::clamp<qsizetype>(i - kSnippetContext, 0, length);
-            qsizetype end = std::clamp<qsizetype>(i + n + kSnippetContext, 0, length);
+            qsizetype start = std::clamp<qsizetype>(matchStart - kSnippetContext, 0, length);
+            qsizetype end = std::clamp<qsizetype>(matchEnd + kSnippetContext, 0, length);
             // Never cut an emoji or other character outside the BMP in half.
             if (start > 0 && text->at(start).isLowSurrogate())
                 --start;

@@ -32,6 +32,8 @@ struct SearchResult
     bool operator==(const SearchResult&) const = default;
 };
 
+struct PreparedImport;
+
 struct ImportResult
 {
     bool replaced = false;        // false when the user picked no file
@@ -70,6 +72,8 @@ public:
     // Why the stored text could not be read, when it was kept aside.
     const QString& keptAsideReason() const { return m_keptAsideReason; }
     bool hasPendingAutoSave() const { return m_autoSaveTimer.isActive(); }
+    // An import file is being decoded and checked, or its document written.
+    bool isImporting() const { return m_importsDecoding > 0 || m_importing; }
 
     void initialize();
     void saveNow();
@@ -115,7 +119,7 @@ public:
     void updateBoardCardTitle(const QString& cardId, const QString& title);
     void updateBoardCardEmoji(const QString& cardId, const QString& emoji);
 
-    // Calendar
+    // Calendar. A value that is not an object with a text "id" is refused (nothing changes).
     void addCalendarSchedule(const QString& dateKey, const Json& schedule);
     void deleteCalendarSchedule(const QString& dateKey, const QString& scheduleId);
 
@@ -142,12 +146,15 @@ signals:
 private:
     void commit();
     void storeBlock(const BlockModel& block);
-    void deleteCardAndContentPage(const BlockModel& card);
+    // Removes the card block and the hidden page it links to (never `boardPageId` nor a page of the tree).
+    void deleteCardAndContentPage(const QString& cardId, const std::optional<QString>& linkedPageId,
+                                  const QString& boardPageId);
     void archiveTree(const QString& pageId);
     std::optional<BlockModel> canvasBlock(const QString& pageId, BlockType type) const;
     void updateCanvas(const QString& pageId, BlockType type, const QString& text);
     void scheduleAutoSave();
     void startSave();
+    void finishImport(PreparedImport prepared, const std::function<void(ImportResult)>& done);
 
     std::unique_ptr<StorageService> m_storage;
     WorkspaceStore m_store;
@@ -162,6 +169,7 @@ private:
     QString m_keptAsideReason;
     QTimer m_autoSaveTimer;
     std::shared_ptr<FileAccess> m_files;
+    int m_importsDecoding = 0;   // import files being decoded on a worker thread
     bool m_importing = false;    // an import is being written: automatic saves wait for it
     bool m_saveDeferred = false; // a save came due while importing
 };

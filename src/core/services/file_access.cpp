@@ -63,17 +63,27 @@ void saveJsonFile(FileAccess& files, const QString& fileName, const std::string&
     files.chooseSavePath(kSaveTitle, fileName, kExtension, write);
 }
 
-void pickAndReadJsonFile(FileAccess& files, std::function<void(ReadResult)> done)
+void pickJsonFile(FileAccess& files, std::function<void(std::optional<QString>)> done)
 {
     files.chooseOpenPath(kOpenTitle, kExtension, [done](std::optional<QString> path) {
         if (!path || path->isEmpty())
-            return done({});
-        QString error;
-        auto text = readWholeFile(*path, &error);
-        if (!text)
-            return done({std::nullopt, error});
-        done({std::move(text), std::nullopt});
+            return done(std::nullopt);
+        done(path);
     });
+}
+
+ReadResult readJsonFile(const QString& path)
+{
+    QString error;
+    auto text = readWholeFile(path, &error);
+    if (!text)
+        return {std::nullopt, error};
+    return {std::move(text), std::nullopt};
+}
+
+void pickAndReadJsonFile(FileAccess& files, std::function<void(ReadResult)> done)
+{
+    pickJsonFile(files, [done](std::optional<QString> path) { done(path ? readJsonFile(*path) : ReadResult{}); });
 }
 
 } // namespace ondrel

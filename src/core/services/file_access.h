@@ -43,6 +43,11 @@ void saveJsonFile(FileAccess& files, const QString& fileName, const std::string&
                   std::function<void(FileResult)> done);
 // Reads the whole of a file the user picks. `done` gets the text, nothing when cancelled, or the reason.
 void pickAndReadJsonFile(FileAccess& files, std::function<void(ReadResult)> done);
+// Asks for the JSON file to read, as pickAndReadJsonFile does, without reading it: `done` gets the
+// path, or nothing when cancelled.
+void pickJsonFile(FileAccess& files, std::function<void(std::optional<QString>)> done);
+// Reads a picked file as pickAndReadJsonFile does, on any thread.
+ReadResult readJsonFile(const QString& path);
 
 // Where an export goes when there is no save dialog: USERPROFILE, else HOME, else the temporary
 // folder, joined to the name with the platform's separator.

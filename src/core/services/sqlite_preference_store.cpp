@@ -95,8 +95,12 @@ std::optional<std::string> SqlitePreferenceStore::get(const std::string& key)
 {
     Statement s;
     if (sqlite3_prepare_v2(m_db, "SELECT value FROM preferences WHERE key = ?1", -1, &s.stmt, nullptr) != SQLITE_OK) {
-        // A read-only store made by an older run may not have the table yet: no value.
-        return std::nullopt;
+        // A read-only store made by an older run may not have the table yet: no value. Anything else
+        // (a file that is no database, a damaged one) is a storage error, never "nothing stored".
+        const std::string message = sqlite3_errmsg(m_db);
+        if (sqlite3_errcode(m_db) == SQLITE_ERROR && message.rfind("no such table", 0) == 0)
+            return std::nullopt;
+        throw StorageError("cannot read the store: " + message);
     }
     sqlite3_bind_text(s.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(s.stmt);

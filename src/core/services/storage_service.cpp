@@ -2,6 +2,7 @@
 
 #include "../models/block_model.h"
 
+#include <QCryptographicHash>
 #include <QMetaObject>
 
 namespace ondrel {
@@ -44,9 +45,21 @@ LoadResult StorageService::readWorkspace(PreferenceStore& prefs)
         result.unreadableReason = e.message();
     }
     result.store = createDefault();
+    // Each start that finds the same unreadable text would copy it again; a digest of the text names
+    // the copy already made.
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(text->data(), static_cast<qsizetype>(text->size())),
+                                 QCryptographicHash::Sha256)
+            .toHex();
+    const std::string digestKey = "ondrel_workspace.keptAside." + digest.toStdString();
+    if (const auto earlier = prefs.get(digestKey); earlier && prefs.get(*earlier) == text) {
+        result.keptAsideKey = toQString(*earlier);
+        return result;
+    }
     result.keptAsideKey = QStringLiteral("ondrel_workspace.unreadable.")
                           + QString::fromStdString(LocalDateTime::now().toIsoStdString());
     prefs.set(toStd(result.keptAsideKey), *text);
+    prefs.set(digestKey, toStd(result.keptAsideKey));
     return result;
 }
 
@@ -73,7 +86,13 @@ void StorageService::saveWorkspace(WorkspaceStore& store, QObject* context,
                                    std::function<void(std::optional<QString>)> done)
 {
     store.lastSyncedAt = LocalDateTime::now();
-    auto text = std::make_shared<std::string>(encodeWorkspace(store));
+    saveEncoded(encodeWorkspace(store), context, std::move(done));
+}
+
+void StorageService::saveEncoded(std::string encoded, QObject* context,
+                                 std::function<void(std::optional<QString>)> done)
+{
+    auto text = std::make_shared<std::string>(std::move(encoded));
     QPointer<QObject> guard(context);
     m_worker.post([this, guard, text, done = std::move(done)] {
         std::optional<QString> error;

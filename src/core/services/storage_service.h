@@ -57,6 +57,8 @@ public:
 
     // Reads the text stored under `key`: none when the key is absent or the store cannot be read.
     void readText(const QString& key, QObject* context, std::function<void(std::optional<std::string>)> done);
+    // Hands an already encoded document to the writer thread, as saveWorkspace does.
+    void saveEncoded(std::string text, QObject* context, std::function<void(std::optional<QString>)> done);
 
     // Blocks until every write asked for so far is in the store.
     void waitForWrites();

@@ -344,11 +344,13 @@ void BottomDropdownButton::restyle()
 {
     const SidebarTheme c = colors();
     const QColor red(0xFFE5484D);
-    m_spinner->setVisible(m_state == State::saving);
-    m_icon->setVisible(m_state != State::saving);
+    const bool busy = m_state == State::saving || m_state == State::importing;
+    m_spinner->setVisible(busy);
+    m_icon->setVisible(!busy);
     m_icon->setPixmap(glyphPixmap(m_state == State::failed ? Glyph::errorCircle : Glyph::cloudCheck, 16,
                                   m_state == State::failed ? red : c.secondaryText, devicePixelRatioF()));
-    m_label->setText(m_state == State::saving   ? QStringLiteral("저장 중...")
+    m_label->setText(m_state == State::importing ? QStringLiteral("불러오는 중...")
+                     : m_state == State::saving  ? QStringLiteral("저장 중...")
                      : m_state == State::failed ? QStringLiteral("저장 실패")
                                                 : QStringLiteral("저장됨"));
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg((m_state == State::failed ? red : c.secondaryText).name()));

@@ -113,7 +113,7 @@ class BottomDropdownButton final : public SidebarRow
     Q_OBJECT
 public:
     explicit BottomDropdownButton(QWidget* parent = nullptr);
-    enum class State { saved, saving, failed };
+    enum class State { saved, saving, failed, importing };
     void setState(State state, const QString& failure = QString());
     QString text() const;
 

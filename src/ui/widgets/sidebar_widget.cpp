@@ -190,7 +190,9 @@ void SidebarWidget::refresh()
     m_name->setText(m_provider.store().workspaceName);
     m_name->setToolTip(m_provider.store().workspaceName);
     static_cast<SidebarRow*>(m_calendarButton)->setActive(m_provider.showCalendar());
-    if (m_provider.isSaving())
+    if (m_provider.isImporting())
+        m_bottom->setState(BottomDropdownButton::State::importing);
+    else if (m_provider.isSaving())
         m_bottom->setState(BottomDropdownButton::State::saving);
     else if (m_provider.saveFailed()) {
         const UserError e = saveError(m_provider.lastSaveError());
@@ -229,9 +231,11 @@ SidebarWidget::TreeShape SidebarWidget::treeShape() const
             add(rowKey(e));
     }
     add(QStringLiteral("P%1").arg(m_pagesExpanded));
-    if (m_pagesExpanded)
+    if (m_pagesExpanded) {
+        QSet<QString> seen; // one row per page, even when a bad file lists a page twice
         for (const PageModel& p : m_provider.rootPages())
-            shape.pages += entriesUnder(p.id);
+            collectTree(shape.pages, p.id, 0, seen);
+    }
     for (const TreeEntry& e : shape.pages)
         add(rowKey(e));
     const QList<PageModel> archived = m_provider.archivedPages();

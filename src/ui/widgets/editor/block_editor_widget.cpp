@@ -235,7 +235,11 @@ void BlockEditorWidget::refresh()
     const PageModel* page = m_provider.store().pages.find(m_pageId);
     QList<BlockModel> shown;
     if (page) {
+        QSet<QString> listed; // a block listed twice by a bad file is shown once
         for (const QString& id : page->blockIds) {
+            if (listed.contains(id))
+                continue;
+            listed.insert(id);
             try {
                 if (auto b = m_provider.block(id))
                     shown << *b;
