@@ -7,6 +7,7 @@
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
 #include "utils/error_text.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/kept_aside_notice.h"
 #include "widgets/panel.h"
 
@@ -85,30 +86,14 @@ void AppWindow::askBeforeClosing()
     OverlayHost* host = OverlayHost::of(this);
     if (!host || findChild<QWidget*>(QStringLiteral("closeQuestion")))
         return;
-    auto* panel = new Panel(this);
-    panel->hide();
-    panel->setObjectName(QStringLiteral("closeQuestion"));
-    panel->setFixedWidth(440);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(24, 22, 16, 14);
-    column->setSpacing(12);
-    auto* heading = new QLabel(QStringLiteral("저장하지 못한 변경 사항이 있습니다"), panel);
-    heading->setFont(appFont(18, QFont::DemiBold));
-    column->addWidget(heading);
     const UserError failure = saveError(m_provider.lastSaveError());
-    auto* body = new QLabel(QStringLiteral("지금 닫으면 마지막 변경 사항이 사라집니다.\n%1").arg(failure.message), panel);
-    body->setToolTip(failure.details);
-    body->setFont(appFont(14));
-    body->setWordWrap(true);
-    column->addWidget(body);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    column->addLayout(buttons);
+    const DialogParts dialog = makeDialogPanel(
+        this, QStringLiteral("closeQuestion"), 440, QStringLiteral("저장하지 못한 변경 사항이 있습니다"),
+        QStringLiteral("지금 닫으면 마지막 변경 사항이 사라집니다.\n%1").arg(failure.message));
+    dialog.text->setToolTip(failure.details);
+    Panel* panel = dialog.panel;
     auto button = [&](const QString& label, const char* name, auto chosen) {
-        auto* b = new QPushButton(label, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(appFont(14, QFont::Medium));
-        buttons->addWidget(b);
+        QPushButton* b = dialog.addButton(label, name);
         connect(b, &QPushButton::clicked, this, [host, panel, chosen] {
             panel->setObjectName(QString()); // going: the question may be asked again at once
             host->close(panel);
@@ -130,10 +115,7 @@ void AppWindow::askBeforeClosing()
                 self->close();
                 return;
             }
-            if (result.error) {
-                const UserError e = exportError(*result.error);
-                showErrorToast(self, e.message, QStringLiteral("내보내기 실패"), e.details);
-            }
+            reportExport(self, result);
             self->askBeforeClosing();
         });
     });

@@ -96,6 +96,9 @@ public:
         setFrameShape(QFrame::NoFrame);
     }
 
+    // Many layout requests in one turn of the event loop (a batch of new rows) make one fit.
+    void scheduleFit() { m_fit.schedule(); }
+
     void fit()
     {
         QWidget* content = widget();
@@ -108,26 +111,9 @@ public:
     }
 
     // Scrolls so the text caret of the focused field inside the page is visible, once the layouts
-    // that the last keystroke asked for have run.
-    void scheduleRevealCaret()
-    {
-        if (m_revealPending)
-            return;
-        m_revealPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_revealPending = false;
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus || !widget() || !widget()->isAncestorOf(focus))
-                return;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            fit();
-            const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            if (caret.height() <= 0)
-                return;
-            const QPoint at = focus->mapTo(widget(), caret.center());
-            ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + 24);
-        });
-    }
+    // that the last keystroke asked for have run. Most keystrokes leave the caret in view: then
+    // nothing is laid out or scrolled.
+    void scheduleRevealCaret() { m_reveal.schedule(); }
 
 protected:
     bool viewportEvent(QEvent* e) override
@@ -138,7 +124,26 @@ protected:
     }
 
 private:
-    bool m_revealPending = false;
+    void revealCaret()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !widget() || !widget()->isAncestorOf(focus))
+            return;
+        const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (caret.height() <= 0)
+            return;
+        constexpr int kMargin = 24;
+        const QRect shown = viewport()->rect().adjusted(0, kMargin, 0, -kMargin);
+        if (shown.contains(QRect(focus->mapTo(viewport(), caret.topLeft()), caret.size())))
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        fit();
+        const QPoint at = focus->mapTo(widget(), caret.center());
+        ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + kMargin);
+    }
+
+    CoalescedRefresh m_fit{this, [this] { fit(); }};
+    CoalescedRefresh m_reveal{this, [this] { revealCaret(); }};
 };
 
 // The area under the blocks that appends a block when clicked.
@@ -333,7 +338,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_noteScroll->setObjectName(QStringLiteral("noteScroll"));
     m_noteScroll->setWidget(host);
     auto* noteScroll = static_cast<NoteScrollArea*>(m_noteScroll);
-    noteColumn->onLayoutChanged = [noteScroll] { noteScroll->fit(); };
+    noteColumn->onLayoutChanged = [noteScroll] { noteScroll->scheduleFit(); };
     connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, noteScroll,
             [noteScroll] { noteScroll->scheduleRevealCaret(); });
     m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")

@@ -1,5 +1,8 @@
 #include "error_text.h"
 
+#include "core/services/file_access.h"
+#include "overlay/toast.h"
+
 #include <QRegularExpression>
 
 namespace ondrel {
@@ -63,6 +66,16 @@ UserError exportError(const QString& technical)
     else
         message += QStringLiteral(" 다른 위치나 이름으로 다시 시도하세요.");
     return {message, shortDetails(technical)};
+}
+
+void reportExport(const QWidget* anchor, const FileResult& result)
+{
+    if (result.error) {
+        const UserError e = exportError(*result.error);
+        showErrorToast(anchor, e.message, QStringLiteral("내보내기 실패"), e.details);
+    } else if (result.path) {
+        showTopRightToast(anchor, QStringLiteral("저장됐습니다: ") + *result.path, QStringLiteral("저장 완료"));
+    }
 }
 
 UserError saveError(const QString& technical)

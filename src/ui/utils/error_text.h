@@ -2,7 +2,11 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace ondrel {
+
+struct FileResult;
 
 // What went wrong, said to the user in Korean. The technical reason (in English, from the reader, the
 // file system or the store) stays available as details, never as the headline.
@@ -18,5 +22,9 @@ UserError importError(const QString& technical);
 UserError exportError(const QString& technical);
 // The workspace could not be written to its store.
 UserError saveError(const QString& technical);
+
+// The toast that ends an export: the path it was written to, or why it was not. Nothing for a
+// cancelled file dialog.
+void reportExport(const QWidget* anchor, const FileResult& result);
 
 } // namespace ondrel

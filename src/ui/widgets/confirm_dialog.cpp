@@ -12,6 +12,50 @@
 
 namespace ondrel {
 
+QPushButton* DialogParts::addButton(const QString& label, const char* name, QColor color) const
+{
+    const AppTheme theme = AppTheme::of(panel);
+    auto* b = new QPushButton(label, panel);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFlat(true);
+    b->setFont(appFont(14, QFont::Medium));
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: 8px; }"
+                                    "QPushButton:hover { background: %2; }")
+                         .arg((color.isValid() ? color : theme.primaryText).name(),
+                              theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F3F4F6")));
+    buttons->addWidget(b);
+    return b;
+}
+
+DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title,
+                            const QString& text)
+{
+    const AppTheme theme = AppTheme::of(window);
+    auto* panel = new Panel(window);
+    panel->hide();
+    panel->setObjectName(name);
+    panel->setFixedWidth(width);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 22, 16, 14);
+    column->setSpacing(12);
+    auto* heading = new QLabel(title, panel);
+    heading->setFont(appFont(18, QFont::DemiBold));
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+    auto* body = new QLabel(text, panel);
+    body->setFont(appFont(14));
+    body->setWordWrap(true);
+    QPalette p = body->palette();
+    p.setColor(QPalette::WindowText, theme.secondaryText);
+    body->setPalette(p);
+    column->addWidget(body);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    column->addLayout(buttons);
+    return {panel, body, buttons};
+}
+
 void showConfirmDialog(QWidget* anchor, const QString& title, const QString& text, const QString& cancelLabel,
                        const QString& confirmLabel, std::function<void(bool)> done)
 {
@@ -23,43 +67,11 @@ void showConfirmDialog(QWidget* anchor, const QString& title, const QString& tex
         if (alive)
             done(yes);
     };
-    const AppTheme theme = AppTheme::of(anchor);
-
-    auto* panel = new Panel(host->window());
-    panel->hide();
-    panel->setObjectName(QStringLiteral("confirmDialog"));
-    panel->setFixedWidth(380);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(24, 22, 16, 14);
-    column->setSpacing(12);
-    auto* heading = new QLabel(title, panel);
-    heading->setFont(appFont(18, QFont::DemiBold));
-    column->addWidget(heading);
-    auto* body = new QLabel(text, panel);
-    body->setObjectName(QStringLiteral("confirmText"));
-    body->setFont(appFont(14));
-    body->setWordWrap(true);
-    body->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    column->addWidget(body);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto textButton = [&](const QString& label, const QColor& color, const char* name) {
-        auto* b = new QPushButton(label, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFlat(true);
-        b->setFont(appFont(14, QFont::Medium));
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: 8px; }"
-                                        "QPushButton:hover { background: %2; }")
-                             .arg(color.name(), theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F3F4F6")));
-        buttons->addWidget(b);
-        return b;
-    };
-    auto* cancel = textButton(cancelLabel, theme.secondaryText, "confirmCancel");
-    auto* confirm = textButton(confirmLabel, QColor(kAccent), "confirmAccept");
-    column->addLayout(buttons);
-
+    const DialogParts dialog = makeDialogPanel(host->window(), QStringLiteral("confirmDialog"), 380, title, text);
+    dialog.text->setObjectName(QStringLiteral("confirmText"));
+    auto* cancel = dialog.addButton(cancelLabel, "confirmCancel", AppTheme::of(anchor).secondaryText);
+    auto* confirm = dialog.addButton(confirmLabel, "confirmAccept", QColor(kAccent));
+    Panel* panel = dialog.panel;
     QObject::connect(cancel, &QPushButton::clicked, panel, [host, panel, finish] {
         host->close(panel);
         finish(false);

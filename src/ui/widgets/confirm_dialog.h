@@ -1,12 +1,31 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
 
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace ondrel {
+
+class Panel;
+
+// The parts of a small dialog: a heading, a wrapped text in the secondary colour, and a row of text
+// buttons at the bottom right. The panel is made hidden, for OverlayHost::showModal.
+struct DialogParts
+{
+    Panel* panel;
+    QLabel* text;
+    QHBoxLayout* buttons;
+    // A flat text button added to the row, in `color` (the primary text colour when invalid).
+    QPushButton* addButton(const QString& label, const char* name, QColor color = QColor()) const;
+};
+DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title,
+                            const QString& text);
 
 // A small question with "cancel" and "confirm" text buttons. `done(true)` only for confirm; cancel,
 // Esc and a click outside answer false. Not called if `anchor` is gone by then.

@@ -496,14 +496,8 @@ void SidebarWidget::onSave()
     m_provider.saveNow();
     QPointer<SidebarWidget> self(this);
     m_provider.exportToJsonFile([self](FileResult result) {
-        if (!self)
-            return;
-        if (result.error) {
-            const UserError e = exportError(*result.error);
-            showErrorToast(self, e.message, QStringLiteral("내보내기 실패"), e.details);
-        }
-        else if (result.path)
-            showTopRightToast(self, QStringLiteral("저장됐습니다: ") + *result.path, QStringLiteral("저장 완료"));
+        if (self)
+            reportExport(self, result);
     });
 }
 
