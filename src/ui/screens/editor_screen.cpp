@@ -132,8 +132,9 @@ private:
         const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         if (caret.height() <= 0)
             return;
+        // Revealed with a margin, checked with half of it, so a caret just revealed counts as shown.
         constexpr int kMargin = 24;
-        const QRect shown = viewport()->rect().adjusted(0, kMargin, 0, -kMargin);
+        const QRect shown = viewport()->rect().adjusted(0, kMargin / 2, 0, -kMargin / 2);
         if (shown.contains(QRect(focus->mapTo(viewport(), caret.topLeft()), caret.size())))
             return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
