@@ -99,11 +99,10 @@ public:
 template <typename Result, typename Start>
 Result await(Start start)
 {
+    // An answer that never comes fails the test here, not as an empty result checked further down.
     std::optional<Result> result;
     start([&](Result r) { result = std::move(r); });
-    QDeadlineTimer deadline(5000);
-    while (!result && !deadline.hasExpired())
-        QTest::qWait(5);
+    [&] { QTRY_VERIFY2_WITH_TIMEOUT(result.has_value(), "the operation never answered", 5000); }();
     return result.value_or(Result{});
 }
 
@@ -638,10 +637,12 @@ private slots:
         auto files = std::make_shared<ScriptedFiles>();
         files->savePath = dir.filePath(QStringLiteral("out.json"));
         source.p->setFileAccess(files);
+        const WorkspaceStore before = source.p->store();
         const FileResult exported = await<FileResult>([&](auto done) { source.p->exportToJsonFile(done); });
         QCOMPARE(exported.path, files->savePath);
         QVERIFY(QRegularExpression(QStringLiteral("^ondrel_\\d{8}\\.json$")).match(files->lastSuggested).hasMatch());
-        QCOMPARE(source.p->store().lastSyncedAt, source.p->store().lastSyncedAt);
+        // An export writes the document as it is: it neither stamps nor changes it.
+        QCOMPARE(source.p->store(), before);
 
         Workspace target;
         target.p->createPage(PageType::note);
