@@ -8,6 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-gtk-platformtheme
     nlohmann-json3-dev libsqlite3-dev sqlite3
     fonts-inter fonts-noto-cjk fonts-noto-color-emoji
+    clang-format
 )
 
 install_missing() {
@@ -21,6 +22,24 @@ install_missing() {
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+# The sources as .clang-format lays them out; `./ondrel.sh format` rewrites them so.
+sources() {
+    local patterns=('src/*.cpp' 'src/*.h' 'app/*.cpp' 'cli/*.cpp' 'cli/*.h' 'tests/*.cpp' 'tests/*.h'
+                    'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -- "${patterns[@]}"
+    else
+        find src app cli tests bench fuzz -name '*.cpp' -o -name '*.h'
+    fi
+}
+
+format_check() {
+    sources | xargs clang-format --dry-run --Werror || {
+        echo "Formatting differs from .clang-format: run ./ondrel.sh format" >&2
+        return 1
+    }
 }
 
 build() {
@@ -38,6 +57,7 @@ run)
     ;;
 test)
     install_missing
+    format_check
     build test
     export QT_QPA_PLATFORM=offscreen
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -66,8 +86,12 @@ fuzz)
             -artifact_prefix="build/fuzz/crash-$name-" "build/fuzz/corpus/$seeds" "fuzz/corpus/$seeds"
     done
     ;;
+format)
+    install_missing
+    sources | xargs clang-format -i
+    ;;
 *)
-    echo "usage: $0 run|test|bench|fuzz" >&2
+    echo "usage: $0 run|test|bench|fuzz|format" >&2
     exit 2
     ;;
 esac

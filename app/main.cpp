@@ -1,19 +1,19 @@
+#include "app_window.h"
 #include "core/providers/workspace_provider.h"
 #include "core/services/sqlite_preference_store.h"
 #include "theme/app_theme.h"
-#include "app_window.h"
 #include "utils/qt_file_access.h"
 #include "utils/single_instance.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace ondrel;
 
@@ -72,8 +72,8 @@ int main(int argc, char** argv)
         return 0;
     instance.listen();
 
-    WorkspaceProvider provider(std::make_unique<StorageService>(
-        [storePath] { return std::make_unique<SqlitePreferenceStore>(storePath); }));
+    WorkspaceProvider provider(
+        std::make_unique<StorageService>([storePath] { return std::make_unique<SqlitePreferenceStore>(storePath); }));
     // A change made just before quitting is still written.
     QObject::connect(&app, &QApplication::aboutToQuit, &provider, &WorkspaceProvider::dispose);
 

@@ -6,8 +6,7 @@
 namespace ondrel::bench {
 
 // The fastest of `runs` timings of fn, in milliseconds.
-template <typename Fn>
-double bestOf(int runs, Fn fn)
+template <typename Fn> double bestOf(int runs, Fn fn)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {

@@ -27,7 +27,6 @@ using namespace ondrel;
 
 namespace {
 
-
 void settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -146,8 +145,8 @@ int main(int argc, char** argv)
         std::sort(steps.begin(), steps.end());
         std::printf("scroll step (120 px, painted):    %8.3f ms median, %8.3f ms p95; %zu steps, page %d px, "
                     "top to bottom %.0f ms\n",
-                    steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.size(),
-                    scroll->widget()->height(), total);
+                    steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.size(), scroll->widget()->height(),
+                    total);
         bar->setValue(0);
         settle();
     }

@@ -15,7 +15,6 @@ namespace ondrel::bench {
 
 namespace {
 
-
 } // namespace
 
 void benchSearch(int runs)

@@ -33,13 +33,16 @@ void bareWrite(sqlite3* db, const std::string& text)
 void benchStorage(int runs)
 {
     std::printf("\n== load, encode and save ==\n");
-    std::printf("%8s %9s | %10s %10s %7s | %10s %10s | %10s %10s %7s\n", "blocks", "MB", "bare parse", "load",
-                "×parse", "cold enc.", "warm enc.", "bare write", "save", "×write");
+    std::printf("%8s %9s | %10s %10s %7s | %10s %10s | %10s %10s %7s\n", "blocks", "MB", "bare parse", "load", "×parse",
+                "cold enc.", "warm enc.", "bare write", "save", "×write");
     for (const int n : {1000, 10000, 100000}) {
         WorkspaceStore store = generateWorkspace(n);
         const std::string text = encodeWorkspace(store);
 
-        const double parse = bestOf(runs, [&] { const auto doc = nlohmann::json::parse(text); (void)doc; });
+        const double parse = bestOf(runs, [&] {
+            const auto doc = nlohmann::json::parse(text);
+            (void)doc;
+        });
         const double load = bestOf(runs, [&] { decodeWorkspace(text); });
         // Cold: the first save after a load, every block dumped. Warm: later saves, where only changed
         // blocks are dumped again.
@@ -54,8 +57,9 @@ void benchStorage(int runs)
         QTemporaryDir dir;
         sqlite3* db = nullptr;
         sqlite3_open(dir.filePath(QStringLiteral("bare.sqlite")).toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                         "CREATE TABLE kv (k TEXT PRIMARY KEY, v TEXT)",
+        sqlite3_exec(db,
+                     "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                     "CREATE TABLE kv (k TEXT PRIMARY KEY, v TEXT)",
                      nullptr, nullptr, nullptr);
         bareWrite(db, text);
         const double write = bestOf(runs, [&] { bareWrite(db, text); });
@@ -87,8 +91,12 @@ void benchWideObjects(int runs)
         for (int i = 0; i < keys; ++i)
             block.editJson()["extra_" + std::to_string(i)] = i;
         const std::string text = encodeWorkspace(store);
-        const double reference =
-            keys <= 30000 ? bestOf(1, [&] { const auto doc = nlohmann::ordered_json::parse(text); (void)doc; }) : 0;
+        const double reference = keys <= 30000 ? bestOf(1,
+                                                        [&] {
+                                                            const auto doc = nlohmann::ordered_json::parse(text);
+                                                            (void)doc;
+                                                        })
+                                               : 0;
         const double load = bestOf(runs, [&] { decodeWorkspace(text); });
         if (reference > 0)
             std::printf("%8d %9.2f | %14.2fms %8.2fms\n", keys, text.size() / 1e6, reference, load);

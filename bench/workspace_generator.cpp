@@ -7,9 +7,9 @@
 namespace ondrel::bench {
 
 namespace {
-const char16_t* const kWords[] = {u"회의", u"일정", u"프로젝트", u"노트", u"meeting", u"design", u"검토",
-                                   u"database", u"보드", u"카드", u"정리", u"release", u"다음", u"주간",
-                                   u"schema", u"문서", u"계획", u"todo", u"아이디어", u"sync"};
+const char16_t* const kWords[] = {u"회의",     u"일정", u"프로젝트", u"노트", u"meeting",  u"design", u"검토",
+                                  u"database", u"보드", u"카드",     u"정리", u"release",  u"다음",   u"주간",
+                                  u"schema",   u"문서", u"계획",     u"todo", u"아이디어", u"sync"};
 }
 
 WorkspaceStore generateWorkspace(int blockCount)

@@ -234,7 +234,8 @@ std::optional<std::string> diagramText(const QString& path, const QString& pageI
         QString list;
         for (const PageModel* p : erdPages)
             list += QStringLiteral("\n  %1  %2").arg(p->id, p->title);
-        printErr(QStringLiteral("%1 has %2 ERD pages; name one with --page:%3").arg(path).arg(erdPages.size()).arg(list));
+        printErr(
+            QStringLiteral("%1 has %2 ERD pages; name one with --page:%3").arg(path).arg(erdPages.size()).arg(list));
     }
     if (!chosen)
         return std::nullopt;
@@ -262,10 +263,11 @@ int sql(const Options& o)
         return usageError(QStringLiteral("sql needs one FILE"));
     const auto dialect = sqlDbFromName(o.dialect.toLower());
     if (!dialect)
-        return usageError(o.dialect.isEmpty()
-                              ? QStringLiteral("sql needs --dialect mysql|postgresql|sqlite|oracle|sqlserver")
-                              : QStringLiteral("unknown dialect \"%1\"; use mysql, postgresql, sqlite, oracle or sqlserver")
-                                    .arg(o.dialect));
+        return usageError(
+            o.dialect.isEmpty()
+                ? QStringLiteral("sql needs --dialect mysql|postgresql|sqlite|oracle|sqlserver")
+                : QStringLiteral("unknown dialect \"%1\"; use mysql, postgresql, sqlite, oracle or sqlserver")
+                      .arg(o.dialect));
     const auto text = diagramText(o.positional[0], o.page);
     if (!text)
         return 1;

@@ -9,8 +9,7 @@
 
 // Reads a canvas document from any bytes: refused, or read into one whose text reads back to the
 // same text (anything else aborts, which the fuzzer reports).
-template <typename Canvas>
-std::optional<Canvas> readCanvasThatReadsBack(const std::uint8_t* data, std::size_t size)
+template <typename Canvas> std::optional<Canvas> readCanvasThatReadsBack(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     QString error;

@@ -24,10 +24,7 @@
 namespace ondrel {
 
 AppWindow::AppWindow(WorkspaceProvider& provider, QWidget* parent)
-    : QWidget(parent),
-      m_provider(provider),
-      m_stack(new QStackedLayout(this)),
-      m_loading(new LoadingScreen(this)),
+    : QWidget(parent), m_provider(provider), m_stack(new QStackedLayout(this)), m_loading(new LoadingScreen(this)),
       m_error(new ErrorScreen(this))
 {
     setObjectName(QStringLiteral("appWindow"));
@@ -144,8 +141,9 @@ void AppWindow::refresh()
     }
     if (const auto& failure = m_provider.startFailure()) {
         if (failure->locked)
-            m_error->setFailure(QStringLiteral("Ondrel이 이미 실행 중입니다"),
-                                QStringLiteral("다른 Ondrel 창이 이 작업 공간을 열어 두고 있습니다. 그 창을 사용하세요."));
+            m_error->setFailure(
+                QStringLiteral("Ondrel이 이미 실행 중입니다"),
+                QStringLiteral("다른 Ondrel 창이 이 작업 공간을 열어 두고 있습니다. 그 창을 사용하세요."));
         else
             m_error->setFailure(QStringLiteral("작업 공간을 열 수 없습니다"),
                                 QStringLiteral("저장소를 열지 못했습니다: %1").arg(failure->message));

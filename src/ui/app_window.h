@@ -41,8 +41,8 @@ private:
     LoadingScreen* m_loading;
     ErrorScreen* m_error;
     MainScreen* m_main = nullptr;
-    bool m_closeAnyway = false;     // the user chose to close without saving, or the edits are safe
-    bool m_closeAfterSave = false;  // "다시 시도": close once the retried save lands
+    bool m_closeAnyway = false;    // the user chose to close without saving, or the edits are safe
+    bool m_closeAfterSave = false; // "다시 시도": close once the retried save lands
 };
 
 } // namespace ondrel

@@ -119,7 +119,9 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY2(!r.err.contains("holds no workspace"), qPrintable(r.err));
         QVERIFY2(r.err.contains("not a database"), qPrintable(r.err));
-        QCOMPARE(run({"import", file("in.json", encodeWorkspace(StorageService::createDefault())), "--store", store}).status, 1);
+        QCOMPARE(
+            run({"import", file("in.json", encodeWorkspace(StorageService::createDefault())), "--store", store}).status,
+            1);
         QString error;
         QCOMPARE(readWholeFile(store, &error), std::optional(std::string("my notes, not a database\n", 25)));
     }
@@ -140,7 +142,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(direct.out), generateSqlFromErd(diagram, SqlDbType::postgresql));
         QCOMPARE(run({"sql", "--dialect", "db2", diagramFile}).status, 2);
         QCOMPARE(run({"sql", diagramFile}).status, 2);
-        QVERIFY(run({"sql", "--dialect", "mysql", file("bad.json", R"({"entities":[{"x":"1"}]})")}).err.contains("\"x\" must be a number"));
+        QVERIFY(run({"sql", "--dialect", "mysql", file("bad.json", R"({"entities":[{"x":"1"}]})")})
+                    .err.contains("\"x\" must be a number"));
 
         // A workspace with one ERD page needs no --page.
         WorkspaceStore ws = WorkspaceStore::create();

@@ -257,21 +257,23 @@ private slots:
         QCOMPARE(generateSqlFromErd(none, SqlDbType::mysql), QStringLiteral("-- 엔티티가 없습니다."));
 
         ErdCanvasData d;
-        d.entities << entity("a", "", {field("x", "INT", false, true), field("k", "INT", true, true),
-                                       field("k2", "TEXT", true, false)});
+        d.entities << entity(
+            "a", "", {field("x", "INT", false, true), field("k", "INT", true, true), field("k2", "TEXT", true, false)});
         d.entities << entity("b", "", {});
         d.entities << entity("c", "", {field("v", "", false, false)});
         d.relations << ErdRelation::create(d.entities[0].id, ErdRelationType::manyToMany, "e_gone");
         d.relations << ErdRelation::create(d.entities[1].id, ErdRelationType::manyToMany, d.entities[2].id);
         d.relations << ErdRelation::create(d.entities[1].id, ErdRelationType::oneToOne, "e_gone");
         const QString sql = generateSqlFromErd(d, SqlDbType::sqlite);
-        QVERIFY(sql.contains(QStringLiteral("  \"x\" INT,\n  \"k\" INT,\n  \"k2\" TEXT NOT NULL,\n  PRIMARY KEY (\"k\", \"k2\")\n")));
-        QVERIFY(sql.contains(QStringLiteral("CREATE TABLE \"b\" (\n\n);\n")));  // no fields: one empty line
-        QVERIFY(sql.contains(QStringLiteral("  \"v\"  NOT NULL\n")));           // empty type: double space
-        QVERIFY(!sql.contains(QStringLiteral("a_e_gone")));                      // missing entity: no junction
+        QVERIFY(sql.contains(
+            QStringLiteral("  \"x\" INT,\n  \"k\" INT,\n  \"k2\" TEXT NOT NULL,\n  PRIMARY KEY (\"k\", \"k2\")\n")));
+        QVERIFY(sql.contains(QStringLiteral("CREATE TABLE \"b\" (\n\n);\n"))); // no fields: one empty line
+        QVERIFY(sql.contains(QStringLiteral("  \"v\"  NOT NULL\n")));          // empty type: double space
+        QVERIFY(!sql.contains(QStringLiteral("a_e_gone")));                    // missing entity: no junction
         QVERIFY(sql.contains(QStringLiteral("  \"b_id\" BIGINT NOT NULL,\n  \"c_id\" BIGINT NOT NULL,")));
         QVERIFY(sql.contains(QStringLiteral("REFERENCES \"b\"(\"id\")")));
-        QVERIFY(sql.endsWith(QStringLiteral("\n-- 관계 (FK 컬럼을 직접 정의한 경우 참고하세요)\n"))); // heading, no line
+        QVERIFY(
+            sql.endsWith(QStringLiteral("\n-- 관계 (FK 컬럼을 직접 정의한 경우 참고하세요)\n"))); // heading, no line
         QVERIFY(!sql.contains(QStringLiteral("N:N\n")));
     }
 
@@ -323,7 +325,8 @@ private slots:
         QString sql = generateSqlFromErd(d, static_cast<SqlDbType>(dialect));
         if (dialect == int(SqlDbType::postgresql)) {
             // SQLite has no COMMENT ON; check its literal, then run the rest.
-            QVERIFY(sql.contains(QStringLiteral("COMMENT ON COLUMN \"order items\".\"say \"\"hi\"\"\" IS 'it''s\nok';\n")));
+            QVERIFY(
+                sql.contains(QStringLiteral("COMMENT ON COLUMN \"order items\".\"say \"\"hi\"\"\" IS 'it''s\nok';\n")));
             sql.remove(QRegularExpression(QStringLiteral("COMMENT ON COLUMN [^\\n]*\\n[^\\n]*;\\n")));
         }
         sqlite3* db = nullptr;
@@ -406,7 +409,8 @@ private slots:
 
     void designElementReading()
     {
-        const auto only = DesignCanvasData::fromJsonString(QStringLiteral(R"({"elements":[{"type":"ellipse"},{},{"x":10}]})"));
+        const auto only =
+            DesignCanvasData::fromJsonString(QStringLiteral(R"({"elements":[{"type":"ellipse"},{},{"x":10}]})"));
         QCOMPARE(only.elements.size(), 3);
         const DesignElement& e = only.elements[0];
         QCOMPARE(e.type, QStringLiteral("ellipse"));
@@ -439,12 +443,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<qint64>("read");
-        QTest::newRow("colour above 32 bits") << "design" << "4294967296" << qint64(0);
-        QTest::newRow("colour far above") << "design" << "18446744073709551615" << qint64(0xFFFFFFFF);
-        QTest::newRow("negative colour") << "design" << "-1" << qint64(0xFFFFFFFF);
-        QTest::newRow("index above 1e9") << "erd" << "1000000003" << qint64(1000000003 % 8);
-        QTest::newRow("index as a huge float") << "erd" << "1e300" << qint64(std::fmod(1e300, 8.0));
-        QTest::newRow("negative index") << "erd" << "-4000000001" << qint64(-1);
+        QTest::newRow("colour above 32 bits") << "design"
+                                              << "4294967296" << qint64(0);
+        QTest::newRow("colour far above") << "design"
+                                          << "18446744073709551615" << qint64(0xFFFFFFFF);
+        QTest::newRow("negative colour") << "design"
+                                         << "-1" << qint64(0xFFFFFFFF);
+        QTest::newRow("index above 1e9") << "erd"
+                                         << "1000000003" << qint64(1000000003 % 8);
+        QTest::newRow("index as a huge float") << "erd"
+                                               << "1e300" << qint64(std::fmod(1e300, 8.0));
+        QTest::newRow("negative index") << "erd"
+                                        << "-4000000001" << qint64(-1);
     }
 
     void outOfRangeValuesKeepTheCanvas()
@@ -453,7 +463,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(qint64, read);
         if (kind == QLatin1String("design")) {
-            const QString text = QStringLiteral(R"({"elements":[{"id":"a","fillColorValue":%1},{"id":"b"}]})").arg(stored);
+            const QString text =
+                QStringLiteral(R"({"elements":[{"id":"a","fillColorValue":%1},{"id":"b"}]})").arg(stored);
             DesignCanvasData d = DesignCanvasData::fromJsonString(text);
             QCOMPARE(d.elements.size(), 2);
             QCOMPARE(qint64(d.elements[0].fillColorValue), read);
@@ -461,11 +472,13 @@ private slots:
             d.elements[0].fillColorValue = 0xFF00FF00;
             QVERIFY(d.toJsonString().contains(QStringLiteral("\"fillColorValue\":4278255360,")));
         } else {
-            const QString text = QStringLiteral(R"({"entities":[{"id":"e1","headerColorIndex":%1},{"id":"e2"}]})").arg(stored);
+            const QString text =
+                QStringLiteral(R"({"entities":[{"id":"e1","headerColorIndex":%1},{"id":"e2"}]})").arg(stored);
             ErdCanvasData d = ErdCanvasData::fromJsonString(text);
             QCOMPARE(d.entities.size(), 2);
             QCOMPARE(qint64(*d.entities[0].headerColorIndex), read);
-            QCOMPARE(ErdCanvasData::fromJsonString(d.toJsonString()).entities[0].headerColorIndex, d.entities[0].headerColorIndex);
+            QCOMPARE(ErdCanvasData::fromJsonString(d.toJsonString()).entities[0].headerColorIndex,
+                     d.entities[0].headerColorIndex);
             d.entities[0].headerColorIndex = 5;
             QVERIFY(d.toJsonString().contains(QStringLiteral("\"headerColorIndex\":5}")));
         }
@@ -480,8 +493,9 @@ private slots:
         d.elements[1].visible = false;
         d.elements << DesignElement::create(QStringLiteral("star"), 0, 0, 10, 10, 0, 0, 1); // kept, not drawn
         const QString text = d.toJsonString();
-        QVERIFY(text.contains(QStringLiteral("\"x\":200.0,\"y\":50.0,\"width\":-120.0,\"height\":30.0,"
-                                             "\"fillColorValue\":4281303277,\"strokeColorValue\":4278190080,\"strokeWidth\":2.0")));
+        QVERIFY(text.contains(
+            QStringLiteral("\"x\":200.0,\"y\":50.0,\"width\":-120.0,\"height\":30.0,"
+                           "\"fillColorValue\":4281303277,\"strokeColorValue\":4278190080,\"strokeWidth\":2.0")));
         QVERIFY(!text.contains(QLatin1Char(' ')) || text.count(QLatin1Char(' ')) == 0);
         QCOMPARE(DesignCanvasData::fromJsonString(text), d);
         QVERIFY(d.elements[0].id != d.elements[1].id);

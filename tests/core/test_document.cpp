@@ -1,6 +1,7 @@
 #include "core/models/block_model.h"
 #include "core/models/calendar_schedule.h"
 #include "core/models/ids.h"
+#include "core/models/json_support.h"
 #include "core/models/workspace_store.h"
 
 #include <QtTest>
@@ -47,6 +48,25 @@ class TestDocument : public QObject
     Q_OBJECT
 
 private slots:
+    // The appender writes what dump() writes, invalid UTF-8 replaced, value after value.
+    void appenderMatchesDump()
+    {
+        const Json values[] = {
+            Json::parse("{\"a\":[1,2.5,\"x\"],\"b\":{\"c\":null,\"d\":true},\"한글\":\"🎉\\n\\\"q\\\"\"}"),
+            Json(std::string("bad \xff\xfe utf-8")),
+            Json::array(),
+            Json(-0.0),
+        };
+        std::string out;
+        std::string expected;
+        JsonAppender appender(out);
+        for (const Json& v : values) {
+            appender.append(v);
+            expected += dumpJson(v);
+        }
+        QCOMPARE(QByteArray::fromStdString(out), QByteArray::fromStdString(expected));
+    }
+
     void readsAndWritesBackUnchanged()
     {
         const WorkspaceStore store = decodeWorkspace(kDoc);
@@ -76,15 +96,15 @@ private slots:
                                            "calendarSchedules", "settings", "lastSyncedAt"}));
         PageModel fresh = PageModel::create(QStringLiteral("x"));
         const Json page = fresh.toJson();
-        QCOMPARE(keysOf(page), (QStringList{"id", "title", "icon", "coverImage", "parentId", "children", "blockIds",
-                                            "isArchived", "isFavorite", "isFullWidth", "pageType", "createdAt",
-                                            "updatedAt", "lastVisitedAt"}));
+        QCOMPARE(keysOf(page),
+                 (QStringList{"id", "title", "icon", "coverImage", "parentId", "children", "blockIds", "isArchived",
+                              "isFavorite", "isFullWidth", "pageType", "createdAt", "updatedAt", "lastVisitedAt"}));
         QVERIFY(page["icon"].is_null());
         QVERIFY(page["lastVisitedAt"].is_null());
-        QCOMPARE(keysOf(BlockModel::create(fresh.id, BlockType::text).toJson()),
-                 (QStringList{"id", "type", "text", "checked", "language", "emoji", "isOpen", "imageUrl",
-                              "linkedPageId", "pageId", "parentBlockId", "children", "order", "depth", "createdAt",
-                              "updatedAt"}));
+        QCOMPARE(
+            keysOf(BlockModel::create(fresh.id, BlockType::text).toJson()),
+            (QStringList{"id", "type", "text", "checked", "language", "emoji", "isOpen", "imageUrl", "linkedPageId",
+                         "pageId", "parentBlockId", "children", "order", "depth", "createdAt", "updatedAt"}));
         QCOMPARE(keysOf(WorkspaceSettings().toJson()), (QStringList{"theme", "defaultFont", "timezone"}));
         CalendarSchedule s{QStringLiteral("1"), QStringLiteral("t"), TimeOfDay{9, 0}, std::nullopt, 0, {5}};
         QCOMPARE(keysOf(s.toJson()),
@@ -103,17 +123,20 @@ private slots:
         row("not json", "{\"workspaceId\":", "not valid JSON");
         row("array", "[1,2]", "must be a JSON object");
         row("no workspaceId", replaced(d, R"("workspaceId":"ws_1",)", ""), "\"workspaceId\" is missing");
-        row("null workspaceId", replaced(d, R"("workspaceId":"ws_1")", R"("workspaceId":null)"), "\"workspaceId\" is missing");
+        row("null workspaceId", replaced(d, R"("workspaceId":"ws_1")", R"("workspaceId":null)"),
+            "\"workspaceId\" is missing");
         row("page without createdAt", replaced(d, R"("createdAt":"2025-03-07T09:05:01.250123",)", ""),
             "page \"page_a\": \"createdAt\" is missing");
         row("page without id", replaced(d, R"("id":"page_a",)", ""), "\"id\" is missing");
         row("bad date-time", replaced(d, "2025-03-07T09:05:01.250123", "yesterday"), "not an ISO 8601");
-        row("text for a boolean", replaced(d, R"("isFavorite":true)", R"("isFavorite":"yes")"), "\"isFavorite\" must be true or false");
+        row("text for a boolean", replaced(d, R"("isFavorite":true)", R"("isFavorite":"yes")"),
+            "\"isFavorite\" must be true or false");
         row("number in id list", replaced(d, R"("rootPageIds":["page_a"])", R"("rootPageIds":["page_a",3])"),
             "\"rootPageIds\" must hold only texts");
         row("text for an array", replaced(d, R"("blockIds":["block_1"])", R"("blockIds":"block_1")"),
             "\"blockIds\" must be an array");
-        row("pages not an object", replaced(d, R"("rootPageIds":["page_a"])", R"("rootPageIds":{})"), "must be an array");
+        row("pages not an object", replaced(d, R"("rootPageIds":["page_a"])", R"("rootPageIds":{})"),
+            "must be an array");
         row("schedule day not a list", R"({"workspaceId":"w","calendarSchedules":{"2025-03-07":{"id":"1"}}})",
             "calendarSchedules \"2025-03-07\" must be an array");
         row("schedule not an object", R"({"workspaceId":"w","calendarSchedules":{"2025-03-07":[1]}})",
@@ -129,13 +152,15 @@ private slots:
         // A file that ends inside a long string names the place, not the whole string.
         const QByteArray tail(1 << 20, 'x');
         QTest::newRow("open string") << QByteArray("{\"workspaceId\":\"") + tail << QStringLiteral("xxxx");
-        QTest::newRow("bad escape late") << QByteArray("{\"workspaceId\":\"") + tail + "\\q\"}" << QStringLiteral("xxxx");
-        QTest::newRow("control character") << QByteArray("{\"workspaceId\":\"") + tail + "\n\"}" << QStringLiteral("xxxx");
+        QTest::newRow("bad escape late") << QByteArray("{\"workspaceId\":\"") + tail + "\\q\"}"
+                                         << QStringLiteral("xxxx");
+        QTest::newRow("control character")
+            << QByteArray("{\"workspaceId\":\"") + tail + "\n\"}" << QStringLiteral("xxxx");
         QTest::newRow("long literal") << QByteArray("{\"workspaceId\":tru") + tail << QStringLiteral("xxxx");
         QTest::newRow("NUL after a long string")
             << QByteArray("{\"workspaceId\":\"") + tail + "\"}" + QByteArray(1, '\0') + tail << QStringLiteral("xxxx");
-        QTest::newRow("number of a million digits") << QByteArray("{\"workspaceId\":1") + QByteArray(1 << 20, '0') + "}"
-                                                    << QStringLiteral("0000");
+        QTest::newRow("number of a million digits")
+            << QByteArray("{\"workspaceId\":1") + QByteArray(1 << 20, '0') + "}" << QStringLiteral("0000");
     }
 
     void repairsRepeatedIds_data()
@@ -144,29 +169,40 @@ private slots:
         QTest::addColumn<QString>("roots");
         QTest::addColumn<QString>("children"); // page:children;… for pages with children
         auto page = [](const char* id, const char* parent, const char* children, const char* blocks = "") {
-            return QByteArray("\"") + id + "\":{\"id\":\"" + id + "\",\"parentId\":" + parent + ",\"children\":["
-                   + children + "],\"blockIds\":[" + blocks
-                   + "],\"createdAt\":\"2025-01-01T00:00:00\",\"updatedAt\":\"2025-01-01T00:00:00\"}";
+            return QByteArray("\"") + id + "\":{\"id\":\"" + id + "\",\"parentId\":" + parent + ",\"children\":[" +
+                   children + "],\"blockIds\":[" + blocks +
+                   "],\"createdAt\":\"2025-01-01T00:00:00\",\"updatedAt\":\"2025-01-01T00:00:00\"}";
         };
-        QTest::newRow("root listed twice") << page("a", "null", "") + "|a,a" << "a" << "";
-        QTest::newRow("child of two parents") << page("a", "null", "\"c\"") + "," + page("b", "null", "\"c\"") + ","
-                                                      + page("c", "\"b\"", "") + "|a,b"
-                                               << "a,b" << "b:c";
+        QTest::newRow("root listed twice") << page("a", "null", "") + "|a,a"
+                                           << "a"
+                                           << "";
+        QTest::newRow("child of two parents")
+            << page("a", "null", "\"c\"") + "," + page("b", "null", "\"c\"") + "," + page("c", "\"b\"", "") + "|a,b"
+            << "a,b"
+            << "b:c";
         QTest::newRow("child listed twice") << page("a", "null", "\"c\",\"c\"") + "," + page("c", "\"a\"", "") + "|a"
-                                            << "a" << "a:c";
+                                            << "a"
+                                            << "a:c";
         QTest::newRow("child also at the root") << page("a", "null", "\"c\"") + "," + page("c", "\"a\"", "") + "|a,c"
-                                                << "a" << "a:c";
-        QTest::newRow("parentless child at two places") << page("a", "null", "\"c\"") + "," + page("b", "null", "\"c\"")
-                                                               + "," + page("c", "null", "") + "|a,b"
-                                                        << "a,b,c" << "";
-        QTest::newRow("own child") << page("a", "\"a\"", "\"a\"") + "|a" << "a" << "";
-        QTest::newRow("loop off the root") << page("a", "null", "") + "," + page("x", "\"y\"", "\"y\"") + ","
-                                                  + page("y", "\"x\"", "\"x\"") + "|a"
-                                           << "a,x" << "x:y";
-        QTest::newRow("loop through the root") << page("a", "\"b\"", "\"b\"") + "," + page("b", "\"a\"", "\"a\"")
-                                                         + "|a"
-                                                  << "a" << "a:b";
-        QTest::newRow("block listed twice") << page("a", "null", "", "\"k\",\"k\",\"l\",\"k\"") + "|a" << "a" << "";
+                                                << "a"
+                                                << "a:c";
+        QTest::newRow("parentless child at two places")
+            << page("a", "null", "\"c\"") + "," + page("b", "null", "\"c\"") + "," + page("c", "null", "") + "|a,b"
+            << "a,b,c"
+            << "";
+        QTest::newRow("own child") << page("a", "\"a\"", "\"a\"") + "|a"
+                                   << "a"
+                                   << "";
+        QTest::newRow("loop off the root")
+            << page("a", "null", "") + "," + page("x", "\"y\"", "\"y\"") + "," + page("y", "\"x\"", "\"x\"") + "|a"
+            << "a,x"
+            << "x:y";
+        QTest::newRow("loop through the root") << page("a", "\"b\"", "\"b\"") + "," + page("b", "\"a\"", "\"a\"") + "|a"
+                                               << "a"
+                                               << "a:b";
+        QTest::newRow("block listed twice") << page("a", "null", "", "\"k\",\"k\",\"l\",\"k\"") + "|a"
+                                            << "a"
+                                            << "";
     }
 
     void repairsRepeatedIds()
@@ -233,10 +269,9 @@ private slots:
     {
         const std::string d = kDoc;
         // Missing optional keys take their defaults; unknown kind names fall back.
-        WorkspaceStore s = decodeWorkspace(replaced(replaced(replaced(d, R"("title":"A",)", ""), R"("pageType":"erd")",
-                                                                      R"("pageType":"Erd")"),
-                                                             R"("settings":{"theme":"dark","defaultFont":"Inter","timezone":"Asia/Seoul"},)",
-                                                             R"("settings":null,)"));
+        WorkspaceStore s = decodeWorkspace(replaced(
+            replaced(replaced(d, R"("title":"A",)", ""), R"("pageType":"erd")", R"("pageType":"Erd")"),
+            R"("settings":{"theme":"dark","defaultFont":"Inter","timezone":"Asia/Seoul"},)", R"("settings":null,)"));
         const PageModel& page = *s.pages.find(QStringLiteral("page_a"));
         QCOMPARE(page.title, QStringLiteral("제목 없음"));
         QCOMPARE(page.pageType, PageType::note);
@@ -260,8 +295,8 @@ private slots:
         s = decodeWorkspace(replaced(d, R"("checked":true)", R"("checked":"no")"));
         QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(s.blocks.find(QStringLiteral("block_1"))->json()));
         // An integer written with a fraction is not an integer.
-        QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(parseJson(replaced(
-                                                    block.dump(), R"("type")", R"("order":1.5,"type")"))));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, BlockModel::fromJson(parseJson(
+                                                    replaced(block.dump(), R"("type")", R"("order":1.5,"type")"))));
         const Json schedule = parseJson(R"({"id":"1","title":"t","colorIndex":2.5})");
         QVERIFY_THROWS_EXCEPTION(DocumentError, CalendarSchedule::fromJson(schedule));
     }
@@ -270,33 +305,59 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
-        QTest::newRow("micro") << "2025-03-07T09:05:01.250123" << "2025-03-07T09:05:01.250123";
-        QTest::newRow("milli") << "2025-03-07T09:05:01.250" << "2025-03-07T09:05:01.250";
-        QTest::newRow("no fraction") << "2025-03-07T09:05:01" << "2025-03-07T09:05:01.000";
-        QTest::newRow("nanoseconds truncated") << "2025-03-07T09:05:01.123456789" << "2025-03-07T09:05:01.123456";
-        QTest::newRow("date only") << "2025-03-07" << "2025-03-07T00:00:00.000";
-        QTest::newRow("space, minutes") << "2025-03-07 09:05" << "2025-03-07T09:05:00.000";
-        QTest::newRow("basic form") << "20250307T090501" << "2025-03-07T09:05:01.000";
-        QTest::newRow("not a date") << "2025-02-30T00:00:00" << "";
-        QTest::newRow("bad hour") << "2025-03-07T25:00:00" << "";
-        QTest::newRow("trailing junk") << "2025-03-07T09:05:01x" << "";
-        QTest::newRow("end of day") << "2025-03-07T24:00:00" << "2025-03-08T00:00:00.000";
-        QTest::newRow("end of year") << "2025-12-31T24:00" << "2026-01-01T00:00:00.000";
-        QTest::newRow("after end of day") << "2025-03-07T24:00:01" << "";
-        QTest::newRow("expanded year") << "+002025-03-07T09:00:00" << "2025-03-07T09:00:00.000";
-        QTest::newRow("year 10000") << "+010000-01-01T00:30:00" << "+010000-01-01T00:30:00.000";
-        QTest::newRow("year -1") << "-000001-12-31T23:00:00.5" << "-000001-12-31T23:00:00.500";
-        QTest::newRow("five unsigned digits") << "10000-01-01T00:30:00.000" << "";
-        QTest::newRow("expanded, three digits") << "-001-01-01" << "";
-        QTest::newRow("comma fraction") << "2025-03-07T09:05:01,25" << "2025-03-07T09:05:01.250";
-        QTest::newRow("offset out of range") << "2025-03-07T09:05:01+24:00" << "";
+        QTest::newRow("micro") << "2025-03-07T09:05:01.250123"
+                               << "2025-03-07T09:05:01.250123";
+        QTest::newRow("milli") << "2025-03-07T09:05:01.250"
+                               << "2025-03-07T09:05:01.250";
+        QTest::newRow("no fraction") << "2025-03-07T09:05:01"
+                                     << "2025-03-07T09:05:01.000";
+        QTest::newRow("nanoseconds truncated") << "2025-03-07T09:05:01.123456789"
+                                               << "2025-03-07T09:05:01.123456";
+        QTest::newRow("date only") << "2025-03-07"
+                                   << "2025-03-07T00:00:00.000";
+        QTest::newRow("space, minutes") << "2025-03-07 09:05"
+                                        << "2025-03-07T09:05:00.000";
+        QTest::newRow("basic form") << "20250307T090501"
+                                    << "2025-03-07T09:05:01.000";
+        QTest::newRow("not a date") << "2025-02-30T00:00:00"
+                                    << "";
+        QTest::newRow("bad hour") << "2025-03-07T25:00:00"
+                                  << "";
+        QTest::newRow("trailing junk") << "2025-03-07T09:05:01x"
+                                       << "";
+        QTest::newRow("end of day") << "2025-03-07T24:00:00"
+                                    << "2025-03-08T00:00:00.000";
+        QTest::newRow("end of year") << "2025-12-31T24:00"
+                                     << "2026-01-01T00:00:00.000";
+        QTest::newRow("after end of day") << "2025-03-07T24:00:01"
+                                          << "";
+        QTest::newRow("expanded year") << "+002025-03-07T09:00:00"
+                                       << "2025-03-07T09:00:00.000";
+        QTest::newRow("year 10000") << "+010000-01-01T00:30:00"
+                                    << "+010000-01-01T00:30:00.000";
+        QTest::newRow("year -1") << "-000001-12-31T23:00:00.5"
+                                 << "-000001-12-31T23:00:00.500";
+        QTest::newRow("five unsigned digits") << "10000-01-01T00:30:00.000"
+                                              << "";
+        QTest::newRow("expanded, three digits") << "-001-01-01"
+                                                << "";
+        QTest::newRow("comma fraction") << "2025-03-07T09:05:01,25"
+                                        << "2025-03-07T09:05:01.250";
+        QTest::newRow("offset out of range") << "2025-03-07T09:05:01+24:00"
+                                             << "";
         // Zoned times become Seoul time.
-        QTest::newRow("Z") << "2025-03-07T00:00:00.000001Z" << "2025-03-07T09:00:00.000001";
-        QTest::newRow("offset") << "2025-03-07T09:00:00+09:00" << "2025-03-07T09:00:00.000";
-        QTest::newRow("basic offset") << "2025-03-07T01:30:00-0730" << "2025-03-07T18:00:00.000";
-        QTest::newRow("hour offset") << "2025-03-07T00:00:00+01" << "2025-03-07T08:00:00.000";
-        QTest::newRow("into year 10000") << "9999-12-31T20:00:00Z" << "+010000-01-01T05:00:00.000";
-        QTest::newRow("end of day, zoned") << "2025-03-07T24:00:00Z" << "2025-03-08T09:00:00.000";
+        QTest::newRow("Z") << "2025-03-07T00:00:00.000001Z"
+                           << "2025-03-07T09:00:00.000001";
+        QTest::newRow("offset") << "2025-03-07T09:00:00+09:00"
+                                << "2025-03-07T09:00:00.000";
+        QTest::newRow("basic offset") << "2025-03-07T01:30:00-0730"
+                                      << "2025-03-07T18:00:00.000";
+        QTest::newRow("hour offset") << "2025-03-07T00:00:00+01"
+                                     << "2025-03-07T08:00:00.000";
+        QTest::newRow("into year 10000") << "9999-12-31T20:00:00Z"
+                                         << "+010000-01-01T05:00:00.000";
+        QTest::newRow("end of day, zoned") << "2025-03-07T24:00:00Z"
+                                           << "2025-03-08T09:00:00.000";
     }
 
     // Whatever is read is written so that it reads back the same.
@@ -377,8 +438,8 @@ private slots:
 
     void duplicateBlockKeysKeepTheLast()
     {
-        const WorkspaceStore s = decodeWorkspace(
-            R"({"workspaceId":"w","blocks":{"b":{"text":"first"},"c":{},"b":{"text":"second"}}})");
+        const WorkspaceStore s =
+            decodeWorkspace(R"({"workspaceId":"w","blocks":{"b":{"text":"first"},"c":{},"b":{"text":"second"}}})");
         QCOMPARE(s.blocks.size(), 2);
         QCOMPARE(s.blocks.begin()->first, QStringLiteral("b"));
         QCOMPARE(s.blocks.find(QStringLiteral("b"))->json()["text"].get<std::string>(), std::string("second"));

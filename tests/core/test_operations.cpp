@@ -1,6 +1,6 @@
-#include "core/providers/workspace_provider.h"
 #include "core/models/calendar_schedule.h"
 #include "core/models/ids.h"
+#include "core/providers/workspace_provider.h"
 #include "fake_store.h"
 
 #include <QtTest>
@@ -96,8 +96,7 @@ public:
     }
 };
 
-template <typename Result, typename Start>
-Result await(Start start)
+template <typename Result, typename Start> Result await(Start start)
 {
     // An answer that never comes fails the test here, not as an empty result checked further down.
     std::optional<Result> result;
@@ -254,11 +253,11 @@ private slots:
         const QString other = w.p->createPage(PageType::note).id;
         const BlockModel first = w.addText(page, "1");
         QCOMPARE(first.type, BlockType::text);
-        const BlockModel last = w.addText(page, "3", first.id);       // after the last: appended
-        w.addText(page, "2", first.id);                                // after the first: second
+        const BlockModel last = w.addText(page, "3", first.id); // after the last: appended
+        w.addText(page, "2", first.id);                         // after the first: second
         const BlockModel foreign = w.addText(other, "x");
-        w.addText(page, "4", foreign.id);                              // another page's block: end
-        w.addText(page, "5", QStringLiteral("block_missing"));          // unknown: end
+        w.addText(page, "4", foreign.id);                      // another page's block: end
+        w.addText(page, "5", QStringLiteral("block_missing")); // unknown: end
         auto order = [&] {
             QStringList out;
             for (const QString& id : w.page(page).blockIds)
@@ -385,7 +384,9 @@ private slots:
         if (link == QLatin1String("column")) {
             s.blocks.find(column.id)->editJson()["children"].push_back(toStd(column.id));
         } else {
-            const QString target = link == QLatin1String("board") ? board : link == QLatin1String("parent") ? parent : other;
+            const QString target = link == QLatin1String("board")    ? board
+                                   : link == QLatin1String("parent") ? parent
+                                                                     : other;
             s.blocks.find(card.id)->editJson()["linkedPageId"] = toStd(target);
         }
         Workspace w(s);
@@ -414,7 +415,8 @@ private slots:
         QCOMPARE(hits[0], (SearchResult{minutes, "회의록", QStringLiteral("📄"), std::nullopt, "title", 100}));
         QCOMPARE(hits[1].pageId, weekly);
         QCOMPARE(hits[1].score, 70);
-        QCOMPARE(hits[2], (SearchResult{third, "세 번째", QStringLiteral("📄"), QStringLiteral("다음 회의 일정"), "content", 50}));
+        QCOMPARE(hits[2], (SearchResult{third, "세 번째", QStringLiteral("📄"), QStringLiteral("다음 회의 일정"),
+                                        "content", 50}));
     }
 
     void searchSnippets_data()
@@ -424,24 +426,43 @@ private slots:
         QTest::addColumn<QString>("snippet");
         const QString before50 = QString(30, QLatin1Char('a')) + QString(20, QLatin1Char('b'));
         const QString after = QString(20, QLatin1Char('c')) + QString(28, QLatin1Char('d'));
-        QTest::newRow("match at 50 of 100") << before50 + "XY" + after << "xy"
-                                            << "..." + QString(20, QLatin1Char('b')) + "XY" + QString(20, QLatin1Char('c')) + "...";
+        QTest::newRow("match at 50 of 100")
+            << before50 + "XY" + after << "xy"
+            << "..." + QString(20, QLatin1Char('b')) + "XY" + QString(20, QLatin1Char('c')) + "...";
         QTest::newRow("near the start") << "회의 " + QString(40, QLatin1Char('x')) << "회의"
                                         << "회의 " + QString(19, QLatin1Char('x')) + "...";
-        QTest::newRow("near the end") << QString(40, QLatin1Char('x')) + " 끝" << "끝"
+        QTest::newRow("near the end") << QString(40, QLatin1Char('x')) + " 끝"
+                                      << "끝"
                                       << "..." + QString(19, QLatin1Char('x')) + " 끝";
-        QTest::newRow("mixed case kept") << "Ondrel Notes" << "NOTES" << "Ondrel Notes";
-        QTest::newRow("emoji counts two units") << "🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party" << "party"
+        QTest::newRow("mixed case kept") << "Ondrel Notes"
+                                         << "NOTES"
+                                         << "Ondrel Notes";
+        QTest::newRow("emoji counts two units") << "🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party"
+                                                << "party"
                                                 << "...🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 party";
-        QTest::newRow("leading blank is searched") << "a b" << " b" << "a b";
+        QTest::newRow("leading blank is searched") << "a b"
+                                                   << " b"
+                                                   << "a b";
         // Lower-cased texts are compared (an empty snippet: not found); case folding would make "μ"
         // find "µ" and "s" find "ſ".
-        QTest::newRow("micro sign is not mu") << "5µs" << "μs" << "";
-        QTest::newRow("long s is not s") << "ſtraße" << "str" << "";
-        QTest::newRow("dotted I, plain i") << "İstanbul" << "istanbul" << "";
-        QTest::newRow("dotted I, lower-cased") << "İstanbul" << "i̇stanbul" << "İstanbul";
-        QTest::newRow("upper query") << "İstanbul" << "İSTANBUL" << "İstanbul";
-        QTest::newRow("sharp s") << "Straße" << "STRASSE" << "";
+        QTest::newRow("micro sign is not mu") << "5µs"
+                                              << "μs"
+                                              << "";
+        QTest::newRow("long s is not s") << "ſtraße"
+                                         << "str"
+                                         << "";
+        QTest::newRow("dotted I, plain i") << "İstanbul"
+                                           << "istanbul"
+                                           << "";
+        QTest::newRow("dotted I, lower-cased") << "İstanbul"
+                                               << "i̇stanbul"
+                                               << "İstanbul";
+        QTest::newRow("upper query") << "İstanbul"
+                                     << "İSTANBUL"
+                                     << "İstanbul";
+        QTest::newRow("sharp s") << "Straße"
+                                 << "STRASSE"
+                                 << "";
         QTest::newRow("positions after a dotted I")
             << QString(30, QChar(0x130)) + " needle " + QString(30, QLatin1Char('z')) << "NEEDLE"
             << "..." + QString(19, QChar(0x130)) + " needle " + QString(19, QLatin1Char('z')) + "...";
@@ -591,7 +612,8 @@ private slots:
     {
         Workspace w;
         const QString day = dateKey(2025, 3, 7);
-        Json a = CalendarSchedule{QString::number(nextTimeMillis()), "a", TimeOfDay{9, 0}, std::nullopt, 1, {10}}.toJson();
+        Json a =
+            CalendarSchedule{QString::number(nextTimeMillis()), "a", TimeOfDay{9, 0}, std::nullopt, 1, {10}}.toJson();
         Json b = CalendarSchedule{QString::number(nextTimeMillis()), "b", std::nullopt, std::nullopt, 0, {}}.toJson();
         b["extra"] = "kept";
         w.p->addCalendarSchedule(day, a);
@@ -739,7 +761,8 @@ private slots:
         QTest::newRow("no workspaceId") << QByteArray(R"({"pages":{}})") << "\"workspaceId\" is missing";
         QTest::newRow("array") << QByteArray("[]") << "must be a JSON object";
         QTest::newRow("not JSON") << QByteArray("hello") << "not valid JSON";
-        QTest::newRow("NUL then junk") << QByteArray("{\"workspaceId\":\"w\"}") + '\0' + QByteArray("THIS IS NOT JSON {{{")
+        QTest::newRow("NUL then junk") << QByteArray("{\"workspaceId\":\"w\"}") + '\0' +
+                                              QByteArray("THIS IS NOT JSON {{{")
                                        << "NUL byte";
         QTest::newRow("missing file") << QByteArray() << "No such file";
     }

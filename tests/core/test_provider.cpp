@@ -44,8 +44,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ondrel.sqlite"));
         {
-            auto p = std::make_unique<WorkspaceProvider>(std::make_unique<StorageService>(
-                [path] { return std::make_unique<SqlitePreferenceStore>(path); }));
+            auto p = std::make_unique<WorkspaceProvider>(
+                std::make_unique<StorageService>([path] { return std::make_unique<SqlitePreferenceStore>(path); }));
             QVERIFY(p->isLoading());
             QSignalSpy loaded(p.get(), &WorkspaceProvider::loaded);
             p->initialize();
@@ -60,8 +60,8 @@ private slots:
             QVERIFY(!prefs.get(kWorkspaceKey));
         }
 
-        auto p = std::make_unique<WorkspaceProvider>(std::make_unique<StorageService>(
-            [path] { return std::make_unique<SqlitePreferenceStore>(path); }));
+        auto p = std::make_unique<WorkspaceProvider>(
+            std::make_unique<StorageService>([path] { return std::make_unique<SqlitePreferenceStore>(path); }));
         QSignalSpy loaded(p.get(), &WorkspaceProvider::loaded);
         p->initialize();
         QVERIFY(loaded.wait(5000));
@@ -181,7 +181,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ondrel.sqlite"));
         SqlitePreferenceStore running(path);
-        WorkspaceProvider p(std::make_unique<StorageService>([path] { return std::make_unique<SqlitePreferenceStore>(path); }));
+        WorkspaceProvider p(
+            std::make_unique<StorageService>([path] { return std::make_unique<SqlitePreferenceStore>(path); }));
         QSignalSpy loaded(&p, &WorkspaceProvider::loaded);
         p.initialize();
         QVERIFY(loaded.wait(5000));

@@ -97,7 +97,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         // A folder cannot be made where a file stands.
-        QVERIFY_THROWS_EXCEPTION(StorageError, SqlitePreferenceStore(dir.filePath(QStringLiteral("file/ondrel.sqlite"))));
+        QVERIFY_THROWS_EXCEPTION(StorageError,
+                                 SqlitePreferenceStore(dir.filePath(QStringLiteral("file/ondrel.sqlite"))));
     }
 
     void unreadableTextIsKeptAside_data()

@@ -10,12 +10,12 @@
 #include "widgets/search_widget.h"
 #include "widgets/slash_menu_widget.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QAbstractButton>
 #include <QTextDocument>
 
 using namespace ondrel;
@@ -123,8 +123,8 @@ private slots:
         g.provider->navigateToPage(g.provider->store().rootPageIds[0]);
         g.settle(60);
         QCOMPARE(g.editor()->layoutShown(), EditorScreen::Layout::note);
-        QVERIFY(g.editor()->titleField()->mapTo(g.window.get(), QPoint()).y()
-                < g.editor()->blockEditor()->mapTo(g.window.get(), QPoint()).y());
+        QVERIFY(g.editor()->titleField()->mapTo(g.window.get(), QPoint()).y() <
+                g.editor()->blockEditor()->mapTo(g.window.get(), QPoint()).y());
     }
 
     void emptyStateAndNewPages()
@@ -468,9 +468,9 @@ private slots:
                     QStringLiteral("중간 제목"), QStringLiteral("작은 제목"), QStringLiteral("목록 항목"),
                     QStringLiteral("본문 텍스트"), QString(), QString()});
         const QStringList ids = f.provider->currentPage()->blockIds;
-        const BlockType kinds[] = {BlockType::numbered, BlockType::numbered, BlockType::todo,     BlockType::quote,
-                                   BlockType::callout,  BlockType::divider,  BlockType::code,     BlockType::heading1,
-                                   BlockType::heading2, BlockType::heading3, BlockType::bullet,   BlockType::text,
+        const BlockType kinds[] = {BlockType::numbered, BlockType::numbered, BlockType::todo,   BlockType::quote,
+                                   BlockType::callout,  BlockType::divider,  BlockType::code,   BlockType::heading1,
+                                   BlockType::heading2, BlockType::heading3, BlockType::bullet, BlockType::text,
                                    BlockType::toggle,   BlockType::image};
         for (int i = 0; i < 14; ++i)
             f.provider->convertBlockType(ids[i], kinds[i]);
@@ -513,8 +513,8 @@ private slots:
     {
         EditorFixture f;
         f.start();
-        const QString page = f.notePage({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                         QStringLiteral("4")});
+        const QString page =
+            f.notePage({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
         BlockItem* first = f.blocks()->item(f.blocks()->shownIds()[0]);
         BlockItem* third = f.blocks()->item(f.blocks()->shownIds()[2]);
         QWidget* handle = first->findChild<QWidget*>(QStringLiteral("dragHandle"));
@@ -576,12 +576,14 @@ private slots:
             BlockItem* item = f.blocks()->item(id);
             auto* field = qobject_cast<BlockView*>(item->view())->field();
             QVERIFY2(item->y() >= bottom, qPrintable(id));
-            QVERIFY2(field->height() >= field->heightForWidth(field->width()),
-                     qPrintable(QStringLiteral("%1 < %2").arg(field->height()).arg(field->heightForWidth(field->width()))));
+            QVERIFY2(
+                field->height() >= field->heightForWidth(field->width()),
+                qPrintable(QStringLiteral("%1 < %2").arg(field->height()).arg(field->heightForWidth(field->width()))));
             bottom = item->y() + item->height();
         }
         QWidget* more = f.find(QStringLiteral("continueWriting"));
-        QVERIFY(more->mapTo(scroll->widget(), QPoint()).y() >= f.blocks()->mapTo(scroll->widget(), QPoint(0, bottom)).y());
+        QVERIFY(more->mapTo(scroll->widget(), QPoint()).y() >=
+                f.blocks()->mapTo(scroll->widget(), QPoint(0, bottom)).y());
         QVERIFY(scroll->widget()->height() - more->mapTo(scroll->widget(), QPoint(0, more->height())).y() >= 120);
 
         const auto caretVisible = [&](QWidget* w) {
@@ -612,8 +614,7 @@ private slots:
         QCOMPARE(tall->textCursor().blockNumber(), 0);
         // Scrolled to the very end, the "continue" area is on screen.
         bar->setValue(bar->maximum());
-        QVERIFY(scroll->viewport()->rect().intersects(
-            QRect(more->mapTo(scroll->viewport(), QPoint()), more->size())));
+        QVERIFY(scroll->viewport()->rect().intersects(QRect(more->mapTo(scroll->viewport(), QPoint()), more->size())));
     }
 
     // The window's shortcuts answer after any sequence of dialogs and page switches, without a click.

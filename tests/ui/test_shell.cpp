@@ -1,6 +1,6 @@
 #include "app_window.h"
-#include "core/providers/workspace_provider.h"
 #include "core/fake_store.h"
+#include "core/providers/workspace_provider.h"
 #include "core/services/file_access.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
@@ -42,7 +42,10 @@ struct Fixture
         provider->initialize();
         QTRY_VERIFY(window->mainScreen() || provider->startFailure());
     }
-    QString saveIndicator() const { return window->findChild<BottomDropdownButton*>(QStringLiteral("saveIndicator"))->text(); }
+    QString saveIndicator() const
+    {
+        return window->findChild<BottomDropdownButton*>(QStringLiteral("saveIndicator"))->text();
+    }
 };
 
 // A save dialog that always answers with one path.
@@ -196,8 +199,7 @@ private slots:
             QTRY_VERIFY(!f.provider->isSaving());
             QVERIFY(f.window->isVisible());
         }
-        if (answer == QLatin1String("closeExport"))
-        {
+        if (answer == QLatin1String("closeExport")) {
             QString error;
             QVERIFY(readWholeFile(*files->path, &error).value_or("").find("지킬 이름") != std::string::npos);
         }
@@ -214,8 +216,11 @@ private slots:
         f.start();
         QVERIFY(!f.window->mainScreen());
         QVERIFY(f.window->findChild<QWidget*>(QStringLiteral("errorScreen"))->isVisible());
-        QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("errorTitle"))->text(), QStringLiteral("작업 공간을 열 수 없습니다"));
-        QVERIFY(f.window->findChild<QLabel*>(QStringLiteral("errorReason"))->text().contains(QStringLiteral("unable to open")));
+        QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("errorTitle"))->text(),
+                 QStringLiteral("작업 공간을 열 수 없습니다"));
+        QVERIFY(f.window->findChild<QLabel*>(QStringLiteral("errorReason"))
+                    ->text()
+                    .contains(QStringLiteral("unable to open")));
         keepScreenshot(*f.window, QStringLiteral("error"));
         QCOMPARE(f.state->writeCount(), std::size_t(0));
     }
@@ -235,7 +240,8 @@ private slots:
         f.start();
         f.window->resize(900, 600);
         auto* reason = f.window->findChild<QLabel*>(QStringLiteral("errorReason"));
-        QCOMPARE(reason->text(), QStringLiteral("다른 Ondrel 창이 이 작업 공간을 열어 두고 있습니다. 그 창을 사용하세요."));
+        QCOMPARE(reason->text(),
+                 QStringLiteral("다른 Ondrel 창이 이 작업 공간을 열어 두고 있습니다. 그 창을 사용하세요."));
         QTRY_VERIFY(reason->height() >= reason->heightForWidth(reason->width()));
         QVERIFY(reason->width() <= 520 && reason->heightForWidth(reason->width()) > reason->fontMetrics().height());
         keepScreenshot(*f.window, QStringLiteral("error-locked"));

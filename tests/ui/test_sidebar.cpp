@@ -218,7 +218,8 @@ private slots:
         f.start();
         for (int round = 0; round < 2; ++round) {
             for (const QString& title : {QStringLiteral("시작하기"), QStringLiteral("프로젝트")})
-                if (QWidget* arrow = row(f, title) ? row(f, title)->findChild<QWidget*>(QStringLiteral("expandArrow")) : nullptr)
+                if (QWidget* arrow =
+                        row(f, title) ? row(f, title)->findChild<QWidget*>(QStringLiteral("expandArrow")) : nullptr)
                     f.click(arrow);
             const QStringList titles = treeTitles(f);
             QCOMPARE(titles.count(QStringLiteral("노트")), round == 0 ? 1 : 0);
@@ -255,7 +256,7 @@ private slots:
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->selectedText(), QStringLiteral("My Ondrel"));
         typeText(field, QStringLiteral("팀 "));
-        composeHangul(field, QStringLiteral("노"));   // a syllable still being composed
+        composeHangul(field, QStringLiteral("노")); // a syllable still being composed
         QTest::keyClick(field, Qt::Key_Return);
         f.settle();
         QVERIFY(!sidebar->isEditingName());

@@ -76,13 +76,8 @@ struct UiFixture
     // Lets deferred refreshes and animations run.
     static void settle(int ms = 30) { QTest::qWait(ms); }
 
-    template <typename T = QWidget>
-    T* find(const QString& name) const
-    {
-        return window->findChild<T*>(name);
-    }
-    template <typename T = QWidget>
-    QList<T*> findAll(const QString& name) const
+    template <typename T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    template <typename T = QWidget> QList<T*> findAll(const QString& name) const
     {
         return window->findChildren<T*>(name);
     }

@@ -128,8 +128,8 @@ bool DesignElement::contains(QPointF p) const
 {
     if (type != QLatin1String("line")) {
         const QRectF b = bounds();
-        return p.x() >= b.left() - kHitMargin && p.x() < b.right() + kHitMargin && p.y() >= b.top() - kHitMargin
-               && p.y() < b.bottom() + kHitMargin;
+        return p.x() >= b.left() - kHitMargin && p.x() < b.right() + kHitMargin && p.y() >= b.top() - kHitMargin &&
+               p.y() < b.bottom() + kHitMargin;
     }
     const QPointF a(x, y);
     const QPointF ab(width, height);

@@ -33,8 +33,7 @@ QString where(const char* kind, const Json& json)
     return QStringLiteral("a %1").arg(QString::fromUtf8(kind));
 }
 
-template <typename T>
-QList<T> readList(const Json& doc, const char* key)
+template <typename T> QList<T> readList(const Json& doc, const char* key)
 {
     QList<T> out;
     const auto it = doc.find(key);
@@ -57,18 +56,21 @@ QString erdRelationTypeName(ErdRelationType type)
 QString erdRelationTypeLabel(ErdRelationType type)
 {
     switch (type) {
-    case ErdRelationType::oneToOne: return QStringLiteral("1:1");
-    case ErdRelationType::oneToMany: return QStringLiteral("1:N");
-    case ErdRelationType::manyToOne: return QStringLiteral("N:1");
-    case ErdRelationType::manyToMany: return QStringLiteral("N:N");
+    case ErdRelationType::oneToOne:
+        return QStringLiteral("1:1");
+    case ErdRelationType::oneToMany:
+        return QStringLiteral("1:N");
+    case ErdRelationType::manyToOne:
+        return QStringLiteral("N:1");
+    case ErdRelationType::manyToMany:
+        return QStringLiteral("N:N");
     }
     return QString();
 }
 
 ErdRelationType erdRelationTypeFromName(std::string_view name)
 {
-    return static_cast<ErdRelationType>(
-        enumIndex(kRelationNames, name, static_cast<int>(ErdRelationType::oneToMany)));
+    return static_cast<ErdRelationType>(enumIndex(kRelationNames, name, static_cast<int>(ErdRelationType::oneToMany)));
 }
 
 QString newErdId(QChar prefix)

@@ -15,11 +15,15 @@ public:
     QString operator()(const QString& name) const
     {
         switch (m_type) {
-        case SqlDbType::mysql: return wrap(name, u'`', u'`');
+        case SqlDbType::mysql:
+            return wrap(name, u'`', u'`');
         case SqlDbType::postgresql:
-        case SqlDbType::sqlite: return wrap(name, u'"', u'"');
-        case SqlDbType::oracle: return wrap(name.toUpper(), u'"', u'"');
-        case SqlDbType::sqlserver: return wrap(name, u'[', u']');
+        case SqlDbType::sqlite:
+            return wrap(name, u'"', u'"');
+        case SqlDbType::oracle:
+            return wrap(name.toUpper(), u'"', u'"');
+        case SqlDbType::sqlserver:
+            return wrap(name, u'[', u']');
         }
         return name;
     }
@@ -64,11 +68,16 @@ const ErdField* keyField(const ErdEntity& e)
 QString sqlDbLabel(SqlDbType type)
 {
     switch (type) {
-    case SqlDbType::mysql: return QStringLiteral("MySQL");
-    case SqlDbType::postgresql: return QStringLiteral("PostgreSQL");
-    case SqlDbType::sqlite: return QStringLiteral("SQLite");
-    case SqlDbType::oracle: return QStringLiteral("Oracle");
-    case SqlDbType::sqlserver: return QStringLiteral("SQL Server");
+    case SqlDbType::mysql:
+        return QStringLiteral("MySQL");
+    case SqlDbType::postgresql:
+        return QStringLiteral("PostgreSQL");
+    case SqlDbType::sqlite:
+        return QStringLiteral("SQLite");
+    case SqlDbType::oracle:
+        return QStringLiteral("Oracle");
+    case SqlDbType::sqlserver:
+        return QStringLiteral("SQL Server");
     }
     return QString();
 }
@@ -76,11 +85,16 @@ QString sqlDbLabel(SqlDbType type)
 QString sqlDbIcon(SqlDbType type)
 {
     switch (type) {
-    case SqlDbType::mysql: return QStringLiteral("🐬");
-    case SqlDbType::postgresql: return QStringLiteral("🐘");
-    case SqlDbType::sqlite: return QStringLiteral("🪶");
-    case SqlDbType::oracle: return QStringLiteral("🔴");
-    case SqlDbType::sqlserver: return QStringLiteral("🗄️");
+    case SqlDbType::mysql:
+        return QStringLiteral("🐬");
+    case SqlDbType::postgresql:
+        return QStringLiteral("🐘");
+    case SqlDbType::sqlite:
+        return QStringLiteral("🪶");
+    case SqlDbType::oracle:
+        return QStringLiteral("🔴");
+    case SqlDbType::sqlserver:
+        return QStringLiteral("🗄️");
     }
     return QString();
 }
@@ -88,19 +102,24 @@ QString sqlDbIcon(SqlDbType type)
 QString sqlDbName(SqlDbType type)
 {
     switch (type) {
-    case SqlDbType::mysql: return QStringLiteral("mysql");
-    case SqlDbType::postgresql: return QStringLiteral("postgresql");
-    case SqlDbType::sqlite: return QStringLiteral("sqlite");
-    case SqlDbType::oracle: return QStringLiteral("oracle");
-    case SqlDbType::sqlserver: return QStringLiteral("sqlserver");
+    case SqlDbType::mysql:
+        return QStringLiteral("mysql");
+    case SqlDbType::postgresql:
+        return QStringLiteral("postgresql");
+    case SqlDbType::sqlite:
+        return QStringLiteral("sqlite");
+    case SqlDbType::oracle:
+        return QStringLiteral("oracle");
+    case SqlDbType::sqlserver:
+        return QStringLiteral("sqlserver");
     }
     return QString();
 }
 
 std::optional<SqlDbType> sqlDbFromName(const QString& name)
 {
-    for (const SqlDbType t : {SqlDbType::mysql, SqlDbType::postgresql, SqlDbType::sqlite, SqlDbType::oracle,
-                              SqlDbType::sqlserver})
+    for (const SqlDbType t :
+         {SqlDbType::mysql, SqlDbType::postgresql, SqlDbType::sqlite, SqlDbType::oracle, SqlDbType::sqlserver})
         if (sqlDbName(t) == name)
             return t;
     return std::nullopt;
@@ -126,14 +145,14 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
         line(QString());
         if (!entity.comment.isEmpty())
             line(QStringLiteral("-- ") + commentText(entity.comment));
-        line(QStringLiteral("CREATE TABLE ") + (type == SqlDbType::sqlserver ? QStringLiteral("[dbo].") : QString())
-             + qi(entity.name) + QStringLiteral(" ("));
+        line(QStringLiteral("CREATE TABLE ") + (type == SqlDbType::sqlserver ? QStringLiteral("[dbo].") : QString()) +
+             qi(entity.name) + QStringLiteral(" ("));
 
         QStringList body;
         QStringList keys;
         for (const ErdField& f : entity.fields) {
-            body << QStringLiteral("  ") + qi(f.name) + QLatin1Char(' ') + f.type
-                        + (f.isNullable ? QString() : QStringLiteral(" NOT NULL"));
+            body << QStringLiteral("  ") + qi(f.name) + QLatin1Char(' ') + f.type +
+                        (f.isNullable ? QString() : QStringLiteral(" NOT NULL"));
             if (f.isPrimary)
                 keys << qi(f.name);
         }
@@ -142,22 +161,22 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
             if (type == SqlDbType::oracle) {
                 QString constraint = QStringLiteral("PK_") + entity.name.toUpper();
                 constraint.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                body << QStringLiteral("  CONSTRAINT \"") + constraint + QStringLiteral("\" PRIMARY KEY (") + columns
-                            + QLatin1Char(')');
+                body << QStringLiteral("  CONSTRAINT \"") + constraint + QStringLiteral("\" PRIMARY KEY (") + columns +
+                            QLatin1Char(')');
             } else {
                 body << QStringLiteral("  PRIMARY KEY (") + columns + QLatin1Char(')');
             }
         }
         line(body.join(QStringLiteral(",\n")));
-        line(QStringLiteral(")")
-             + (type == SqlDbType::mysql ? QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4") : QString())
-             + QLatin1Char(';'));
+        line(QStringLiteral(")") +
+             (type == SqlDbType::mysql ? QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4") : QString()) +
+             QLatin1Char(';'));
 
         if (type == SqlDbType::postgresql)
             for (const ErdField& f : entity.fields)
                 if (!f.comment.isEmpty())
-                    line(QStringLiteral("COMMENT ON COLUMN ") + qi(entity.name) + QLatin1Char('.') + qi(f.name)
-                         + QStringLiteral(" IS ") + stringLiteral(f.comment) + QLatin1Char(';'));
+                    line(QStringLiteral("COMMENT ON COLUMN ") + qi(entity.name) + QLatin1Char('.') + qi(f.name) +
+                         QStringLiteral(" IS ") + stringLiteral(f.comment) + QLatin1Char(';'));
     }
 
     for (const ErdRelation& rel : data.relations) {
@@ -169,22 +188,25 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
             continue;
         const ErdField* keyA = keyField(*a);
         const ErdField* keyB = keyField(*b);
-        const QString columnA = a->name.toLower() + (keyA ? QLatin1Char('_') + keyA->name.toLower() : QStringLiteral("_id"));
-        const QString columnB = b->name.toLower() + (keyB ? QLatin1Char('_') + keyB->name.toLower() : QStringLiteral("_id"));
+        const QString columnA =
+            a->name.toLower() + (keyA ? QLatin1Char('_') + keyA->name.toLower() : QStringLiteral("_id"));
+        const QString columnB =
+            b->name.toLower() + (keyB ? QLatin1Char('_') + keyB->name.toLower() : QStringLiteral("_id"));
         const QString typeA = keyA ? keyA->type : QStringLiteral("BIGINT");
         const QString typeB = keyB ? keyB->type : QStringLiteral("BIGINT");
 
         line(QString());
-        line(QStringLiteral("-- N:N 중간 테이블: ") + commentText(a->name) + QStringLiteral(" <-> ") + commentText(b->name));
+        line(QStringLiteral("-- N:N 중간 테이블: ") + commentText(a->name) + QStringLiteral(" <-> ") +
+             commentText(b->name));
         line(QStringLiteral("CREATE TABLE ") + qi(a->name + QLatin1Char('_') + b->name) + QStringLiteral(" ("));
         const QStringList body{
             QStringLiteral("  ") + qi(columnA) + QLatin1Char(' ') + typeA + QStringLiteral(" NOT NULL"),
             QStringLiteral("  ") + qi(columnB) + QLatin1Char(' ') + typeB + QStringLiteral(" NOT NULL"),
             QStringLiteral("  PRIMARY KEY (") + qi(columnA) + QStringLiteral(", ") + qi(columnB) + QLatin1Char(')'),
-            QStringLiteral("  FOREIGN KEY (") + qi(columnA) + QStringLiteral(") REFERENCES ") + qi(a->name)
-                + QLatin1Char('(') + qi(keyA ? keyA->name : QStringLiteral("id")) + QLatin1Char(')'),
-            QStringLiteral("  FOREIGN KEY (") + qi(columnB) + QStringLiteral(") REFERENCES ") + qi(b->name)
-                + QLatin1Char('(') + qi(keyB ? keyB->name : QStringLiteral("id")) + QLatin1Char(')'),
+            QStringLiteral("  FOREIGN KEY (") + qi(columnA) + QStringLiteral(") REFERENCES ") + qi(a->name) +
+                QLatin1Char('(') + qi(keyA ? keyA->name : QStringLiteral("id")) + QLatin1Char(')'),
+            QStringLiteral("  FOREIGN KEY (") + qi(columnB) + QStringLiteral(") REFERENCES ") + qi(b->name) +
+                QLatin1Char('(') + qi(keyB ? keyB->name : QStringLiteral("id")) + QLatin1Char(')'),
         };
         line(body.join(QStringLiteral(",\n")));
         line(QStringLiteral(");"));
@@ -202,8 +224,8 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
         const ErdEntity* a = data.findEntity(rel.fromEntityId);
         const ErdEntity* b = data.findEntity(rel.toEntityId);
         if (a && b)
-            line(QStringLiteral("-- ") + commentText(a->name) + QLatin1Char(' ') + erdRelationTypeLabel(rel.relationType)
-                 + QLatin1Char(' ') + commentText(b->name));
+            line(QStringLiteral("-- ") + commentText(a->name) + QLatin1Char(' ') +
+                 erdRelationTypeLabel(rel.relationType) + QLatin1Char(' ') + commentText(b->name));
     }
     return out;
 }

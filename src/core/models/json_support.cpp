@@ -93,8 +93,8 @@ QString excerptAround(std::string_view text, std::size_t position)
     for (QChar& c : excerpt)
         if (c.unicode() < 0x20)
             c = QLatin1Char(' ');
-    return (begin > 0 ? QStringLiteral("…") : QString()) + excerpt
-           + (end < text.size() ? QStringLiteral("…") : QString());
+    return (begin > 0 ? QStringLiteral("…") : QString()) + excerpt +
+           (end < text.size() ? QStringLiteral("…") : QString());
 }
 
 // Builds an ordered_json tree from SAX events with a bounded depth. Same shape as nlohmann's own DOM
@@ -131,7 +131,7 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex)
+    bool parse_error(std::size_t position, const std::string&, const Json::exception& ex)
     {
         // nlohmann's message ends with the whole token read last, which may be the rest of the file.
         error = ex.what();
@@ -159,8 +159,8 @@ private:
     {
         if (m_stack.size() >= static_cast<std::size_t>(kMaxJsonDepth))
             return fail("nested deeper than 512 levels");
-        const bool bigMap = m_stack.size() == 1 && value.is_object()
-                            && (m_key == "pages" || m_key == "blocks" || m_key == "calendarSchedules");
+        const bool bigMap = m_stack.size() == 1 && value.is_object() &&
+                            (m_key == "pages" || m_key == "blocks" || m_key == "calendarSchedules");
         Json* slot = place(std::move(value));
         m_stack.push_back({slot, bigMap});
         return true;
@@ -175,8 +175,7 @@ private:
         return true;
     }
 
-    template <typename T>
-    bool add(T&& v)
+    template <typename T> bool add(T&& v)
     {
         place(Json(std::forward<T>(v)));
         return true;
@@ -209,15 +208,23 @@ private:
 const char* typeName(const Json& v)
 {
     switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "text";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_float: return "a number with a fraction";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "text";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::number_float:
+        return "a number with a fraction";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    default: return "an unknown value";
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    default:
+        return "an unknown value";
     }
 }
 
@@ -226,12 +233,12 @@ const char* typeName(const Json& v)
 Json parseJson(std::string_view text)
 {
     BoundedDomBuilder builder(text);
-    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
     // nlohmann's lexer takes a NUL byte for the end of the input; JSON allows none anywhere.
     if (const void* nul = ok ? std::memchr(text.data(), '\0', text.size()) : nullptr) {
         const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
-        builder.error = "a NUL byte at byte " + std::to_string(at) + " after the JSON value; near \""
-                        + toStd(excerptAround(text, at)) + '"';
+        builder.error = "a NUL byte at byte " + std::to_string(at) + " after the JSON value; near \"" +
+                        toStd(excerptAround(text, at)) + '"';
         ok = false;
     }
     if (!ok) {
@@ -279,7 +286,8 @@ FieldReader::FieldReader(const Json& object, QString where) : m_object(object), 
 
 void FieldReader::fail(const char* key, const char* problem) const
 {
-    throw DocumentError(QStringLiteral("%1: \"%2\" %3").arg(m_where, QString::fromUtf8(key), QString::fromUtf8(problem)));
+    throw DocumentError(
+        QStringLiteral("%1: \"%2\" %3").arg(m_where, QString::fromUtf8(key), QString::fromUtf8(problem)));
 }
 
 const Json* FieldReader::value(const char* key) const
@@ -393,7 +401,8 @@ std::optional<LocalDateTime> FieldReader::nullableDateTime(const char* key) cons
 void requireObject(const Json& value, const QString& what)
 {
     if (!value.is_object())
-        throw DocumentError(QStringLiteral("%1 must be a JSON object, not %2").arg(what, QString::fromUtf8(typeName(value))));
+        throw DocumentError(
+            QStringLiteral("%1 must be a JSON object, not %2").arg(what, QString::fromUtf8(typeName(value))));
 }
 
 } // namespace ondrel

@@ -44,6 +44,11 @@ public:
     void append(const Json& value);
 
 private:
+    // nlohmann offers no public way to append one value's text to a string without a temporary copy;
+    // its serializer is the one internal class relied on, for the 3.11 series the build requires
+    // (test_document checks its output against dump()).
+    static_assert(NLOHMANN_JSON_VERSION_MAJOR == 3 && NLOHMANN_JSON_VERSION_MINOR == 11,
+                  "JsonAppender relies on nlohmann's serializer as it is in 3.11");
     nlohmann::detail::serializer<Json> m_serializer;
 };
 
@@ -58,14 +63,12 @@ inline std::string toStd(const QString& s)
 }
 
 // Kinds stored by name: the name of a value, and the value with exactly this name (or the fallback).
-template <std::size_t N>
-QString enumName(const std::string_view (&names)[N], int index)
+template <std::size_t N> QString enumName(const std::string_view (&names)[N], int index)
 {
     const std::string_view name = names[index];
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
-template <std::size_t N>
-int enumIndex(const std::string_view (&names)[N], std::string_view name, int fallback)
+template <std::size_t N> int enumIndex(const std::string_view (&names)[N], std::string_view name, int fallback)
 {
     for (std::size_t i = 0; i < N; ++i)
         if (names[i] == name)

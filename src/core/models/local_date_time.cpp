@@ -109,7 +109,12 @@ LocalDateTime LocalDateTime::now()
     const std::time_t secs = static_cast<std::time_t>(us / 1'000'000);
     std::tm tm{};
     localtime_r(&secs, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+    return {tm.tm_year + 1900,
+            tm.tm_mon + 1,
+            tm.tm_mday,
+            tm.tm_hour,
+            tm.tm_min,
+            tm.tm_sec,
             static_cast<int>(us % 1'000'000)};
 }
 
@@ -231,8 +236,8 @@ std::optional<LocalDateTime> LocalDateTime::parse(std::string_view text)
         std::tm tm{};
         if (!localtime_r(&secs, &tm))
             return std::nullopt;
-        result = LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                               t.microsecond};
+        result = LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,   tm.tm_hour,
+                               tm.tm_min,         tm.tm_sec,     t.microsecond};
     }
     // Only years that the writer can write and this reader read again are taken.
     if (!result || std::abs(result->year) > kMaxYear)
@@ -267,17 +272,15 @@ QString LocalDateTime::toIsoString() const
 
 std::int64_t LocalDateTime::sortKey() const
 {
-    return (daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600
-            + minute * 60 + second) * 1'000'000
-           + microsecond;
+    return (daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+            minute * 60 + second) *
+               1'000'000 +
+           microsecond;
 }
 
 QString dateKey(int year, int month, int day)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(year)
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(day, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2-%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace ondrel

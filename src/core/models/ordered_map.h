@@ -11,8 +11,7 @@ namespace ondrel {
 // A map from id to value that iterates in insertion order with constant-time lookup, insertion and
 // removal. The document's big maps (pages, blocks, schedule days) hold up to hundreds of thousands of
 // entries; an ordered_json object would make every lookup linear.
-template <typename V>
-class OrderedMap
+template <typename V> class OrderedMap
 {
 public:
     using Entry = std::pair<const QString, V>;

@@ -72,7 +72,6 @@ PageModel PageModel::fromJson(const Json& json)
     return p;
 }
 
-
 Json PageModel::toJson() const
 {
     Json j = Json::object();

@@ -176,12 +176,14 @@ WorkspaceStore WorkspaceStore::fromJson(Json&& json)
             r.fail("calendarSchedules", "must be an object of days");
         for (auto& [key, value] : days->get_ref<Json::object_t&>()) {
             if (!value.is_array())
-                throw DocumentError(QStringLiteral("calendarSchedules \"%1\" must be an array of schedules").arg(toQString(key)));
+                throw DocumentError(
+                    QStringLiteral("calendarSchedules \"%1\" must be an array of schedules").arg(toQString(key)));
             std::vector<Json> list;
             list.reserve(value.size());
             for (Json& item : value) {
                 if (!item.is_object())
-                    throw DocumentError(QStringLiteral("calendarSchedules \"%1\" must hold only objects").arg(toQString(key)));
+                    throw DocumentError(
+                        QStringLiteral("calendarSchedules \"%1\" must hold only objects").arg(toQString(key)));
                 list.push_back(std::move(item));
             }
             s.calendarSchedules.insertOrAssign(toQString(key), std::move(list));

@@ -79,8 +79,8 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
                 --start;
             if (end < length && text->at(end).isLowSurrogate())
                 ++end;
-            QString snippet = (start > 0 ? QStringLiteral("...") : QString()) + text->mid(start, end - start)
-                              + (end < length ? QStringLiteral("...") : QString());
+            QString snippet = (start > 0 ? QStringLiteral("...") : QString()) + text->mid(start, end - start) +
+                              (end < length ? QStringLiteral("...") : QString());
             contentHits.append({pageId, page.title, icon, snippet, QStringLiteral("content"), 50});
             if (contentHits.size() >= kMaxResults)
                 break;

@@ -124,8 +124,9 @@ void SqlitePreferenceStore::set(const std::string& key, const std::string& value
         throw StorageError(message);
     }
     Statement s;
-    int rc = sqlite3_prepare_v2(m_db, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    int rc = sqlite3_prepare_v2(m_db,
+                                "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                 -1, &s.stmt, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_bind_text(s.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

@@ -10,8 +10,7 @@ namespace ondrel {
 namespace {
 
 // Runs `fn` on the context's thread, unless the context has been destroyed by then.
-template <typename Fn>
-void deliver(QObject* context, Fn fn)
+template <typename Fn> void deliver(QObject* context, Fn fn)
 {
     QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
 }
@@ -56,8 +55,8 @@ LoadResult StorageService::readWorkspace(PreferenceStore& prefs)
         result.keptAsideKey = toQString(*earlier);
         return result;
     }
-    result.keptAsideKey = QStringLiteral("ondrel_workspace.unreadable.")
-                          + QString::fromStdString(LocalDateTime::now().toIsoStdString());
+    result.keptAsideKey =
+        QStringLiteral("ondrel_workspace.unreadable.") + QString::fromStdString(LocalDateTime::now().toIsoStdString());
     prefs.set(toStd(result.keptAsideKey), *text);
     prefs.set(digestKey, toStd(result.keptAsideKey));
     return result;

@@ -73,7 +73,7 @@ private:
 
     Opener m_opener;
     std::unique_ptr<PreferenceStore> m_prefs; // touched on the writer thread only
-    SerialWorker m_worker;                     // declared last: joined first, while m_prefs still lives
+    SerialWorker m_worker;                    // declared last: joined first, while m_prefs still lives
 };
 
 } // namespace ondrel

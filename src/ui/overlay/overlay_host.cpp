@@ -16,8 +16,7 @@ OverlayHost::OverlayHost(QWidget* window) : QObject(window), m_window(window)
 
 OverlayHost* OverlayHost::of(const QWidget* widget)
 {
-    return widget ? widget->window()->findChild<OverlayHost*>(QStringLiteral("overlayHost"),
-                                                              Qt::FindDirectChildrenOnly)
+    return widget ? widget->window()->findChild<OverlayHost*>(QStringLiteral("overlayHost"), Qt::FindDirectChildrenOnly)
                   : nullptr;
 }
 
@@ -91,11 +90,7 @@ void OverlayHost::raiseToast()
 
 ModalBarrier::ModalBarrier(QWidget* window, QWidget* panel, QColor color, OverlayHost::Placement placement,
                            std::function<void()> dismissed)
-    : QWidget(window),
-      m_panel(panel),
-      m_color(color),
-      m_placement(placement),
-      m_dismissed(std::move(dismissed)),
+    : QWidget(window), m_panel(panel), m_color(color), m_placement(placement), m_dismissed(std::move(dismissed)),
       m_previousFocus(QApplication::focusWidget())
 {
     setObjectName(QStringLiteral("modalBarrier"));
@@ -118,8 +113,8 @@ void ModalBarrier::relayout()
     const QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
     const QSize max = m_panel->maximumSize();
     const int w = std::min({hint.width(), max.width(), width() - 80});
-    const int h = std::min({m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height(), max.height(),
-                            height() - 160});
+    const int h = std::min(
+        {m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height(), max.height(), height() - 160});
     const int x = (width() - w) / 2;
     const int y = m_placement == OverlayHost::Placement::Center ? (height() - h) / 2 : 80;
     m_panel->setGeometry(x, std::max(0, y), std::max(w, 0), std::max(h, 0));
@@ -133,8 +128,8 @@ void ModalBarrier::finish()
     // The focus goes back where it was; when that widget is gone or hidden (the dialog's answer
     // changed the page), to the window, whose focus proxy is the current screen, so the window's
     // shortcuts keep working.
-    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled()
-        && m_previousFocus->window() == window())
+    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled() &&
+        m_previousFocus->window() == window())
         m_previousFocus->setFocus(Qt::OtherFocusReason);
     else
         window()->setFocus(Qt::OtherFocusReason);

@@ -33,14 +33,9 @@ constexpr int kRight = 16;
 
 } // namespace
 
-Toast::Toast(QWidget* window, const QString& message, const QString& title, OverlayHost::ToastKind kind,
-             int durationMs)
-    : QWidget(window),
-      m_kind(kind),
-      m_title(new QLabel(title, this)),
-      m_message(new QLabel(message, this)),
-      m_slide(new QVariantAnimation(this)),
-      m_fade(new QGraphicsOpacityEffect(this))
+Toast::Toast(QWidget* window, const QString& message, const QString& title, OverlayHost::ToastKind kind, int durationMs)
+    : QWidget(window), m_kind(kind), m_title(new QLabel(title, this)), m_message(new QLabel(message, this)),
+      m_slide(new QVariantAnimation(this)), m_fade(new QGraphicsOpacityEffect(this))
 {
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TranslucentBackground);

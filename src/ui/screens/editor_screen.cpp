@@ -3,17 +3,17 @@
 #include "core/providers/workspace_provider.h"
 #include "loading_screen.h"
 #include "theme/icons.h"
+#include "utils/page_labels.h"
 #include "widgets/blocks/block_text_edit.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/icon_picker.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/search_widget.h"
-#include "utils/page_labels.h"
 #include "widgets/sidebar_toggle_button.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QInputMethod>
 #include <QLabel>
@@ -59,7 +59,10 @@ public:
     {
         column->setParent(this);
     }
-    QSize sizeHint() const override { return {EditorScreen::kReadingWidth, heightForWidth(EditorScreen::kReadingWidth)}; }
+    QSize sizeHint() const override
+    {
+        return {EditorScreen::kReadingWidth, heightForWidth(EditorScreen::kReadingWidth)};
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override
     {
@@ -165,7 +168,8 @@ protected:
         QPainter p(this);
         p.setFont(appFont(15));
         p.setPen(AppTheme::of(this).hint);
-        p.drawText(QRect(48, 8, width() - 48, 30), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("클릭하여 계속 작성..."));
+        p.drawText(QRect(48, 8, width() - 48, 30), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("클릭하여 계속 작성..."));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -239,29 +243,19 @@ QToolButton* topBarButton(Glyph glyph, const QString& tip, const QString& name, 
 } // namespace
 
 EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent)
-    : QWidget(parent),
-      m_provider(provider),
-      m_toggleSidebar(std::move(toggleSidebar)),
-      m_refresh(this, [this] { refresh(); }),
-      m_topBar(new QWidget(this)),
-      m_toggle(new SidebarToggleButton(m_topBar)),
-      m_crumbs(new QWidget(m_topBar)),
-      m_crumbsLayout(new QHBoxLayout(m_crumbs)),
+    : QWidget(parent), m_provider(provider), m_toggleSidebar(std::move(toggleSidebar)),
+      m_refresh(this, [this] { refresh(); }), m_topBar(new QWidget(this)), m_toggle(new SidebarToggleButton(m_topBar)),
+      m_crumbs(new QWidget(m_topBar)), m_crumbsLayout(new QHBoxLayout(m_crumbs)),
       m_spinner(new Spinner(12, QColor(kAccent), m_topBar)),
       m_savingText(new QLabel(QStringLiteral("저장 중..."), m_topBar)),
       m_favorite(topBarButton(Glyph::star, QStringLiteral("즐겨찾기"), QStringLiteral("favoriteButton"), m_topBar)),
-      m_search(topBarButton(Glyph::search, QStringLiteral("검색 (Ctrl+P)"), QStringLiteral("topSearchButton"), m_topBar)),
+      m_search(
+          topBarButton(Glyph::search, QStringLiteral("검색 (Ctrl+P)"), QStringLiteral("topSearchButton"), m_topBar)),
       m_newPage(topBarButton(Glyph::plus, QStringLiteral("새 페이지"), QStringLiteral("newChildButton"), m_topBar)),
-      m_topLine(new QWidget(this)),
-      m_body(new QStackedWidget(this)),
-      m_empty(new QWidget(m_body)),
-      m_noteScroll(new NoteScrollArea(m_body)),
-      m_pane(new QWidget(m_body)),
-      m_design(new QWidget(m_body)),
-      m_icon(new QToolButton(m_body)),
-      m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body)),
-      m_blocks(new BlockEditorWidget(provider, QString(), m_body)),
-      m_continue(new ContinueArea(m_body))
+      m_topLine(new QWidget(this)), m_body(new QStackedWidget(this)), m_empty(new QWidget(m_body)),
+      m_noteScroll(new NoteScrollArea(m_body)), m_pane(new QWidget(m_body)), m_design(new QWidget(m_body)),
+      m_icon(new QToolButton(m_body)), m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body)),
+      m_blocks(new BlockEditorWidget(provider, QString(), m_body)), m_continue(new ContinueArea(m_body))
 {
     setObjectName(QStringLiteral("editorScreen"));
     auto* column = new QVBoxLayout(this);
@@ -342,8 +336,8 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     noteColumn->onLayoutChanged = [noteScroll] { noteScroll->scheduleFit(); };
     connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, noteScroll,
             [noteScroll] { noteScroll->scheduleRevealCaret(); });
-    m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-                                + QString::fromLatin1(kThinScrollBarStyle));
+    m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                                QString::fromLatin1(kThinScrollBarStyle));
     m_noteScroll->viewport()->setAutoFillBackground(false);
     host->setAutoFillBackground(false);
     m_noteLayout->addSpacing(8);
@@ -468,8 +462,12 @@ void EditorScreen::refresh()
 
     switch (page->pageType) {
     case PageType::board:
-    case PageType::erd: showLayout(Layout::pane); break;
-    case PageType::design: showLayout(Layout::design); break;
+    case PageType::erd:
+        showLayout(Layout::pane);
+        break;
+    case PageType::design:
+        showLayout(Layout::design);
+        break;
     case PageType::note:
         showLayout(Layout::note);
         static_cast<ReadingColumn*>(m_noteColumn)->fullWidth = page->isFullWidth;
@@ -490,7 +488,8 @@ void EditorScreen::showLayout(Layout layout)
         m_noteLayout->insertWidget(1, m_title);
         // Icon and title line up with the block texts, right of the 48 px handles.
         m_title->setPadding(48, 0, 0, 0);
-        m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding-left: 48px; }"));
+        m_icon->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; background: transparent; padding-left: 48px; }"));
     } else if (layout == Layout::pane && m_layout != Layout::pane) {
         m_paneHeader->insertWidget(0, m_icon, 0, Qt::AlignLeft);
         m_paneHeader->insertWidget(1, m_title);
@@ -512,7 +511,8 @@ void EditorScreen::showLayout(Layout layout)
     if (shownPage != m_focusedPageId && layout != Layout::empty) {
         m_focusedPageId = shownPage;
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || !focus->isVisible() || focus == window() || (m_body->isAncestorOf(focus) && !target->isAncestorOf(focus)))
+        if (!focus || !focus->isVisible() || focus == window() ||
+            (m_body->isAncestorOf(focus) && !target->isAncestorOf(focus)))
             target->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -9,8 +9,7 @@
 
 namespace ondrel {
 
-ErrorScreen::ErrorScreen(QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_reason(new QLabel(this))
+ErrorScreen::ErrorScreen(QWidget* parent) : QWidget(parent), m_title(new QLabel(this)), m_reason(new QLabel(this))
 {
     setObjectName(QStringLiteral("errorScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -47,8 +46,11 @@ void ErrorScreen::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter: emit quitRequested(); return;
-    default: QWidget::keyPressEvent(event);
+    case Qt::Key_Enter:
+        emit quitRequested();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 

@@ -37,14 +37,9 @@ protected:
 } // namespace
 
 MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
-    : QWidget(parent),
-      m_provider(provider),
-      m_slot(new SidebarSlot(this)),
-      m_sidebar(new SidebarWidget(provider, m_slot)),
-      m_divider(new QFrame(this)),
-      m_toggle(new SidebarToggleButton(this)),
-      m_title(new QLabel(this)),
-      m_slide(new QVariantAnimation(this))
+    : QWidget(parent), m_provider(provider), m_slot(new SidebarSlot(this)),
+      m_sidebar(new SidebarWidget(provider, m_slot)), m_divider(new QFrame(this)),
+      m_toggle(new SidebarToggleButton(this)), m_title(new QLabel(this)), m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("mainScreen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -66,7 +61,8 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     // Right of the sidebar: the editor, or the calendar while it is open.
     m_content = new QStackedWidget(this);
     m_content->setObjectName(QStringLiteral("contentArea"));
-    m_editor = new EditorScreen(provider, [this] { toggleSidebar(); }, m_content);
+    m_editor = new EditorScreen(
+        provider, [this] { toggleSidebar(); }, m_content);
     m_content->addWidget(m_editor);
     auto* calendar = new QWidget(m_content);
     calendar->setObjectName(QStringLiteral("calendarArea"));

@@ -24,8 +24,8 @@ bool isJsonSyntaxError(const QString& technical)
 // File system reasons come as "path: reason" from the file helpers.
 bool isFileSystemError(const QString& technical)
 {
-    static const QStringList kReasons = {QStringLiteral("No such file"),  QStringLiteral("Permission denied"),
-                                         QStringLiteral("Is a directory"), QStringLiteral("No space left"),
+    static const QStringList kReasons = {QStringLiteral("No such file"),          QStringLiteral("Permission denied"),
+                                         QStringLiteral("Is a directory"),        QStringLiteral("No space left"),
                                          QStringLiteral("Read-only file system"), QStringLiteral("Unknown error")};
     for (const QString& r : kReasons)
         if (technical.contains(r, Qt::CaseInsensitive))
@@ -45,9 +45,9 @@ UserError importError(const QString& technical)
             message += QStringLiteral(" (%1행 %2열)").arg(m.captured(1), m.captured(2));
     } else if (isFileSystemError(technical)) {
         message = QStringLiteral("파일을 열 수 없습니다. 파일이 있는지, 읽을 권한이 있는지 확인하세요.");
-    } else if (technical.contains(QLatin1String("store"), Qt::CaseInsensitive)
-               || technical.contains(QLatin1String("database"), Qt::CaseInsensitive)
-               || technical.contains(QLatin1String("disk"), Qt::CaseInsensitive)) {
+    } else if (technical.contains(QLatin1String("store"), Qt::CaseInsensitive) ||
+               technical.contains(QLatin1String("database"), Qt::CaseInsensitive) ||
+               technical.contains(QLatin1String("disk"), Qt::CaseInsensitive)) {
         message = QStringLiteral("불러온 데이터를 저장하지 못했습니다. 현재 작업 공간은 그대로입니다.");
     } else {
         message = QStringLiteral("파일을 읽을 수 없습니다: Ondrel 작업 공간 파일이 아니거나 내용이 손상되었습니다");
@@ -60,8 +60,8 @@ UserError exportError(const QString& technical)
     QString message = QStringLiteral("파일을 저장하지 못했습니다.");
     if (technical.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
         message += QStringLiteral(" 디스크 공간이 부족합니다.");
-    else if (technical.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)
-             || technical.contains(QLatin1String("Read-only"), Qt::CaseInsensitive))
+    else if (technical.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive) ||
+             technical.contains(QLatin1String("Read-only"), Qt::CaseInsensitive))
         message += QStringLiteral(" 이 위치에 쓸 권한이 없습니다. 다른 위치를 고르세요.");
     else
         message += QStringLiteral(" 다른 위치나 이름으로 다시 시도하세요.");
@@ -81,8 +81,8 @@ void reportExport(const QWidget* anchor, const FileResult& result)
 UserError saveError(const QString& technical)
 {
     QString message = QStringLiteral("작업 공간을 저장하지 못했습니다. 내용은 아직 메모리에 있습니다.");
-    if (technical.contains(QLatin1String("full"), Qt::CaseInsensitive)
-        || technical.contains(QLatin1String("No space"), Qt::CaseInsensitive))
+    if (technical.contains(QLatin1String("full"), Qt::CaseInsensitive) ||
+        technical.contains(QLatin1String("No space"), Qt::CaseInsensitive))
         message += QStringLiteral(" 디스크 공간이 부족합니다.");
     return {message, shortDetails(technical)};
 }

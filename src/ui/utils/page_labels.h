@@ -10,8 +10,8 @@ namespace ondrel {
 inline QString oneLine(QString text)
 {
     for (QChar& c : text)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029)
-            || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f'))
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029) ||
+            c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f'))
             c = QLatin1Char(' ');
     return text;
 }

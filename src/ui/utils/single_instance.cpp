@@ -18,8 +18,8 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 SingleInstance::SingleInstance(const QString& storePath, QObject* parent) : QObject(parent)
 {
     const QByteArray key = QByteArray::number(::getuid()) + '\0' + storePath.toUtf8();
-    m_name = QStringLiteral("ondrel-")
-             + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    m_name = QStringLiteral("ondrel-") +
+             QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 SingleInstance::~SingleInstance() = default;

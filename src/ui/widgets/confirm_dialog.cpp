@@ -28,8 +28,7 @@ QPushButton* DialogParts::addButton(const QString& label, const char* name, QCol
     return b;
 }
 
-DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title,
-                            const QString& text)
+DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title, const QString& text)
 {
     const AppTheme theme = AppTheme::of(window);
     auto* panel = new Panel(window);

@@ -24,8 +24,7 @@ struct DialogParts
     // A flat text button added to the row, in `color` (the primary text colour when invalid).
     QPushButton* addButton(const QString& label, const char* name, QColor color = QColor()) const;
 };
-DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title,
-                            const QString& text);
+DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title, const QString& text);
 
 // A small question with "cancel" and "confirm" text buttons. `done(true)` only for confirm; cancel,
 // Esc and a click outside answer false. Not called if `anchor` is gone by then.

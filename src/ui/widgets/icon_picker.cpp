@@ -15,12 +15,14 @@ namespace ondrel {
 const QStringList& iconPickerEmoji()
 {
     static const QStringList emoji = {
-        QStringLiteral("📄"), QStringLiteral("📝"), QStringLiteral("📋"), QStringLiteral("📁"), QStringLiteral("📂"),
-        QStringLiteral("🗂️"), QStringLiteral("📊"), QStringLiteral("📈"), QStringLiteral("📌"), QStringLiteral("📍"),
-        QStringLiteral("🎯"), QStringLiteral("💡"), QStringLiteral("🔥"), QStringLiteral("⭐"), QStringLiteral("🌟"),
-        QStringLiteral("💎"), QStringLiteral("🚀"), QStringLiteral("✅"), QStringLiteral("❤️"), QStringLiteral("🎨"),
-        QStringLiteral("🎵"), QStringLiteral("🎬"), QStringLiteral("📷"), QStringLiteral("🌍"), QStringLiteral("🏠"),
-        QStringLiteral("🌱"), QStringLiteral("💪"), QStringLiteral("🧠"), QStringLiteral("👋"), QStringLiteral("🎉"),
+        QStringLiteral("📄"), QStringLiteral("📝"),       QStringLiteral("📋"),      QStringLiteral("📁"),
+        QStringLiteral("📂"), QStringLiteral("🗂️"), QStringLiteral("📊"),      QStringLiteral("📈"),
+        QStringLiteral("📌"), QStringLiteral("📍"),       QStringLiteral("🎯"),      QStringLiteral("💡"),
+        QStringLiteral("🔥"), QStringLiteral("⭐"),       QStringLiteral("🌟"),      QStringLiteral("💎"),
+        QStringLiteral("🚀"), QStringLiteral("✅"),       QStringLiteral("❤️"), QStringLiteral("🎨"),
+        QStringLiteral("🎵"), QStringLiteral("🎬"),       QStringLiteral("📷"),      QStringLiteral("🌍"),
+        QStringLiteral("🏠"), QStringLiteral("🌱"),       QStringLiteral("💪"),      QStringLiteral("🧠"),
+        QStringLiteral("👋"), QStringLiteral("🎉"),
     };
     return emoji;
 }

@@ -98,12 +98,8 @@ protected:
 } // namespace
 
 SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
-    : Panel(parent),
-      m_provider(provider),
-      m_field(new ImeLineEdit(this)),
-      m_scroll(new QScrollArea(this)),
-      m_list(new QWidget),
-      m_listLayout(new QVBoxLayout(m_list))
+    : Panel(parent), m_provider(provider), m_field(new ImeLineEdit(this)), m_scroll(new QScrollArea(this)),
+      m_list(new QWidget), m_listLayout(new QVBoxLayout(m_list))
 {
     setObjectName(QStringLiteral("searchPanel"));
     m_lastPointer = QCursor::pos();
@@ -205,8 +201,9 @@ void SearchWidget::onSearch(const QString& text)
     } else if (!text.trimmed().isEmpty()) {
         for (const SearchResult& r : m_provider.search(text))
             m_rows << pageRow(r.pageId, r.pageIcon, r.pageTitle,
-                              r.snippet ? *r.snippet
-                                        : (r.matchType == QLatin1String("title") ? QStringLiteral("제목 일치") : QString()));
+                              r.snippet
+                                  ? *r.snippet
+                                  : (r.matchType == QLatin1String("title") ? QStringLiteral("제목 일치") : QString()));
     }
     m_highlighted = m_rows.isEmpty() ? -1 : 0;
     rebuild();
@@ -324,7 +321,8 @@ bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
             m_field->commitPreedit();
             openRow(m_highlighted);
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return Panel::eventFilter(watched, event);
@@ -350,12 +348,11 @@ void SearchWidget::restyle()
     for (QLabel* l : m_hintLabels) {
         if (l->objectName() == QLatin1String("hintKey"))
             l->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %2; border-radius: 4px; padding: 1px 5px;")
-                                 .arg(theme.secondaryText.name(), theme.dark ? QStringLiteral("#3A3A3A")
-                                                                             : QStringLiteral("#E5E7EB")));
+                                 .arg(theme.secondaryText.name(),
+                                      theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E7EB")));
         else
             l->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     }
 }
-
 
 } // namespace ondrel

@@ -2,8 +2,8 @@
 
 #include "core/providers/workspace_provider.h"
 
-#include <QPointer>
 #include "panel.h"
+#include <QPointer>
 
 #include <QWidget>
 

@@ -173,31 +173,32 @@ void SettingsDialog::restyle()
     const AppTheme theme = AppTheme::of(this);
     const QString border = theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E7EB");
     for (QLabel* icon : findChildren<QLabel*>(QStringLiteral("settingsGlyph")))
-        icon->setPixmap(glyphPixmap(static_cast<Glyph>(icon->property("glyph").toInt()), 18, theme.icon,
-                                    devicePixelRatioF()));
+        icon->setPixmap(
+            glyphPixmap(static_cast<Glyph>(icon->property("glyph").toInt()), 18, theme.icon, devicePixelRatioF()));
     for (QLabel* l : findChildren<QLabel*>(QStringLiteral("settingsSection")))
         l->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     findChild<QToolButton*>(QStringLiteral("settingsClose"))->setIcon(glyphIcon(Glyph::close, 16, theme.icon));
     findChild<QWidget*>(QStringLiteral("settingsDivider"))
         ->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 5px 8px;"
-                                         " background: %2; color: %3; } QLineEdit:focus { border-color: #2F80ED; }")
-                              .arg(border, theme.dark ? QStringLiteral("#1E1E1E") : QStringLiteral("#FFFFFF"),
-                                   theme.primaryText.name()));
+    m_name->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 5px 8px;"
+                       " background: %2; color: %3; } QLineEdit:focus { border-color: #2F80ED; }")
+            .arg(border, theme.dark ? QStringLiteral("#1E1E1E") : QStringLiteral("#FFFFFF"), theme.primaryText.name()));
     const auto buttons = m_themes->buttons();
     for (int i = 0; i < buttons.size(); ++i) {
         QAbstractButton* b = buttons[i];
         b->setIcon(glyphIcon(static_cast<Glyph>(b->property("glyph").toInt()), 14, theme.icon));
         const QString radius = i == 0 ? QStringLiteral("border-top-left-radius: 7px; border-bottom-left-radius: 7px;")
-                               : i == 2 ? QStringLiteral("border-top-right-radius: 7px; border-bottom-right-radius: 7px;")
-                                        : QString();
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; %2 padding: 6px 12px; color: %3;"
-                                        " background: transparent; }"
-                                        "QPushButton:checked { background: %4; color: #2F80ED; border-color: #2F80ED; }")
-                             .arg(border, radius, theme.primaryText.name(),
-                                  theme.dark ? QStringLiteral("#1F3550") : QStringLiteral("#EAF2FD")));
+                               : i == 2
+                                   ? QStringLiteral("border-top-right-radius: 7px; border-bottom-right-radius: 7px;")
+                                   : QString();
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; %2 padding: 6px 12px; color: %3;"
+                           " background: transparent; }"
+                           "QPushButton:checked { background: %4; color: #2F80ED; border-color: #2F80ED; }")
+                .arg(border, radius, theme.primaryText.name(),
+                     theme.dark ? QStringLiteral("#1F3550") : QStringLiteral("#EAF2FD")));
     }
 }
-
 
 } // namespace ondrel

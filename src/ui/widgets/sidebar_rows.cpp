@@ -208,8 +208,8 @@ void PageTreeRow::update(const PageModel& page, bool current)
 {
     const QString icon = pageIconLabel(page);
     const QString title = pageTitleLabel(page.title);
-    if (m_shown && current == m_current && icon == m_icon->text()
-        && title == static_cast<ElidedLabel*>(m_title)->fullText())
+    if (m_shown && current == m_current && icon == m_icon->text() &&
+        title == static_cast<ElidedLabel*>(m_title)->fullText())
         return; // a long tree updates in place on every notification: skip the rows that did not change
     m_shown = true;
     m_current = current;
@@ -291,8 +291,7 @@ void TrashRow::moveEvent(QMoveEvent* event)
 
 bool TrashRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove
-        && static_cast<QMouseEvent*>(event)->globalPosition() != m_pointerAtDisarm)
+    if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->globalPosition() != m_pointerAtDisarm)
         m_deleteArmed = true;
     else if (event->type() == QEvent::KeyPress)
         m_deleteArmed = true;
@@ -300,11 +299,8 @@ bool TrashRow::eventFilter(QObject* watched, QEvent* event)
 }
 
 BottomDropdownButton::BottomDropdownButton(QWidget* parent)
-    : SidebarRow(parent),
-      m_icon(new QLabel(this)),
-      m_spinner(new Spinner(14, QColor(kAccent), this)),
-      m_label(new QLabel(this)),
-      m_arrow(new QLabel(this))
+    : SidebarRow(parent), m_icon(new QLabel(this)), m_spinner(new Spinner(14, QColor(kAccent), this)),
+      m_label(new QLabel(this)), m_arrow(new QLabel(this))
 {
     setObjectName(QStringLiteral("saveIndicator"));
     setFixedHeight(36);
@@ -351,8 +347,8 @@ void BottomDropdownButton::restyle()
                                   m_state == State::failed ? red : c.secondaryText, devicePixelRatioF()));
     m_label->setText(m_state == State::importing ? QStringLiteral("불러오는 중...")
                      : m_state == State::saving  ? QStringLiteral("저장 중...")
-                     : m_state == State::failed ? QStringLiteral("저장 실패")
-                                                : QStringLiteral("저장됨"));
+                     : m_state == State::failed  ? QStringLiteral("저장 실패")
+                                                 : QStringLiteral("저장됨"));
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg((m_state == State::failed ? red : c.secondaryText).name()));
     m_arrow->setPixmap(glyphPixmap(Glyph::arrowUp, 14, c.secondaryText, devicePixelRatioF()));
 }

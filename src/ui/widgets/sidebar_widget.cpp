@@ -4,12 +4,12 @@
 #include "core/providers/workspace_provider.h"
 #include "ime_line_edit.h"
 #include "overlay/toast.h"
-#include "utils/error_text.h"
 #include "page_type_dialog.h"
 #include "screens/loading_screen.h"
 #include "search_widget.h"
 #include "settings_dialog.h"
 #include "sidebar_rows.h"
+#include "utils/error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,17 +56,10 @@ QWidget* makeLogo(QWidget* parent)
 } // namespace
 
 SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
-    : QWidget(parent),
-      m_provider(provider),
-      m_colors(SidebarTheme::of(AppTheme::light())),
-      m_refresh(this, [this] { refresh(); }),
-      m_header(new QWidget(this)),
-      m_nameStack(new QStackedWidget(m_header)),
-      m_name(new QLabel(m_header)),
-      m_pencil(new QLabel(m_header)),
-      m_nameField(new ImeLineEdit(m_header)),
-      m_scroll(new QScrollArea(this)),
-      m_bottom(new BottomDropdownButton(this))
+    : QWidget(parent), m_provider(provider), m_colors(SidebarTheme::of(AppTheme::light())),
+      m_refresh(this, [this] { refresh(); }), m_header(new QWidget(this)), m_nameStack(new QStackedWidget(m_header)),
+      m_name(new QLabel(m_header)), m_pencil(new QLabel(m_header)), m_nameField(new ImeLineEdit(m_header)),
+      m_scroll(new QScrollArea(this)), m_bottom(new BottomDropdownButton(this))
 {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(kWidth);
@@ -118,8 +111,8 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }")
-                            + QString::fromLatin1(kThinScrollBarStyle));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                            QString::fromLatin1(kThinScrollBarStyle));
     column->addWidget(m_scroll, 1);
 
     auto* divider = new QWidget(this);
@@ -143,8 +136,8 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
                        " border-radius: 5px; padding: 2px 6px; } QLineEdit:focus { border: 1.5px solid #2F80ED; }")
             .arg(m_colors.text.name(), theme.dark ? QStringLiteral("#252525") : QStringLiteral("#FFFFFF")));
     findChild<QWidget*>(QStringLiteral("bottomDivider"))
-        ->setStyleSheet(QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#2D2D2D")
-                                                                         : QStringLiteral("#E8E8E6")));
+        ->setStyleSheet(
+            QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#E8E8E6")));
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
     m_treeSignature.clear(); // every row again, in the new colours
@@ -334,7 +327,8 @@ void SidebarWidget::rebuildTree()
     const QList<PageModel> archived = m_provider.archivedPages();
     if (!archived.isEmpty()) {
         bottom->addSpacing(6);
-        auto* trash = new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, m_lowerSections);
+        auto* trash =
+            new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, m_lowerSections);
         trash->setObjectName(QStringLiteral("trashHeader"));
         trash->onClick = [this] {
             m_trashExpanded = !m_trashExpanded;
@@ -350,8 +344,8 @@ void SidebarWidget::rebuildTree()
                     try {
                         m_provider.deletePermanently(id);
                     } catch (const std::exception& e) {
-                        showErrorToast(this, QStringLiteral("페이지를 영구 삭제하지 못했습니다."), QStringLiteral("삭제 실패"),
-                                       QString::fromUtf8(e.what()));
+                        showErrorToast(this, QStringLiteral("페이지를 영구 삭제하지 못했습니다."),
+                                       QStringLiteral("삭제 실패"), QString::fromUtf8(e.what()));
                     }
                 };
                 bottom->addWidget(row);
@@ -382,8 +376,8 @@ void SidebarWidget::collectTree(QList<TreeEntry>& out, const QString& pageId, in
 PageTreeRow* SidebarWidget::makeRow(const TreeEntry& e, QWidget* parent)
 {
     const PageModel* page = m_provider.store().pages.find(e.pageId);
-    auto* row = new PageTreeRow(*page, e.level, m_provider.currentPageId() == e.pageId, e.hasChildren, e.expanded,
-                                parent);
+    auto* row =
+        new PageTreeRow(*page, e.level, m_provider.currentPageId() == e.pageId, e.hasChildren, e.expanded, parent);
     const QString pageId = e.pageId;
     row->onClick = [this, pageId] { m_provider.navigateToPage(pageId); };
     row->onToggleExpand = [this, pageId] {
@@ -450,9 +444,9 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("pageContextMenu"));
     const bool favorite = page->isFavorite;
-    QAction* fav = m_contextMenu->addAction(
-        glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16, favorite ? QColor(0xFFF59E0B) : m_colors.secondaryText),
-        favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
+    QAction* fav = m_contextMenu->addAction(glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16,
+                                                      favorite ? QColor(0xFFF59E0B) : m_colors.secondaryText),
+                                            favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
     fav->setObjectName(QStringLiteral("favoriteAction"));
     m_contextMenu->addSeparator();
     QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, QColor(0xFFE5484D)), QStringLiteral("삭제"));
@@ -515,8 +509,7 @@ void SidebarWidget::onLoad()
                               if (result.error) {
                                   const UserError e = importError(*result.error);
                                   showErrorToast(self, e.message, QStringLiteral("불러오기 실패"), e.details);
-                              }
-                              else if (result.replaced)
+                              } else if (result.replaced)
                                   showTopRightToast(self, QStringLiteral("데이터를 불러왔습니다"),
                                                     QStringLiteral("불러오기 완료"), 2000);
                           });

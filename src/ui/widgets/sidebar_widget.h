@@ -93,8 +93,8 @@ private:
     QWidget* m_calendarButton = nullptr;
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
-    QWidget* m_upperSections = nullptr;     // favourites and the pages header, made again on every change of shape
-    QWidget* m_tree = nullptr;    // the page tree, reconciled row by row
+    QWidget* m_upperSections = nullptr; // favourites and the pages header, made again on every change of shape
+    QWidget* m_tree = nullptr;          // the page tree, reconciled row by row
     QWidget* m_lowerSections = nullptr; // the add-page button and the trash
     QHash<QString, PageTreeRow*> m_treeRows;
     BottomDropdownButton* m_bottom;

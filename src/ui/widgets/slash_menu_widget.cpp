@@ -23,19 +23,30 @@ constexpr int kMaxHeight = 360;
 QString iconText(BlockType type)
 {
     switch (type) {
-    case BlockType::text: return QStringLiteral("≡");
+    case BlockType::text:
+        return QStringLiteral("≡");
     case BlockType::heading1:
     case BlockType::heading2:
-    case BlockType::heading3: return QStringLiteral("T");
-    case BlockType::todo: return QStringLiteral("☐");
-    case BlockType::bullet: return QStringLiteral("•≡");
-    case BlockType::numbered: return QStringLiteral("1≡");
-    case BlockType::toggle: return QStringLiteral("⌄");
-    case BlockType::code: return QStringLiteral("</>");
-    case BlockType::quote: return QStringLiteral("❝");
-    case BlockType::callout: return QStringLiteral("💡");
-    case BlockType::divider: return QStringLiteral("—");
-    default: return QString();
+    case BlockType::heading3:
+        return QStringLiteral("T");
+    case BlockType::todo:
+        return QStringLiteral("☐");
+    case BlockType::bullet:
+        return QStringLiteral("•≡");
+    case BlockType::numbered:
+        return QStringLiteral("1≡");
+    case BlockType::toggle:
+        return QStringLiteral("⌄");
+    case BlockType::code:
+        return QStringLiteral("</>");
+    case BlockType::quote:
+        return QStringLiteral("❝");
+    case BlockType::callout:
+        return QStringLiteral("💡");
+    case BlockType::divider:
+        return QStringLiteral("—");
+    default:
+        return QString();
     }
 }
 
@@ -54,9 +65,9 @@ public:
         tile->setFixedSize(30, 30);
         tile->setAlignment(Qt::AlignCenter);
         tile->setFont(appFont(13, QFont::DemiBold));
-        tile->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
-                                .arg(theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E5E2"),
-                                     theme.primaryText.name()));
+        tile->setStyleSheet(
+            QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
+                .arg(theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E5E2"), theme.primaryText.name()));
         row->addWidget(tile);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -136,12 +147,8 @@ QList<SlashMenuWidget::Item> SlashMenuWidget::filtered(const QString& query)
 
 SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::function<void(BlockType)> onSelect,
                                  QWidget* window)
-    : QWidget(window),
-      m_onClose(std::move(onClose)),
-      m_onSelect(std::move(onSelect)),
-      m_field(new ImeLineEdit(this)),
-      m_list(new QWidget),
-      m_listLayout(new QVBoxLayout(m_list))
+    : QWidget(window), m_onClose(std::move(onClose)), m_onSelect(std::move(onSelect)), m_field(new ImeLineEdit(this)),
+      m_list(new QWidget), m_listLayout(new QVBoxLayout(m_list))
 {
     setObjectName(QStringLiteral("slashMenu"));
     setFixedWidth(kWidth);
@@ -165,15 +172,15 @@ SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::functio
     column->addLayout(search);
     auto* line = new QWidget(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#3A3A3A")
-                                                                         : QStringLiteral("#E5E5E2")));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E5E2")));
     column->addWidget(line);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-                          + QString::fromLatin1(kThinScrollBarStyle));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                          QString::fromLatin1(kThinScrollBarStyle));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_list);
     m_list->setAutoFillBackground(false);

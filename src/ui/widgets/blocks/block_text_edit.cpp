@@ -47,8 +47,8 @@ void BlockTextEdit::setLineHeight(qreal pixels)
     QTextDocument* doc = document();
     bool already = true;
     for (QTextBlock b = doc->begin(); b.isValid() && already; b = b.next())
-        already = b.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight
-                  && qFuzzyCompare(b.blockFormat().lineHeight(), pixels);
+        already = b.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight &&
+                  qFuzzyCompare(b.blockFormat().lineHeight(), pixels);
     if (already)
         return;
     // A format change is no edit of the user's: it must neither become a step of the text's undo
@@ -139,8 +139,8 @@ bool BlockTextEdit::commitPreedit()
 void BlockTextEdit::keyPressEvent(QKeyEvent* event)
 {
     // Enter or Backspace while a Hangul syllable is being composed finishes the syllable, and only that.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Backspace)
-        && commitPreedit()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Backspace) &&
+        commitPreedit()) {
         event->accept();
         return;
     }

@@ -50,10 +50,7 @@ protected:
             for (int c = 0; c < 2; ++c)
                 p.drawEllipse(QPointF(6 + c * 6, 7 + r * 5), 1.4, 1.4);
     }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        m_dragging = e->button() == Qt::LeftButton;
-    }
+    void mousePressEvent(QMouseEvent* e) override { m_dragging = e->button() == Qt::LeftButton; }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (m_dragging)
@@ -171,14 +168,14 @@ void BlockItem::fadeHandles()
     anim->setDuration(150);
     anim->setStartValue(effect->opacity());
     anim->setEndValue(target);
-    connect(anim, &QVariantAnimation::valueChanged, effect, [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
+    connect(anim, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
     : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)),
-      m_dropLine(new QWidget(this)),
-      m_continueBuild(this, [this] { refresh(); })
+      m_dropLine(new QWidget(this)), m_continueBuild(this, [this] { refresh(); })
 {
     setObjectName(QStringLiteral("blockEditor"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -203,8 +200,7 @@ void BlockEditorWidget::setPageId(const QString& pageId)
     refresh();
 }
 
-template <typename Fn>
-void BlockEditorWidget::guarded(Fn fn)
+template <typename Fn> void BlockEditorWidget::guarded(Fn fn)
 {
     // Nothing thrown by an operation may reach the event loop: say what failed instead.
     try {
@@ -291,7 +287,8 @@ void BlockEditorWidget::refresh()
             m_items.insert(b.id, item);
         }
         // A view is made again only when what it draws from the record changed.
-        if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked || item->emoji() != b.emoji) {
+        if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked ||
+            item->emoji() != b.emoji) {
             const bool hadFocus = item->view() && focused && item->view()->isAncestorOf(focused);
             BlockViewCallbacks callbacks;
             const QString id = b.id;
@@ -406,8 +403,7 @@ void BlockEditorWidget::handleTextChanged(const QString& blockId)
             if (doc && doc->toPlainText() == QLatin1String("/") && self->m_slashBlockId != blockId)
                 self->showSlashMenu(blockId);
         });
-    }
-    else if (m_slashMenu && text.isEmpty())
+    } else if (m_slashMenu && text.isEmpty())
         removeSlashMenu();
     guarded([&] { m_provider.updateBlockText(blockId, text); });
 }

@@ -55,8 +55,7 @@ private:
     void showSlashMenu(const QString& blockId);
     void removeSlashMenu();
     int dropIndex(int y) const;
-    template <typename Fn>
-    void guarded(Fn fn);
+    template <typename Fn> void guarded(Fn fn);
 
     WorkspaceProvider& m_provider;
     QString m_pageId;
