@@ -2,6 +2,7 @@
 
 #include "loading_screen.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,9 +28,13 @@ ErrorScreen::ErrorScreen(QWidget* parent) : QWidget(parent), m_title(new QLabel(
     m_reason->setAlignment(Qt::AlignCenter);
     m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_reason->setMaximumWidth(520);
-    // Without an alignment the label gets the row's width and the height its wrapped text needs;
-    // aligned, it would be laid out at its one-line size hint and cut off.
-    layout->addWidget(m_reason);
+    // Centred by stretches, not by an alignment flag: an aligned label is laid out at its one-line
+    // size hint and cut off, while this one gets the height its wrapped text needs.
+    auto* reasonRow = new QHBoxLayout;
+    reasonRow->addStretch(1);
+    reasonRow->addWidget(m_reason, 100);
+    reasonRow->addStretch(1);
+    layout->addLayout(reasonRow);
     layout->addSpacing(24);
     auto* quit = new QPushButton(QStringLiteral("닫기"), this);
     quit->setObjectName(QStringLiteral("errorQuit"));
