@@ -2,6 +2,7 @@
 
 #include "core/providers/workspace_provider.h"
 #include "loading_screen.h"
+#include "note_scroll_area.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
 #include "widgets/blocks/block_text_edit.h"
@@ -29,126 +30,9 @@
 
 namespace ondrel {
 
+static_assert(EditorScreen::kReadingWidth == CenteringHost::kReadingWidth);
+
 namespace {
-
-// The column of a note page: at most 720 px wide and centred, or the whole width for a full-width page.
-class ReadingColumn final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    bool fullWidth = false;
-    // Called once the column's layout has run again because something inside asked for another size.
-    std::function<void()> onLayoutChanged;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        const bool done = QWidget::event(e);
-        if (e->type() == QEvent::LayoutRequest && onLayoutChanged)
-            onLayoutChanged();
-        return done;
-    }
-};
-
-// Centres the reading column and is exactly as tall as the column needs at its width, so the note
-// scroll area can make the whole page scroll.
-class CenteringHost final : public QWidget
-{
-public:
-    CenteringHost(ReadingColumn* column, QWidget* parent) : QWidget(parent), m_column(column)
-    {
-        column->setParent(this);
-    }
-    QSize sizeHint() const override
-    {
-        return {EditorScreen::kReadingWidth, heightForWidth(EditorScreen::kReadingWidth)};
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override
-    {
-        const int cw = columnWidth(w);
-        return m_column->layout()->hasHeightForWidth() ? m_column->layout()->totalHeightForWidth(cw)
-                                                       : m_column->layout()->totalSizeHint().height();
-    }
-    void relayout() { resizeEvent(nullptr); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        const int cw = columnWidth(width());
-        m_column->setGeometry((width() - cw) / 2, 0, cw, height());
-    }
-
-private:
-    int columnWidth(int w) const
-    {
-        return m_column->fullWidth ? std::max(0, w - 48) : std::min(w - 48, EditorScreen::kReadingWidth + 48);
-    }
-    ReadingColumn* m_column;
-};
-
-// The note page's scroll area. The page is laid out at the viewport's width and as tall as its
-// content needs, never shorter than the viewport; the caret is kept in view while typing and moving.
-class NoteScrollArea final : public QScrollArea
-{
-public:
-    explicit NoteScrollArea(QWidget* parent) : QScrollArea(parent)
-    {
-        setWidgetResizable(false);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFrameShape(QFrame::NoFrame);
-    }
-
-    // Many layout requests in one turn of the event loop (a batch of new rows) make one fit.
-    void scheduleFit() { m_fit.schedule(); }
-
-    void fit()
-    {
-        QWidget* content = widget();
-        if (!content)
-            return;
-        const int w = viewport()->width();
-        const QSize size(w, std::max(viewport()->height(), content->heightForWidth(w)));
-        if (content->size() != size)
-            content->resize(size);
-    }
-
-    // Scrolls so the text caret of the focused field inside the page is visible, once the layouts
-    // that the last keystroke asked for have run. Most keystrokes leave the caret in view: then
-    // nothing is laid out or scrolled.
-    void scheduleRevealCaret() { m_reveal.schedule(); }
-
-protected:
-    bool viewportEvent(QEvent* e) override
-    {
-        if (e->type() == QEvent::Resize)
-            fit();
-        return QScrollArea::viewportEvent(e);
-    }
-
-private:
-    void revealCaret()
-    {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !widget() || !widget()->isAncestorOf(focus))
-            return;
-        const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        if (caret.height() <= 0)
-            return;
-        // Revealed with a margin, checked with half of it, so a caret just revealed counts as shown.
-        constexpr int kMargin = 24;
-        const QRect shown = viewport()->rect().adjusted(0, kMargin / 2, 0, -kMargin / 2);
-        if (shown.contains(QRect(focus->mapTo(viewport(), caret.topLeft()), caret.size())))
-            return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        fit();
-        const QPoint at = focus->mapTo(widget(), caret.center());
-        ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + kMargin);
-    }
-
-    CoalescedRefresh m_fit{this, [this] { fit(); }};
-    CoalescedRefresh m_reveal{this, [this] { revealCaret(); }};
-};
 
 // The area under the blocks that appends a block when clicked.
 class ContinueArea final : public QWidget
