@@ -19,6 +19,12 @@ struct Workspace
     {
         state->values[kWorkspaceKey] = encodeWorkspace(initial);
         p = std::make_unique<WorkspaceProvider>(fakeStorage(state));
+        // A clock that moves a millisecond per reading: every stamp differs without waiting.
+        p->setClock([base = QDateTime::currentDateTime(), n = 0]() mutable {
+            const QDateTime t = base.addMSecs(++n);
+            return LocalDateTime{t.date().year(),   t.date().month(),  t.date().day(),        t.time().hour(),
+                                 t.time().minute(), t.time().second(), t.time().msec() * 1000};
+        });
         QSignalSpy loaded(p.get(), &WorkspaceProvider::loaded);
         p->initialize();
         loaded.wait(5000);
@@ -218,10 +224,8 @@ private slots:
         QStringList ids;
         for (int i = 0; i < 8; ++i)
             ids << w.named(PageType::note, QString::number(i));
-        for (const QString& id : ids) {
+        for (const QString& id : ids)
             w.p->navigateToPage(id);
-            QTest::qWait(2);
-        }
         w.p->archivePage(ids[7]);
         QCOMPARE(w.titles(w.p->getRecentPagesList()), (QStringList{"6", "5", "4", "3", "2", "1"}));
     }
@@ -231,12 +235,23 @@ private slots:
         Workspace w;
         const QString id = w.p->createPage(PageType::note).id;
         const LocalDateTime before = w.page(id).updatedAt;
-        QTest::qWait(2);
         w.p->updatePageTitle(id, QStringLiteral("  "));
         QCOMPARE(w.page(id).title, QStringLiteral("  ")); // stored as typed
         QVERIFY(w.page(id).updatedAt > before);
         w.p->updatePageIcon(id, QStringLiteral("🗃️"));
         QCOMPARE(*w.page(id).icon, PageIcon::emoji(QStringLiteral("🗃️")));
+        // Every stamp comes from the provider's clock: records made, changed and visited.
+        const LocalDateTime fixed{2030, 1, 2, 3, 4, 5, 6};
+        w.p->setClock([fixed] { return fixed; });
+        const BlockModel block = w.p->createBlock(id);
+        QCOMPARE(block.createdAt, fixed);
+        w.p->updatePageIcon(id, QStringLiteral("📌"));
+        w.p->navigateToPage(id);
+        QCOMPARE(w.page(id).updatedAt, fixed);
+        QCOMPARE(*w.page(id).lastVisitedAt, fixed);
+        w.p->setClock([] { return LocalDateTime{2031, 1, 1, 0, 0, 0, 0}; });
+        w.p->updateBlockText(block.id, QStringLiteral("x"));
+        QCOMPARE(w.p->block(block.id)->updatedAt, (LocalDateTime{2031, 1, 1, 0, 0, 0, 0}));
 
         QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
         w.p->updatePageTitle(QStringLiteral("nope"), QStringLiteral("x"));
@@ -292,7 +307,6 @@ private slots:
         const BlockModel b = w.p->createBlock(page);
         QTRY_VERIFY(!w.p->hasPendingAutoSave() && !w.p->isSaving());
         QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
-        QTest::qWait(2);
         w.p->updateBlockText(b.id, QStringLiteral("안녕"));
         QCOMPARE(changed.count(), 0);
         QVERIFY(w.p->hasPendingAutoSave());

@@ -21,13 +21,13 @@ BlockType blockTypeFromName(std::string_view name)
     return static_cast<BlockType>(enumIndex(kBlockTypeNames, name, static_cast<int>(BlockType::text)));
 }
 
-BlockModel BlockModel::create(const QString& pageId, BlockType type)
+BlockModel BlockModel::create(const QString& pageId, BlockType type, LocalDateTime now)
 {
     BlockModel b;
     b.id = newBlockId();
     b.type = type;
     b.pageId = pageId;
-    b.createdAt = b.updatedAt = LocalDateTime::now();
+    b.createdAt = b.updatedAt = now;
     return b;
 }
 
@@ -111,7 +111,7 @@ Json BlockModel::toJson() const
     return j;
 }
 
-BlockModel BlockModel::copyWith(const BlockChanges& c) const
+BlockModel BlockModel::copyWith(const BlockChanges& c, LocalDateTime now) const
 {
     BlockModel b = *this;
     if (c.type)
@@ -126,7 +126,7 @@ BlockModel BlockModel::copyWith(const BlockChanges& c) const
         b.parentBlockId = *c.parentBlockId;
     if (c.children)
         b.children = *c.children;
-    b.updatedAt = LocalDateTime::now();
+    b.updatedAt = now;
     return b;
 }
 

@@ -75,11 +75,12 @@ struct BlockModel
     LocalDateTime updatedAt;
 
     // A new block of `pageId` with a fresh id, created and updated now.
-    static BlockModel create(const QString& pageId, BlockType type);
+    // `now` stamps createdAt and updatedAt, and copyWith's updatedAt (the state object passes its own clock).
+    static BlockModel create(const QString& pageId, BlockType type, LocalDateTime now = LocalDateTime::now());
     static BlockModel fromJson(const Json& json);
     Json toJson() const;
     // Same id, page, creation time and untouched fields; updatedAt is now.
-    BlockModel copyWith(const BlockChanges& changes) const;
+    BlockModel copyWith(const BlockChanges& changes, LocalDateTime now = LocalDateTime::now()) const;
     bool operator==(const BlockModel&) const = default;
 };
 

@@ -33,13 +33,13 @@ Json PageIcon::toJson() const
     return j;
 }
 
-PageModel PageModel::create(const QString& title, PageType type)
+PageModel PageModel::create(const QString& title, PageType type, LocalDateTime now)
 {
     PageModel page;
     page.id = newPageId();
     page.title = title;
     page.pageType = type;
-    page.createdAt = page.updatedAt = LocalDateTime::now();
+    page.createdAt = page.updatedAt = now;
     return page;
 }
 

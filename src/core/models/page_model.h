@@ -47,7 +47,9 @@ struct PageModel
     std::optional<LocalDateTime> lastVisitedAt;
 
     // A new page with a fresh id, created and updated now.
-    static PageModel create(const QString& title, PageType type = PageType::note);
+    // `now` stamps createdAt and updatedAt (the state object passes its own clock).
+    static PageModel create(const QString& title, PageType type = PageType::note,
+                            LocalDateTime now = LocalDateTime::now());
     static PageModel fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const PageModel&) const = default;

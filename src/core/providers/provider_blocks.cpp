@@ -7,7 +7,7 @@ BlockModel WorkspaceProvider::createBlock(const QString& pageId, const QString& 
     PageModel* page = m_store.pages.find(pageId);
     if (!page)
         throw OperationError(QStringLiteral("Page not found: ") + pageId);
-    BlockModel b = BlockModel::create(pageId, BlockType::text);
+    BlockModel b = BlockModel::create(pageId, BlockType::text, now());
     storeBlock(b);
     const qsizetype after = afterBlockId.isNull() ? -1 : page->blockIds.indexOf(afterBlockId);
     if (after < 0)
@@ -23,7 +23,7 @@ void WorkspaceProvider::updateBlockText(const QString& blockId, const QString& t
     const auto b = block(blockId);
     if (!b)
         return;
-    storeBlock(b->copyWith({.text = text}));
+    storeBlock(b->copyWith({.text = text}, now()));
     // The view that typed already shows the text; the next notification reaches the others.
     scheduleAutoSave();
 }
@@ -60,7 +60,7 @@ void WorkspaceProvider::convertBlockType(const QString& blockId, BlockType type)
     const auto b = block(blockId);
     if (!b)
         return;
-    storeBlock(b->copyWith({.type = type}));
+    storeBlock(b->copyWith({.type = type}, now()));
     commit();
 }
 
@@ -69,7 +69,7 @@ void WorkspaceProvider::toggleTodo(const QString& blockId)
     const auto b = block(blockId);
     if (!b)
         return;
-    storeBlock(b->copyWith({.checked = !b->checked}));
+    storeBlock(b->copyWith({.checked = !b->checked}, now()));
     commit();
 }
 

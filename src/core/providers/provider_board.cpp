@@ -33,7 +33,7 @@ BlockModel WorkspaceProvider::createBoardColumn(const QString& pageId)
     PageModel* page = m_store.pages.find(pageId);
     if (!page)
         throw OperationError(QStringLiteral("Page not found: ") + pageId);
-    BlockModel column = BlockModel::create(pageId, BlockType::boardColumn);
+    BlockModel column = BlockModel::create(pageId, BlockType::boardColumn, now());
     column.text = QStringLiteral("새 컬럼");
     storeBlock(column);
     page->blockIds.append(column.id);
@@ -48,10 +48,10 @@ BlockModel WorkspaceProvider::createBoardCard(const QString& pageId, const QStri
         throw OperationError(QStringLiteral("Column not found: ") + columnId);
 
     // The content page hangs under no page and is no root page: only its card leads to it.
-    PageModel content = PageModel::create(title);
+    PageModel content = PageModel::create(title, PageType::note, now());
     m_store.pages.insertOrAssign(content.id, content);
 
-    BlockModel card = BlockModel::create(pageId, BlockType::boardCard);
+    BlockModel card = BlockModel::create(pageId, BlockType::boardCard, now());
     card.parentBlockId = columnId;
     card.text = title;
     card.emoji = QString();
@@ -60,7 +60,7 @@ BlockModel WorkspaceProvider::createBoardCard(const QString& pageId, const QStri
 
     QStringList children = column->children;
     children.append(card.id);
-    storeBlock(column->copyWith({.children = children}));
+    storeBlock(column->copyWith({.children = children}, now()));
     commit();
     return card;
 }
@@ -80,7 +80,7 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
     if (card->parentBlockId == targetColumnId) {
         if (!target)
             return;
-        storeBlock(target->copyWith({.children = insertAt(target->children)}));
+        storeBlock(target->copyWith({.children = insertAt(target->children)}, now()));
         commit();
         return;
     }
@@ -92,10 +92,10 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
     if (old) {
         QStringList children = old->children;
         children.removeAll(cardId);
-        storeBlock(old->copyWith({.children = children}));
+        storeBlock(old->copyWith({.children = children}, now()));
     }
-    storeBlock(target->copyWith({.children = insertAt(target->children)}));
-    storeBlock(card->copyWith({.parentBlockId = targetColumnId}));
+    storeBlock(target->copyWith({.children = insertAt(target->children)}, now()));
+    storeBlock(card->copyWith({.parentBlockId = targetColumnId}, now()));
     commit();
 }
 
@@ -125,7 +125,7 @@ void WorkspaceProvider::deleteBoardCard(const QString& cardId)
     if (column) {
         QStringList children = column->children;
         children.removeAll(cardId);
-        storeBlock(column->copyWith({.children = children}));
+        storeBlock(column->copyWith({.children = children}, now()));
     }
     deleteCardAndContentPage(cardId, card->linkedPageId, card->pageId);
     commit();
@@ -153,11 +153,11 @@ void WorkspaceProvider::updateBoardCardTitle(const QString& cardId, const QStrin
     const auto card = block(cardId);
     if (!card)
         return;
-    storeBlock(card->copyWith({.text = title}));
+    storeBlock(card->copyWith({.text = title}, now()));
     if (card->linkedPageId) {
         if (PageModel* content = m_store.pages.find(*card->linkedPageId)) {
             content->title = title;
-            content->updatedAt = LocalDateTime::now();
+            content->updatedAt = now();
         }
     }
     commit();
@@ -168,7 +168,7 @@ void WorkspaceProvider::updateBoardCardEmoji(const QString& cardId, const QStrin
     const auto card = block(cardId);
     if (!card)
         return;
-    storeBlock(card->copyWith({.emoji = emoji}));
+    storeBlock(card->copyWith({.emoji = emoji}, now()));
     commit();
 }
 

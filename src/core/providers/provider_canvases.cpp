@@ -18,7 +18,7 @@ void WorkspaceProvider::updateCanvas(const QString& pageId, BlockType type, cons
     const auto b = canvasBlock(pageId, type);
     if (!b)
         return;
-    storeBlock(b->copyWith({.text = text}));
+    storeBlock(b->copyWith({.text = text}, now()));
     // The canvas holds the live document itself; others learn of it at the next notification.
     scheduleAutoSave();
 }

@@ -20,7 +20,7 @@ void WorkspaceProvider::exportToJsonFile(std::function<void(FileResult)> done)
     if (!m_files)
         return done({std::nullopt, QStringLiteral("no file dialogs are available")});
     // The document as it is in memory now; the export neither saves nor stamps lastSyncedAt.
-    saveJsonFile(*m_files, exportFileName(LocalDateTime::now()), encodeWorkspace(m_store), std::move(done));
+    saveJsonFile(*m_files, exportFileName(now()), encodeWorkspace(m_store), std::move(done));
 }
 
 void WorkspaceProvider::exportKeptAside(std::function<void(FileResult)> done)
@@ -50,7 +50,7 @@ struct PreparedImport
 
 namespace {
 
-PreparedImport prepareImport(const QString& path)
+PreparedImport prepareImport(const QString& path, LocalDateTime syncedAt)
 {
     PreparedImport prepared;
     ReadResult read = readJsonFile(path);
@@ -61,7 +61,7 @@ PreparedImport prepareImport(const QString& path)
     try {
         prepared.store = decodeWorkspace(*read.text);
         read.text.reset(); // the file's text is not needed past here; a large one is freed at once
-        prepared.store.lastSyncedAt = LocalDateTime::now();
+        prepared.store.lastSyncedAt = syncedAt;
         prepared.text = encodeVerified(prepared.store);
     } catch (const DocumentError& e) {
         prepared.error = e.message();
@@ -96,8 +96,8 @@ void WorkspaceProvider::importFromJsonFile(std::function<void(ImportResult)> don
         ++self->m_importsDecoding;
         emit self->changed();
         promise->start();
-        QThreadPool::globalInstance()->start([promise, path = *path] {
-            promise->addResult(prepareImport(path));
+        QThreadPool::globalInstance()->start([promise, path = *path, syncedAt = self->now()] {
+            promise->addResult(prepareImport(path, syncedAt));
             promise->finish();
         });
     });

@@ -27,14 +27,14 @@ QString iconFor(PageType type)
 
 PageModel WorkspaceProvider::createPage(PageType type, const QString& parentId)
 {
-    PageModel page = PageModel::create(QStringLiteral("제목 없음"), type);
+    PageModel page = PageModel::create(QStringLiteral("제목 없음"), type, now());
     page.icon = PageIcon::emoji(iconFor(type));
     PageModel* parent = parentId.isNull() ? nullptr : m_store.pages.find(parentId);
     if (parent)
         page.parentId = parentId;
 
     auto addBlock = [&](BlockType blockType, const QString& text) {
-        BlockModel block = BlockModel::create(page.id, blockType);
+        BlockModel block = BlockModel::create(page.id, blockType, now());
         block.text = text;
         page.blockIds.append(block.id);
         storeBlock(block);
@@ -218,7 +218,7 @@ void WorkspaceProvider::updatePageTitle(const QString& pageId, const QString& ti
     if (!page)
         return;
     page->title = title;
-    page->updatedAt = LocalDateTime::now();
+    page->updatedAt = now();
     commit();
 }
 
@@ -228,7 +228,7 @@ void WorkspaceProvider::updatePageIcon(const QString& pageId, const QString& emo
     if (!page)
         return;
     page->icon = PageIcon::emoji(emoji);
-    page->updatedAt = LocalDateTime::now();
+    page->updatedAt = now();
     commit();
 }
 

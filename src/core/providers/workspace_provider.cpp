@@ -109,7 +109,7 @@ void WorkspaceProvider::navigateToPage(const QString& pageId)
         return;
     m_showCalendar = false;
     m_currentPageId = pageId;
-    page->lastVisitedAt = LocalDateTime::now();
+    page->lastVisitedAt = now();
     commit();
 }
 

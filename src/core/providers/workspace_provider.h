@@ -131,6 +131,9 @@ public:
 
     // Files. The dialogs come from `files`; results arrive through the callbacks, on this thread.
     void setFileAccess(std::shared_ptr<FileAccess> files) { m_files = std::move(files); }
+    // Where the times stamped on records come from: the wall clock unless a test gives its own.
+    using Clock = std::function<LocalDateTime()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
     void exportToJsonFile(std::function<void(FileResult)> done);
     void importFromJsonFile(std::function<void(ImportResult)> done);
     static QString exportFileName(const LocalDateTime& date);
@@ -144,6 +147,7 @@ signals:
     void loaded();
 
 private:
+    LocalDateTime now() const { return m_clock ? m_clock() : LocalDateTime::now(); }
     void commit();
     void storeBlock(const BlockModel& block);
     // Removes the card block and the hidden page it links to (never `boardPageId` nor a page of the tree).
@@ -169,6 +173,7 @@ private:
     QString m_keptAsideReason;
     QTimer m_autoSaveTimer;
     std::shared_ptr<FileAccess> m_files;
+    Clock m_clock;
     int m_importsDecoding = 0;   // import files being decoded on a worker thread
     bool m_importing = false;    // an import is being written: automatic saves wait for it
     bool m_saveDeferred = false; // a save came due while importing
