@@ -4,6 +4,8 @@
 #include "core/models/json_support.h"
 #include "core/models/workspace_store.h"
 
+#include "scoped_env.h"
+
 #include <QtTest>
 
 #include <set>
@@ -363,8 +365,8 @@ private slots:
     // Whatever is read is written so that it reads back the same.
     void dateTimes()
     {
-        qputenv("TZ", "Asia/Seoul");
-        tzset();
+        ScopedEnv env;
+        env.set("TZ", "Asia/Seoul");
         QFETCH(QString, text);
         QFETCH(QString, written);
         const auto t = LocalDateTime::parse(QStringView(text));
@@ -390,8 +392,8 @@ private slots:
     // An imported zoned time near year 9999 must not turn into a document that cannot be read back.
     void importedDocumentReadsBackAfterEncoding()
     {
-        qputenv("TZ", "Asia/Seoul");
-        tzset();
+        ScopedEnv env;
+        env.set("TZ", "Asia/Seoul");
         const WorkspaceStore s = decodeWorkspace(replaced(kDoc, "2025-03-07T09:05:01.250123", "9999-12-31T20:00:00Z"));
         const std::string text = encodeVerified(s);
         QCOMPARE(decodeWorkspace(text).pages.find(QStringLiteral("page_a"))->createdAt.year, 10000);

@@ -3,6 +3,8 @@
 #include "core/providers/workspace_provider.h"
 #include "fake_store.h"
 
+#include "scoped_env.h"
+
 #include <QtTest>
 
 using namespace ondrel;
@@ -698,8 +700,8 @@ private slots:
     void exportNames()
     {
         QCOMPARE(WorkspaceProvider::exportFileName(LocalDateTime{2025, 3, 7}), QStringLiteral("ondrel_20250307.json"));
-        qputenv("USERPROFILE", "");
-        qputenv("HOME", "/home/someone");
+        ScopedEnv env;
+        env.set("USERPROFILE", "").set("HOME", "/home/someone");
         QCOMPARE(fallbackExportPath(QStringLiteral("ondrel_20250307.json")),
                  QDir::toNativeSeparators(QStringLiteral("/home/someone/ondrel_20250307.json")));
     }
@@ -707,8 +709,8 @@ private slots:
     void exportWithoutDialogGoesHome()
     {
         QTemporaryDir home;
-        qputenv("USERPROFILE", "");
-        qputenv("HOME", home.path().toUtf8());
+        ScopedEnv env;
+        env.set("USERPROFILE", "").set("HOME", home.path().toUtf8());
         Workspace w;
         auto files = std::make_shared<ScriptedFiles>();
         files->saveDialog = false;
@@ -742,8 +744,8 @@ private slots:
     // What an import stores must read back; the import is refused before anything is replaced.
     void importedZonedDateNearYear9999ReadsBack()
     {
-        qputenv("TZ", "Asia/Seoul");
-        tzset();
+        ScopedEnv env;
+        env.set("TZ", "Asia/Seoul");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.json"));
         WorkspaceStore incoming = WorkspaceStore::create();
