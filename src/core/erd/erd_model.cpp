@@ -56,14 +56,10 @@ QString erdRelationTypeName(ErdRelationType type)
 QString erdRelationTypeLabel(ErdRelationType type)
 {
     switch (type) {
-    case ErdRelationType::oneToOne:
-        return QStringLiteral("1:1");
-    case ErdRelationType::oneToMany:
-        return QStringLiteral("1:N");
-    case ErdRelationType::manyToOne:
-        return QStringLiteral("N:1");
-    case ErdRelationType::manyToMany:
-        return QStringLiteral("N:N");
+    case ErdRelationType::oneToOne: return QStringLiteral("1:1");
+    case ErdRelationType::oneToMany: return QStringLiteral("1:N");
+    case ErdRelationType::manyToOne: return QStringLiteral("N:1");
+    case ErdRelationType::manyToMany: return QStringLiteral("N:N");
     }
     return QString();
 }

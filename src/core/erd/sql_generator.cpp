@@ -15,15 +15,11 @@ public:
     QString operator()(const QString& name) const
     {
         switch (m_type) {
-        case SqlDbType::mysql:
-            return wrap(name, u'`', u'`');
+        case SqlDbType::mysql: return wrap(name, u'`', u'`');
         case SqlDbType::postgresql:
-        case SqlDbType::sqlite:
-            return wrap(name, u'"', u'"');
-        case SqlDbType::oracle:
-            return wrap(name.toUpper(), u'"', u'"');
-        case SqlDbType::sqlserver:
-            return wrap(name, u'[', u']');
+        case SqlDbType::sqlite: return wrap(name, u'"', u'"');
+        case SqlDbType::oracle: return wrap(name.toUpper(), u'"', u'"');
+        case SqlDbType::sqlserver: return wrap(name, u'[', u']');
         }
         return name;
     }
@@ -68,16 +64,11 @@ const ErdField* keyField(const ErdEntity& e)
 QString sqlDbLabel(SqlDbType type)
 {
     switch (type) {
-    case SqlDbType::mysql:
-        return QStringLiteral("MySQL");
-    case SqlDbType::postgresql:
-        return QStringLiteral("PostgreSQL");
-    case SqlDbType::sqlite:
-        return QStringLiteral("SQLite");
-    case SqlDbType::oracle:
-        return QStringLiteral("Oracle");
-    case SqlDbType::sqlserver:
-        return QStringLiteral("SQL Server");
+    case SqlDbType::mysql: return QStringLiteral("MySQL");
+    case SqlDbType::postgresql: return QStringLiteral("PostgreSQL");
+    case SqlDbType::sqlite: return QStringLiteral("SQLite");
+    case SqlDbType::oracle: return QStringLiteral("Oracle");
+    case SqlDbType::sqlserver: return QStringLiteral("SQL Server");
     }
     return QString();
 }
@@ -85,16 +76,11 @@ QString sqlDbLabel(SqlDbType type)
 QString sqlDbIcon(SqlDbType type)
 {
     switch (type) {
-    case SqlDbType::mysql:
-        return QStringLiteral("🐬");
-    case SqlDbType::postgresql:
-        return QStringLiteral("🐘");
-    case SqlDbType::sqlite:
-        return QStringLiteral("🪶");
-    case SqlDbType::oracle:
-        return QStringLiteral("🔴");
-    case SqlDbType::sqlserver:
-        return QStringLiteral("🗄️");
+    case SqlDbType::mysql: return QStringLiteral("🐬");
+    case SqlDbType::postgresql: return QStringLiteral("🐘");
+    case SqlDbType::sqlite: return QStringLiteral("🪶");
+    case SqlDbType::oracle: return QStringLiteral("🔴");
+    case SqlDbType::sqlserver: return QStringLiteral("🗄️");
     }
     return QString();
 }
@@ -102,16 +88,11 @@ QString sqlDbIcon(SqlDbType type)
 QString sqlDbName(SqlDbType type)
 {
     switch (type) {
-    case SqlDbType::mysql:
-        return QStringLiteral("mysql");
-    case SqlDbType::postgresql:
-        return QStringLiteral("postgresql");
-    case SqlDbType::sqlite:
-        return QStringLiteral("sqlite");
-    case SqlDbType::oracle:
-        return QStringLiteral("oracle");
-    case SqlDbType::sqlserver:
-        return QStringLiteral("sqlserver");
+    case SqlDbType::mysql: return QStringLiteral("mysql");
+    case SqlDbType::postgresql: return QStringLiteral("postgresql");
+    case SqlDbType::sqlite: return QStringLiteral("sqlite");
+    case SqlDbType::oracle: return QStringLiteral("oracle");
+    case SqlDbType::sqlserver: return QStringLiteral("sqlserver");
     }
     return QString();
 }

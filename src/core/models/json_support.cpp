@@ -208,23 +208,15 @@ private:
 const char* typeName(const Json& v)
 {
     switch (v.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::object:
-        return "an object";
-    case Json::value_t::array:
-        return "an array";
-    case Json::value_t::string:
-        return "text";
-    case Json::value_t::boolean:
-        return "a boolean";
-    case Json::value_t::number_float:
-        return "a number with a fraction";
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::string: return "text";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_float: return "a number with a fraction";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-        return "an integer";
-    default:
-        return "an unknown value";
+    case Json::value_t::number_unsigned: return "an integer";
+    default: return "an unknown value";
     }
 }
 

@@ -11,14 +11,10 @@ namespace {
 QString iconFor(PageType type)
 {
     switch (type) {
-    case PageType::board:
-        return QStringLiteral("📋");
-    case PageType::erd:
-        return QStringLiteral("🗃️");
-    case PageType::design:
-        return QStringLiteral("🎨");
-    case PageType::note:
-        break;
+    case PageType::board: return QStringLiteral("📋");
+    case PageType::erd: return QStringLiteral("🗃️");
+    case PageType::design: return QStringLiteral("🎨");
+    case PageType::note: break;
     }
     return QStringLiteral("📄");
 }
@@ -44,14 +40,9 @@ PageModel WorkspaceProvider::createPage(PageType type, const QString& parentId)
         for (const QString& title : {QStringLiteral("할 일"), QStringLiteral("진행 중"), QStringLiteral("완료")})
             addBlock(BlockType::boardColumn, title);
         break;
-    case PageType::erd:
-        addBlock(BlockType::erdCanvas, QString());
-        break;
-    case PageType::design:
-        addBlock(BlockType::designCanvas, QString());
-        break;
-    case PageType::note:
-        break;
+    case PageType::erd: addBlock(BlockType::erdCanvas, QString()); break;
+    case PageType::design: addBlock(BlockType::designCanvas, QString()); break;
+    case PageType::note: break;
     }
 
     if (parent)

@@ -208,22 +208,21 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     // Parked until a layout takes them; a widget without a parent would become a window of its own.
     for (QWidget* w : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_title)})
         w->hide();
-    auto* noteColumn = new ReadingColumn(m_body);
-    m_noteColumn = noteColumn;
-    m_noteLayout = new QVBoxLayout(noteColumn);
+    m_noteColumn = new ReadingColumn(m_body);
+    m_noteLayout = new QVBoxLayout(m_noteColumn);
     m_noteLayout->setContentsMargins(0, 40, 0, 120);
     m_noteLayout->setSpacing(4);
-    auto* host = new CenteringHost(noteColumn, m_body);
+    m_noteHost = new CenteringHost(m_noteColumn, m_body);
     m_noteScroll->setObjectName(QStringLiteral("noteScroll"));
-    m_noteScroll->setWidget(host);
-    auto* noteScroll = static_cast<NoteScrollArea*>(m_noteScroll);
-    noteColumn->onLayoutChanged = [noteScroll] { noteScroll->scheduleFit(); };
+    m_noteScroll->setWidget(m_noteHost);
+    NoteScrollArea* noteScroll = m_noteScroll;
+    m_noteColumn->onLayoutChanged = [noteScroll] { noteScroll->scheduleFit(); };
     connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, noteScroll,
             [noteScroll] { noteScroll->scheduleRevealCaret(); });
     m_noteScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
                                 QString::fromLatin1(kThinScrollBarStyle));
     m_noteScroll->viewport()->setAutoFillBackground(false);
-    host->setAutoFillBackground(false);
+    m_noteHost->setAutoFillBackground(false);
     m_noteLayout->addSpacing(8);
     m_noteLayout->addWidget(m_blocks);
     m_noteLayout->addWidget(m_continue);
@@ -346,19 +345,15 @@ void EditorScreen::refresh()
 
     switch (page->pageType) {
     case PageType::board:
-    case PageType::erd:
-        showLayout(Layout::pane);
-        break;
-    case PageType::design:
-        showLayout(Layout::design);
-        break;
+    case PageType::erd: showLayout(Layout::pane); break;
+    case PageType::design: showLayout(Layout::design); break;
     case PageType::note:
         showLayout(Layout::note);
-        static_cast<ReadingColumn*>(m_noteColumn)->fullWidth = page->isFullWidth;
+        m_noteColumn->fullWidth = page->isFullWidth;
         m_blocks->setPageId(page->id);
         m_blocks->refresh();
-        static_cast<NoteScrollArea*>(m_noteScroll)->fit();
-        static_cast<CenteringHost*>(m_noteScroll->widget())->relayout();
+        m_noteScroll->fit();
+        m_noteHost->relayout();
         break;
     }
 }

@@ -9,7 +9,6 @@
 
 class QHBoxLayout;
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -18,6 +17,9 @@ namespace ondrel {
 
 class BlockEditorWidget;
 class BlockTextEdit;
+class CenteringHost;
+class NoteScrollArea;
+class ReadingColumn;
 class SidebarToggleButton;
 class Spinner;
 class WorkspaceProvider;
@@ -72,8 +74,9 @@ private:
 
     QStackedWidget* m_body;
     QWidget* m_empty;
-    QScrollArea* m_noteScroll;
-    QWidget* m_noteColumn;
+    NoteScrollArea* m_noteScroll;
+    ReadingColumn* m_noteColumn;
+    CenteringHost* m_noteHost;
     QVBoxLayout* m_noteLayout;
     QWidget* m_pane;
     QVBoxLayout* m_paneHeader;

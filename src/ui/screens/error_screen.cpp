@@ -51,11 +51,8 @@ void ErrorScreen::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit quitRequested();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Enter: emit quitRequested(); return;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

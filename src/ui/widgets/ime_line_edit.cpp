@@ -46,8 +46,7 @@ void ImeLineEdit::keyPressEvent(QKeyEvent* event)
         emit escapePressed();
         event->ignore(); // the dialog around the field may close on Esc
         return;
-    default:
-        QLineEdit::keyPressEvent(event);
+    default: QLineEdit::keyPressEvent(event);
     }
 }
 

@@ -55,9 +55,7 @@ public:
             sub->setFont(appFont(12));
             sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
             // One line, cut with an ellipsis; line breaks of a block text show as spaces.
-            QString flat = row.subtitle;
-            flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            sub->setText(QFontMetrics(sub->font()).elidedText(flat, Qt::ElideRight, kWidth - 110));
+            sub->setText(QFontMetrics(sub->font()).elidedText(oneLine(row.subtitle), Qt::ElideRight, kWidth - 110));
             sub->setToolTip(row.subtitle);
             texts->addWidget(sub);
         }
@@ -321,8 +319,7 @@ bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
             m_field->commitPreedit();
             openRow(m_highlighted);
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return Panel::eventFilter(watched, event);

@@ -23,30 +23,19 @@ constexpr int kMaxHeight = 360;
 QString iconText(BlockType type)
 {
     switch (type) {
-    case BlockType::text:
-        return QStringLiteral("≡");
+    case BlockType::text: return QStringLiteral("≡");
     case BlockType::heading1:
     case BlockType::heading2:
-    case BlockType::heading3:
-        return QStringLiteral("T");
-    case BlockType::todo:
-        return QStringLiteral("☐");
-    case BlockType::bullet:
-        return QStringLiteral("•≡");
-    case BlockType::numbered:
-        return QStringLiteral("1≡");
-    case BlockType::toggle:
-        return QStringLiteral("⌄");
-    case BlockType::code:
-        return QStringLiteral("</>");
-    case BlockType::quote:
-        return QStringLiteral("❝");
-    case BlockType::callout:
-        return QStringLiteral("💡");
-    case BlockType::divider:
-        return QStringLiteral("—");
-    default:
-        return QString();
+    case BlockType::heading3: return QStringLiteral("T");
+    case BlockType::todo: return QStringLiteral("☐");
+    case BlockType::bullet: return QStringLiteral("•≡");
+    case BlockType::numbered: return QStringLiteral("1≡");
+    case BlockType::toggle: return QStringLiteral("⌄");
+    case BlockType::code: return QStringLiteral("</>");
+    case BlockType::quote: return QStringLiteral("❝");
+    case BlockType::callout: return QStringLiteral("💡");
+    case BlockType::divider: return QStringLiteral("—");
+    default: return QString();
     }
 }
 

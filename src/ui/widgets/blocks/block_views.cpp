@@ -98,34 +98,20 @@ private:
 QString BlockView::hintFor(BlockType type)
 {
     switch (type) {
-    case BlockType::text:
-        return QStringLiteral("내용을 입력하세요...");
-    case BlockType::heading1:
-        return QStringLiteral("제목 1");
-    case BlockType::heading2:
-        return QStringLiteral("제목 2");
-    case BlockType::heading3:
-        return QStringLiteral("제목 3");
-    case BlockType::todo:
-        return QStringLiteral("할 일 항목...");
-    case BlockType::bullet:
-        return QStringLiteral("목록 항목...");
-    case BlockType::numbered:
-        return QStringLiteral("번호 목록...");
-    case BlockType::toggle:
-        return QStringLiteral("토글 제목...");
-    case BlockType::code:
-        return QStringLiteral("코드를 입력하세요...");
-    case BlockType::quote:
-        return QStringLiteral("인용문...");
-    case BlockType::callout:
-        return QStringLiteral("콜아웃 내용...");
-    case BlockType::boardColumn:
-        return QStringLiteral("컬럼 이름...");
-    case BlockType::boardCard:
-        return QStringLiteral("카드 제목...");
-    default:
-        return QString();
+    case BlockType::text: return QStringLiteral("내용을 입력하세요...");
+    case BlockType::heading1: return QStringLiteral("제목 1");
+    case BlockType::heading2: return QStringLiteral("제목 2");
+    case BlockType::heading3: return QStringLiteral("제목 3");
+    case BlockType::todo: return QStringLiteral("할 일 항목...");
+    case BlockType::bullet: return QStringLiteral("목록 항목...");
+    case BlockType::numbered: return QStringLiteral("번호 목록...");
+    case BlockType::toggle: return QStringLiteral("토글 제목...");
+    case BlockType::code: return QStringLiteral("코드를 입력하세요...");
+    case BlockType::quote: return QStringLiteral("인용문...");
+    case BlockType::callout: return QStringLiteral("콜아웃 내용...");
+    case BlockType::boardColumn: return QStringLiteral("컬럼 이름...");
+    case BlockType::boardCard: return QStringLiteral("카드 제목...");
+    default: return QString();
     }
 }
 
@@ -332,8 +318,7 @@ void BlockView::paintEvent(QPaintEvent*)
                        QPointF(box.right(), header->geometry().bottom() + 0.5));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
