@@ -198,6 +198,20 @@ int main(int argc, char** argv)
     std::sort(titles.begin(), titles.end());
     std::printf("title keystroke, 2,000-page tree: %8.2f ms median\n", titles[titles.size() / 2]);
 
+    // A save announces itself twice (started, finished); the views show the saving state.
+    std::vector<double> saves;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        provider.saveNow();
+        while (provider.isSaving())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        settle();
+        saves.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(saves.begin(), saves.end());
+    std::printf("save (write and views), 3,000 pages: %6.2f ms median\n", saves[saves.size() / 2]);
+
     // A new page changes the tree's shape: the sidebar lays out its rows again.
     std::vector<double> creates;
     for (int i = 0; i < 5; ++i) {

@@ -36,7 +36,9 @@ AppWindow::AppWindow(WorkspaceProvider& provider, QWidget* parent)
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_error);
     connect(m_error, &ErrorScreen::quitRequested, this, &QWidget::close);
-    connect(&m_provider, &WorkspaceProvider::changed, this, &AppWindow::refresh);
+    for (auto signal :
+         {&WorkspaceProvider::reset, &WorkspaceProvider::settingsChanged, &WorkspaceProvider::saveStateChanged})
+        connect(&m_provider, signal, this, &AppWindow::refresh);
     refresh();
 }
 
@@ -62,10 +64,7 @@ void AppWindow::applyTheme()
         QEvent change(QEvent::PaletteChange);
         QCoreApplication::sendEvent(w, &change);
     }
-    m_loading->applyTheme(m_theme);
-    m_error->applyTheme(m_theme);
-    if (m_main)
-        m_main->applyTheme(m_theme);
+    announceThemeChange(this);
 }
 
 void AppWindow::closeEvent(QCloseEvent* event)
@@ -153,7 +152,6 @@ void AppWindow::refresh()
     }
     if (!m_main) {
         m_main = new MainScreen(m_provider, this);
-        m_main->applyTheme(m_theme);
         m_stack->addWidget(m_main);
         m_stack->setCurrentWidget(m_main);
         // Focus given to the window (an overlay closing over a vanished field) lands in the main

@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+
 using namespace ondrel;
 
 namespace {
@@ -115,6 +118,30 @@ template <typename Result, typename Start> Result await(Start start)
 
 } // namespace
 
+// Writes down what a provider announces, in order: "tree", "page:ID", "blocks:ID", "days:A..B",
+// "current", "settings", "save", "reset" and "changed".
+struct Announcements
+{
+    QStringList said;
+    explicit Announcements(WorkspaceProvider& p)
+    {
+        auto note = [this](const QString& what) { said << what; };
+        QObject::connect(&p, &WorkspaceProvider::pageTreeChanged, &p, [note] { note(QStringLiteral("tree")); });
+        QObject::connect(&p, &WorkspaceProvider::pageChanged, &p,
+                         [note](const QString& id) { note(QStringLiteral("page:") + id); });
+        QObject::connect(&p, &WorkspaceProvider::blocksChanged, &p,
+                         [note](const QString& id) { note(QStringLiteral("blocks:") + id); });
+        QObject::connect(&p, &WorkspaceProvider::schedulesChanged, &p,
+                         [note](const QString& a, const QString& b) { note(QStringLiteral("days:%1..%2").arg(a, b)); });
+        QObject::connect(&p, &WorkspaceProvider::currentPageChanged, &p, [note] { note(QStringLiteral("current")); });
+        QObject::connect(&p, &WorkspaceProvider::settingsChanged, &p, [note] { note(QStringLiteral("settings")); });
+        QObject::connect(&p, &WorkspaceProvider::saveStateChanged, &p, [note] { note(QStringLiteral("save")); });
+        QObject::connect(&p, &WorkspaceProvider::reset, &p, [note] { note(QStringLiteral("reset")); });
+        QObject::connect(&p, &WorkspaceProvider::changed, &p, [note] { note(QStringLiteral("changed")); });
+    }
+    QStringList take() { return std::exchange(said, {}); }
+};
+
 class TestOperations : public QObject
 {
     Q_OBJECT
@@ -155,6 +182,58 @@ private slots:
         QCOMPARE(w.p->store().rootPageIds.last(), orphan.id);
         // Made, never opened: not recent.
         QVERIFY(w.p->getRecentPagesList().isEmpty());
+    }
+
+    // Each operation announces just what it changed, so a view can listen to its part only.
+    void operationsAnnounceWhatTheyChanged()
+    {
+        Workspace w;
+        const QString board = w.p->createPage(PageType::board).id;
+        const QString note = w.p->createPage(PageType::note).id;
+        const QString column = w.p->getBoardColumns(board).first().id;
+        const QString card = w.p->createBoardCard(board, column, QStringLiteral("카드")).id;
+        const QString content = *w.p->block(card)->linkedPageId;
+        const QString block = w.p->createBlock(note).id;
+        Announcements heard(*w.p);
+        auto page = [](const QString& id) { return QStringLiteral("page:") + id; };
+        auto blocks = [](const QString& id) { return QStringLiteral("blocks:") + id; };
+        const QString changed = QStringLiteral("changed");
+
+        const std::vector<std::pair<std::function<void()>, QStringList>> cases{
+            {[&] { w.p->updatePageTitle(note, QStringLiteral("제목")); }, {page(note), changed}},
+            {[&] { w.p->updatePageIcon(note, QStringLiteral("🌱")); }, {page(note), changed}},
+            {[&] { w.p->toggleFavorite(note); }, {QStringLiteral("tree"), page(note), changed}},
+            {[&] { w.p->updateBlockText(block, QStringLiteral("typed")); }, {}},
+            {[&] { w.p->createBlock(note, block); }, {blocks(note), changed}},
+            {[&] { w.p->toggleTodo(block); }, {blocks(note), changed}},
+            {[&] { w.p->reorderBlocks(note, 0, 1); }, {blocks(note), changed}},
+            {[&] { w.p->deleteBlock(block); }, {blocks(note), changed}},
+            {[&] { w.p->updateBoardCardTitle(card, QStringLiteral("새 이름")); },
+             {page(content), blocks(board), changed}},
+            {[&] { w.p->moveCard(card, column, 0); }, {blocks(board), changed}},
+            {[&] { w.p->createBoardColumn(board); }, {blocks(board), changed}},
+            {[&] {
+                 w.p->addCalendarSchedule(QStringLiteral("2026-12-15"), Json{{"id", "s1"}});
+             },
+             {QStringLiteral("days:2026-12-15..2026-12-15"), changed}},
+            {[&] { w.p->setTheme(QStringLiteral("dark")); }, {QStringLiteral("settings"), changed}},
+            {[&] { w.p->navigateToCalendar(); }, {QStringLiteral("current"), changed}},
+            {[&] { w.p->navigateToCalendar(); }, {}},
+            {[&] { w.p->navigateToPage(board); }, {page(board), QStringLiteral("current"), changed}},
+            {[&] { w.p->updateDesignCanvasData(board, QStringLiteral("{}")); }, {}},
+            {[&] { w.p->createPage(PageType::note); }, {QStringLiteral("tree"), QStringLiteral("current"), changed}},
+            {[&] { w.p->archivePage(note); }, {QStringLiteral("tree"), changed}},
+            {[&] { w.p->deleteBoardCard(card); }, {page(content), blocks(board), changed}},
+        };
+        for (const auto& [operation, expected] : cases) {
+            operation();
+            QCOMPARE(heard.take(), expected);
+        }
+
+        // A save says so twice, and is no change of the document.
+        w.p->saveNow();
+        QTRY_VERIFY(!w.p->isSaving());
+        QCOMPARE(heard.take(), QStringList({QStringLiteral("save"), QStringLiteral("save")}));
     }
 
     void trashBehaviour()
@@ -760,11 +839,15 @@ private slots:
         auto files = std::make_shared<ScriptedFiles>();
         files->openPath = path;
         w.p->setFileAccess(files);
-        QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
+        QList<bool> importing;
+        connect(w.p.get(), &WorkspaceProvider::saveStateChanged, this, [&] { importing << w.p->isImporting(); });
+        QSignalSpy reset(w.p.get(), &WorkspaceProvider::reset);
         const ImportResult r = await<ImportResult>([&](auto done) { w.p->importFromJsonFile(done); });
         QVERIFY2(r.replaced, qPrintable(r.error.value_or(QString())));
         QVERIFY(!w.p->isImporting());
-        QVERIFY(changed.size() >= 2); // the import was shown under way, then done
+        QVERIFY(importing.contains(true)); // the import was shown under way, then done
+        QCOMPARE(importing.last(), false);
+        QCOMPARE(reset.size(), 1);
         // The stored text opens again.
         const WorkspaceStore stored = decodeWorkspace(*w.state->value(kWorkspaceKey));
         QCOMPARE(stored.pages.find(page.id)->createdAt.year, 10000);

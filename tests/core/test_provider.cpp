@@ -87,7 +87,7 @@ private slots:
         auto p = loadedProvider(state);
         QSignalSpy changed(p.get(), &WorkspaceProvider::changed);
         QList<bool> savingStates;
-        connect(p.get(), &WorkspaceProvider::changed, this, [&] { savingStates << p->isSaving(); });
+        connect(p.get(), &WorkspaceProvider::saveStateChanged, this, [&] { savingStates << p->isSaving(); });
         for (int i = 0; i < 10; ++i) {
             p->updateWorkspaceName(QStringLiteral("name %1").arg(i));
             QTest::qWait(100);

@@ -14,7 +14,7 @@ BlockModel WorkspaceProvider::createBlock(const QString& pageId, const QString& 
         page->blockIds.append(b.id);
     else
         page->blockIds.insert(after + 1, b.id);
-    commit();
+    commit({.blocksOf = {pageId}});
     return b;
 }
 
@@ -34,11 +34,12 @@ void WorkspaceProvider::deleteBlock(const QString& blockId)
     const StoredBlock* stored = m_store.blocks.find(blockId);
     if (!stored)
         return;
-    if (const auto pageId = storedString(stored->json(), "pageId"))
+    const auto pageId = storedString(stored->json(), "pageId");
+    if (pageId)
         if (PageModel* page = m_store.pages.find(*pageId))
             page->blockIds.removeAll(blockId);
     m_store.blocks.remove(blockId);
-    commit();
+    commit({.blocksOf = {pageId.value_or(QString())}});
 }
 
 void WorkspaceProvider::reorderBlocks(const QString& pageId, int oldIndex, int newIndex)
@@ -52,7 +53,7 @@ void WorkspaceProvider::reorderBlocks(const QString& pageId, int oldIndex, int n
         return;
     const QString id = page->blockIds.takeAt(oldIndex);
     page->blockIds.insert(newIndex, id);
-    commit();
+    commit({.blocksOf = {pageId}});
 }
 
 void WorkspaceProvider::convertBlockType(const QString& blockId, BlockType type)
@@ -61,7 +62,7 @@ void WorkspaceProvider::convertBlockType(const QString& blockId, BlockType type)
     if (!b)
         return;
     storeBlock(b->copyWith({.type = type}, now()));
-    commit();
+    commit({.blocksOf = {b->pageId}});
 }
 
 void WorkspaceProvider::toggleTodo(const QString& blockId)
@@ -70,7 +71,7 @@ void WorkspaceProvider::toggleTodo(const QString& blockId)
     if (!b)
         return;
     storeBlock(b->copyWith({.checked = !b->checked}, now()));
-    commit();
+    commit({.blocksOf = {b->pageId}});
 }
 
 } // namespace ondrel

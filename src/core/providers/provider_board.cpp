@@ -37,7 +37,7 @@ BlockModel WorkspaceProvider::createBoardColumn(const QString& pageId)
     column.text = QStringLiteral("새 컬럼");
     storeBlock(column);
     page->blockIds.append(column.id);
-    commit();
+    commit({.blocksOf = {pageId}});
     return column;
 }
 
@@ -61,7 +61,7 @@ BlockModel WorkspaceProvider::createBoardCard(const QString& pageId, const QStri
     QStringList children = column->children;
     children.append(card.id);
     storeBlock(column->copyWith({.children = children}, now()));
-    commit();
+    commit({.blocksOf = {pageId}});
     return card;
 }
 
@@ -81,7 +81,7 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
         if (!target)
             return;
         storeBlock(target->copyWith({.children = insertAt(target->children)}, now()));
-        commit();
+        commit({.blocksOf = {card->pageId}});
         return;
     }
     // A card must always stand in the column its parentBlockId names: a column that is not there
@@ -96,7 +96,7 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
     }
     storeBlock(target->copyWith({.children = insertAt(target->children)}, now()));
     storeBlock(card->copyWith({.parentBlockId = targetColumnId}, now()));
-    commit();
+    commit({.blocksOf = {card->pageId, target->pageId}});
 }
 
 void WorkspaceProvider::deleteCardAndContentPage(const QString& cardId, const std::optional<QString>& linkedPageId,
@@ -128,7 +128,7 @@ void WorkspaceProvider::deleteBoardCard(const QString& cardId)
         storeBlock(column->copyWith({.children = children}, now()));
     }
     deleteCardAndContentPage(cardId, card->linkedPageId, card->pageId);
-    commit();
+    commit({.pages = {card->linkedPageId.value_or(QString())}, .blocksOf = {card->pageId}});
 }
 
 void WorkspaceProvider::deleteBoardColumn(const QString& columnId)
@@ -145,7 +145,7 @@ void WorkspaceProvider::deleteBoardColumn(const QString& columnId)
     if (PageModel* page = m_store.pages.find(column->pageId))
         page->blockIds.removeAll(columnId);
     m_store.blocks.remove(columnId);
-    commit();
+    commit({.blocksOf = {column->pageId}});
 }
 
 void WorkspaceProvider::updateBoardCardTitle(const QString& cardId, const QString& title)
@@ -160,7 +160,7 @@ void WorkspaceProvider::updateBoardCardTitle(const QString& cardId, const QStrin
             content->updatedAt = now();
         }
     }
-    commit();
+    commit({.pages = {card->linkedPageId.value_or(QString())}, .blocksOf = {card->pageId}});
 }
 
 void WorkspaceProvider::updateBoardCardEmoji(const QString& cardId, const QString& emoji)
@@ -169,7 +169,7 @@ void WorkspaceProvider::updateBoardCardEmoji(const QString& cardId, const QStrin
     if (!card)
         return;
     storeBlock(card->copyWith({.emoji = emoji}, now()));
-    commit();
+    commit({.blocksOf = {card->pageId}});
 }
 
 } // namespace ondrel

@@ -13,7 +13,7 @@ void WorkspaceProvider::addCalendarSchedule(const QString& dateKey, const Json& 
         list = *existing;
     list.push_back(schedule);
     m_store.calendarSchedules.insertOrAssign(dateKey, std::move(list));
-    commit();
+    commit({.day = dateKey});
 }
 
 void WorkspaceProvider::deleteCalendarSchedule(const QString& dateKey, const QString& scheduleId)
@@ -29,7 +29,7 @@ void WorkspaceProvider::deleteCalendarSchedule(const QString& dateKey, const QSt
     }
     // The day keeps its key even when its list is now empty.
     m_store.calendarSchedules.insertOrAssign(dateKey, std::move(kept));
-    commit();
+    commit({.day = dateKey});
 }
 
 } // namespace ondrel

@@ -89,12 +89,11 @@ void WorkspaceProvider::importFromJsonFile(std::function<void(ImportResult)> don
         auto* watcher = new QFutureWatcher<PreparedImport>(self);
         QObject::connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, done] {
             watcher->deleteLater();
-            --self->m_importsDecoding;
+            self->setSaveState([&] { --self->m_importsDecoding; });
             self->finishImport(watcher->future().takeResult(), done);
         });
         watcher->setFuture(promise->future());
-        ++self->m_importsDecoding;
-        emit self->changed();
+        self->setSaveState([&] { ++self->m_importsDecoding; });
         promise->start();
         QThreadPool::globalInstance()->start([promise, path = *path, syncedAt = self->now()] {
             promise->addResult(prepareImport(path, syncedAt));
@@ -105,31 +104,33 @@ void WorkspaceProvider::importFromJsonFile(std::function<void(ImportResult)> don
 
 void WorkspaceProvider::finishImport(PreparedImport prepared, const std::function<void(ImportResult)>& done)
 {
-    if (prepared.error) {
-        emit changed();
+    if (prepared.error)
         return done({false, prepared.error});
-    }
     // Store the new document first and swap it in only once the store has it, so a failed write
     // leaves the workspace as it was, in memory and on disk.
     auto incoming = std::make_shared<WorkspaceStore>(std::move(prepared.store));
     const bool hadPendingSave = m_autoSaveTimer.isActive();
-    m_importing = true;
+    setSaveState([this] { m_importing = true; });
     m_autoSaveTimer.stop();
     QPointer<WorkspaceProvider> self(this);
     auto stored = [self, incoming, done, hadPendingSave](std::optional<QString> error) {
         WorkspaceProvider& p = *self;
-        p.m_importing = false;
+        p.setSaveState([&] {
+            p.m_importing = false;
+            if (!error)
+                p.m_lastSaveError.reset();
+        });
         if (!error) {
             p.m_store = std::move(*incoming);
             p.m_currentPageId = QString();
-            p.m_lastSaveError.reset();
         }
         // A failed import leaves the edits made before it unsaved: their save is due again.
         if (p.m_saveDeferred || (error && (hadPendingSave || p.hasPendingAutoSave()))) {
             p.m_saveDeferred = false;
             p.scheduleAutoSave();
         }
-        emit p.changed();
+        if (!error)
+            p.announceReset();
         done({!error, error});
     };
     m_storage->saveEncoded(std::move(prepared.text), this, std::move(stored));

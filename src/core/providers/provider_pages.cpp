@@ -52,7 +52,7 @@ PageModel WorkspaceProvider::createPage(PageType type, const QString& parentId)
     m_store.pages.insertOrAssign(page.id, page);
     m_showCalendar = false;
     m_currentPageId = page.id;
-    commit();
+    commit({.tree = true});
     return page;
 }
 
@@ -127,7 +127,7 @@ void WorkspaceProvider::archivePage(const QString& pageId)
     if (!m_store.pages.contains(pageId))
         return;
     archiveTree(pageId);
-    commit();
+    commit({.tree = true});
 }
 
 void WorkspaceProvider::restorePage(const QString& pageId)
@@ -148,7 +148,7 @@ void WorkspaceProvider::restorePage(const QString& pageId)
     }
     if (!page->parentId && !m_store.rootPageIds.contains(pageId))
         m_store.rootPageIds.append(pageId);
-    commit();
+    commit({.tree = true});
 }
 
 void WorkspaceProvider::deletePermanently(const QString& pageId)
@@ -191,7 +191,7 @@ void WorkspaceProvider::deletePermanently(const QString& pageId)
         if (!m_store.rootPageIds.contains(childId))
             m_store.rootPageIds.append(childId);
     }
-    commit();
+    commit({.tree = true});
 }
 
 void WorkspaceProvider::toggleFavorite(const QString& pageId)
@@ -200,7 +200,7 @@ void WorkspaceProvider::toggleFavorite(const QString& pageId)
     if (!page)
         return;
     page->isFavorite = !page->isFavorite;
-    commit();
+    commit({.tree = true, .pages = {pageId}});
 }
 
 void WorkspaceProvider::updatePageTitle(const QString& pageId, const QString& title)
@@ -210,7 +210,7 @@ void WorkspaceProvider::updatePageTitle(const QString& pageId, const QString& ti
         return;
     page->title = title;
     page->updatedAt = now();
-    commit();
+    commit({.pages = {pageId}});
 }
 
 void WorkspaceProvider::updatePageIcon(const QString& pageId, const QString& emoji)
@@ -220,7 +220,7 @@ void WorkspaceProvider::updatePageIcon(const QString& pageId, const QString& emo
         return;
     page->icon = PageIcon::emoji(emoji);
     page->updatedAt = now();
-    commit();
+    commit({.pages = {pageId}});
 }
 
 } // namespace ondrel

@@ -1,6 +1,7 @@
 #include "workspace_provider.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace ondrel {
 
@@ -25,7 +26,7 @@ const PageModel* WorkspaceProvider::currentPage() const
 void WorkspaceProvider::initialize()
 {
     m_isLoading = true;
-    emit changed();
+    announceReset();
     m_storage->loadWorkspace(this, [this](std::optional<LoadResult> result, std::optional<StorageFailure> failure) {
         if (failure) {
             m_startFailure = std::move(failure);
@@ -46,7 +47,7 @@ void WorkspaceProvider::initialize()
             }
         }
         m_isLoading = false;
-        emit changed();
+        announceReset();
         emit loaded();
     });
 }
@@ -64,10 +65,49 @@ std::optional<BlockModel> WorkspaceProvider::block(const QString& blockId) const
     return BlockModel::fromJson(stored->json());
 }
 
-void WorkspaceProvider::commit()
+void WorkspaceProvider::commit(const Change& change)
 {
     scheduleAutoSave();
+    if (change.settings)
+        emit settingsChanged();
+    if (change.tree)
+        emit pageTreeChanged();
+    for (const QString& id : change.pages)
+        if (!id.isEmpty())
+            emit pageChanged(id);
+    for (const QString& id : change.blocksOf)
+        if (!id.isEmpty())
+            emit blocksChanged(id);
+    if (!change.day.isNull())
+        emit schedulesChanged(change.day, change.day);
+    if (m_currentPageId != m_shownPageId || m_showCalendar != m_shownCalendar) {
+        m_shownPageId = m_currentPageId;
+        m_shownCalendar = m_showCalendar;
+        emit currentPageChanged();
+    }
     emit changed();
+}
+
+void WorkspaceProvider::announceReset()
+{
+    m_shownPageId = m_currentPageId;
+    m_shownCalendar = m_showCalendar;
+    emit reset();
+    emit saveStateChanged();
+    emit settingsChanged();
+    emit pageTreeChanged();
+    emit currentPageChanged();
+    emit schedulesChanged(QStringLiteral("0000-01-01"), QStringLiteral("9999-12-31"));
+    emit changed();
+}
+
+void WorkspaceProvider::setSaveState(const std::function<void()>& update)
+{
+    const auto state = [this] { return std::tuple(isSaving(), saveFailed(), lastSaveError(), isImporting()); };
+    const auto before = state();
+    update();
+    if (state() != before)
+        emit saveStateChanged();
 }
 
 void WorkspaceProvider::scheduleAutoSave()
@@ -86,13 +126,13 @@ void WorkspaceProvider::startSave()
         m_saveDeferred = true;
         return;
     }
-    ++m_savesInFlight;
-    emit changed();
+    setSaveState([this] { ++m_savesInFlight; });
     m_storage->saveWorkspace(m_store, this, [this](std::optional<QString> error) {
-        --m_savesInFlight;
-        // Saves finish in the order they started, so the last one to finish says how things stand.
-        m_lastSaveError = std::move(error);
-        emit changed();
+        setSaveState([&] {
+            --m_savesInFlight;
+            // Saves finish in the order they started, so the last one to finish says how things stand.
+            m_lastSaveError = std::move(error);
+        });
     });
 }
 
@@ -110,27 +150,32 @@ void WorkspaceProvider::navigateToPage(const QString& pageId)
     m_showCalendar = false;
     m_currentPageId = pageId;
     page->lastVisitedAt = now();
-    commit();
+    commit({.pages = {pageId}});
 }
 
 void WorkspaceProvider::navigateToCalendar()
 {
     m_showCalendar = true;
     m_currentPageId = QString();
-    emit changed();
+    if (!m_shownCalendar || !m_shownPageId.isNull()) {
+        m_shownPageId = QString();
+        m_shownCalendar = true;
+        emit currentPageChanged();
+        emit changed();
+    }
 }
 
 void WorkspaceProvider::setTheme(const QString& theme)
 {
     m_store.settings.theme = theme;
-    commit();
+    commit({.settings = true});
 }
 
 void WorkspaceProvider::updateWorkspaceName(const QString& name)
 {
     const QString trimmed = name.trimmed();
     m_store.workspaceName = trimmed.isEmpty() ? QStringLiteral("My Ondrel") : trimmed;
-    commit();
+    commit({.settings = true});
 }
 
 void WorkspaceProvider::dispose()

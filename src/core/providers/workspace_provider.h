@@ -41,7 +41,9 @@ struct ImportResult
 };
 
 // The one state object: owns the document and its storage, knows what is shown, and is the only way
-// to change the document. Every changing operation restarts the 600 ms save timer, then emits changed().
+// to change the document. Every changing operation restarts the 600 ms save timer, then says what it
+// changed: first the narrow signals (a page's record, a page's blocks, the tree, …), then changed().
+// A view connects to the narrowest signals that cover what it shows, plus reset().
 class WorkspaceProvider final : public QObject
 {
     Q_OBJECT
@@ -142,13 +144,44 @@ public:
     void exportKeptAside(std::function<void(FileResult)> done);
 
 signals:
+    // Something in the document changed, or what is shown did. For views that show a little of
+    // everything; the signals below say what changed.
     void changed();
     // Emitted once the document is loaded (or failed to load).
     void loaded();
+    // The whole document was replaced (loaded or imported): everything may differ.
+    void reset();
+    // Saving, a failed save or an import started or ended (isSaving, saveFailed, isImporting).
+    void saveStateChanged();
+    // Another page is shown, or the calendar (currentPageId, showCalendar).
+    void currentPageChanged();
+    // Which pages there are and where: created, moved, archived, restored, deleted, (un)favourited.
+    void pageTreeChanged();
+    // One page's record: title, icon, favourite, last visit.
+    void pageChanged(const QString& pageId);
+    // One page's blocks: created, deleted, reordered, converted, checked; a board's columns and cards.
+    // Typed text is not announced: the view that typed shows it already.
+    void blocksChanged(const QString& pageId);
+    // The schedules of the days from firstDateKey to lastDateKey ("yyyy-MM-dd", both included).
+    void schedulesChanged(const QString& firstDateKey, const QString& lastDateKey);
+    // The workspace name or the theme.
+    void settingsChanged();
 
 private:
     LocalDateTime now() const { return m_clock ? m_clock() : LocalDateTime::now(); }
-    void commit();
+    // What one operation changed, to be announced.
+    struct Change
+    {
+        bool tree = false;
+        QStringList pages = {};    // records
+        QStringList blocksOf = {}; // pages whose blocks changed
+        QString day = {};          // a day whose schedules changed
+        bool settings = false;
+    };
+    // Schedules the save and announces the change, then whether what is shown moved.
+    void commit(const Change& change);
+    void announceReset();
+    void setSaveState(const std::function<void()>& update);
     void storeBlock(const BlockModel& block);
     // Removes the card block and the hidden page it links to (never `boardPageId` nor a page of the tree).
     void deleteCardAndContentPage(const QString& cardId, const std::optional<QString>& linkedPageId,
@@ -165,6 +198,8 @@ private:
     QString m_currentPageId;
     bool m_isLoading = true;
     bool m_showCalendar = false;
+    QString m_shownPageId; // what currentPageChanged() last announced
+    bool m_shownCalendar = false;
     bool m_disposed = false;
     int m_savesInFlight = 0;
     std::optional<QString> m_lastSaveError;

@@ -3,6 +3,7 @@
 #include "core/providers/workspace_provider.h"
 #include "loading_screen.h"
 #include "note_scroll_area.h"
+#include "pages/note_page_view.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
 #include "widgets/blocks/block_text_edit.h"
@@ -33,34 +34,6 @@ namespace ondrel {
 static_assert(EditorScreen::kReadingWidth == CenteringHost::kReadingWidth);
 
 namespace {
-
-// The area under the blocks that appends a block when clicked.
-class ContinueArea final : public QWidget
-{
-public:
-    explicit ContinueArea(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("continueWriting"));
-        setFixedHeight(80);
-        setCursor(Qt::IBeamCursor);
-    }
-    std::function<void()> onClick;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setFont(appFont(15));
-        p.setPen(AppTheme::of(this).hint);
-        p.drawText(QRect(48, 8, width() - 48, 30), Qt::AlignLeft | Qt::AlignTop,
-                   QStringLiteral("클릭하여 계속 작성..."));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && onClick)
-            onClick();
-    }
-};
 
 // One entry of the breadcrumb: the page's emoji in colour, then its title on one line, cut with an
 // ellipsis when the bar is too narrow. text() is the whole label.
@@ -138,8 +111,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
       m_newPage(topBarButton(Glyph::plus, QStringLiteral("새 페이지"), QStringLiteral("newChildButton"), m_topBar)),
       m_topLine(new QWidget(this)), m_body(new QStackedWidget(this)), m_empty(new QWidget(m_body)),
       m_noteScroll(new NoteScrollArea(m_body)), m_pane(new QWidget(m_body)), m_design(new QWidget(m_body)),
-      m_icon(new QToolButton(m_body)), m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body)),
-      m_blocks(new BlockEditorWidget(provider, QString(), m_body)), m_continue(new ContinueArea(m_body))
+      m_icon(new QToolButton(m_body)), m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body))
 {
     setObjectName(QStringLiteral("editorScreen"));
     auto* column = new QVBoxLayout(this);
@@ -224,17 +196,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_noteScroll->viewport()->setAutoFillBackground(false);
     m_noteHost->setAutoFillBackground(false);
     m_noteLayout->addSpacing(8);
-    m_noteLayout->addWidget(m_blocks);
-    m_noteLayout->addWidget(m_continue);
-    m_noteLayout->addStretch();
-    m_blocks->show();
-    m_continue->show();
-    static_cast<ContinueArea*>(m_continue)->onClick = [this] {
-        try {
-            m_provider.createBlock(m_provider.currentPageId());
-        } catch (const std::exception&) {
-        }
-    };
+    m_noteLayout->addStretch(); // the note's view goes above it
     m_body->addWidget(m_noteScroll);
 
     // Board and ERD layout: a fixed header over the page's view.
@@ -246,13 +208,26 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     pane->addLayout(m_paneHeader);
     auto* paneBody = new QWidget(m_pane);
     paneBody->setObjectName(QStringLiteral("paneBody"));
+    m_paneBody = new QVBoxLayout(paneBody);
+    m_paneBody->setContentsMargins(0, 0, 0, 0);
     pane->addWidget(paneBody, 1);
     m_body->addWidget(m_pane);
 
     m_design->setObjectName(QStringLiteral("designLayout"));
+    (new QVBoxLayout(m_design))->setContentsMargins(0, 0, 0, 0);
     m_body->addWidget(m_design);
 
-    connect(&m_provider, &WorkspaceProvider::changed, this, [this] { m_refresh.schedule(); });
+    // What is shown, and where: everything again. A page's record: its title, icon and star, and the
+    // breadcrumb entries that name it. The view follows its own page's blocks.
+    for (auto signal :
+         {&WorkspaceProvider::reset, &WorkspaceProvider::currentPageChanged, &WorkspaceProvider::pageTreeChanged})
+        connect(&m_provider, signal, this, [this] { m_refresh.schedule(); });
+    connect(&m_provider, &WorkspaceProvider::pageChanged, this, [this](const QString& id) {
+        if (m_crumbIds.contains(id))
+            m_refresh.schedule();
+    });
+    connect(&m_provider, &WorkspaceProvider::saveStateChanged, this, &EditorScreen::showSaveState);
+    followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
     refresh();
 }
 
@@ -312,21 +287,26 @@ void EditorScreen::applyTheme(const AppTheme& theme)
     m_title->setPalette(p);
     m_empty->findChild<QLabel*>(QStringLiteral("emptyHint"))
         ->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    m_blocks->applyTheme();
     refresh();
+}
+
+void EditorScreen::showSaveState()
+{
+    const bool saving = m_provider.isSaving() && m_provider.currentPage();
+    m_spinner->setVisible(saving);
+    m_savingText->setVisible(saving);
 }
 
 void EditorScreen::refresh()
 {
     const PageModel* page = m_provider.currentPage();
-    const bool saving = m_provider.isSaving();
-    m_spinner->setVisible(saving && page);
-    m_savingText->setVisible(saving && page);
+    showSaveState();
     for (QWidget* w : {static_cast<QWidget*>(m_crumbs), static_cast<QWidget*>(m_favorite),
                        static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_newPage)})
         w->setVisible(page != nullptr);
     if (!page) {
         m_syncedPageId = QString();
+        m_crumbIds.clear();
         showLayout(Layout::empty);
         return;
     }
@@ -343,18 +323,38 @@ void EditorScreen::refresh()
         m_icon->setIcon(emojiIcon(icon, kIconSize));
     }
 
-    switch (page->pageType) {
-    case PageType::board:
-    case PageType::erd: showLayout(Layout::pane); break;
-    case PageType::design: showLayout(Layout::design); break;
-    case PageType::note:
+    showView(*page);
+}
+
+void EditorScreen::showView(const PageModel& page)
+{
+    const PageView::Frame frame = PageView::frameFor(page.pageType);
+    if (!m_view || m_view->pageId() != page.id) {
+        // A view of the same kind may show the new page in place; otherwise the page gets a new one.
+        if (!(m_view && m_viewType == page.pageType && m_view->showPage(page.id))) {
+            delete m_view;
+            m_view = makePageView(page.pageType, m_provider, page.id, m_body);
+            m_viewType = page.pageType;
+            if (m_view) {
+                QBoxLayout* host = frame == PageView::Frame::column ? m_noteLayout
+                                   : frame == PageView::Frame::pane ? m_paneBody
+                                                                    : static_cast<QBoxLayout*>(m_design->layout());
+                // In the reading column the view goes above the closing stretch.
+                host->insertWidget(frame == PageView::Frame::column ? host->count() - 1 : host->count(), m_view,
+                                   frame == PageView::Frame::column ? 0 : 1);
+                m_view->show();
+            }
+        }
+    }
+    switch (frame) {
+    case PageView::Frame::column:
         showLayout(Layout::note);
-        m_noteColumn->fullWidth = page->isFullWidth;
-        m_blocks->setPageId(page->id);
-        m_blocks->refresh();
+        m_noteColumn->fullWidth = page.isFullWidth;
         m_noteScroll->fit();
         m_noteHost->relayout();
         break;
+    case PageView::Frame::pane: showLayout(Layout::pane); break;
+    case PageView::Frame::full: showLayout(Layout::design); break;
     }
 }
 
@@ -391,8 +391,14 @@ void EditorScreen::showLayout(Layout layout)
         m_focusedPageId = shownPage;
         QWidget* focus = QApplication::focusWidget();
         if (!focus || !focus->isVisible() || focus == window() ||
-            (m_body->isAncestorOf(focus) && !target->isAncestorOf(focus)))
-            target->setFocus(Qt::OtherFocusReason);
+            (m_body->isAncestorOf(focus) && !target->isAncestorOf(focus))) {
+            // The note's scroll area takes the keys it does not use (Page Down and the like); other
+            // kinds of page say where the keyboard goes.
+            if (m_view && layout != Layout::note)
+                m_view->takeFocus();
+            else
+                target->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
@@ -418,6 +424,9 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
         seen.insert(parent->id);
         chain.prepend(parent);
     }
+    m_crumbIds.clear();
+    for (const PageModel* p : chain)
+        m_crumbIds << p->id;
     while (QLayoutItem* item = m_crumbsLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -447,6 +456,12 @@ QStringList EditorScreen::breadcrumb() const
     for (QAbstractButton* b : m_crumbs->findChildren<QAbstractButton*>(QStringLiteral("crumb")))
         out << b->text();
     return out;
+}
+
+BlockEditorWidget* EditorScreen::blockEditor() const
+{
+    const auto* note = qobject_cast<NotePageView*>(m_view);
+    return note ? note->blocks() : nullptr;
 }
 
 int EditorScreen::contentWidth() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/page_model.h"
 #include "theme/app_theme.h"
 #include "utils/coalesced_refresh.h"
 
@@ -19,13 +20,15 @@ class BlockEditorWidget;
 class BlockTextEdit;
 class CenteringHost;
 class NoteScrollArea;
+class PageView;
 class ReadingColumn;
 class SidebarToggleButton;
 class Spinner;
 class WorkspaceProvider;
 
 // The current page: a top bar (sidebar toggle, breadcrumb, saving state, favourite, search, new child
-// page) and a layout by page kind, or an empty state when no page is open.
+// page), the page's icon and title, and its PageView in the frame its kind asks for; or an empty
+// state when no page is open.
 class EditorScreen final : public QWidget
 {
     Q_OBJECT
@@ -36,11 +39,12 @@ public:
     EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent = nullptr);
 
     void setSidebarVisible(bool visible);
-    void applyTheme(const AppTheme& theme);
     void refresh();
 
     BlockTextEdit* titleField() const { return m_title; }
-    BlockEditorWidget* blockEditor() const { return m_blocks; }
+    PageView* pageView() const { return m_view; }
+    // The note page's blocks, when a note page is shown.
+    BlockEditorWidget* blockEditor() const;
     QStringList breadcrumb() const;
     enum class Layout { empty, note, pane, design };
     Layout layoutShown() const { return m_layout; }
@@ -48,7 +52,10 @@ public:
 
 private:
     void buildTopBar();
-    void rebuildBreadcrumb(const class PageModel& page);
+    void applyTheme(const AppTheme& theme);
+    void showSaveState();
+    void rebuildBreadcrumb(const PageModel& page);
+    void showView(const PageModel& page);
     void showLayout(Layout layout);
     void syncTitle(const PageModel& page);
     void askNewPage(bool asChild);
@@ -59,6 +66,7 @@ private:
     bool m_syncing = false;
     QString m_syncedPageId;
     QString m_focusedPageId; // the page whose layout last took the focus
+    QStringList m_crumbIds;  // the pages the breadcrumb shows
     Layout m_layout = Layout::empty;
 
     QWidget* m_topBar;
@@ -80,12 +88,13 @@ private:
     QVBoxLayout* m_noteLayout;
     QWidget* m_pane;
     QVBoxLayout* m_paneHeader;
+    QVBoxLayout* m_paneBody;
     QWidget* m_design;
 
     QToolButton* m_icon;
     BlockTextEdit* m_title;
-    BlockEditorWidget* m_blocks;
-    QWidget* m_continue;
+    PageView* m_view = nullptr;
+    PageType m_viewType = PageType::note;
 };
 
 } // namespace ondrel

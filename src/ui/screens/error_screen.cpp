@@ -44,6 +44,7 @@ ErrorScreen::ErrorScreen(QWidget* parent) : QWidget(parent), m_title(new QLabel(
     setFocusProxy(quit);
     layout->addWidget(quit, 0, Qt::AlignHCenter);
     layout->addStretch();
+    followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
 }
 
 void ErrorScreen::keyPressEvent(QKeyEvent* event)

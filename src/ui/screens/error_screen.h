@@ -15,7 +15,6 @@ class ErrorScreen final : public QWidget
 public:
     explicit ErrorScreen(QWidget* parent = nullptr);
     void setFailure(const QString& title, const QString& reason);
-    void applyTheme(const AppTheme& theme);
 
 signals:
     void quitRequested();
@@ -25,6 +24,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void applyTheme(const AppTheme& theme);
     QLabel* m_title;
     QLabel* m_reason;
 };

@@ -86,6 +86,7 @@ LoadingScreen::LoadingScreen(QWidget* parent) : QWidget(parent), m_name(new QLab
     layout->addSpacing(28);
     layout->addWidget(new Spinner(24, QColor(kAccent), this), 0, Qt::AlignHCenter);
     layout->addStretch();
+    followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
 }
 
 void LoadingScreen::applyTheme(const AppTheme& theme)

@@ -45,9 +45,9 @@ class LoadingScreen final : public QWidget
     Q_OBJECT
 public:
     explicit LoadingScreen(QWidget* parent = nullptr);
-    void applyTheme(const AppTheme& theme);
 
 private:
+    void applyTheme(const AppTheme& theme);
     QLabel* m_name;
 };
 

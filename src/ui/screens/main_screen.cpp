@@ -102,7 +102,9 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
         });
     });
 
-    connect(&m_provider, &WorkspaceProvider::changed, this, &MainScreen::refresh);
+    connect(&m_provider, &WorkspaceProvider::currentPageChanged, this, &MainScreen::refresh);
+    connect(&m_provider, &WorkspaceProvider::reset, this, &MainScreen::refresh);
+    followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
     refresh();
 }
 
@@ -126,8 +128,6 @@ void MainScreen::toggleSidebar()
 
 void MainScreen::applyTheme(const AppTheme& theme)
 {
-    m_sidebar->applyTheme(theme);
-    m_editor->applyTheme(theme);
     m_toggle->setDark(theme.dark);
     QPalette p = m_divider->palette();
     p.setColor(QPalette::Window, theme.dark ? QColor(0xFF2D2D2D) : QColor(0xFFEEEEEA));

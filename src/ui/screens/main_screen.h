@@ -30,12 +30,12 @@ public:
     int sidebarSlotWidth() const;
     EditorScreen* editor() const { return m_editor; }
     void toggleSidebar();
-    void applyTheme(const AppTheme& theme);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void applyTheme(const AppTheme& theme);
     void refresh();
 
     WorkspaceProvider& m_provider;

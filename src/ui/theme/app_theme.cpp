@@ -1,9 +1,66 @@
 #include "app_theme.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace ondrel {
+
+namespace {
+
+// Lives as a child of the widget it restyles, so it goes with it.
+class ThemeFollower final : public QObject
+{
+public:
+    ThemeFollower(QWidget* widget, std::function<void(const AppTheme&)> apply, bool applyNow)
+        : QObject(widget), m_widget(widget), m_apply(std::move(apply)), m_dark(AppTheme::of(widget).dark)
+    {
+        setObjectName(QStringLiteral("themeFollower"));
+        widget->installEventFilter(this);
+        if (applyNow)
+            take();
+    }
+    void take()
+    {
+        const AppTheme theme = AppTheme::of(m_widget);
+        m_dark = theme.dark;
+        m_apply(theme);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // A widget made before it had a window took the light theme; it takes the right one when shown.
+        if (event->type() == QEvent::Show && AppTheme::of(m_widget).dark != m_dark)
+            take();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void(const AppTheme&)> m_apply;
+    bool m_dark;
+};
+
+} // namespace
+
+void followTheme(QWidget* widget, std::function<void(const AppTheme&)> apply, bool applyNow)
+{
+    new ThemeFollower(widget, std::move(apply), applyNow);
+}
+
+void announceThemeChange(QWidget* window)
+{
+    // Taken first: restyling may make or remove widgets, and their followers with them.
+    QList<QPointer<ThemeFollower>> followers;
+    for (QObject* o : window->findChildren<QObject*>(QStringLiteral("themeFollower")))
+        if (auto* f = dynamic_cast<ThemeFollower*>(o))
+            followers << f;
+    for (const QPointer<ThemeFollower>& f : std::as_const(followers))
+        if (f)
+            f->take();
+}
 
 AppTheme AppTheme::light()
 {

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace ondrel {
@@ -60,6 +62,14 @@ struct SidebarTheme
 
     static SidebarTheme of(const AppTheme& theme);
 };
+
+// Calls `apply` with the theme in force for `widget` now, again whenever its window's theme changes,
+// and when the widget is shown in a window of another theme than it last took, for as long as the
+// widget lives. Widgets restyle themselves this way; nobody passes the theme down to them.
+// With `applyNow` false, the widget is taken to have been built in the theme in force already.
+void followTheme(QWidget* widget, std::function<void(const AppTheme&)> apply, bool applyNow = true);
+// Tells every widget of `window` that follows the theme to take it again.
+void announceThemeChange(QWidget* window);
 
 // Whether the desktop asks for dark colours, read from the platform palette.
 bool systemPrefersDark();

@@ -137,7 +137,7 @@ SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
     row(Glyph::storage, QStringLiteral("저장 방식"), fixed(QStringLiteral("로컬 (SQLite)"), "settingsStorage"));
     column->addStretch();
 
-    connect(&m_provider, &WorkspaceProvider::changed, this, &SettingsDialog::refresh);
+    connect(&m_provider, &WorkspaceProvider::settingsChanged, this, &SettingsDialog::refresh);
     restyle();
     refresh();
 }

@@ -122,7 +122,14 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     m_bottom->onClick = [this] { openBottomMenu(); };
     column->addWidget(m_bottom);
 
-    connect(&m_provider, &WorkspaceProvider::changed, this, [this] { m_refresh.schedule(); });
+    // The tree's shape or what is shown: the whole panel again (rows that stay are kept). One page's
+    // record: its rows only. Saving: the indicator only.
+    for (auto signal : {&WorkspaceProvider::reset, &WorkspaceProvider::pageTreeChanged,
+                        &WorkspaceProvider::currentPageChanged, &WorkspaceProvider::settingsChanged})
+        connect(&m_provider, signal, this, [this] { m_refresh.schedule(); });
+    connect(&m_provider, &WorkspaceProvider::pageChanged, this, &SidebarWidget::updatePageRows);
+    connect(&m_provider, &WorkspaceProvider::saveStateChanged, this, &SidebarWidget::showSaveState);
+    followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
     refresh();
 }
 
@@ -183,6 +190,12 @@ void SidebarWidget::refresh()
     m_name->setText(m_provider.store().workspaceName);
     m_name->setToolTip(m_provider.store().workspaceName);
     static_cast<SidebarRow*>(m_calendarButton)->setActive(m_provider.showCalendar());
+    showSaveState();
+    rebuildTree();
+}
+
+void SidebarWidget::showSaveState()
+{
     if (m_provider.isImporting())
         m_bottom->setState(BottomDropdownButton::State::importing);
     else if (m_provider.isSaving())
@@ -192,7 +205,26 @@ void SidebarWidget::refresh()
         m_bottom->setState(BottomDropdownButton::State::failed, e.message + QStringLiteral("\n\n") + e.details);
     } else
         m_bottom->setState(BottomDropdownButton::State::saved);
-    rebuildTree();
+}
+
+void SidebarWidget::updatePageRows(const QString& pageId)
+{
+    const PageModel* page = m_provider.store().pages.find(pageId);
+    if (!page || page->isArchived) {
+        // The trash lists titles and icons as it builds its rows.
+        m_refresh.schedule();
+        return;
+    }
+    if (!m_content)
+        return;
+    const bool current = m_provider.currentPageId() == pageId;
+    for (PageTreeRow* row : std::as_const(m_treeRows))
+        if (row->pageId() == pageId)
+            row->update(*page, current);
+    if (m_upperSections)
+        for (PageTreeRow* row : m_upperSections->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
+            if (row->pageId() == pageId)
+                row->update(*page, current);
 }
 
 QString SidebarWidget::rowKey(const TreeEntry& e)

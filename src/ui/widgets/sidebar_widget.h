@@ -29,7 +29,6 @@ public:
     static constexpr int kWidth = 240;
 
     explicit SidebarWidget(WorkspaceProvider& provider, QWidget* parent = nullptr);
-    void applyTheme(const AppTheme& theme);
 
     bool isEditingName() const { return m_editingName; }
     // Exposed for tests: the menus as last opened.
@@ -46,7 +45,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyTheme(const AppTheme& theme);
     void refresh();
+    void showSaveState();
+    void updatePageRows(const QString& pageId);
     void rebuildTree();
     void rebuildActions();
     struct TreeEntry

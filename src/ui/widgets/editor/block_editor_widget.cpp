@@ -175,7 +175,8 @@ void BlockItem::fadeHandles()
 
 BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
     : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)),
-      m_dropLine(new QWidget(this)), m_continueBuild(this, [this] { refresh(); })
+      m_dropLine(new QWidget(this)), m_continueBuild(this, [this] { refresh(); }),
+      m_refresh(this, [this] { refresh(); })
 {
     setObjectName(QStringLiteral("blockEditor"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -184,6 +185,13 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     m_dropLine->setStyleSheet(QStringLiteral("background: #2F80ED;"));
     m_dropLine->hide();
     refresh();
+    followTheme(
+        this, [this](const AppTheme&) { applyTheme(); }, false);
+    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& pageId) {
+        if (pageId == m_pageId)
+            m_refresh.schedule();
+    });
+    connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
 }
 
 BlockEditorWidget::~BlockEditorWidget()

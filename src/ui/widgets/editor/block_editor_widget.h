@@ -29,9 +29,6 @@ public:
     const QString& pageId() const { return m_pageId; }
     // Reconciles the shown blocks with the document, keeping every widget whose block is still there.
     void refresh();
-    // Makes every block view again in the current theme; texts, carets and focus stay.
-    void applyTheme();
-
     QStringList shownIds() const { return m_shownIds; }
     BlockItem* item(const QString& blockId) const { return m_items.value(blockId); }
     const QString& focusedBlockId() const { return m_focusedId; }
@@ -55,6 +52,8 @@ private:
     void showSlashMenu(const QString& blockId);
     void removeSlashMenu();
     int dropIndex(int y) const;
+    // Makes every block view again in the current theme; texts, carets and focus stay.
+    void applyTheme();
     template <typename Fn> void guarded(Fn fn);
 
     WorkspaceProvider& m_provider;
@@ -70,6 +69,7 @@ private:
     bool m_settingText = false;
     bool m_rebuildViews = false;
     CoalescedRefresh m_continueBuild;
+    CoalescedRefresh m_refresh; // after a notification for this page
 };
 
 // One row of the editor: a 48 px handle area (add below, drag) and the block's view.

@@ -1,0 +1,74 @@
+#include "note_page_view.h"
+
+#include "core/providers/workspace_provider.h"
+#include "theme/app_theme.h"
+#include "widgets/editor/block_editor_widget.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ondrel {
+
+namespace {
+
+// The area under the blocks that appends a block when clicked (or Space / Enter on it).
+class ContinueArea final : public QAbstractButton
+{
+public:
+    explicit ContinueArea(QWidget* parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("continueWriting"));
+        setText(QStringLiteral("클릭하여 계속 작성..."));
+        setFixedHeight(80);
+        setCursor(Qt::IBeamCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(appFont(15));
+        p.setPen(AppTheme::of(this).hint);
+        p.drawText(QRect(48, 8, width() - 48, 30), Qt::AlignLeft | Qt::AlignTop, text());
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            click();
+        else
+            QAbstractButton::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
+NotePageView::NotePageView(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
+    : PageView(provider, pageId, parent), m_blocks(new BlockEditorWidget(provider, pageId, this))
+{
+    setObjectName(QStringLiteral("notePageView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(m_blocks);
+    auto* more = new ContinueArea(this);
+    column->addWidget(more);
+    connect(more, &QAbstractButton::clicked, this, [this] {
+        try {
+            m_provider.createBlock(m_pageId);
+        } catch (const std::exception&) {
+            // The page went away between the click and now: nothing to append to.
+        }
+    });
+}
+
+bool NotePageView::showPage(const QString& pageId)
+{
+    m_pageId = pageId;
+    m_blocks->setPageId(pageId);
+    return true;
+}
+
+} // namespace ondrel
