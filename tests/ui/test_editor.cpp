@@ -2,6 +2,7 @@
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "ui_fixture.h"
+#include "utils/keyed_widgets.h"
 #include "widgets/blocks/block_text_edit.h"
 #include "widgets/blocks/block_views.h"
 #include "widgets/editor/block_editor_widget.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +75,65 @@ class TestEditor : public QObject
     Q_OBJECT
 
 private slots:
+    // Widgets kept by key: the same widget (and its focus) while the key stays, one per repeated
+    // key, the focus kept by the owner when its widget goes, and new ones made a batch at a time.
+    void keyedWidgetsKeepWhatStays()
+    {
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* header = new QLabel(QStringLiteral("header"), &host);
+        layout->addWidget(header);
+        KeyedWidgets<QLineEdit> rows(layout, 1);
+        int made = 0;
+        auto make = [&](const QString& key) {
+            ++made;
+            auto* w = new QLineEdit(key, &host);
+            w->setObjectName(key);
+            return w;
+        };
+        QStringList updated;
+        auto update = [&](QLineEdit*, const QString& key, bool) { updated << key; };
+        auto order = [&] {
+            QStringList out;
+            for (int i = 1; i < layout->count(); ++i)
+                out << layout->itemAt(i)->widget()->objectName();
+            return out;
+        };
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        QVERIFY(rows.reconcile({"a", "b", "c"}, make, update));
+        QLineEdit* b = rows.value(QStringLiteral("b"));
+        b->setFocus();
+        b->setCursorPosition(1);
+        QTRY_VERIFY(b->hasFocus());
+
+        QVERIFY(rows.reconcile({"c", "b", "b", "d"}, make, update));
+        QCOMPARE(order(), QStringList({"c", "b", "d"}));
+        QCOMPARE(made, 4);
+        QCOMPARE(rows.value(QStringLiteral("b")), b);
+        QVERIFY(b->hasFocus());
+        QCOMPARE(b->cursorPosition(), 1);
+        QCOMPARE(rows.value(QStringLiteral("a")), nullptr);
+        QCOMPARE(layout->itemAt(0)->widget(), header);
+
+        // The focused row goes: the keyboard stays with the owner, not with a hidden widget.
+        QVERIFY(rows.reconcile({"d", "c"}, make, update));
+        QCOMPARE(order(), QStringList({"d", "c"}));
+        QCOMPARE(QApplication::focusWidget(), &host);
+
+        // Many new keys: a batch per call, in order, until all are there.
+        QStringList many;
+        for (int i = 0; i < 10; ++i)
+            many << QStringLiteral("n%1").arg(i);
+        QCOMPARE(rows.missing(many + many), 10);
+        QVERIFY(!rows.reconcile(many, make, update, 4));
+        QCOMPARE(order(), many.mid(0, 4));
+        QVERIFY(!rows.reconcile(many, make, update, 4));
+        QVERIFY(rows.reconcile(many, make, update, 4));
+        QCOMPARE(order(), many);
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void showsTheCurrentPage()

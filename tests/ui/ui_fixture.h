@@ -91,6 +91,8 @@ struct UiFixture
     void moveAndClick(QWidget* w) const
     {
         QVERIFY(w);
+        // From a corner, so the pointer really moves even when it already stood at the centre.
+        QTest::mouseMove(w, QPoint(0, 0));
         QTest::mouseMove(w, w->rect().center());
         click(w);
     }

@@ -148,12 +148,8 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
     m_treeSignature.clear(); // every row again, in the new colours
-    for (PageTreeRow* row : std::as_const(m_treeRows)) {
-        m_tree->layout()->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    m_treeRows.clear();
+    if (m_treeRows)
+        m_treeRows->clear();
     rebuildTree();
     update();
 }
@@ -215,10 +211,10 @@ void SidebarWidget::updatePageRows(const QString& pageId)
         m_refresh.schedule();
         return;
     }
-    if (!m_content)
+    if (!m_treeRows)
         return;
     const bool current = m_provider.currentPageId() == pageId;
-    for (PageTreeRow* row : std::as_const(m_treeRows))
+    for (PageTreeRow* row : m_treeRows->widgets())
         if (row->pageId() == pageId)
             row->update(*page, current);
     if (m_upperSections)
@@ -295,6 +291,7 @@ void SidebarWidget::rebuildTree()
         auto* tv = new QVBoxLayout(m_tree);
         tv->setContentsMargins(0, 0, 0, 0);
         tv->setSpacing(1);
+        m_treeRows = std::make_unique<KeyedWidgets<PageTreeRow>>(tv);
         v->addWidget(m_tree);
         v->addStretch();
         m_scroll->setWidget(m_content);
@@ -425,37 +422,20 @@ PageTreeRow* SidebarWidget::makeRow(const TreeEntry& e, QWidget* parent)
 void SidebarWidget::reconcileTree(const QList<TreeEntry>& entries)
 {
     // A row is kept while its page, depth and arrow stay the same; only new rows are made.
-    QSet<QString> wanted;
-    for (const TreeEntry& e : entries)
-        wanted.insert(rowKey(e));
-    auto* layout = static_cast<QVBoxLayout*>(m_tree->layout());
-    for (auto it = m_treeRows.begin(); it != m_treeRows.end();) {
-        if (!wanted.contains(it.key())) {
-            layout->removeWidget(it.value());
-            it.value()->hide();
-            it.value()->deleteLater();
-            it = m_treeRows.erase(it);
-        } else {
-            ++it;
-        }
+    QStringList keys;
+    QHash<QString, const TreeEntry*> byKey;
+    for (const TreeEntry& e : entries) {
+        keys << rowKey(e);
+        byKey.insert(keys.last(), &e);
     }
-    for (int i = 0; i < entries.size(); ++i) {
-        const QString key = rowKey(entries[i]);
-        PageTreeRow* row = m_treeRows.value(key);
-        if (!row) {
-            row = makeRow(entries[i], m_tree);
-            m_treeRows.insert(key, row);
-        } else if (const PageModel* page = m_provider.store().pages.find(entries[i].pageId)) {
-            row->update(*page, m_provider.currentPageId() == page->id);
-        }
-        QLayoutItem* at = i < layout->count() ? layout->itemAt(i) : nullptr;
-        if (!at || at->widget() != row) {
-            layout->removeWidget(row);
-            layout->insertWidget(i, row);
-        }
-        if (row->isHidden())
-            row->show();
-    }
+    m_treeRows->reconcile(
+        keys, [&](const QString& key) { return makeRow(*byKey.value(key), m_tree); },
+        [&](PageTreeRow* row, const QString& key, bool isNew) {
+            if (isNew)
+                return;
+            if (const PageModel* page = m_provider.store().pages.find(byKey.value(key)->pageId))
+                row->update(*page, m_provider.currentPageId() == page->id);
+        });
 }
 
 void SidebarWidget::createPageAsked(const QString& parentId)

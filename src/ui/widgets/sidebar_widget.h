@@ -2,10 +2,13 @@
 
 #include "theme/app_theme.h"
 #include "utils/coalesced_refresh.h"
+#include "utils/keyed_widgets.h"
 
 #include <QHash>
 #include <QSet>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -98,7 +101,7 @@ private:
     QWidget* m_upperSections = nullptr; // favourites and the pages header, made again on every change of shape
     QWidget* m_tree = nullptr;          // the page tree, reconciled row by row
     QWidget* m_lowerSections = nullptr; // the add-page button and the trash
-    QHash<QString, PageTreeRow*> m_treeRows;
+    std::unique_ptr<KeyedWidgets<PageTreeRow>> m_treeRows; // by page, depth and arrow
     BottomDropdownButton* m_bottom;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_bottomMenu = nullptr;

@@ -174,7 +174,7 @@ void BlockItem::fadeHandles()
 }
 
 BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
-    : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)),
+    : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)), m_items(m_layout),
       m_dropLine(new QWidget(this)), m_continueBuild(this, [this] { refresh(); }),
       m_refresh(this, [this] { refresh(); })
 {
@@ -253,19 +253,10 @@ void BlockEditorWidget::refresh()
         }
     }
     m_shownIds.clear();
-    QSet<QString> present;
+    QHash<QString, const BlockModel*> records;
     for (const BlockModel& b : shown) {
         m_shownIds << b.id;
-        present.insert(b.id);
-    }
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if (!present.contains(it.key())) {
-            it.value()->hide();
-            it.value()->deleteLater();
-            it = m_items.erase(it);
-        } else {
-            ++it;
-        }
+        records.insert(b.id, &b);
     }
 
     QWidget* focused = QApplication::focusWidget();
@@ -273,27 +264,16 @@ void BlockEditorWidget::refresh()
     // the event loop and the rest follow on the next ones, so the top of the page shows at once.
     // Each batch is built while the editor is hidden, so its rows are not laid out one by one.
     constexpr int kRowsPerTurn = 24;
-    qsizetype missing = 0;
-    for (const BlockModel& b : shown)
-        missing += m_items.contains(b.id) ? 0 : 1;
-    const bool bulk = missing > 32 && isVisible() && !(focused && isAncestorOf(focused));
+    const bool bulk = m_items.missing(m_shownIds) > 32 && isVisible() && !(focused && isAncestorOf(focused));
     if (bulk)
         hide();
-    int made = 0;
-    for (int i = 0; i < shown.size(); ++i) {
-        const BlockModel& b = shown[i];
-        BlockItem* item = m_items.value(b.id);
-        if (!item && made == kRowsPerTurn) {
-            m_continueBuild.schedule();
-            break;
-        }
-        if (!item) {
-            ++made;
-            item = new BlockItem(this, b.id, this);
-            const QString id = b.id;
-            item->onAddBelow = [this, id] { addBelow(id); };
-            m_items.insert(b.id, item);
-        }
+    auto make = [this](const QString& id) {
+        auto* item = new BlockItem(this, id, this);
+        item->onAddBelow = [this, id] { addBelow(id); };
+        return item;
+    };
+    auto update = [&](BlockItem* item, const QString& id, bool) {
+        const BlockModel& b = *records.value(id);
         // A view is made again only when what it draws from the record changed.
         if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked ||
             item->emoji() != b.emoji) {
@@ -303,7 +283,7 @@ void BlockEditorWidget::refresh()
             callbacks.onFocus = [this, id] {
                 if (m_focusedId != id) {
                     m_focusedId = id;
-                    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+                    for (auto it = m_items.widgets().cbegin(); it != m_items.widgets().cend(); ++it)
                         it.value()->setActive(it.key() == id);
                 }
             };
@@ -320,15 +300,9 @@ void BlockEditorWidget::refresh()
                 view->field()->setFocus(Qt::OtherFocusReason);
         }
         item->setActive(b.id == m_focusedId);
-        // Most refreshes change no order: only a row out of place is moved.
-        QLayoutItem* at = i < m_layout->count() ? m_layout->itemAt(i) : nullptr;
-        if (!at || at->widget() != item) {
-            m_layout->removeWidget(item);
-            m_layout->insertWidget(i, item);
-        }
-        if (item->isHidden())
-            item->show();
-    }
+    };
+    if (!m_items.reconcile(m_shownIds, make, update, kRowsPerTurn))
+        m_continueBuild.schedule();
     if (bulk)
         show();
 }

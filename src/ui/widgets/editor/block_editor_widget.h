@@ -2,6 +2,7 @@
 
 #include "core/models/block_model.h"
 #include "utils/coalesced_refresh.h"
+#include "utils/keyed_widgets.h"
 #include "widgets/slash_menu_widget.h"
 
 #include <QHash>
@@ -60,7 +61,7 @@ private:
     QString m_pageId;
     QVBoxLayout* m_layout;
     QHash<QString, QTextDocument*> m_documents;
-    QHash<QString, BlockItem*> m_items;
+    KeyedWidgets<BlockItem> m_items;
     QStringList m_shownIds;
     QString m_focusedId;
     QString m_slashBlockId;
