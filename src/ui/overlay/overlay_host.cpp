@@ -110,6 +110,11 @@ ModalBarrier::ModalBarrier(QWidget* window, QWidget* panel, QColor color, Overla
 void ModalBarrier::relayout()
 {
     setGeometry(parentWidget()->rect());
+    if (m_placement == OverlayHost::Placement::Tall) {
+        const int w = std::max(0, std::min(m_panel->sizeHint().width(), width() - 160));
+        m_panel->setGeometry((width() - w) / 2, 40, w, std::max(0, height() - 80));
+        return;
+    }
     const QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
     const QSize max = m_panel->maximumSize();
     const int w = std::min({hint.width(), max.width(), width() - 80});

@@ -22,7 +22,9 @@ public:
 
     static OverlayHost* of(const QWidget* widget);
 
-    enum class Placement { Center, Top };
+    // Tall: as wide as the panel asks (80 px from the window's sides at least) and as tall as the window
+    // less 40 px above and below.
+    enum class Placement { Center, Top, Tall };
 
     // Shows `panel` over a barrier. Esc or a click on the barrier dismisses it and calls `dismissed`;
     // close() removes it without that call. The host takes ownership of the panel.

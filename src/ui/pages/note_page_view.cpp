@@ -11,39 +11,30 @@
 
 namespace ondrel {
 
-namespace {
-
-// The area under the blocks that appends a block when clicked (or Space / Enter on it).
-class ContinueArea final : public QAbstractButton
+ContinueWritingButton::ContinueWritingButton(QWidget* parent) : QAbstractButton(parent)
 {
-public:
-    explicit ContinueArea(QWidget* parent) : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("continueWriting"));
-        setText(QStringLiteral("클릭하여 계속 작성..."));
-        setFixedHeight(80);
-        setCursor(Qt::IBeamCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
+    setObjectName(QStringLiteral("continueWriting"));
+    setText(QStringLiteral("클릭하여 계속 작성..."));
+    setFixedHeight(80);
+    setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setFont(appFont(15));
-        p.setPen(AppTheme::of(this).hint);
-        p.drawText(QRect(48, 8, width() - 48, 30), Qt::AlignLeft | Qt::AlignTop, text());
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-            click();
-        else
-            QAbstractButton::keyPressEvent(e);
-    }
-};
+void ContinueWritingButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(appFont(15));
+    p.setPen(AppTheme::of(this).hint);
+    p.drawText(QRect(m_indent, 8, width() - m_indent, 30), Qt::AlignLeft | Qt::AlignTop, text());
+}
 
-} // namespace
+void ContinueWritingButton::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        click();
+    else
+        QAbstractButton::keyPressEvent(e);
+}
 
 NotePageView::NotePageView(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
     : PageView(provider, pageId, parent), m_blocks(new BlockEditorWidget(provider, pageId, this))
@@ -53,7 +44,7 @@ NotePageView::NotePageView(WorkspaceProvider& provider, const QString& pageId, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(m_blocks);
-    auto* more = new ContinueArea(this);
+    auto* more = new ContinueWritingButton(this);
     column->addWidget(more);
     connect(more, &QAbstractButton::clicked, this, [this] {
         try {

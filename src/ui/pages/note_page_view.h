@@ -2,9 +2,27 @@
 
 #include "page_view.h"
 
+#include <QAbstractButton>
+
 namespace ondrel {
 
 class BlockEditorWidget;
+
+// The area under a page's blocks that appends a block when clicked (or Space / Enter on it). Its text
+// starts `indent` px in, in line with the block texts.
+class ContinueWritingButton final : public QAbstractButton
+{
+public:
+    explicit ContinueWritingButton(QWidget* parent);
+    void setIndent(int indent) { m_indent = indent; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_indent = 48;
+};
 
 // A note page: its blocks, then the area that appends a block.
 class NotePageView final : public PageView

@@ -1,5 +1,6 @@
 #include "page_view.h"
 
+#include "board/board_content_widget.h"
 #include "note_page_view.h"
 
 #include <functional>
@@ -36,6 +37,10 @@ PageView* makePageView(PageType type, WorkspaceProvider& provider, const QString
         {PageType::note,
          [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
              return new NotePageView(p, id, parent);
+         }},
+        {PageType::board,
+         [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
+             return new BoardContentWidget(p, id, parent);
          }},
     };
     const auto it = makers.find(type);

@@ -202,14 +202,17 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     // Board and ERD layout: a fixed header over the page's view.
     m_pane->setObjectName(QStringLiteral("paneLayout"));
     auto* pane = new QVBoxLayout(m_pane);
-    pane->setContentsMargins(48, 24, 48, 0);
+    pane->setContentsMargins(0, 24, 0, 0);
     pane->setSpacing(4);
     m_paneHeader = new QVBoxLayout;
+    m_paneHeader->setContentsMargins(48, 0, 48, 0);
     pane->addLayout(m_paneHeader);
+    // The view reaches the window's right edge, where it scrolls; its own margins line it up with
+    // the title.
     auto* paneBody = new QWidget(m_pane);
     paneBody->setObjectName(QStringLiteral("paneBody"));
     m_paneBody = new QVBoxLayout(paneBody);
-    m_paneBody->setContentsMargins(0, 0, 0, 0);
+    m_paneBody->setContentsMargins(24, 0, 0, 0);
     pane->addWidget(paneBody, 1);
     m_body->addWidget(m_pane);
 

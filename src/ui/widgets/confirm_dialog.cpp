@@ -56,7 +56,7 @@ DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, con
 }
 
 void showConfirmDialog(QWidget* anchor, const QString& title, const QString& text, const QString& cancelLabel,
-                       const QString& confirmLabel, std::function<void(bool)> done)
+                       const QString& confirmLabel, std::function<void(bool)> done, const QColor& confirmColor)
 {
     OverlayHost* host = OverlayHost::of(anchor);
     if (!host)
@@ -69,7 +69,8 @@ void showConfirmDialog(QWidget* anchor, const QString& title, const QString& tex
     const DialogParts dialog = makeDialogPanel(host->window(), QStringLiteral("confirmDialog"), 380, title, text);
     dialog.text->setObjectName(QStringLiteral("confirmText"));
     auto* cancel = dialog.addButton(cancelLabel, "confirmCancel", AppTheme::of(anchor).secondaryText);
-    auto* confirm = dialog.addButton(confirmLabel, "confirmAccept", QColor(kAccent));
+    auto* confirm =
+        dialog.addButton(confirmLabel, "confirmAccept", confirmColor.isValid() ? confirmColor : QColor(kAccent));
     Panel* panel = dialog.panel;
     QObject::connect(cancel, &QPushButton::clicked, panel, [host, panel, finish] {
         host->close(panel);

@@ -27,8 +27,10 @@ struct DialogParts
 DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title, const QString& text);
 
 // A small question with "cancel" and "confirm" text buttons. `done(true)` only for confirm; cancel,
-// Esc and a click outside answer false. Not called if `anchor` is gone by then.
+// Esc and a click outside answer false. Not called if `anchor` is gone by then. The confirm button is
+// in the accent colour unless `confirmColor` says otherwise (red for what cannot be undone).
 void showConfirmDialog(QWidget* anchor, const QString& title, const QString& text, const QString& cancelLabel,
-                       const QString& confirmLabel, std::function<void(bool)> done);
+                       const QString& confirmLabel, std::function<void(bool)> done,
+                       const QColor& confirmColor = QColor());
 
 } // namespace ondrel

@@ -125,6 +125,13 @@ void BlockTextEdit::focusInEvent(QFocusEvent* event)
         emit focusedByUser();
 }
 
+void BlockTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    // Leaving the field while a syllable is being composed keeps the syllable.
+    commitPreedit();
+    QTextEdit::focusOutEvent(event);
+}
+
 void BlockTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     m_preedit = event->preeditString();

@@ -1,0 +1,488 @@
+#include "board_column.h"
+
+#include "board_content_widget.h"
+#include "card_modal.h"
+#include "core/providers/workspace_provider.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/ime_line_edit.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ondrel {
+
+namespace {
+
+constexpr int kCardSide = 8;   // space left and right of a card's box
+constexpr int kCardTop = 4;    // space above it
+constexpr int kCardInner = 10; // inside the box
+
+struct BoardColors
+{
+    QColor column, columnBorder, card, cardBorder, placeholder, faint, grey;
+    static BoardColors of(const AppTheme& t)
+    {
+        if (t.dark)
+            return {QColor(0xFF252525), QColor(0xFF3A3A3A), QColor(0xFF2D2D2D),
+                    QColor(0xFF3A3A3A), QColor(0xFF2A2A2A), t.hint,
+                    t.secondaryText};
+        return {QColor(0xFFF7F7F5), QColor(0xFFE5E5E2), QColor(0xFFFFFFFF),
+                QColor(0xFFEEEEEA), QColor(0xFFF0F0EE), t.hint,
+                t.secondaryText};
+    }
+};
+
+QString shownTitle(const QString& title)
+{
+    return title.isEmpty() ? QStringLiteral("제목 없음") : title;
+}
+
+} // namespace
+
+CardItem::CardItem(BoardContentWidget* board, const QString& cardId, QWidget* parent)
+    : QAbstractButton(parent), m_board(board), m_cardId(cardId), m_close(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("boardCard"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_close->setObjectName(QStringLiteral("cardDelete"));
+    m_close->setToolTip(QStringLiteral("카드 삭제"));
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setFixedSize(18, 18);
+    m_close->setIconSize(QSize(12, 12));
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    m_close->hide();
+    connect(m_close, &QToolButton::clicked, this, &CardItem::deleteRequested);
+    followTheme(this, [this](const AppTheme& theme) {
+        m_close->setIcon(glyphIcon(Glyph::close, 12, theme.secondaryText));
+        QAbstractButton::update();
+    });
+}
+
+void CardItem::update(const BlockModel& card, bool hasNotes)
+{
+    const QString emoji = card.emoji;
+    if (card.text == m_title && emoji == m_emoji && hasNotes == m_hasNotes)
+        return;
+    m_title = card.text;
+    m_emoji = emoji;
+    m_hasNotes = hasNotes;
+    setText(shownTitle(m_title));
+    setAccessibleName(shownTitle(m_title));
+    updateGeometry();
+    QAbstractButton::update();
+}
+
+void CardItem::setPlaceholder(bool placeholder)
+{
+    m_placeholder = placeholder;
+    m_close->setVisible(!placeholder && m_hovered);
+    updateGeometry();
+    QAbstractButton::update();
+}
+
+QRect CardItem::box() const
+{
+    return rect().adjusted(kCardSide, kCardTop, -kCardSide, 0);
+}
+
+QRect CardItem::titleRect(int width) const
+{
+    const int left = kCardSide + kCardInner;
+    const int top = kCardTop + kCardInner + (m_emoji.isEmpty() ? 0 : QFontMetrics(emojiFont(18)).height() + 4);
+    // The × takes 4 px beside the title and its own width while shown; room is kept for it always so
+    // the title does not rewrap on hover.
+    const int w = std::max(10, width - 2 * (kCardSide + kCardInner) - 22);
+    const QRect bounds = QFontMetrics(appFont(13, QFont::Medium))
+                             .boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, shownTitle(m_title));
+    return {left, top, w, bounds.height()};
+}
+
+int CardItem::heightForWidth(int width) const
+{
+    if (m_placeholder)
+        return kCardTop + BoardGeometry::kPlaceholderHeight;
+    const QRect title = titleRect(width);
+    return title.bottom() + 1 + (m_hasNotes ? 6 + 14 : 0) + kCardInner;
+}
+
+QSize CardItem::sizeHint() const
+{
+    const int w = BoardGeometry::kColumnWidth - 2;
+    return {w, heightForWidth(w)};
+}
+
+QPixmap CardItem::dragPicture() const
+{
+    // A box 244 px wide with the title, on a soft shadow.
+    const AppTheme theme = AppTheme::of(this);
+    const BoardColors colors = BoardColors::of(theme);
+    const int w = BoardGeometry::kDragCopyWidth;
+    const QFont font = appFont(13, QFont::Medium);
+    const int textH =
+        QFontMetrics(font).boundingRect(QRect(0, 0, w - 20, 10000), Qt::TextWordWrap, shownTitle(m_title)).height();
+    const int pad = 8; // room for the shadow
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pm(QSize(w + 2 * pad, textH + 20 + 2 * pad) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(pad, pad, w, textH + 20);
+    for (int i = pad; i > 0; --i) {
+        QColor shadow(0, 0, 0, int(66.0 * (pad - i + 1) / pad / pad));
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow);
+        p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 8 + i, 8 + i);
+    }
+    p.setBrush(colors.card);
+    p.setPen(QPen(colors.cardBorder, 1));
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.setFont(font);
+    p.setPen(m_title.isEmpty() ? colors.faint : theme.primaryText);
+    p.drawText(card.adjusted(10, 10, -10, -10), Qt::TextWordWrap, shownTitle(m_title));
+    return pm;
+}
+
+void CardItem::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme theme = AppTheme::of(this);
+    const BoardColors colors = BoardColors::of(theme);
+    const QRectF b = QRectF(box()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_placeholder) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colors.placeholder);
+        p.drawRoundedRect(QRectF(kCardSide, kCardTop, width() - 2 * kCardSide, BoardGeometry::kPlaceholderHeight), 8,
+                          8);
+        return;
+    }
+    // A faint shadow a pixel down, then the box.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 10));
+    p.drawRoundedRect(b.translated(0, 1), 8, 8);
+    p.setBrush(colors.card);
+    p.setPen(QPen(hasFocus() ? theme.accent : colors.cardBorder, 1));
+    p.drawRoundedRect(b, 8, 8);
+    int y = kCardTop + kCardInner;
+    if (!m_emoji.isEmpty()) {
+        p.setFont(emojiFont(18));
+        const int h = QFontMetrics(emojiFont(18)).height();
+        p.drawText(QRect(kCardSide + kCardInner, y, width(), h), Qt::AlignLeft | Qt::AlignVCenter, m_emoji);
+    }
+    const QRect title = titleRect(width());
+    p.setFont(appFont(13, QFont::Medium));
+    p.setPen(m_title.isEmpty() ? colors.faint : theme.primaryText);
+    p.drawText(title, Qt::TextWordWrap, shownTitle(m_title));
+    if (m_hasNotes) {
+        // Three short lines: the card has notes.
+        p.setPen(QPen(colors.grey, 1.2));
+        const qreal x = title.left() + 1;
+        const qreal top = title.bottom() + 1 + 6 + 3;
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(x, top + i * 3.5), QPointF(x + (i == 2 ? 6 : 9), top + i * 3.5));
+    }
+}
+
+void CardItem::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    const QRect title = titleRect(width());
+    m_close->move(width() - kCardSide - kCardInner - m_close->width() + 4, title.top() - 1);
+}
+
+void CardItem::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    m_close->setVisible(!m_placeholder);
+    QAbstractButton::enterEvent(event);
+}
+
+void CardItem::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    m_close->hide();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CardItem::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressPos = event->position().toPoint();
+    m_dragging = false;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void CardItem::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return QAbstractButton::mouseMoveEvent(event);
+    const QPoint global = event->globalPosition().toPoint();
+    // The drag starts with the first move of the held button; the card keeps the pointer until the
+    // button is let go, wherever it goes.
+    if (!m_dragging && event->position().toPoint() != m_pressPos) {
+        m_dragging = true;
+        setDown(false);
+        m_board->startDrag(this, m_pressPos, global);
+    }
+    if (m_dragging)
+        m_board->dragMoved(global);
+}
+
+void CardItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        // May remove this very card's widget: nothing of it is touched after.
+        m_board->dragDropped(event->globalPosition().toPoint());
+        return;
+    }
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board, const QString& columnId,
+                         QWidget* parent)
+    : QFrame(parent), m_provider(provider), m_board(board), m_columnId(columnId), m_name(new ImeLineEdit(this)),
+      m_count(new QLabel(this)), m_delete(new QToolButton(this)), m_addCard(new QPushButton(this)),
+      m_inputBox(new QWidget(this)), m_newCard(new ImeLineEdit(m_inputBox))
+{
+    setObjectName(QStringLiteral("boardColumn"));
+    setFixedWidth(BoardGeometry::kColumnWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 4);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 10, 6, 6);
+    header->setSpacing(0);
+    m_name->setObjectName(QStringLiteral("columnName"));
+    m_name->setFont(appFont(13, QFont::DemiBold));
+    m_name->setFrame(false);
+    m_name->setAccessibleName(QStringLiteral("컬럼 이름"));
+    // Only what the user types is stored; a name set from the document is never written back.
+    connect(m_name, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_provider.updateBlockText(m_columnId, text); });
+    connect(m_name, &ImeLineEdit::escapePressed, m_name, [this] { m_name->clearFocus(); });
+    header->addWidget(m_name, 1);
+    m_count->setObjectName(QStringLiteral("columnCount"));
+    m_count->setFont(appFont(11));
+    header->addSpacing(6);
+    header->addWidget(m_count);
+    header->addSpacing(4);
+    m_delete->setObjectName(QStringLiteral("columnDelete"));
+    m_delete->setToolTip(QStringLiteral("컬럼 삭제"));
+    m_delete->setAutoRaise(true);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setFixedSize(22, 22);
+    m_delete->setIconSize(QSize(14, 14));
+    connect(m_delete, &QToolButton::clicked, this, &BoardColumn::confirmDelete);
+    header->addWidget(m_delete);
+    column->addLayout(header);
+
+    auto* cards = new QWidget(this);
+    cards->setObjectName(QStringLiteral("columnCards"));
+    m_cardLayout = new QVBoxLayout(cards);
+    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardLayout->setSpacing(0);
+    m_cards = std::make_unique<KeyedWidgets<CardItem>>(m_cardLayout);
+    column->addWidget(cards);
+
+    m_addCard->setObjectName(QStringLiteral("addCardButton"));
+    m_addCard->setText(QStringLiteral("카드 추가"));
+    m_addCard->setFont(appFont(12));
+    m_addCard->setCursor(Qt::PointingHandCursor);
+    m_addCard->setFlat(true);
+    connect(m_addCard, &QPushButton::clicked, this, [this] { m_board->openNewCard(m_columnId); });
+    auto* addRow = new QHBoxLayout;
+    addRow->setContentsMargins(10, 6, 10, 10);
+    addRow->addWidget(m_addCard, 0, Qt::AlignLeft);
+    addRow->addStretch();
+    column->addLayout(addRow);
+
+    m_inputBox->setObjectName(QStringLiteral("newCardInput"));
+    auto* input = new QVBoxLayout(m_inputBox);
+    input->setContentsMargins(8, 4, 8, 8);
+    input->setSpacing(6);
+    auto* fieldBox = new QFrame(m_inputBox);
+    fieldBox->setObjectName(QStringLiteral("newCardBox"));
+    auto* fieldRow = new QVBoxLayout(fieldBox);
+    fieldRow->setContentsMargins(10, 8, 10, 8);
+    m_newCard->setObjectName(QStringLiteral("newCardField"));
+    m_newCard->setParent(fieldBox);
+    m_newCard->setFrame(false);
+    m_newCard->setFont(appFont(13));
+    m_newCard->setPlaceholderText(QStringLiteral("카드 제목..."));
+    fieldRow->addWidget(m_newCard);
+    input->addWidget(fieldBox);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    auto* add = new QPushButton(QStringLiteral("추가"), m_inputBox);
+    add->setObjectName(QStringLiteral("newCardAdd"));
+    add->setFont(appFont(12, QFont::Medium));
+    add->setCursor(Qt::PointingHandCursor);
+    auto* cancel = new QPushButton(QStringLiteral("취소"), m_inputBox);
+    cancel->setObjectName(QStringLiteral("newCardCancel"));
+    cancel->setFont(appFont(12));
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setFlat(true);
+    buttons->addWidget(add);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    input->addLayout(buttons);
+    column->addWidget(m_inputBox);
+    m_inputBox->hide();
+    // Enter and "추가" take the title with any syllable still being composed; so does "취소" before it
+    // clears, so nothing half-typed is left behind for the next card.
+    auto submit = [this] {
+        m_newCard->commitPreedit();
+        m_board->submitNewCard(m_columnId, m_newCard->text());
+    };
+    connect(m_newCard, &QLineEdit::returnPressed, this, submit);
+    connect(add, &QPushButton::clicked, this, submit);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_newCard->commitPreedit();
+        m_newCard->clear();
+        m_board->closeNewCard();
+    });
+    connect(m_newCard, &ImeLineEdit::escapePressed, this, [this] {
+        m_newCard->clear();
+        m_board->closeNewCard();
+    });
+
+    followTheme(this, [this, fieldBox, add, cancel](const AppTheme& theme) {
+        const BoardColors colors = BoardColors::of(theme);
+        // A style sheet, not the palette: the board's scroll area has one, which would give the fields
+        // the application's palette back.
+        const QString field = QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
+                                             "selection-background-color: rgba(47,128,237,0.3); selection-color: %1; }")
+                                  .arg(theme.primaryText.name());
+        m_name->setStyleSheet(field);
+        m_newCard->setStyleSheet(field);
+        QPalette p = m_newCard->palette();
+        p.setColor(QPalette::PlaceholderText, colors.faint);
+        m_newCard->setPalette(p);
+        QPalette grey = m_count->palette();
+        grey.setColor(QPalette::WindowText, colors.grey);
+        m_count->setPalette(grey);
+        m_delete->setIcon(glyphIcon(Glyph::trash, 14, colors.grey));
+        m_delete->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: "
+                                               "transparent; } QToolButton:hover { background: %1; }")
+                                    .arg(theme.dark ? QStringLiteral("#333333") : QStringLiteral("#EBEBE8")));
+        m_addCard->setIcon(glyphIcon(Glyph::plus, 14, colors.grey));
+        m_addCard->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px "
+                           "4px; border-radius: 6px; } QPushButton:hover { background: %2; }")
+                .arg(colors.grey.name(), theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#EDEDEA")));
+        fieldBox->setStyleSheet(QStringLiteral("#newCardBox { border: 1px solid rgba(47,128,237,0.5); border-radius: "
+                                               "8px; background: %1; }")
+                                    .arg(colors.card.name()));
+        add->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #2F80ED; border: none; "
+                                          "border-radius: 6px; padding: 5px 12px; } QPushButton:hover { background: "
+                                          "#2A73D5; }"));
+        cancel->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; padding: 5px 8px; }").arg(colors.grey.name()));
+        QFrame::update();
+    });
+}
+
+void BoardColumn::update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes)
+{
+    // A name being typed stays as typed (every keystroke is stored already); otherwise the field
+    // shows what the document holds, also after an import or an edit from elsewhere.
+    if (!m_name->hasFocus() && m_name->text() != column.text) {
+        m_name->setText(column.text);
+        m_name->setCursorPosition(0);
+    }
+    m_count->setText(QString::number(cards.size()));
+    m_cardIds.clear();
+    QHash<QString, const BlockModel*> byId;
+    for (const BlockModel& c : cards) {
+        m_cardIds << c.id;
+        byId.insert(c.id, &c);
+    }
+    m_cards->reconcile(
+        m_cardIds,
+        [this](const QString& id) {
+            auto* item = new CardItem(m_board, id, this);
+            connect(item, &CardItem::deleteRequested, this, [this, id] { m_provider.deleteBoardCard(id); });
+            connect(item, &QAbstractButton::clicked, this, [this, id] { showCardModal(this, m_provider, id); });
+            return item;
+        },
+        [&](CardItem* item, const QString& id, bool) {
+            const BlockModel& c = *byId.value(id);
+            item->update(c, c.linkedPageId && pagesWithNotes.contains(*c.linkedPageId));
+        });
+}
+
+void BoardColumn::setDropTarget(bool target)
+{
+    if (m_dropTarget == target)
+        return;
+    m_dropTarget = target;
+    QFrame::update();
+}
+
+void BoardColumn::showNewCardInput(bool open, const QString& text)
+{
+    m_addCard->setVisible(!open);
+    m_inputBox->setVisible(open);
+    if (open) {
+        if (m_newCard->text() != text)
+            m_newCard->setText(text);
+        m_newCard->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QString BoardColumn::newCardText() const
+{
+    return m_newCard->text();
+}
+
+void BoardColumn::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme theme = AppTheme::of(this);
+    const BoardColors colors = BoardColors::of(theme);
+    p.setBrush(colors.column);
+    if (m_dropTarget) {
+        QColor blue = theme.accent;
+        blue.setAlphaF(0.5);
+        p.setPen(QPen(blue, 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    } else {
+        p.setPen(QPen(colors.columnBorder, 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+}
+
+void BoardColumn::confirmDelete()
+{
+    QPointer<BoardColumn> self(this);
+    const QString id = m_columnId;
+    WorkspaceProvider* provider = &m_provider;
+    showConfirmDialog(
+        this, QStringLiteral("컬럼 삭제"), QStringLiteral("이 컬럼과 모든 카드를 삭제하시겠습니까?"),
+        QStringLiteral("취소"), QStringLiteral("삭제"),
+        [self, provider, id](bool confirmed) {
+            if (self && confirmed)
+                provider->deleteBoardColumn(id);
+        },
+        QColor(0xFFE5484D));
+}
+
+} // namespace ondrel

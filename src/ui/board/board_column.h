@@ -1,0 +1,117 @@
+#pragma once
+
+#include "utils/keyed_widgets.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+
+#include <memory>
+
+class QLabel;
+class QToolButton;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ondrel {
+
+class BoardContentWidget;
+class ImeLineEdit;
+class WorkspaceProvider;
+struct BlockModel;
+
+// One card on a board: its emoji, its title, × on hover and a mark when its page holds notes. A click
+// opens it; a move with the button held drags it.
+class CardItem final : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    CardItem(BoardContentWidget* board, const QString& cardId, QWidget* parent);
+    const QString& cardId() const { return m_cardId; }
+    void update(const BlockModel& card, bool hasNotes);
+    QString title() const { return m_title; }
+    QString emoji() const { return m_emoji; }
+    bool hasNotes() const { return m_hasNotes; }
+    // While dragged, the card's place shows an empty box.
+    void setPlaceholder(bool placeholder);
+    bool isPlaceholder() const { return m_placeholder; }
+    QToolButton* closeButton() const { return m_close; }
+    // The picture the pointer carries while the card is dragged.
+    QPixmap dragPicture() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+signals:
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRect box() const;
+    QRect titleRect(int width) const;
+
+    BoardContentWidget* m_board;
+    QString m_cardId;
+    QString m_title;
+    QString m_emoji;
+    bool m_hasNotes = false;
+    bool m_hovered = false;
+    bool m_placeholder = false;
+    bool m_dragging = false;
+    QPoint m_pressPos;
+    QToolButton* m_close;
+};
+
+// One column of a board: the name field, the card count and the bin; the cards; then "카드 추가" or
+// the new-card input.
+class BoardColumn final : public QFrame
+{
+    Q_OBJECT
+public:
+    BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board, const QString& columnId, QWidget* parent);
+    const QString& columnId() const { return m_columnId; }
+    // Shows the column as stored; a name being typed in stays as typed.
+    void update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes);
+    void setDropTarget(bool target);
+    bool isDropTarget() const { return m_dropTarget; }
+    void showNewCardInput(bool open, const QString& text);
+    QString newCardText() const;
+
+    ImeLineEdit* nameField() const { return m_name; }
+    QLabel* countLabel() const { return m_count; }
+    QToolButton* deleteButton() const { return m_delete; }
+    QPushButton* addCardButton() const { return m_addCard; }
+    ImeLineEdit* newCardField() const { return m_newCard; }
+    QStringList cardIds() const { return m_cardIds; }
+    CardItem* card(const QString& cardId) const { return m_cards->value(cardId); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void confirmDelete();
+
+    WorkspaceProvider& m_provider;
+    BoardContentWidget* m_board;
+    QString m_columnId;
+    QStringList m_cardIds;
+    bool m_dropTarget = false;
+    ImeLineEdit* m_name;
+    QLabel* m_count;
+    QToolButton* m_delete;
+    QVBoxLayout* m_cardLayout;
+    std::unique_ptr<KeyedWidgets<CardItem>> m_cards;
+    QPushButton* m_addCard;
+    QWidget* m_inputBox;
+    ImeLineEdit* m_newCard;
+};
+
+} // namespace ondrel

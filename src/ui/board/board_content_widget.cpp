@@ -1,0 +1,264 @@
+#include "board_content_widget.h"
+
+#include "board_column.h"
+#include "card_modal.h"
+#include "core/providers/workspace_provider.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "widgets/ime_line_edit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace ondrel {
+
+namespace {
+
+// "컬럼 추가": a 200 px box after the last column.
+class AddColumnButton final : public QAbstractButton
+{
+public:
+    explicit AddColumnButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("addColumnButton"));
+        setText(QStringLiteral("컬럼 추가"));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setFixedSize(BoardGeometry::kAddColumnWidth, 42);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppTheme theme = AppTheme::of(this);
+        QColor bg = theme.dark ? QColor(0xFF252525) : QColor(0xFFF7F7F5);
+        if (underMouse())
+            bg = theme.dark ? QColor(0xFF2D2D2D) : QColor(0xFFEFEFEC);
+        p.setBrush(bg);
+        p.setPen(QPen(hasFocus() ? theme.accent : (theme.dark ? QColor(0xFF3A3A3A) : QColor(0xFFE5E5E2)), 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        paintGlyph(p, Glyph::plus, QPointF(14, (height() - 14) / 2.0), 14, theme.secondaryText);
+        p.setFont(appFont(13));
+        p.setPen(theme.secondaryText);
+        p.drawText(rect().adjusted(14 + 14 + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+};
+
+} // namespace
+
+BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
+    : PageView(provider, pageId, parent), m_scroll(new QScrollArea(this)), m_row(new QWidget),
+      m_addColumn(new AddColumnButton(m_row)), m_refresh(this, [this] { refresh(); })
+{
+    setObjectName(QStringLiteral("boardView"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+    m_scroll->setObjectName(QStringLiteral("boardScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_row->setObjectName(QStringLiteral("boardRow"));
+    m_row->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(m_row);
+    row->setContentsMargins(BoardGeometry::kMarginLeft, BoardGeometry::kMarginTop, BoardGeometry::kMarginRight,
+                            BoardGeometry::kMarginBottom);
+    row->setSpacing(BoardGeometry::kColumnGap);
+    row->addWidget(m_addColumn, 0, Qt::AlignTop);
+    row->addStretch(1);
+    m_columns = std::make_unique<KeyedWidgets<BoardColumn>>(row);
+    m_scroll->setWidget(m_row);
+    m_row->setAutoFillBackground(false);
+    connect(m_addColumn, &QAbstractButton::clicked, this, [this] { m_provider.createBoardColumn(m_pageId); });
+
+    // The board's blocks (columns and cards), and the pages of its cards, whose blocks decide the
+    // notes mark.
+    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& id) {
+        if (id == m_pageId || m_contentPages.contains(id))
+            m_refresh.schedule();
+    });
+    connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
+    followTheme(this, [this](const AppTheme& theme) {
+        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                                QString::fromLatin1(kThinScrollBarStyle) +
+                                QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; }"
+                                               "QScrollBar::handle:horizontal { background: rgba(128,128,128,0.35);"
+                                               " border-radius: 3px; min-width: 24px; }"
+                                               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal"
+                                               " { width: 0; }"));
+        Q_UNUSED(theme);
+    });
+    refresh();
+}
+
+BoardContentWidget::~BoardContentWidget()
+{
+    delete m_dragCopy;
+}
+
+bool BoardContentWidget::showPage(const QString& pageId)
+{
+    if (!m_dragCardId.isNull())
+        dragDropped(QPoint(-100000, -100000)); // a drop nowhere: nothing moves
+    closeNewCard();
+    m_pageId = pageId;
+    refresh();
+    m_scroll->horizontalScrollBar()->setValue(0);
+    return true;
+}
+
+void BoardContentWidget::refresh()
+{
+    const QList<BlockModel> columns = m_provider.getBoardColumns(m_pageId);
+    m_columnIds.clear();
+    m_contentPages.clear();
+    QHash<QString, QList<BlockModel>> cards;
+    QSet<QString> withNotes;
+    for (const BlockModel& c : columns) {
+        m_columnIds << c.id;
+        const QList<BlockModel> list = m_provider.getColumnCards(c.id);
+        for (const BlockModel& card : list) {
+            if (!card.linkedPageId)
+                continue;
+            m_contentPages.insert(*card.linkedPageId);
+            if (const PageModel* page = m_provider.store().pages.find(*card.linkedPageId);
+                page && !page->blockIds.isEmpty())
+                withNotes.insert(*card.linkedPageId);
+        }
+        cards.insert(c.id, list);
+    }
+    QHash<QString, const BlockModel*> byId;
+    for (const BlockModel& c : columns)
+        byId.insert(c.id, &c);
+    auto* row = static_cast<QHBoxLayout*>(m_row->layout());
+    m_columns->reconcile(
+        m_columnIds, [this](const QString& id) { return new BoardColumn(m_provider, this, id, m_row); },
+        [&](BoardColumn* column, const QString& id, bool) {
+            column->update(*byId.value(id), cards.value(id), withNotes);
+            column->showNewCardInput(id == m_addingColumnId, m_newCardText);
+        });
+    for (BoardColumn* column : m_columns->widgets())
+        row->setAlignment(column, Qt::AlignTop);
+    if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
+        m_addingColumnId = QString();
+}
+
+CardItem* BoardContentWidget::card(const QString& cardId) const
+{
+    for (BoardColumn* column : m_columns->widgets())
+        if (CardItem* c = column->card(cardId))
+            return c;
+    return nullptr;
+}
+
+BoardGeometry BoardContentWidget::geometry() const
+{
+    return {static_cast<int>(m_columnIds.size()), m_row->height()};
+}
+
+void BoardContentWidget::openNewCard(const QString& columnId)
+{
+    // The one input moves to this column with what was typed in it.
+    if (BoardColumn* old = m_columns->value(m_addingColumnId)) {
+        m_newCardText = old->newCardText();
+        old->showNewCardInput(false, QString());
+    }
+    m_addingColumnId = columnId;
+    if (BoardColumn* column = m_columns->value(columnId))
+        column->showNewCardInput(true, m_newCardText);
+}
+
+void BoardContentWidget::closeNewCard()
+{
+    if (BoardColumn* column = m_columns->value(m_addingColumnId))
+        column->showNewCardInput(false, QString());
+    m_addingColumnId = QString();
+    m_newCardText.clear();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void BoardContentWidget::submitNewCard(const QString& columnId, const QString& text)
+{
+    const QString title = text.trimmed();
+    if (BoardColumn* column = m_columns->value(columnId))
+        column->newCardField()->clear();
+    closeNewCard();
+    if (!title.isEmpty() && m_provider.block(columnId))
+        m_provider.createBoardCard(m_pageId, columnId, title);
+}
+
+int BoardContentWidget::columnIndexAt(QPoint globalPos) const
+{
+    return geometry().columnAt(m_row->mapFromGlobal(globalPos));
+}
+
+void BoardContentWidget::markDropColumn(int index)
+{
+    m_dropIndex = index;
+    for (int i = 0; i < m_columnIds.size(); ++i)
+        if (BoardColumn* column = m_columns->value(m_columnIds[i]))
+            column->setDropTarget(i == index);
+}
+
+void BoardContentWidget::startDrag(CardItem* card, QPoint grabOffset, QPoint globalPos)
+{
+    m_dragCardId = card->cardId();
+    // The copy's box stands 8 px into its picture (room for the shadow), the card's 8 px in from its
+    // sides and 4 px down: the copy is held where the card was grabbed.
+    m_dragOffset = grabOffset + QPoint(0, 4);
+    auto* copy = new QLabel(window());
+    copy->setObjectName(QStringLiteral("cardDragCopy"));
+    copy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    copy->setPixmap(card->dragPicture());
+    copy->adjustSize();
+    copy->show();
+    copy->raise();
+    delete m_dragCopy;
+    m_dragCopy = copy;
+    card->setPlaceholder(true);
+    dragMoved(globalPos);
+}
+
+void BoardContentWidget::dragMoved(QPoint globalPos)
+{
+    if (m_dragCardId.isNull())
+        return;
+    if (m_dragCopy)
+        m_dragCopy->move(m_dragCopy->parentWidget()->mapFromGlobal(globalPos) - m_dragOffset);
+    markDropColumn(columnIndexAt(globalPos));
+    // Near the left or right edge the board scrolls, so a far column can be reached.
+    const QPoint inView = m_scroll->viewport()->mapFromGlobal(globalPos);
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    if (inView.x() < 40)
+        bar->setValue(bar->value() - 20);
+    else if (inView.x() > m_scroll->viewport()->width() - 40)
+        bar->setValue(bar->value() + 20);
+}
+
+void BoardContentWidget::dragDropped(QPoint globalPos)
+{
+    if (m_dragCardId.isNull())
+        return;
+    const QString cardId = std::exchange(m_dragCardId, QString());
+    const int index = columnIndexAt(globalPos);
+    delete m_dragCopy;
+    markDropColumn(-1);
+    if (CardItem* item = card(cardId))
+        item->setPlaceholder(false);
+    // Appended to the end of the column it was dropped on, also its own; outside every column
+    // nothing changes.
+    if (index >= 0 && index < m_columnIds.size()) {
+        const QString columnId = m_columnIds[index];
+        m_provider.moveCard(cardId, columnId, static_cast<int>(m_provider.getColumnCards(columnId).size()));
+    }
+}
+
+} // namespace ondrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "board_geometry.h"
+#include "pages/page_view.h"
+#include "utils/coalesced_refresh.h"
+#include "utils/keyed_widgets.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+class QAbstractButton;
+class QScrollArea;
+class QLabel;
+
+namespace ondrel {
+
+class BoardColumn;
+class CardItem;
+
+// A board page: its columns side by side in the page's order, each with its cards and a way to add
+// one, then a button that adds a column. Cards are dragged between columns with the pointer and open
+// in the card modal when clicked.
+class BoardContentWidget final : public PageView
+{
+    Q_OBJECT
+public:
+    BoardContentWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent);
+    ~BoardContentWidget() override;
+
+    // Another board in place: the view is kept across boards, its state keyed by column id.
+    bool showPage(const QString& pageId) override;
+    void refresh();
+    BoardColumn* column(const QString& columnId) const { return m_columns->value(columnId); }
+    QStringList columnIds() const { return m_columnIds; }
+    CardItem* card(const QString& cardId) const;
+    QAbstractButton* addColumnButton() const { return m_addColumn; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    BoardGeometry geometry() const;
+
+    // The new-card input: at most one column has it open.
+    const QString& addingColumnId() const { return m_addingColumnId; }
+    void openNewCard(const QString& columnId);
+    void closeNewCard();
+    void submitNewCard(const QString& columnId, const QString& text);
+
+    // A card dragged with the pointer: the copy follows it, the column under it is marked, and a drop
+    // on a column appends the card there. Positions are global.
+    void startDrag(CardItem* card, QPoint grabOffset, QPoint globalPos);
+    void dragMoved(QPoint globalPos);
+    void dragDropped(QPoint globalPos);
+    bool isDragging() const { return !m_dragCardId.isNull(); }
+    QWidget* dragCopy() const { return m_dragCopy; }
+
+private:
+    int columnIndexAt(QPoint globalPos) const;
+    void markDropColumn(int index);
+
+    QScrollArea* m_scroll;
+    QWidget* m_row;
+    std::unique_ptr<KeyedWidgets<BoardColumn>> m_columns;
+    QAbstractButton* m_addColumn;
+    QStringList m_columnIds;
+    QSet<QString> m_contentPages; // of the cards shown: their blocks decide the notes mark
+    CoalescedRefresh m_refresh;
+    QString m_addingColumnId;
+    QString m_newCardText; // kept while the input moves between columns
+    QString m_dragCardId;
+    QPoint m_dragOffset;
+    QPointer<QWidget> m_dragCopy;
+    int m_dropIndex = -1;
+};
+
+} // namespace ondrel

@@ -1,0 +1,188 @@
+#include "card_modal.h"
+
+#include "core/providers/workspace_provider.h"
+#include "overlay/overlay_host.h"
+#include "pages/note_page_view.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "widgets/blocks/block_text_edit.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/icon_picker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ondrel {
+
+CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget* parent)
+    : Panel(parent), m_provider(provider), m_cardId(cardId), m_refresh(this, [this] { refresh(); }),
+      m_icon(new QToolButton(this)), m_addIcon(new QPushButton(this)),
+      m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, this))
+{
+    setObjectName(QStringLiteral("cardModal"));
+    const auto card = m_provider.block(cardId);
+    if (card) {
+        m_boardPageId = card->pageId;
+        m_contentPageId = card->linkedPageId.value_or(QString());
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("cardModalBar"));
+    bar->setFixedHeight(44);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 0, 16, 0);
+    barRow->addStretch();
+    auto* close = new QPushButton(QStringLiteral("닫기"), bar);
+    close->setObjectName(QStringLiteral("cardModalClose"));
+    close->setFont(appFont(13));
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QPushButton::clicked, this, &CardModal::close);
+    barRow->addWidget(close);
+    column->addWidget(bar);
+    auto* line = new QWidget(this);
+    line->setFixedHeight(1);
+    column->addWidget(line);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("cardModalScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto* content = new QVBoxLayout(body);
+    content->setContentsMargins(40, 24, 40, 80);
+    content->setSpacing(0);
+
+    m_icon->setObjectName(QStringLiteral("cardIcon"));
+    m_icon->setAutoRaise(true);
+    m_icon->setCursor(Qt::PointingHandCursor);
+    m_icon->setIconSize(QSize(64, 64));
+    m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    m_addIcon->setObjectName(QStringLiteral("cardAddIcon"));
+    m_addIcon->setText(QStringLiteral("☺  아이콘 추가"));
+    m_addIcon->setFont(appFont(13));
+    m_addIcon->setCursor(Qt::PointingHandCursor);
+    m_addIcon->setFlat(true);
+    auto pickIcon = [this] {
+        QPointer<CardModal> self(this);
+        showIconPicker(this, [self](const QString& emoji) {
+            if (self)
+                self->m_provider.updateBoardCardEmoji(self->m_cardId, emoji);
+        });
+    };
+    connect(m_icon, &QToolButton::clicked, this, pickIcon);
+    connect(m_addIcon, &QPushButton::clicked, this, pickIcon);
+    content->addWidget(m_icon, 0, Qt::AlignLeft);
+    content->addWidget(m_addIcon, 0, Qt::AlignLeft);
+    content->addSpacing(8);
+
+    m_title->setObjectName(QStringLiteral("cardTitleField"));
+    m_title->setFont(appFont(34, QFont::Bold));
+    m_title->document()->setDefaultFont(appFont(34, QFont::Bold));
+    m_title->setLineHeight(34 * 1.2);
+    m_title->setPlaceholderText(QStringLiteral("제목 없음"));
+    // Filled from the card once; every edit renames the card and its page.
+    if (card)
+        m_title->setPlainText(card->text);
+    connect(m_title, &QTextEdit::textChanged, this,
+            [this] { m_provider.updateBoardCardTitle(m_cardId, m_title->toPlainText()); });
+    content->addWidget(m_title);
+    content->addSpacing(8);
+    if (!m_contentPageId.isEmpty()) {
+        m_blocks = new BlockEditorWidget(provider, m_contentPageId, body);
+        content->addWidget(m_blocks);
+        auto* more = new ContinueWritingButton(body);
+        connect(more, &QAbstractButton::clicked, this, [this] {
+            try {
+                m_provider.createBlock(m_contentPageId);
+            } catch (const std::exception&) {
+                // The page went away: the modal is closing.
+            }
+        });
+        content->addWidget(more);
+    }
+    content->addStretch();
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget turns it on; the panel paints the background
+    column->addWidget(scroll, 1);
+
+    // The card's record lives among the board's blocks; its page may go with a column or a board.
+    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& id) {
+        if (id == m_boardPageId)
+            m_refresh.schedule();
+    });
+    connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
+    followTheme(this, [this, bar, line, close, scroll](const AppTheme& theme) {
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
+        close->setIcon(glyphIcon(Glyph::close, 15, theme.secondaryText));
+        close->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; border-radius: 6px; padding: 4px "
+                           "8px; } QPushButton:hover { background: %2; }")
+                .arg(theme.secondaryText.name(), theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F0F0EE")));
+        m_addIcon->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px 0; }")
+                .arg(theme.hint.name()));
+        m_title->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
+                                   .arg(theme.primaryText.name()));
+        QPalette p = m_title->palette();
+        p.setColor(QPalette::PlaceholderText, theme.hint);
+        p.setColor(QPalette::Text, theme.primaryText);
+        m_title->setPalette(p);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                              QString::fromLatin1(kThinScrollBarStyle));
+        Q_UNUSED(bar);
+    });
+    refresh();
+}
+
+void CardModal::refresh()
+{
+    const auto card = m_provider.block(m_cardId);
+    if (!card || !card->linkedPageId || !m_provider.store().pages.contains(*card->linkedPageId)) {
+        // The card or its page is gone (or never had one): the modal closes, once, after this turn.
+        if (!m_closing) {
+            m_closing = true;
+            QTimer::singleShot(0, this, &CardModal::close);
+        }
+        return;
+    }
+    const QString emoji = card->emoji;
+    m_icon->setVisible(!emoji.isEmpty());
+    m_addIcon->setVisible(emoji.isEmpty());
+    if (m_icon->text() != emoji) {
+        m_icon->setText(emoji);
+        m_icon->setIcon(emojiIcon(emoji, 64));
+    }
+}
+
+void CardModal::close()
+{
+    m_closing = true;
+    if (OverlayHost* host = OverlayHost::of(this))
+        host->close(this);
+}
+
+CardModal* showCardModal(QWidget* anchor, WorkspaceProvider& provider, const QString& cardId)
+{
+    OverlayHost* host = OverlayHost::of(anchor);
+    if (!host)
+        return nullptr;
+    auto* modal = new CardModal(provider, cardId, host->window());
+    modal->hide();
+    host->showModal(modal, {}, OverlayHost::Placement::Tall);
+    return modal;
+}
+
+} // namespace ondrel

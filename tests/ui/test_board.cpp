@@ -1,0 +1,425 @@
+#include "board/board_column.h"
+#include "board/board_content_widget.h"
+#include "board/board_geometry.h"
+#include "board/card_modal.h"
+#include "overlay/overlay_host.h"
+#include "screens/editor_screen.h"
+#include "screens/main_screen.h"
+#include "ui_fixture.h"
+#include "widgets/blocks/block_text_edit.h"
+#include "widgets/blocks/block_views.h"
+#include "widgets/editor/block_editor_widget.h"
+#include "widgets/ime_line_edit.h"
+#include "widgets/slash_menu_widget.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace ondrel;
+
+namespace {
+
+// Runs what the last actions left for the event loop (deferred refreshes, deletions), without waiting.
+void flush()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void compose(QWidget* w, const QString& preedit, const QString& commit = QString())
+{
+    QInputMethodEvent e(preedit, {});
+    if (!commit.isNull())
+        e.setCommitString(commit);
+    QApplication::sendEvent(w, &e);
+}
+
+struct BoardFixture : UiFixture
+{
+    QString boardId;
+
+    BoardContentWidget* board() const
+    {
+        return qobject_cast<BoardContentWidget*>(window->mainScreen()->editor()->pageView());
+    }
+    BoardColumn* column(int index) const { return board()->column(board()->columnIds().value(index)); }
+    QStringList cardTitles(int index) const
+    {
+        QStringList out;
+        for (const BlockModel& c : provider->getColumnCards(board()->columnIds().value(index)))
+            out << c.text;
+        return out;
+    }
+    // A board page, open, with the given cards in its first column.
+    void openBoard(const QStringList& cards = {})
+    {
+        start();
+        boardId = provider->createPage(PageType::board).id;
+        for (const QString& title : cards)
+            provider->createBoardCard(boardId, provider->getBoardColumns(boardId).first().id, title);
+        QTRY_VERIFY(board());
+        QTRY_COMPARE(column(0)->cardIds().size(), cards.size());
+    }
+    CardItem* cardAt(int columnIndex, int row) const
+    {
+        return column(columnIndex)->card(column(columnIndex)->cardIds().value(row));
+    }
+    // Presses on the card, moves with the button held to `to` (in the board's row), lets go there.
+    void drag(CardItem* card, QPoint to, bool keepCopy = false) const
+    {
+        const QPoint grab(40, 20);
+        QTest::mousePress(card, Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(card, grab + QPoint(3, 2));
+        const QPoint target = card->mapFromGlobal(board()->findChild<QWidget*>("boardRow")->mapToGlobal(to));
+        QTest::mouseMove(card, target);
+        if (keepCopy)
+            return;
+        QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, target);
+        flush();
+    }
+    QPoint inColumn(int index) const { return board()->geometry().column(index).center(); }
+    CardModal* modal() const
+    {
+        OverlayHost* host = OverlayHost::of(window.get());
+        return host ? qobject_cast<CardModal*>(host->topModal()) : nullptr;
+    }
+};
+
+} // namespace
+
+class TestBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void geometryFindsTheColumnUnderThePointer_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("column");
+        QTest::newRow("first column's left edge") << QPoint(24, 100) << 0;
+        QTest::newRow("first column's right edge") << QPoint(24 + 259, 100) << 0;
+        QTest::newRow("in the gap") << QPoint(24 + 265, 100) << -1;
+        QTest::newRow("second column") << QPoint(24 + 272 + 10, 40) << 1;
+        QTest::newRow("below the cards, still the column") << QPoint(24 + 2 * 272 + 100, 560) << 2;
+        QTest::newRow("left margin") << QPoint(10, 100) << -1;
+        QTest::newRow("above the columns") << QPoint(100, 4) << -1;
+        QTest::newRow("bottom margin") << QPoint(100, 590) << -1;
+        QTest::newRow("the add-column button") << QPoint(24 + 3 * 272 + 20, 30) << -1;
+    }
+    void geometryFindsTheColumnUnderThePointer()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, column);
+        const BoardGeometry g{3, 600};
+        QCOMPARE(g.columnAt(point), column);
+        QCOMPARE(g.width(), 24 + 3 * 272 + 200 + 24);
+    }
+
+    void newBoardAndNewCards()
+    {
+        BoardFixture f;
+        f.openBoard();
+        QCOMPARE(f.board()->columnIds().size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(f.column(i)->nameField()->text(), (QStringList{"할 일", "진행 중", "완료"}[i]));
+            QCOMPARE(f.column(i)->countLabel()->text(), QStringLiteral("0"));
+            QVERIFY(f.column(i)->addCardButton()->isVisible());
+        }
+        // A geometry that matches the widgets: each column's box is where the value type says.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f.column(i)->geometry().topLeft(), f.board()->geometry().column(i).topLeft());
+
+        // A padded title and Enter: one trimmed card at the bottom, the input closed.
+        f.provider->createBoardCard(f.boardId, f.board()->columnIds()[0], QStringLiteral("먼저"));
+        f.column(0)->addCardButton()->click();
+        ImeLineEdit* input = f.column(0)->newCardField();
+        QTRY_VERIFY(input->isVisible());
+        QTRY_VERIFY(input->hasFocus());
+        typeText(input, QStringLiteral("  new card  "));
+        QTest::keyClick(input, Qt::Key_Return);
+        QTRY_COMPARE(f.cardTitles(0), (QStringList{"먼저", "new card"}));
+        QTRY_COMPARE(f.column(0)->countLabel()->text(), QStringLiteral("2"));
+        QVERIFY(!input->isVisible());
+        QVERIFY(f.column(0)->addCardButton()->isVisible());
+
+        // Blank titles create nothing; the input still closes.
+        f.column(0)->addCardButton()->click();
+        typeText(input, QStringLiteral("   "));
+        QTest::keyClick(input, Qt::Key_Return);
+        flush();
+        QCOMPARE(f.cardTitles(0).size(), 2);
+        QVERIFY(!input->isVisible());
+
+        // One input for the board: opening it in another column takes what was typed there.
+        f.column(0)->addCardButton()->click();
+        typeText(input, QStringLiteral("moving"));
+        f.column(1)->addCardButton()->click();
+        QVERIFY(!input->isVisible());
+        QTRY_VERIFY(f.column(1)->newCardField()->isVisible());
+        QCOMPARE(f.column(1)->newCardField()->text(), QStringLiteral("moving"));
+        f.column(1)->findChild<QPushButton*>("newCardAdd")->click();
+        QTRY_COMPARE(f.cardTitles(1), QStringList{"moving"});
+
+        // "취소" closes and forgets.
+        f.column(2)->addCardButton()->click();
+        typeText(f.column(2)->newCardField(), QStringLiteral("never"));
+        f.column(2)->findChild<QPushButton*>("newCardCancel")->click();
+        flush();
+        QVERIFY(f.cardTitles(2).isEmpty());
+        QVERIFY(!f.column(2)->newCardField()->isVisible());
+        f.column(2)->addCardButton()->click();
+        QCOMPARE(f.column(2)->newCardField()->text(), QString());
+
+        // "컬럼 추가" appends a column.
+        f.board()->addColumnButton()->click();
+        QTRY_COMPARE(f.board()->columnIds().size(), 4);
+        QCOMPARE(f.column(3)->nameField()->text(), QStringLiteral("새 컬럼"));
+    }
+
+    // Hangul still being composed is finished, once, before Enter or leaving a field acts.
+    void koreanCompositionIsNeverLost()
+    {
+        BoardFixture f;
+        f.openBoard();
+        f.column(0)->addCardButton()->click();
+        ImeLineEdit* input = f.column(0)->newCardField();
+        QTRY_VERIFY(input->hasFocus());
+        compose(input, QString(), QStringLiteral("할"));
+        compose(input, QStringLiteral("일"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QTRY_COMPARE(f.cardTitles(0), QStringList{"할일"});
+
+        // A half-typed syllable alone is a title too, not an empty card.
+        f.column(0)->addCardButton()->click();
+        QTRY_VERIFY(input->hasFocus());
+        compose(input, QStringLiteral("ㄱ"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QTRY_COMPARE(f.cardTitles(0), (QStringList{"할일", "ㄱ"}));
+
+        // A column name left mid-syllable keeps the syllable, stored once.
+        ImeLineEdit* name = f.column(1)->nameField();
+        name->setFocus();
+        name->selectAll();
+        compose(name, QString(), QStringLiteral("완"));
+        compose(name, QStringLiteral("료"));
+        f.column(2)->nameField()->setFocus();
+        QTRY_COMPARE(name->text(), QStringLiteral("완료"));
+        QCOMPARE(f.provider->block(f.board()->columnIds()[1])->text, QStringLiteral("완료"));
+    }
+
+    void columnNamesAreTheDocuments()
+    {
+        BoardFixture f;
+        f.openBoard();
+        BoardColumn* first = f.column(0);
+        ImeLineEdit* name = first->nameField();
+        name->setFocus();
+        name->end(false);
+        typeText(name, QStringLiteral("!!"));
+        // Every edit is stored, and nothing is made again: same widgets, the caret where it was.
+        QCOMPARE(f.provider->block(first->columnId())->text, QStringLiteral("할 일!!"));
+        flush();
+        QCOMPARE(f.column(0), first);
+        QCOMPARE(first->nameField(), name);
+        QCOMPARE(name->cursorPosition(), name->text().size());
+        QVERIFY(name->hasFocus());
+
+        // An edit from elsewhere shows, and typing afterwards never writes the older name back.
+        f.column(1)->nameField()->setFocus();
+        f.provider->updateBlockText(first->columnId(), QStringLiteral("바뀐 이름"));
+        f.provider->createBoardCard(f.boardId, first->columnId(), QStringLiteral("카드"));
+        QTRY_COMPARE(name->text(), QStringLiteral("바뀐 이름"));
+        name->setFocus();
+        name->end(false);
+        typeText(name, QStringLiteral("X"));
+        QCOMPARE(f.provider->block(first->columnId())->text, QStringLiteral("바뀐 이름X"));
+
+        // An import replaces the document: the board shows the imported names.
+        WorkspaceStore incoming = f.provider->store();
+        BlockModel renamed = *f.provider->block(first->columnId());
+        renamed.text = QStringLiteral("가져온 이름");
+        incoming.blocks.insertOrAssign(renamed.id, renamed.toJson());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("board.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(encodeWorkspace(incoming)));
+        file.close();
+        f.files->openPath = path;
+        bool imported = false;
+        f.provider->importFromJsonFile([&](ImportResult r) { imported = r.replaced; });
+        QTRY_VERIFY(imported);
+        f.provider->navigateToPage(f.boardId);
+        QTRY_VERIFY(f.board() && f.board()->column(first->columnId()));
+        QTRY_COMPARE(f.board()->column(first->columnId())->nameField()->text(), QStringLiteral("가져온 이름"));
+
+        // Another board reuses the view and shows its own columns.
+        BoardContentWidget* view = f.board();
+        const QString other = f.provider->createPage(PageType::board).id;
+        f.provider->createBoardCard(other, f.provider->getBoardColumns(other)[1].id, QStringLiteral("다른 보드"));
+        QTRY_COMPARE(f.board()->pageId(), other);
+        QCOMPARE(f.board(), view);
+        QTRY_COMPARE(f.cardTitles(1), QStringList{"다른 보드"});
+        QTRY_COMPARE(f.column(1)->cardIds().size(), 1);
+        QVERIFY(f.cardTitles(0).isEmpty());
+    }
+
+    void dragCardsBetweenColumns()
+    {
+        BoardFixture f;
+        f.openBoard({"하나", "둘", "셋"});
+        // The top card dropped on its own column goes to the bottom.
+        CardItem* top = f.cardAt(0, 0);
+        f.drag(top, f.inColumn(0));
+        QTRY_COMPARE(f.cardTitles(0), (QStringList{"둘", "셋", "하나"}));
+
+        // Onto another column: appended there, both counts follow.
+        f.drag(f.cardAt(0, 0), f.inColumn(1));
+        QTRY_COMPARE(f.cardTitles(1), QStringList{"둘"});
+        QTRY_COMPARE(f.column(0)->countLabel()->text(), QStringLiteral("2"));
+        QCOMPARE(f.column(1)->countLabel()->text(), QStringLiteral("1"));
+
+        // Outside every column (the gap, the margin below): nothing changes, the card is back.
+        const QRect second = f.board()->geometry().column(1);
+        for (const QPoint outside : {QPoint(second.right() + 6, second.center().y()), QPoint(10, 10)}) {
+            f.drag(f.cardAt(0, 0), outside);
+            QCOMPARE(f.cardTitles(0), (QStringList{"셋", "하나"}));
+            QCOMPARE(f.cardTitles(1), QStringList{"둘"});
+            QVERIFY(!f.cardAt(0, 0)->isPlaceholder());
+        }
+        QVERIFY(!f.board()->dragCopy());
+
+        // While dragging: the card's place is the empty box, the copy is 244 px wide, the column under
+        // the pointer is marked.
+        CardItem* dragged = f.cardAt(0, 0);
+        f.drag(dragged, f.inColumn(2), true);
+        QVERIFY(dragged->isPlaceholder());
+        QTRY_COMPARE(dragged->height(), 4 + BoardGeometry::kPlaceholderHeight);
+        QVERIFY(f.board()->dragCopy());
+        QCOMPARE(f.board()->dragCopy()->width(), BoardGeometry::kDragCopyWidth + 16);
+        QVERIFY(f.column(2)->isDropTarget());
+        QVERIFY(!f.column(0)->isDropTarget());
+        keepScreenshot(*f.window, QStringLiteral("board-drag-light"));
+        QTest::mouseRelease(
+            dragged, Qt::LeftButton, Qt::NoModifier,
+            dragged->mapFromGlobal(f.board()->findChild<QWidget*>("boardRow")->mapToGlobal(f.inColumn(2))));
+        QTRY_COMPARE(f.cardTitles(2), QStringList{"셋"});
+        QVERIFY(!f.column(2)->isDropTarget());
+    }
+
+    void deletingCardsAndColumns()
+    {
+        BoardFixture f;
+        f.openBoard({"하나", "둘"});
+        // × deletes at once.
+        CardItem* first = f.cardAt(0, 0);
+        QTest::mouseMove(first, first->rect().center());
+        QTRY_VERIFY(first->closeButton()->isVisible());
+        const QString contentPage = *f.provider->block(first->cardId())->linkedPageId;
+        first->closeButton()->click();
+        QTRY_COMPARE(f.cardTitles(0), QStringList{"둘"});
+        QVERIFY(!f.provider->store().pages.contains(contentPage));
+
+        // The bin asks first; "취소" keeps the column, "삭제" (in red) removes it and its cards.
+        for (const auto& [button, kept] : {std::pair{"confirmCancel", true}, std::pair{"confirmAccept", false}}) {
+            f.column(0)->deleteButton()->click();
+            QPushButton* answer = nullptr;
+            QTRY_VERIFY((answer = f.window->findChild<QPushButton*>(QLatin1String(button))) && answer->isVisible());
+            QCOMPARE(f.window->findChild<QPushButton*>("confirmAccept")->text(), QStringLiteral("삭제"));
+            answer->click();
+            QTRY_COMPARE(f.board()->columnIds().size(), kept ? 3 : 2);
+            flush();
+        }
+        QCOMPARE(f.column(0)->nameField()->text(), QStringLiteral("진행 중"));
+    }
+
+    void cardModal()
+    {
+        BoardFixture f;
+        f.openBoard({"카드"});
+        CardItem* card = f.cardAt(0, 0);
+        QVERIFY(!card->hasNotes());
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QTRY_VERIFY(f.modal());
+        CardModal* modal = f.modal();
+        QTRY_VERIFY(modal->isVisible());
+        QCOMPARE(modal->width(), CardModal::kWidth);
+        QCOMPARE(modal->geometry().top(), 40);
+        QCOMPARE(modal->titleField()->toPlainText(), QStringLiteral("카드"));
+        QVERIFY(modal->findChild<QPushButton*>("cardAddIcon")->isVisible());
+        QVERIFY(modal->blocks()->shownIds().isEmpty());
+        QVERIFY(modal->findChild<QWidget*>("continueWriting")->isVisible());
+        keepScreenshot(*f.window, QStringLiteral("card-modal-light"));
+
+        // An emoji from the picker shows in the modal and on the card.
+        modal->findChild<QPushButton*>("cardAddIcon")->click();
+        QPushButton* tile = nullptr;
+        QTRY_VERIFY((tile = f.window->findChild<QPushButton*>("iconTile")) && tile->isVisible());
+        const QString emoji = tile->text();
+        tile->click();
+        QTRY_COMPARE(f.cardAt(0, 0)->emoji(), emoji);
+        QTRY_VERIFY(modal->findChild<QToolButton*>("cardIcon")->isVisible());
+        QCOMPARE(f.modal(), modal);
+
+        // The title renames the card and its page as it is typed.
+        modal->titleField()->setFocus();
+        modal->titleField()->moveCursor(QTextCursor::End);
+        typeText(modal->titleField(), QStringLiteral(" 이름"));
+        const BlockModel stored = *f.provider->block(card->cardId());
+        QCOMPARE(stored.text, QStringLiteral("카드 이름"));
+        QCOMPARE(f.provider->store().pages.find(*stored.linkedPageId)->title, QStringLiteral("카드 이름"));
+        QTRY_COMPARE(f.cardAt(0, 0)->title(), QStringLiteral("카드 이름"));
+
+        // A block added in the modal gives the card its notes mark; "/" there opens the menu above.
+        modal->findChild<QAbstractButton*>("continueWriting")->click();
+        QTRY_COMPARE(modal->blocks()->shownIds().size(), 1);
+        QTRY_VERIFY(f.cardAt(0, 0)->hasNotes());
+        auto* view = qobject_cast<BlockView*>(modal->blocks()->item(modal->blocks()->shownIds()[0])->view());
+        view->field()->setFocus();
+        typeText(view->field(), QStringLiteral("/"));
+        QTRY_VERIFY(modal->blocks()->slashMenu() && modal->blocks()->slashMenu()->isVisible());
+        SlashMenuWidget* menu = modal->blocks()->slashMenu();
+        const QObjectList stack = f.window->children();
+        QVERIFY(stack.indexOf(menu) > stack.indexOf(modal->parentWidget()));
+        QTest::keyClick(view->field(), Qt::Key_Escape);
+        flush();
+
+        // Deleted from elsewhere: the modal closes itself.
+        f.provider->deleteBoardCard(card->cardId());
+        QTRY_VERIFY(!f.modal());
+    }
+
+    void screenshotsInBothThemes()
+    {
+        if (qEnvironmentVariableIsEmpty("ONDREL_SCREENSHOTS"))
+            QSKIP("screenshots are kept only when ONDREL_SCREENSHOTS names a folder");
+        BoardFixture f;
+        f.start(QStringLiteral("dark"));
+        f.window->resize(1200, 780);
+        f.boardId = f.provider->createPage(PageType::board).id;
+        const auto columns = f.provider->getBoardColumns(f.boardId);
+        for (int i = 0; i < 12; ++i) {
+            const BlockModel c = f.provider->createBoardCard(f.boardId, columns[i % 3].id,
+                                                             QStringLiteral("카드 %1 — 회의 준비와 자료 정리").arg(i));
+            if (i % 4 == 0)
+                f.provider->updateBoardCardEmoji(c.id, QStringLiteral("🚀"));
+            if (i % 3 == 1)
+                f.provider->createBlock(*c.linkedPageId);
+        }
+        QTRY_VERIFY(f.board());
+        QTRY_COMPARE(f.column(0)->cardIds().size(), 4);
+        f.drag(f.cardAt(1, 1), f.inColumn(2), true);
+        keepScreenshot(*f.window, QStringLiteral("board-drag-dark"));
+        QTest::mouseRelease(f.cardAt(1, 1), Qt::LeftButton);
+        flush();
+        showCardModal(f.board(), *f.provider, f.column(0)->cardIds()[1]);
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        keepScreenshot(*f.window, QStringLiteral("card-modal-dark"));
+    }
+};
+
+QTEST_MAIN(TestBoard)
+#include "test_board.moc"
