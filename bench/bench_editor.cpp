@@ -2,6 +2,9 @@
 #include "bench.h"
 
 #include "app_window.h"
+#include "board/board_column.h"
+#include "board/board_content_widget.h"
+#include "board/card_modal.h"
 #include "core/models/block_model.h"
 #include "core/providers/workspace_provider.h"
 #include "memory_store.h"
@@ -223,6 +226,82 @@ int main(int argc, char** argv)
     }
     std::sort(creates.begin(), creates.end());
     std::printf("new page, 2,000-page tree:        %8.2f ms median\n", creates[creates.size() / 2]);
+    // A board of 10 columns of 100 cards, half of them with notes, beside the 2,000-page tree.
+    std::printf("\n== board: 10 columns x 100 cards ==\n");
+    const QString boardId = provider.createPage(PageType::board).id;
+    while (provider.getBoardColumns(boardId).size() < 10)
+        provider.createBoardColumn(boardId);
+    const QList<BlockModel> columns = provider.getBoardColumns(boardId);
+    for (const BlockModel& column : columns)
+        for (int i = 0; i < 100; ++i) {
+            const BlockModel card =
+                provider.createBoardCard(boardId, column.id, QStringLiteral("카드 %1 — 다음 주 회의 준비").arg(i));
+            if (i % 2 == 0)
+                provider.updateBlockText(provider.createBlock(*card.linkedPageId).id, QStringLiteral("메모"));
+        }
+    settle();
+    std::vector<double> boardOpens;
+    for (int i = 0; i < 5; ++i) {
+        provider.navigateToPage(bigId);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        provider.navigateToPage(boardId);
+        settle();
+        window.grab();
+        boardOpens.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(boardOpens.begin(), boardOpens.end());
+    std::printf("open, first screen painted:       %8.2f ms median, %8.2f ms worst\n",
+                boardOpens[boardOpens.size() / 2], boardOpens.back());
+
+    auto* boardView = qobject_cast<BoardContentWidget*>(editor->pageView());
+    const QString openCard = provider.getColumnCards(columns[0].id)[0].id;
+    CardModal* modal = showCardModal(boardView, provider, openCard);
+    settle();
+    modal->titleField()->setFocus();
+    settle();
+    std::vector<double> modalKeys;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+        QApplication::sendEvent(modal->titleField(), &press);
+        settle(); // runs the refreshes and paints what they changed
+        modalKeys.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(modalKeys.begin(), modalKeys.end());
+    std::printf("card modal title keystroke:       %8.2f ms median (the board behind follows)\n",
+                modalKeys[modalKeys.size() / 2]);
+    modal->close();
+    settle();
+
+    if (qEnvironmentVariableIsSet("ONDREL_BENCH_DETAIL")) {
+        QElapsedTimer t;
+        t.start();
+        boardView->refresh();
+        const double r = t.nsecsElapsed() / 1e6;
+        settle();
+        const double s1 = t.nsecsElapsed() / 1e6;
+        window.repaint();
+        const double p1 = t.nsecsElapsed() / 1e6;
+        provider.updateBoardCardTitle(openCard, QStringLiteral("x"));
+        const double u = t.nsecsElapsed() / 1e6;
+        std::printf("  detail: board refresh %.1f, events %.1f, whole repaint %.1f, title operation %.1f ms\n", r,
+                    s1 - r, p1 - s1, u - p1);
+    }
+    std::vector<double> moves;
+    for (int i = 0; i < 10; ++i) {
+        const QString card = provider.getColumnCards(columns[1].id)[0].id;
+        QElapsedTimer t;
+        t.start();
+        provider.moveCard(card, columns[2].id, 0);
+        settle();
+        moves.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(moves.begin(), moves.end());
+    std::printf("move a card between columns:      %8.2f ms median\n", moves[moves.size() / 2]);
+
     provider.dispose();
     return 0;
 }

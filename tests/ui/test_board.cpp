@@ -411,7 +411,9 @@ private slots:
         }
         QTRY_VERIFY(f.board());
         QTRY_COMPARE(f.column(0)->cardIds().size(), 4);
+        flush();
         f.drag(f.cardAt(1, 1), f.inColumn(2), true);
+        QTRY_COMPARE(f.cardAt(1, 1)->height(), 4 + BoardGeometry::kPlaceholderHeight);
         keepScreenshot(*f.window, QStringLiteral("board-drag-dark"));
         QTest::mouseRelease(f.cardAt(1, 1), Qt::LeftButton);
         flush();

@@ -102,6 +102,13 @@ const std::optional<QString>& StoredBlock::searchText() const
     return *m_searchText;
 }
 
+const BlockModel& StoredBlock::model() const
+{
+    if (!m_model)
+        m_model = BlockModel::fromJson(m_json);
+    return *m_model;
+}
+
 const std::optional<QString>& StoredBlock::searchTextLowered() const
 {
     if (!m_searchTextLowered) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "block_model.h"
 #include "json_support.h"
 #include "local_date_time.h"
 #include "ordered_map.h"
@@ -55,6 +56,9 @@ public:
     const std::optional<QString>& searchText() const;
     // The same text lower-cased, for search; made once per object.
     const std::optional<QString>& searchTextLowered() const;
+    // The block as a record, decoded once per object; throws DocumentError (every time) when the
+    // object cannot be read as a block.
+    const BlockModel& model() const;
 
     bool operator==(const StoredBlock& other) const { return m_json == other.m_json; }
 
@@ -64,12 +68,14 @@ private:
         m_encoded.clear();
         m_searchText.reset();
         m_searchTextLowered.reset();
+        m_model.reset();
     }
 
     Json m_json;
     mutable std::string m_encoded;
     mutable std::optional<std::optional<QString>> m_searchText;
     mutable std::optional<std::optional<QString>> m_searchTextLowered;
+    mutable std::optional<BlockModel> m_model;
 };
 
 // The whole workspace document. Pages are decoded records changed in place; blocks and schedules are

@@ -62,7 +62,7 @@ std::optional<BlockModel> WorkspaceProvider::block(const QString& blockId) const
     const StoredBlock* stored = m_store.blocks.find(blockId);
     if (!stored)
         return std::nullopt;
-    return BlockModel::fromJson(stored->json());
+    return stored->model();
 }
 
 void WorkspaceProvider::commit(const Change& change)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace ondrel {
 
@@ -50,25 +51,42 @@ QString shownTitle(const QString& title)
 } // namespace
 
 CardItem::CardItem(BoardContentWidget* board, const QString& cardId, QWidget* parent)
-    : QAbstractButton(parent), m_board(board), m_cardId(cardId), m_close(new QToolButton(this))
+    : QAbstractButton(parent), m_board(board), m_cardId(cardId)
 {
     setObjectName(QStringLiteral("boardCard"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_close->setObjectName(QStringLiteral("cardDelete"));
-    m_close->setToolTip(QStringLiteral("카드 삭제"));
-    m_close->setAutoRaise(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setFixedSize(18, 18);
-    m_close->setIconSize(QSize(12, 12));
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    m_close->hide();
-    connect(m_close, &QToolButton::clicked, this, &CardItem::deleteRequested);
-    followTheme(this, [this](const AppTheme& theme) {
+}
+
+QToolButton* CardItem::closeButton()
+{
+    // Made on the first hover: a board of a thousand cards would otherwise make a thousand of them.
+    if (!m_close) {
+        m_close = new QToolButton(this);
+        m_close->setObjectName(QStringLiteral("cardDelete"));
+        m_close->setToolTip(QStringLiteral("카드 삭제"));
+        m_close->setAutoRaise(true);
+        m_close->setCursor(Qt::PointingHandCursor);
+        m_close->setFixedSize(18, 18);
+        m_close->setIconSize(QSize(12, 12));
+        m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        m_close->hide();
+        connect(m_close, &QToolButton::clicked, this, &CardItem::deleteRequested);
+        placeCloseButton();
+    }
+    const AppTheme theme = AppTheme::of(this);
+    if (m_closeDark != theme.dark || m_close->icon().isNull()) {
+        m_closeDark = theme.dark;
         m_close->setIcon(glyphIcon(Glyph::close, 12, theme.secondaryText));
-        QAbstractButton::update();
-    });
+    }
+    return m_close;
+}
+
+void CardItem::placeCloseButton()
+{
+    if (m_close)
+        m_close->move(width() - kCardSide - kCardInner - m_close->width() + 4, titleRect(width()).top() - 1);
 }
 
 void CardItem::update(const BlockModel& card, bool hasNotes)
@@ -79,6 +97,8 @@ void CardItem::update(const BlockModel& card, bool hasNotes)
     m_title = card.text;
     m_emoji = emoji;
     m_hasNotes = hasNotes;
+    m_titleWidth = -1;
+    placeCloseButton();
     setText(shownTitle(m_title));
     setAccessibleName(shownTitle(m_title));
     updateGeometry();
@@ -88,7 +108,8 @@ void CardItem::update(const BlockModel& card, bool hasNotes)
 void CardItem::setPlaceholder(bool placeholder)
 {
     m_placeholder = placeholder;
-    m_close->setVisible(!placeholder && m_hovered);
+    if (m_close)
+        m_close->setVisible(!placeholder && m_hovered);
     updateGeometry();
     QAbstractButton::update();
 }
@@ -100,22 +121,30 @@ QRect CardItem::box() const
 
 QRect CardItem::titleRect(int width) const
 {
+    // Wrapping the title is the costly part of laying out and painting a column: it is done once per
+    // width and text, and painted from the prepared text.
+    if (width == m_titleWidth)
+        return m_titleRect;
+    static const QFont font = appFont(13, QFont::Medium);
     const int left = kCardSide + kCardInner;
     const int top = kCardTop + kCardInner + (m_emoji.isEmpty() ? 0 : QFontMetrics(emojiFont(18)).height() + 4);
     // The × takes 4 px beside the title and its own width while shown; room is kept for it always so
     // the title does not rewrap on hover.
     const int w = std::max(10, width - 2 * (kCardSide + kCardInner) - 22);
-    const QRect bounds = QFontMetrics(appFont(13, QFont::Medium))
-                             .boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, shownTitle(m_title));
-    return {left, top, w, bounds.height()};
+    m_titleText.setText(QString(shownTitle(m_title)).replace(QLatin1Char('\n'), QChar::LineSeparator));
+    m_titleText.setTextFormat(Qt::PlainText);
+    m_titleText.setTextWidth(w);
+    m_titleText.prepare(QTransform(), font);
+    m_titleWidth = width;
+    m_titleRect = QRect(left, top, w, qCeil(m_titleText.size().height()));
+    return m_titleRect;
 }
 
 int CardItem::heightForWidth(int width) const
 {
     if (m_placeholder)
         return kCardTop + BoardGeometry::kPlaceholderHeight;
-    const QRect title = titleRect(width);
-    return title.bottom() + 1 + (m_hasNotes ? 6 + 14 : 0) + kCardInner;
+    return titleRect(width).bottom() + 1 + (m_hasNotes ? 6 + 14 : 0) + kCardInner;
 }
 
 QSize CardItem::sizeHint() const
@@ -186,7 +215,7 @@ void CardItem::paintEvent(QPaintEvent*)
     const QRect title = titleRect(width());
     p.setFont(appFont(13, QFont::Medium));
     p.setPen(m_title.isEmpty() ? colors.faint : theme.primaryText);
-    p.drawText(title, Qt::TextWordWrap, shownTitle(m_title));
+    p.drawStaticText(title.topLeft(), m_titleText);
     if (m_hasNotes) {
         // Three short lines: the card has notes.
         p.setPen(QPen(colors.grey, 1.2));
@@ -200,21 +229,21 @@ void CardItem::paintEvent(QPaintEvent*)
 void CardItem::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
-    const QRect title = titleRect(width());
-    m_close->move(width() - kCardSide - kCardInner - m_close->width() + 4, title.top() - 1);
+    placeCloseButton();
 }
 
 void CardItem::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
-    m_close->setVisible(!m_placeholder);
+    closeButton()->setVisible(!m_placeholder);
     QAbstractButton::enterEvent(event);
 }
 
 void CardItem::leaveEvent(QEvent* event)
 {
     m_hovered = false;
-    m_close->hide();
+    if (m_close)
+        m_close->hide();
     QAbstractButton::leaveEvent(event);
 }
 
@@ -399,7 +428,8 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     });
 }
 
-void BoardColumn::update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes)
+bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes,
+                         int& budget)
 {
     // A name being typed stays as typed (every keystroke is stored already); otherwise the field
     // shows what the document holds, also after an import or an edit from elsewhere.
@@ -414,7 +444,8 @@ void BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
         m_cardIds << c.id;
         byId.insert(c.id, &c);
     }
-    m_cards->reconcile(
+    const qsizetype missing = m_cards->missing(m_cardIds);
+    const bool complete = m_cards->reconcile(
         m_cardIds,
         [this](const QString& id) {
             auto* item = new CardItem(m_board, id, this);
@@ -425,7 +456,10 @@ void BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
         [&](CardItem* item, const QString& id, bool) {
             const BlockModel& c = *byId.value(id);
             item->update(c, c.linkedPageId && pagesWithNotes.contains(*c.linkedPageId));
-        });
+        },
+        budget);
+    budget -= static_cast<int>(missing - m_cards->missing(m_cardIds));
+    return complete;
 }
 
 void BoardColumn::setDropTarget(bool target)

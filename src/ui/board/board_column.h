@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QStaticText>
 
 #include <memory>
 
@@ -34,7 +35,8 @@ public:
     // While dragged, the card's place shows an empty box.
     void setPlaceholder(bool placeholder);
     bool isPlaceholder() const { return m_placeholder; }
-    QToolButton* closeButton() const { return m_close; }
+    // The × shown on hover.
+    QToolButton* closeButton();
     // The picture the pointer carries while the card is dragged.
     QPixmap dragPicture() const;
 
@@ -57,6 +59,7 @@ protected:
 private:
     QRect box() const;
     QRect titleRect(int width) const;
+    void placeCloseButton();
 
     BoardContentWidget* m_board;
     QString m_cardId;
@@ -67,7 +70,11 @@ private:
     bool m_placeholder = false;
     bool m_dragging = false;
     QPoint m_pressPos;
-    QToolButton* m_close;
+    QToolButton* m_close = nullptr;
+    bool m_closeDark = false;
+    mutable int m_titleWidth = -1; // the card width the title was laid out for
+    mutable QRect m_titleRect;
+    mutable QStaticText m_titleText;
 };
 
 // One column of a board: the name field, the card count and the bin; the cards; then "카드 추가" or
@@ -79,7 +86,10 @@ public:
     BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board, const QString& columnId, QWidget* parent);
     const QString& columnId() const { return m_columnId; }
     // Shows the column as stored; a name being typed in stays as typed.
-    void update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes);
+    // At most `budget` card widgets are made (the budget is lowered by what was made): false when some
+    // are still to be made, on a later pass.
+    bool update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes,
+                int& budget);
     void setDropTarget(bool target);
     bool isDropTarget() const { return m_dropTarget; }
     void showNewCardInput(bool open, const QString& text);

@@ -74,7 +74,7 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     row->setSpacing(BoardGeometry::kColumnGap);
     row->addWidget(m_addColumn, 0, Qt::AlignTop);
     row->addStretch(1);
-    m_columns = std::make_unique<KeyedWidgets<BoardColumn>>(row);
+    m_columns = std::make_unique<KeyedWidgets<BoardColumn>>(row, 0, Qt::AlignTop);
     m_scroll->setWidget(m_row);
     m_row->setAutoFillBackground(false);
     connect(m_addColumn, &QAbstractButton::clicked, this, [this] { m_provider.createBoardColumn(m_pageId); });
@@ -138,15 +138,23 @@ void BoardContentWidget::refresh()
     QHash<QString, const BlockModel*> byId;
     for (const BlockModel& c : columns)
         byId.insert(c.id, &c);
-    auto* row = static_cast<QHBoxLayout*>(m_row->layout());
+    // A large board opens a screenful at a time: at most kCardsPerTurn cards are made in one turn of
+    // the event loop, the top ones of every column first, and the rest on the next turns.
+    constexpr int kCardsPerTurn = 80;
+    const int share = std::max<int>(8, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
+    int budget = kCardsPerTurn;
+    bool complete = true;
     m_columns->reconcile(
         m_columnIds, [this](const QString& id) { return new BoardColumn(m_provider, this, id, m_row); },
         [&](BoardColumn* column, const QString& id, bool) {
-            column->update(*byId.value(id), cards.value(id), withNotes);
+            int allowed = std::min(share, budget);
+            const int before = allowed;
+            complete = column->update(*byId.value(id), cards.value(id), withNotes, allowed) && complete;
+            budget -= before - allowed;
             column->showNewCardInput(id == m_addingColumnId, m_newCardText);
         });
-    for (BoardColumn* column : m_columns->widgets())
-        row->setAlignment(column, Qt::AlignTop);
+    if (!complete)
+        m_refresh.schedule();
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
 }

@@ -14,11 +14,15 @@ namespace ondrel {
 // Keeps the widgets of a box layout in step with a list of keys, in the list's order: the widget of a
 // key that stays is kept (with its focus, caret and state), one is made for a new key, and the
 // widgets of keys that went are removed. A key listed twice gets one widget, at its first place.
-// The layout may hold other items before the keyed ones (`first` of them).
+// The layout may hold other items before the keyed ones (`first` of them); the widgets are placed
+// with `alignment` in the layout.
 template <typename W> class KeyedWidgets
 {
 public:
-    explicit KeyedWidgets(QBoxLayout* layout, int first = 0) : m_layout(layout), m_first(first) {}
+    explicit KeyedWidgets(QBoxLayout* layout, int first = 0, Qt::Alignment alignment = {})
+        : m_layout(layout), m_first(first), m_alignment(alignment)
+    {
+    }
 
     // make(key) returns a new widget; update(widget, key, isNew) brings a kept or new one up to date.
     // At most `maxNew` widgets are made in one call, the next ones on a later call: returns whether
@@ -59,7 +63,7 @@ public:
             QLayoutItem* item = at < m_layout->count() ? m_layout->itemAt(at) : nullptr;
             if (!item || item->widget() != w) {
                 m_layout->removeWidget(w);
-                m_layout->insertWidget(at, w);
+                m_layout->insertWidget(at, w, 0, m_alignment);
             }
             if (w->isHidden())
                 w->show();
@@ -102,6 +106,7 @@ private:
 
     QBoxLayout* m_layout;
     int m_first;
+    Qt::Alignment m_alignment;
     QHash<QString, W*> m_widgets;
 };
 
