@@ -354,6 +354,14 @@ private slots:
         QVERIFY(modal->findChild<QWidget*>("continueWriting")->isVisible());
         keepScreenshot(*f.window, QStringLiteral("card-modal-light"));
 
+        // Esc closes it; Enter on a focused card opens it again.
+        QTest::keyClick(modal->titleField(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.modal());
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Return);
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        modal = f.modal();
+
         // An emoji from the picker shows in the modal and on the card.
         modal->findChild<QPushButton*>("cardAddIcon")->click();
         QPushButton* tile = nullptr;

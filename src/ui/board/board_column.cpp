@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -230,6 +231,14 @@ void CardItem::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
     placeCloseButton();
+}
+
+void CardItem::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        click();
+    else
+        QAbstractButton::keyPressEvent(event);
 }
 
 void CardItem::enterEvent(QEnterEvent* event)
