@@ -52,7 +52,9 @@ private slots:
             QVERIFY(loaded.wait(5000));
             QVERIFY(!p->isLoading());
             QCOMPARE(p->currentPage()->title, QStringLiteral("시작하기"));
-            QTest::qWait(WorkspaceProvider::kAutoSaveDelayMs + 200);
+            // Nothing is due: no save waits on the timer, none is under way.
+            QVERIFY(!p->hasPendingAutoSave());
+            QVERIFY(!p->isSaving());
             p->storage().waitForWrites();
         }
         {
@@ -88,14 +90,24 @@ private slots:
         QSignalSpy changed(p.get(), &WorkspaceProvider::changed);
         QList<bool> savingStates;
         connect(p.get(), &WorkspaceProvider::changed, this, [&] { savingStates << p->isSaving(); });
-        for (int i = 0; i < 10; ++i) {
-            p->updateWorkspaceName(QStringLiteral("name %1").arg(i));
-            QTest::qWait(100);
-        }
+        // A change every 100 ms: the burst outlasts the save delay, which each change starts again.
+        int made = 0;
+        std::size_t writtenDuringBurst = 0;
+        QTimer pace;
+        pace.setInterval(100);
+        connect(&pace, &QTimer::timeout, this, [&] {
+            writtenDuringBurst += state->writeCount();
+            p->updateWorkspaceName(QStringLiteral("name %1").arg(made));
+            if (++made == 10)
+                pace.stop();
+        });
+        pace.start();
+        QTRY_COMPARE(made, 10);
+        QCOMPARE(writtenDuringBurst, std::size_t(0));
         QCOMPARE(state->writeCount(), std::size_t(0));
         QTRY_COMPARE_WITH_TIMEOUT(state->writeCount(), std::size_t(1), 3000);
         QTRY_VERIFY(!p->isSaving());
-        QTest::qWait(800);
+        QVERIFY(!p->hasPendingAutoSave()); // nothing more is due
         QCOMPARE(state->writeCount(), std::size_t(1));
         QCOMPARE(decodeWorkspace(state->writes.back()).workspaceName, QStringLiteral("name 9"));
         QCOMPARE(savingStates.count(true), 1); // Saving once, then Saved
@@ -112,7 +124,7 @@ private slots:
         QVERIFY(!p->hasPendingAutoSave());
         QVERIFY(p->isSaving());
         QTRY_VERIFY(!p->isSaving());
-        QTest::qWait(WorkspaceProvider::kAutoSaveDelayMs + 200);
+        QVERIFY(!p->hasPendingAutoSave()); // the cancelled save does not come back
         QCOMPARE(state->writeCount(), std::size_t(1));
         QCOMPARE(decodeWorkspace(state->writes[0]).settings.theme, QStringLiteral("dark"));
     }
