@@ -630,6 +630,32 @@ private slots:
         QVERIFY(scroll->viewport()->rect().intersects(QRect(more->mapTo(scroll->viewport(), QPoint()), more->size())));
     }
 
+    // A dialog closed without an answer gives the keyboard back to the block it was opened from.
+    void dialogsGiveTheFocusBack_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("search") << int(Qt::Key_P) << "searchPanel";
+        QTest::newRow("new page") << int(Qt::Key_N) << "pageTypeDialog";
+    }
+    void dialogsGiveTheFocusBack()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, dialog);
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("first"), QStringLiteral("second")});
+        BlockTextEdit* second = f.field(1);
+        second->setFocus();
+        QTRY_VERIFY(second->hasFocus());
+        f.key(key, Qt::ControlModifier);
+        QTRY_VERIFY(f.find(dialog));
+        QVERIFY(!second->hasFocus());
+        f.key(Qt::Key_Escape);
+        QTRY_VERIFY(!f.find(dialog));
+        QVERIFY(second->hasFocus());
+    }
+
     // The window's shortcuts answer after any sequence of dialogs and page switches, without a click.
     void shortcutsSurviveDialogsAndPageSwitches()
     {
