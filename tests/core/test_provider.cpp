@@ -74,9 +74,10 @@ private slots:
         p.reset();
 
         SqlitePreferenceStore prefs(path);
-        const std::string text = *prefs.get(kWorkspaceKey);
-        QCOMPARE(dumpJson(parseJson(text)), text); // compact
-        const WorkspaceStore stored = decodeWorkspace(text);
+        const std::optional<std::string> text = prefs.get(kWorkspaceKey);
+        QVERIFY(text);                               // the automatic save wrote it
+        QCOMPARE(dumpJson(parseJson(*text)), *text); // compact
+        const WorkspaceStore stored = decodeWorkspace(*text);
         QCOMPARE(stored.workspaceName, QStringLiteral("팀 노트"));
         QCOMPARE(stored.lastSyncedAt, synced);
         QCOMPARE(stored, inMemory);
@@ -89,7 +90,10 @@ private slots:
         auto p = loadedProvider(state);
         QSignalSpy changed(p.get(), &WorkspaceProvider::changed);
         QList<bool> savingStates;
-        connect(p.get(), &WorkspaceProvider::changed, this, [&] { savingStates << p->isSaving(); });
+        // Goes before the list does: a failed check leaves a save pending, which the provider's
+        // destructor writes and announces.
+        QObject listening;
+        connect(p.get(), &WorkspaceProvider::changed, &listening, [&] { savingStates << p->isSaving(); });
         // A change every 100 ms: the burst outlasts the save delay, which each change starts again.
         int made = 0;
         std::size_t writtenDuringBurst = 0;
