@@ -52,7 +52,9 @@ private slots:
             QVERIFY(loaded.wait(5000));
             QVERIFY(!p->isLoading());
             QCOMPARE(p->currentPage()->title, QStringLiteral("시작하기"));
-            QTest::qWait(WorkspaceProvider::kAutoSaveDelayMs + 200);
+            // Nothing is due: no save waits on the timer, none is under way.
+            QVERIFY(!p->hasPendingAutoSave());
+            QVERIFY(!p->isSaving());
             p->storage().waitForWrites();
         }
         {
@@ -72,9 +74,10 @@ private slots:
         p.reset();
 
         SqlitePreferenceStore prefs(path);
-        const std::string text = *prefs.get(kWorkspaceKey);
-        QCOMPARE(dumpJson(parseJson(text)), text); // compact
-        const WorkspaceStore stored = decodeWorkspace(text);
+        const std::optional<std::string> text = prefs.get(kWorkspaceKey);
+        QVERIFY(text);                               // the automatic save wrote it
+        QCOMPARE(dumpJson(parseJson(*text)), *text); // compact
+        const WorkspaceStore stored = decodeWorkspace(*text);
         QCOMPARE(stored.workspaceName, QStringLiteral("팀 노트"));
         QCOMPARE(stored.lastSyncedAt, synced);
         QCOMPARE(stored, inMemory);
@@ -87,15 +90,28 @@ private slots:
         auto p = loadedProvider(state);
         QSignalSpy changed(p.get(), &WorkspaceProvider::changed);
         QList<bool> savingStates;
-        connect(p.get(), &WorkspaceProvider::saveStateChanged, this, [&] { savingStates << p->isSaving(); });
-        for (int i = 0; i < 10; ++i) {
-            p->updateWorkspaceName(QStringLiteral("name %1").arg(i));
-            QTest::qWait(100);
-        }
+        // Goes before the list does: a failed check leaves a save pending, which the provider's
+        // destructor writes and announces.
+        QObject listening;
+        connect(p.get(), &WorkspaceProvider::saveStateChanged, &listening, [&] { savingStates << p->isSaving(); });
+        // A change every 100 ms: the burst outlasts the save delay, which each change starts again.
+        int made = 0;
+        std::size_t writtenDuringBurst = 0;
+        QTimer pace;
+        pace.setInterval(100);
+        connect(&pace, &QTimer::timeout, this, [&] {
+            writtenDuringBurst += state->writeCount();
+            p->updateWorkspaceName(QStringLiteral("name %1").arg(made));
+            if (++made == 10)
+                pace.stop();
+        });
+        pace.start();
+        QTRY_COMPARE(made, 10);
+        QCOMPARE(writtenDuringBurst, std::size_t(0));
         QCOMPARE(state->writeCount(), std::size_t(0));
         QTRY_COMPARE_WITH_TIMEOUT(state->writeCount(), std::size_t(1), 3000);
         QTRY_VERIFY(!p->isSaving());
-        QTest::qWait(800);
+        QVERIFY(!p->hasPendingAutoSave()); // nothing more is due
         QCOMPARE(state->writeCount(), std::size_t(1));
         QCOMPARE(decodeWorkspace(state->writes.back()).workspaceName, QStringLiteral("name 9"));
         QCOMPARE(savingStates.count(true), 1); // Saving once, then Saved
@@ -112,7 +128,7 @@ private slots:
         QVERIFY(!p->hasPendingAutoSave());
         QVERIFY(p->isSaving());
         QTRY_VERIFY(!p->isSaving());
-        QTest::qWait(WorkspaceProvider::kAutoSaveDelayMs + 200);
+        QVERIFY(!p->hasPendingAutoSave()); // the cancelled save does not come back
         QCOMPARE(state->writeCount(), std::size_t(1));
         QCOMPARE(decodeWorkspace(state->writes[0]).settings.theme, QStringLiteral("dark"));
     }

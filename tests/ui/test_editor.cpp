@@ -38,7 +38,9 @@ struct EditorFixture : UiFixture
             provider->updateBlockText(after, t);
         }
         provider->navigateToPage(page);
-        settle(60);
+        const bool shown = QTest::qWaitFor([&] { return blocks()->shownIds() == provider->currentPage()->blockIds; });
+        QTest::qVerify(shown, "blocks()->shownIds() == blockIds", "the editor shows the new page", __FILE__, __LINE__);
+        flush(); // and the layout the new rows asked for
         return page;
     }
     BlockTextEdit* field(int index) const
@@ -64,7 +66,7 @@ struct EditorFixture : UiFixture
     void type(QWidget* w, const QString& text) const
     {
         typeText(w, text);
-        settle();
+        flush();
     }
 };
 
@@ -148,8 +150,7 @@ private slots:
         const QString project = f.provider->store().rootPageIds[1];
         const QString note = f.provider->store().pages.find(project)->children[0];
         f.provider->navigateToPage(note);
-        f.settle(60);
-        QCOMPARE(f.editor()->breadcrumb(), (QStringList{"📁 프로젝트", "📝 노트"}));
+        QTRY_COMPARE(f.editor()->breadcrumb(), (QStringList{"📁 프로젝트", "📝 노트"}));
         f.click(f.window->findChildren<QAbstractButton*>(QStringLiteral("crumb")).value(0));
         QCOMPARE(f.provider->currentPageId(), project);
 
@@ -164,26 +165,24 @@ private slots:
         g.state = f.state;
         g.start();
         g.provider->navigateToPage(bare);
-        g.settle(60);
-        QCOMPARE(g.editor()->breadcrumb(), QStringList{" 제목 없음"});
+        QTRY_COMPARE(g.editor()->breadcrumb(), QStringList{" 제목 없음"});
         QVERIFY(!g.find(QStringLiteral("pageIconButton"))->isVisible());
         g.provider->navigateToPage(note);
-        g.settle(60);
-        QCOMPARE(g.editor()->breadcrumb(), QStringList{"📝 노트"});
+        QTRY_COMPARE(g.editor()->breadcrumb(), QStringList{"📝 노트"});
 
         // Each kind gets its layout; the design layout has no title.
         for (const auto& [type, layout] : {std::pair{PageType::board, EditorScreen::Layout::pane},
                                            std::pair{PageType::erd, EditorScreen::Layout::pane},
                                            std::pair{PageType::design, EditorScreen::Layout::design}}) {
             g.provider->createPage(type);
-            g.settle(60);
+            g.flush(); // the refresh runs: board and ERD pages share a layout, so there is nothing new to await
             QCOMPARE(g.editor()->layoutShown(), layout);
             QCOMPARE(g.editor()->titleField()->isVisible(), layout != EditorScreen::Layout::design);
         }
         // Back on a note page after the others, the title still stands above the blocks.
         g.provider->navigateToPage(g.provider->store().rootPageIds[0]);
-        g.settle(60);
-        QCOMPARE(g.editor()->layoutShown(), EditorScreen::Layout::note);
+        QTRY_COMPARE(g.editor()->layoutShown(), EditorScreen::Layout::note);
+        g.flush(); // the title's move into the note column is laid out
         QVERIFY(g.editor()->titleField()->mapTo(g.window.get(), QPoint()).y() <
                 g.editor()->blockEditor()->mapTo(g.window.get(), QPoint()).y());
     }
@@ -194,8 +193,7 @@ private slots:
         f.start();
         for (const PageModel& p : f.provider->rootPages())
             f.provider->archivePage(p.id);
-        f.settle(60);
-        QCOMPARE(f.editor()->layoutShown(), EditorScreen::Layout::empty);
+        QTRY_COMPARE(f.editor()->layoutShown(), EditorScreen::Layout::empty);
         QVERIFY(!f.find(QStringLiteral("favoriteButton"))->isVisible());
         keepScreenshot(*f.window, QStringLiteral("editor-empty-light"));
         f.click(f.find(QStringLiteral("emptyCreate")));
@@ -203,7 +201,7 @@ private slots:
         f.click(f.find(QStringLiteral("pageType_note")));
         const QString root = f.provider->currentPageId();
         QVERIFY(f.provider->store().rootPageIds.contains(root));
-        f.settle(60);
+        QTRY_VERIFY(f.find(QStringLiteral("newChildButton"))->isVisible());
         // The top bar's plus makes a child of the current page; cancelling makes nothing.
         f.click(f.find(QStringLiteral("newChildButton")));
         QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
@@ -214,7 +212,7 @@ private slots:
         f.click(f.find(QStringLiteral("pageType_board")));
         QCOMPARE(f.provider->currentPage()->parentId, root);
         // The favourite star.
-        f.settle(60);
+        QTRY_COMPARE(f.editor()->layoutShown(), EditorScreen::Layout::pane);
         f.click(f.find(QStringLiteral("favoriteButton")));
         QVERIFY(f.provider->currentPage()->isFavorite);
         QTRY_COMPARE(f.find(QStringLiteral("favoriteButton"))->toolTip(), QStringLiteral("즐겨찾기 해제"));
@@ -234,7 +232,6 @@ private slots:
         c.setPosition(1);
         title->setTextCursor(c);
         f.type(title, QStringLiteral("X"));
-        f.settle(60); // refreshes ran
         QCOMPARE(title->toPlainText(), QStringLiteral("회X의록"));
         QCOMPARE(title->textCursor().position(), 2);
         QVERIFY(title->hasFocus());
@@ -273,7 +270,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
-        f.settle();
+        f.flush();
         QCOMPARE(f.texts(), (QStringList{"first", "two", "three!"}));
     }
 
@@ -288,17 +285,17 @@ private slots:
         c.setPosition(1); // Enter mid-text does not split
         first->setTextCursor(c);
         QTest::keyClick(first, Qt::Key_Return);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.texts(), (QStringList{"첫째", "", "둘째"}));
         QTRY_VERIFY(f.field(1) && f.field(1)->hasFocus());
 
         // A held Enter makes one block; Shift+Enter is a line break.
         QTest::keyEvent(QTest::Press, f.field(1), Qt::Key_Return, Qt::NoModifier);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.texts().size(), 4);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(f.field(2), &repeat);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.texts().size(), 4);
         f.type(f.field(2), QStringLiteral("a"));
         QTest::keyClick(f.field(2), Qt::Key_Return, Qt::ShiftModifier);
@@ -307,18 +304,18 @@ private slots:
 
         // Backspace in an empty block deletes it and focuses the one above.
         QTest::keyClick(f.field(1), Qt::Key_Backspace);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.texts(), (QStringList{"첫째", "a\nb", "둘째"}));
         QTRY_VERIFY(f.field(0)->hasFocus());
         // In a non-empty block Backspace deletes a character only.
         QTest::keyClick(f.field(0), Qt::Key_End);
         QTest::keyClick(f.field(0), Qt::Key_Backspace);
-        f.settle();
+        f.flush();
         QCOMPARE(f.texts()[0], QStringLiteral("첫"));
         // The only block of a page is never deleted this way.
         const QString lone = f.notePage({QString()});
         QTest::keyClick(f.field(0), Qt::Key_Backspace);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.provider->store().pages.find(lone)->blockIds.size(), 1);
         Q_UNUSED(page);
     }
@@ -333,7 +330,7 @@ private slots:
             field->setFocus();
             field->moveCursor(move);
             QTest::keyClick(field, Qt::Key_Return);
-            f.settle(60);
+            f.flush();
         }
         QCOMPARE(f.texts(), (QStringList{"abc", "", ""}));
 
@@ -343,12 +340,12 @@ private slots:
         QInputMethodEvent composing(QStringLiteral("가"), {});
         QApplication::sendEvent(empty, &composing);
         QTest::keyClick(empty, Qt::Key_Backspace);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.texts(), (QStringList{"abc", "가", ""}));
         QInputMethodEvent composingAgain(QStringLiteral("나"), {});
         QApplication::sendEvent(empty, &composingAgain);
         QTest::keyClick(empty, Qt::Key_Return);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.texts(), (QStringList{"abc", "가나", ""}));
     }
 
@@ -361,13 +358,25 @@ private slots:
         const std::size_t before = f.state->writeCount();
         BlockTextEdit* field = f.field(0);
         field->setFocus();
-        for (const char* key : {"h", "e", "l", "l", "o"}) {
-            f.type(field, QString::fromLatin1(key));
-            QTest::qWait(100);
-        }
-        QCOMPARE(f.state->writeCount(), before); // still typing: nothing written
+        // A key every 200 ms: the typing outlasts the save delay, which each keystroke starts again.
+        const QString word = QStringLiteral("hello");
+        int typed = 0;
+        std::size_t writtenWhileTyping = 0;
+        QTimer typist;
+        typist.setInterval(200);
+        connect(&typist, &QTimer::timeout, this, [&] {
+            writtenWhileTyping += f.state->writeCount() - before;
+            typeText(field, word.mid(typed, 1));
+            if (++typed == word.size())
+                typist.stop();
+        });
+        typist.start();
+        QTRY_COMPARE(typed, word.size());
+        QCOMPARE(writtenWhileTyping, std::size_t(0)); // still typing: nothing written
+        QCOMPARE(f.state->writeCount(), before);
         QTRY_COMPARE_WITH_TIMEOUT(f.state->writeCount(), before + 1, 3000);
-        QTest::qWait(700);
+        // Nothing more is due: no save waits on the timer, none is under way.
+        QTRY_VERIFY(!f.provider->hasPendingAutoSave() && !f.provider->isSaving());
         QCOMPARE(f.state->writeCount(), before + 1);
         QVERIFY(f.state->writes.back().find("\"text\":\"hello\"") != std::string::npos);
     }
@@ -439,7 +448,7 @@ private slots:
         const QImage shown = f.field(1)->grab().toImage();
         f.field(1)->setFocus();
         f.field(1)->clearFocus();
-        f.settle();
+        f.flush();
         QCOMPARE(shown, f.field(1)->grab().toImage()); // the same field without any caret
     }
 
@@ -451,7 +460,6 @@ private slots:
         f.notePage({QStringLiteral("one\ntwo\nthree"), QStringLiteral("a\nb")});
         const QString code = f.provider->currentPage()->blockIds[1];
         f.provider->convertBlockType(code, BlockType::code);
-        f.settle(60);
         QTRY_VERIFY(qobject_cast<BlockView*>(f.blocks()->item(code)->view())->type() == BlockType::code);
         QCOMPARE(qRound(f.field(0)->document()->size().height()), qRound(3 * 15 * 1.65));
         QCOMPARE(qRound(f.field(1)->document()->size().height()), qRound(2 * 13 * 1.6));
@@ -467,7 +475,7 @@ private slots:
         const QString id = f.provider->currentPageId();
         f.provider->updatePageIcon(id, QStringLiteral("❤️"));
         f.provider->updatePageTitle(id, QStringLiteral("첫 줄\n둘째 줄\r\n셋째"));
-        f.settle(60);
+        QTRY_COMPARE(f.editor()->breadcrumb(), QStringList{QStringLiteral("❤️ 첫 줄 둘째 줄  셋째")});
         const auto hasRed = [](QWidget* w) {
             const QImage img = w->grab().toImage();
             for (int y = 0; y < img.height(); ++y)
@@ -478,21 +486,26 @@ private slots:
                 }
             return false;
         };
-        QWidget* row = nullptr;
-        for (QWidget* r : f.findAll(QStringLiteral("pageRow")))
-            if (r->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().startsWith(QStringLiteral("첫 줄")))
-                row = r;
-        QVERIFY(row);
+        const auto titledRow = [&] {
+            QWidget* row = nullptr;
+            for (QWidget* r : f.findAll(QStringLiteral("pageRow")))
+                if (r->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().startsWith(QStringLiteral("첫 줄")))
+                    row = r;
+            return row;
+        };
+        QTRY_VERIFY(titledRow());
+        f.flush(); // the bar and the row are laid out with their new texts
+        QWidget* row = titledRow();
         QVERIFY(hasRed(row->findChild<QLabel*>(QStringLiteral("pageIcon"))));
         QVERIFY(hasRed(f.find(QStringLiteral("pageIconButton"))));
         QVERIFY(hasRed(f.find(QStringLiteral("breadcrumb"))));
         QVERIFY(!row->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().contains(QLatin1Char('\n')));
-        QCOMPARE(f.editor()->breadcrumb(), QStringList{QStringLiteral("❤️ 첫 줄 둘째 줄  셋째")});
         QWidget* crumbs = f.find(QStringLiteral("breadcrumb"));
         QVERIFY(f.find(QStringLiteral("crumb"))->height() <= 30);
         // A long title is cut to the bar, not wrapped.
         f.provider->updatePageTitle(id, QString(300, QLatin1Char('x')));
-        f.settle(60);
+        QTRY_COMPARE(f.editor()->breadcrumb(), QStringList{QStringLiteral("❤️ ") + QString(300, QLatin1Char('x'))});
+        f.flush(); // the bar is laid out with it
         QVERIFY(crumbs->geometry().right() < f.find(QStringLiteral("favoriteButton"))->geometry().left());
         keepScreenshot(*f.window, QStringLiteral("icon-and-long-title"));
     }
@@ -535,7 +548,7 @@ private slots:
                                    BlockType::toggle,   BlockType::image};
         for (int i = 0; i < 14; ++i)
             f.provider->convertBlockType(ids[i], kinds[i]);
-        f.settle(60);
+        f.flush();
         const auto numbers = f.window->findChildren<QLabel*>(QStringLiteral("numberMarker"));
         QCOMPARE(numbers.size(), 2);
         for (QLabel* n : numbers)
@@ -551,7 +564,7 @@ private slots:
         // Code: Enter is a line break, copy takes the text.
         QTest::keyClick(f.field(6), Qt::Key_End);
         QTest::keyClick(f.field(6), Qt::Key_Return);
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.provider->currentPage()->blockIds.size(), 14);
         QCOMPARE(f.field(12)->placeholderText(), QStringLiteral("토글 제목..."));
         QCOMPARE(f.field(13)->placeholderText(), QString());
@@ -561,12 +574,12 @@ private slots:
             if (w->isVisible())
                 copy = w;
         f.window->findChild<QScrollArea*>(QStringLiteral("noteScroll"))->ensureWidgetVisible(copy);
-        f.settle();
+        f.flush();
         static_cast<QAbstractButton*>(copy)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("let x = 1;\n"));
 
         f.provider->setTheme(QStringLiteral("dark"));
-        f.settle(100);
+        f.flush();
         keepScreenshot(*f.window, QStringLiteral("blocks-dark"));
     }
 
@@ -584,7 +597,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(below), below, Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(below));
-        f.settle(60);
+        f.flush();
         QCOMPARE(f.texts(), (QStringList{"2", "3", "1", "4"}));
 
         // The area below the blocks appends an empty block without taking the focus.
@@ -607,10 +620,10 @@ private slots:
         g.state = f.state;
         g.start();
         g.provider->navigateToPage(page);
-        g.settle(60);
+        QTRY_COMPARE(g.blocks()->pageId(), page);
         QCOMPARE(g.blocks()->shownIds().size(), 1); // the unreadable block is not shown, nor lost
         QTest::keyClick(g.field(0), Qt::Key_Return);
-        g.settle(60);
+        g.flush();
         QCOMPARE(g.provider->store().pages.find(page)->blockIds.size(), 3);
         QVERIFY(g.provider->store().blocks.contains(bad));
     }
@@ -678,6 +691,32 @@ private slots:
         QVERIFY(scroll->viewport()->rect().intersects(QRect(more->mapTo(scroll->viewport(), QPoint()), more->size())));
     }
 
+    // A dialog closed without an answer gives the keyboard back to the block it was opened from.
+    void dialogsGiveTheFocusBack_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("search") << int(Qt::Key_P) << "searchPanel";
+        QTest::newRow("new page") << int(Qt::Key_N) << "pageTypeDialog";
+    }
+    void dialogsGiveTheFocusBack()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, dialog);
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("first"), QStringLiteral("second")});
+        BlockTextEdit* second = f.field(1);
+        second->setFocus();
+        QTRY_VERIFY(second->hasFocus());
+        f.key(key, Qt::ControlModifier);
+        QTRY_VERIFY(f.find(dialog));
+        QVERIFY(!second->hasFocus());
+        f.key(Qt::Key_Escape);
+        QTRY_VERIFY(!f.find(dialog));
+        QVERIFY(second->hasFocus());
+    }
+
     // The window's shortcuts answer after any sequence of dialogs and page switches, without a click.
     void shortcutsSurviveDialogsAndPageSwitches()
     {
@@ -690,14 +729,14 @@ private slots:
         };
         for (const char* kind : {"design", "board", "note", "erd", "design"}) {
             f.provider->createPage(PageType::board);
-            f.settle(60);
+            f.flush();
             f.editor()->titleField()->setFocus();
             f.type(f.editor()->titleField(), QStringLiteral("x"));
             f.click(f.find(QStringLiteral("addPageButton")));
             QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
             f.click(f.find(QStringLiteral("pageType_") + QString::fromLatin1(kind)));
             QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
-            f.settle(60);
+            f.flush(); // whatever the new page's layout does with the focus is done
             QVERIFY2(focusInMain(), kind);
             f.key(Qt::Key_P, Qt::ControlModifier);
             QTRY_VERIFY2(f.find(QStringLiteral("searchPanel")), kind);
@@ -726,10 +765,10 @@ private slots:
         g.state->values[kWorkspaceKey] = encodeWorkspace(s);
         g.start();
         g.provider->navigateToPage(page);
-        g.settle(60);
+        QTRY_COMPARE(g.blocks()->pageId(), page);
         QCOMPARE(g.texts(), (QStringList{"one", "two"}));
         QTest::keyClick(g.field(1), Qt::Key_Return);
-        g.settle(60);
+        g.flush();
         QCOMPARE(g.texts(), (QStringList{"one", "two", ""}));
     }
 
@@ -739,7 +778,7 @@ private slots:
         f.start();
         for (const PageType type : {PageType::note, PageType::board, PageType::erd, PageType::design}) {
             f.provider->createPage(type);
-            f.settle(60);
+            f.flush();
             f.editor()->titleField()->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
             QTRY_VERIFY(f.find(QStringLiteral("searchPanel")));
@@ -760,8 +799,7 @@ private slots:
         g.state = f.state;
         g.start();
         g.window->resize(1400, 700);
-        g.settle(60);
-        QVERIFY(g.editor()->contentWidth() > EditorScreen::kReadingWidth + 48);
+        QTRY_VERIFY(g.editor()->contentWidth() > EditorScreen::kReadingWidth + 48);
     }
 };
 

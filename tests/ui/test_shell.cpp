@@ -48,6 +48,27 @@ struct Fixture
     }
 };
 
+// Every width a widget is painted at, in order: what a person sees of a slide. `onWidth` may act on
+// each as it comes.
+class WidthLog final : public QObject
+{
+public:
+    explicit WidthLog(QWidget* w) { w->installEventFilter(this); }
+    QList<int> widths;
+    std::function<void(int)> onWidth;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            widths << static_cast<QWidget*>(watched)->width();
+            if (onWidth)
+                onWidth(widths.last());
+        }
+        return false;
+    }
+};
+
 // A save dialog that always answers with one path.
 class ScriptedSaveDialog final : public FileAccess
 {
@@ -118,15 +139,25 @@ private slots:
         QTRY_COMPARE(main->sidebarSlotWidth(), 0);
         keepScreenshot(*f.window, QStringLiteral("main-sidebar-hidden"));
 
-        // A second toggle mid-slide turns back from where the slide is, without a jump.
+        // A second toggle mid-slide turns back from where the slide is, without a jump: it comes
+        // once the slide has shown a sixth of the sidebar, right after that frame is painted.
+        WidthLog log(f.window->findChild<QWidget*>(QStringLiteral("sidebarSlot")));
+        qsizetype turnedAt = -1;
+        log.onWidth = [&](int width) {
+            if (turnedAt < 0 && width >= 40) {
+                turnedAt = log.widths.size() - 1;
+                QMetaObject::invokeMethod(
+                    main, [main] { QTest::keyClick(main, Qt::Key_Backslash, Qt::ControlModifier); },
+                    Qt::QueuedConnection);
+            }
+        };
         QTest::keyClick(main, Qt::Key_Backslash, Qt::ControlModifier);
-        QTest::qWait(MainScreen::kSlideMs / 2);
-        const int midway = main->sidebarSlotWidth();
-        QVERIFY(midway > 0 && midway < 240);
-        QTest::keyClick(main, Qt::Key_Backslash, Qt::ControlModifier);
-        QTest::qWait(20);
-        QVERIFY(main->sidebarSlotWidth() <= midway + 30);
+        QTRY_VERIFY(turnedAt >= 0);
+        const int midway = log.widths[turnedAt];
+        QVERIFY(midway < 240);
         QTRY_COMPARE(main->sidebarSlotWidth(), 0);
+        for (const int width : log.widths.mid(turnedAt))
+            QVERIFY2(width <= midway + 30, qPrintable(QStringLiteral("%1 after turning at %2").arg(width).arg(midway)));
 
         // The toggle button does the same.
         QTest::mouseClick(f.window->findChild<QWidget*>(QStringLiteral("sidebarToggle")), Qt::LeftButton);

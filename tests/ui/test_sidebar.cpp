@@ -9,6 +9,7 @@
 #include "widgets/sidebar_widget.h"
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -67,10 +68,18 @@ void triggerMenu(QMenu* menu, const char* action)
         if (a->objectName() == QLatin1String(action)) {
             a->trigger();
             menu->close();
-            UiFixture::settle();
+            UiFixture::flush();
             return;
         }
     QFAIL(action);
+}
+
+// A toast has slid in once it is fully opaque at its place, the window's top right.
+bool slidIn(const Toast* toast)
+{
+    const auto* fade = toast ? qobject_cast<const QGraphicsOpacityEffect*>(toast->graphicsEffect()) : nullptr;
+    return fade && qFuzzyCompare(fade->opacity(), 1.0) &&
+           toast->geometry().right() + 1 == toast->parentWidget()->width() - 16;
 }
 
 // Types Hangul the way an input method does: composing, then committing.
@@ -138,7 +147,8 @@ private slots:
         chooseType(f, "note");
         const QString child = f.provider->currentPageId();
         f.provider->updatePageTitle(child, QString());
-        f.settle();
+        QTRY_VERIFY(row(f, QStringLiteral("시작하기")) &&
+                    row(f, QStringLiteral("시작하기"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
         f.click(row(f, QStringLiteral("시작하기"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "제목 없음", "프로젝트"})); // empty title shown as such
@@ -240,7 +250,7 @@ private slots:
         for (const PageModel& p : f.provider->rootPages())
             f.provider->archivePage(p.id);
         f.provider->navigateToCalendar();
-        f.settle();
+        QTRY_VERIFY(treeTitles(f).isEmpty());
         f.click(f.find(QStringLiteral("homeButton")));
         QVERIFY(f.provider->showCalendar()); // nothing to go home to
     }
@@ -258,7 +268,7 @@ private slots:
         typeText(field, QStringLiteral("팀 "));
         composeHangul(field, QStringLiteral("노")); // a syllable still being composed
         QTest::keyClick(field, Qt::Key_Return);
-        f.settle();
+        f.flush(); // and the commit the field's focus-out queues
         QVERIFY(!sidebar->isEditingName());
         QCOMPARE(f.provider->store().workspaceName, QStringLiteral("팀 노"));
         QTRY_COMPARE(f.find<QLabel>(QStringLiteral("workspaceName"))->text(), QStringLiteral("팀 노"));
@@ -279,7 +289,7 @@ private slots:
         f.provider->updatePageTitle(note, QStringLiteral("주간 회의"));
         const BlockModel block = f.provider->createBlock(f.provider->store().rootPageIds[1]);
         f.provider->updateBlockText(block.id, QStringLiteral("다음 회의 일정"));
-        f.settle();
+        QTRY_VERIFY(row(f, QStringLiteral("주간 회의")));
 
         // No page visited yet: the hint.
         f.window->mainScreen()->setFocus();
@@ -360,21 +370,25 @@ private slots:
         f.start();
         for (int i = 0; i < 40; ++i)
             f.provider->updatePageTitle(f.provider->createPage(PageType::note).id, QStringLiteral("회의록 %1").arg(i));
-        f.settle();
+        QTRY_COMPARE(treeTitles(f).size(), 42);
         QTest::mouseMove(f.window.get(), f.window->rect().center());
         f.window->mainScreen()->setFocus();
         f.key(Qt::Key_P, Qt::ControlModifier);
         auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
         QVERIFY(panel);
         typeText(panel->field(), QStringLiteral("회의록"));
-        f.settle(100);
         // Rows that appear or scroll under the resting pointer get enter events (and the pointer's
         // unchanged position), as a desktop sends them.
         const QPoint pointer = f.window->rect().center();
-        for (int i = 0; i < 8; ++i) {
+        const auto rowUnderPointer = [&] {
             QWidget* under = f.window->childAt(pointer);
             while (under && under->objectName() != QLatin1String("searchRow"))
                 under = under->parentWidget();
+            return under;
+        };
+        QTRY_VERIFY(rowUnderPointer());
+        for (int i = 0; i < 8; ++i) {
+            QWidget* under = rowUnderPointer();
             if (!under)
                 break;
             const QPointF local = under->mapFrom(f.window.get(), pointer);
@@ -383,7 +397,7 @@ private slots:
             QMouseEvent move(QEvent::MouseMove, local, f.window->mapToGlobal(QPointF(pointer)), Qt::NoButton,
                              Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(under, &move);
-            f.settle(10);
+            f.flush();
         }
         QCOMPARE(panel->highlighted(), 0);
         QCOMPARE(panel->findChild<QScrollArea*>(QStringLiteral("searchList"))->verticalScrollBar()->value(), 0);
@@ -403,7 +417,7 @@ private slots:
             ids << f.provider->createPage(PageType::note).id;
             f.provider->archivePage(ids.last());
         }
-        f.settle();
+        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
         f.click(f.find(QStringLiteral("trashHeader")));
         auto rows = f.findAll<TrashRow>(QStringLiteral("trashRow"));
         QCOMPARE(rows.size(), 3);
@@ -449,7 +463,6 @@ private slots:
         UiFixture g;
         g.state = f.state;
         g.start();
-        g.settle(100);
         QVERIFY(!g.find(QStringLiteral("keptAsideNotice")));
     }
 
@@ -468,7 +481,7 @@ private slots:
         QCOMPARE(host->activeToast()->message(), QStringLiteral("저장됐습니다: ") + *f.files->savePath);
         QCOMPARE(host->activeToast()->hideDelayMs(), 2680);
         QTRY_VERIFY(f.state->writeCount() >= 1); // saved to the store too
-        QTest::qWait(Toast::kEnterMs);
+        QTRY_VERIFY(slidIn(host->activeToast()));
         keepScreenshot(*f.window, QStringLiteral("toast-light"));
 
         // Load it back over a changed workspace, after confirming.
@@ -504,15 +517,14 @@ private slots:
                  QStringLiteral("파일을 읽을 수 없습니다: Ondrel 작업 공간 파일이 아니거나 내용이 손상되었습니다"));
         QVERIFY(!host->activeToast()->toolTip().isEmpty());
         QCOMPARE(f.provider->store().workspaceName, QStringLiteral("My Ondrel"));
-        QTest::qWait(Toast::kEnterMs);
+        QTRY_VERIFY(slidIn(host->activeToast()));
         keepScreenshot(*f.window, QStringLiteral("toast-error-light"));
 
         // A cancelled save dialog shows nothing new.
         f.files->savePath.reset();
         Toast* before = host->activeToast();
         f.click(f.find(QStringLiteral("saveIndicator")));
-        triggerMenu(sidebar->bottomMenu(), "saveAction");
-        f.settle(100);
+        triggerMenu(sidebar->bottomMenu(), "saveAction"); // the dialog is answered before this returns
         QCOMPARE(host->activeToast(), before);
     }
 
@@ -586,7 +598,7 @@ private slots:
         QVERIFY(f.window->theme().dark);
         QVERIFY(AppTheme::of(dialog).dark); // the open dialog too
         QCOMPARE(dialog->selectedTheme(), QStringLiteral("dark"));
-        f.settle(100);
+        f.flush();
         keepScreenshot(*f.window, QStringLiteral("settings-dark"));
 
         // The name is committed by Enter only; a composing syllable is kept.
@@ -613,7 +625,7 @@ private slots:
         const QString board = f.provider->createPage(PageType::board, f.provider->store().rootPageIds[0]).id;
         f.provider->toggleFavorite(board);
         f.provider->archivePage(f.provider->store().rootPageIds[1]);
-        f.settle();
+        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
         f.click(f.find(QStringLiteral("trashHeader")));
         keepScreenshot(*f.window, QStringLiteral("sidebar-dark"));
         f.window->mainScreen()->setFocus();
@@ -627,7 +639,7 @@ private slots:
         f.key(Qt::Key_Escape);
         showTopRightToast(f.window.get(), QStringLiteral("저장됐습니다: /home/me/ondrel_20251215.json"),
                           QStringLiteral("저장 완료"));
-        QTest::qWait(Toast::kEnterMs + 50);
+        QTRY_VERIFY(slidIn(OverlayHost::of(f.window.get())->activeToast()));
         keepScreenshot(*f.window, QStringLiteral("toast-dark"));
         QVERIFY(f.window->theme().dark);
     }

@@ -5,6 +5,7 @@
 #include "core/providers/workspace_provider.h"
 #include "screens/main_screen.h"
 
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 // Set ONDREL_SCREENSHOTS to a folder to keep what the tests render, for a person to look at.
@@ -68,24 +69,40 @@ struct UiFixture
         window->resize(1100, 720);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy loaded(provider.get(), &ondrel::WorkspaceProvider::loaded);
         provider->initialize();
-        QTRY_VERIFY(window->mainScreen());
-        settle();
+        QVERIFY(loaded.wait(5000));
+        QTRY_VERIFY(window->mainScreen() && window->mainScreen()->isVisible());
+        flush();
     }
 
-    // Lets deferred refreshes and animations run.
-    static void settle(int ms = 30) { QTest::qWait(ms); }
+    // Runs what is queued now (deferred refreshes, zero-delay timers, layouts, deferred deletes) and
+    // what that queues in turn, without waiting for time to pass. Animations, saves and imports take
+    // time: tests await their end state with QTRY_*.
+    static void flush()
+    {
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        // Bounded: a running animation keeps its timer due on a slow machine.
+        for (int turn = 0; turn < 50; ++turn) {
+            const bool ran = loop->processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!ran)
+                break;
+        }
+        QCoreApplication::sendPostedEvents(); // what the deletions posted
+    }
 
     template <typename T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
     template <typename T = QWidget> QList<T*> findAll(const QString& name) const
     {
         return window->findChildren<T*>(name);
     }
+    // Input is followed by what it queued, as it is before a person's next action.
     void click(QWidget* w) const
     {
         QVERIFY(w);
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-        settle();
+        flush();
     }
     // A person's click: the pointer moves onto the widget first.
     void moveAndClick(QWidget* w) const
@@ -100,6 +117,6 @@ struct UiFixture
     {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
-        settle();
+        flush();
     }
 };
