@@ -81,6 +81,20 @@ struct BoardFixture : UiFixture
         flush();
     }
     QPoint inColumn(int index) const { return board()->geometry().column(index).center(); }
+    // Replaces the document by `incoming` through an import, as a user bringing a file would.
+    void import(const WorkspaceStore& incoming)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("board.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(encodeWorkspace(incoming)));
+        file.close();
+        files->openPath = path;
+        bool imported = false;
+        provider->importFromJsonFile([&](ImportResult r) { imported = r.replaced; });
+        QTRY_VERIFY(imported);
+    }
     CardModal* modal() const
     {
         OverlayHost* host = OverlayHost::of(window.get());
@@ -242,16 +256,7 @@ private slots:
         BlockModel renamed = *f.provider->block(first->columnId());
         renamed.text = QStringLiteral("가져온 이름");
         incoming.blocks.insertOrAssign(renamed.id, renamed.toJson());
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("board.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(encodeWorkspace(incoming)));
-        file.close();
-        f.files->openPath = path;
-        bool imported = false;
-        f.provider->importFromJsonFile([&](ImportResult r) { imported = r.replaced; });
-        QTRY_VERIFY(imported);
+        f.import(incoming);
         f.provider->navigateToPage(f.boardId);
         QTRY_VERIFY(f.board() && f.board()->column(first->columnId()));
         QTRY_COMPARE(f.board()->column(first->columnId())->nameField()->text(), QStringLiteral("가져온 이름"));
@@ -334,6 +339,53 @@ private slots:
             flush();
         }
         QCOMPARE(f.column(0)->nameField()->text(), QStringLiteral("진행 중"));
+    }
+
+    // A hand-edited board: a column listing a text block, another column and itself among its cards,
+    // a card listed by two columns, cards linked to their own board and to a page of the tree.
+    void oddBoardsFromFiles()
+    {
+        BoardFixture f;
+        f.openBoard({"정상", "둘째"});
+        const QStringList columnIds = f.board()->columnIds();
+        const QString text = f.provider->createBlock(f.provider->rootPages().first().id).id;
+        WorkspaceStore s = f.provider->store();
+        const BlockModel first = *f.provider->block(columnIds[0]);
+        const QString normal = first.children[0];
+        const QString selfLinked = first.children[1];
+        auto edit = [&](const QString& id, auto change) {
+            BlockModel b = *f.provider->block(id);
+            change(b);
+            s.blocks.insertOrAssign(id, b.toJson());
+        };
+        edit(columnIds[0], [&](BlockModel& b) { b.children = {normal, text, columnIds[1], columnIds[0]}; });
+        edit(columnIds[1], [&](BlockModel& b) { b.children = {normal, selfLinked}; });
+        edit(selfLinked, [&](BlockModel& b) {
+            b.parentBlockId = columnIds[1];
+            b.linkedPageId = f.boardId;
+        });
+        f.import(s);
+        f.provider->navigateToPage(f.boardId);
+        QTRY_VERIFY(f.board() && f.board()->columnIds() == columnIds);
+        QTRY_COMPARE(f.column(0)->cardIds(), QStringList{normal});
+        QCOMPARE(f.column(0)->countLabel()->text(), QStringLiteral("1"));
+        QCOMPARE(f.column(1)->cardIds(), QStringList{selfLinked});
+
+        // The one card of two columns drags and drops like any other; nothing is left as a gap.
+        f.drag(f.cardAt(0, 0), QPoint(5, 5));
+        QVERIFY(!f.cardAt(0, 0)->isPlaceholder());
+        // Deleting a column through the card path deletes nothing.
+        f.provider->deleteBoardCard(columnIds[1]);
+        QVERIFY(f.provider->block(columnIds[1]));
+
+        // A card linked to its board: the modal edits the card's title only, and shows no notes.
+        const QString boardTitle = f.provider->store().pages.find(f.boardId)->title;
+        CardModal* modal = showCardModal(f.board(), *f.provider, selfLinked);
+        QTRY_VERIFY(modal->isVisible());
+        QVERIFY(!modal->blocks());
+        typeText(modal->titleField(), QStringLiteral("!"));
+        QCOMPARE(f.provider->block(selfLinked)->text, QStringLiteral("둘째!"));
+        QCOMPARE(f.provider->store().pages.find(f.boardId)->title, boardTitle);
     }
 
     void cardModal()

@@ -103,23 +103,28 @@ void WorkspaceProvider::deleteCardAndContentPage(const QString& cardId, const st
                                                  const QString& boardPageId)
 {
     m_store.blocks.remove(cardId);
-    // A card's content page hangs under no page. A bad file may link a card to its own board or to a
-    // page of the tree; such a page is left in place (its deletion is the caller's, or nobody's).
-    if (!linkedPageId || *linkedPageId == boardPageId)
+    // A bad file may link a card to its own board or to a page of the tree; such a page is left in
+    // place (its deletion is the caller's, or nobody's).
+    if (!linkedPageId || !isCardContentPage(*linkedPageId, boardPageId))
         return;
     const PageModel* content = m_store.pages.find(*linkedPageId);
-    if (!content || content->parentId || m_store.rootPageIds.contains(*linkedPageId))
-        return;
     const QStringList blockIds = content->blockIds;
     for (const QString& id : blockIds)
         m_store.blocks.remove(id);
     m_store.pages.remove(*linkedPageId);
 }
 
+bool WorkspaceProvider::isCardContentPage(const QString& pageId, const QString& boardPageId) const
+{
+    const PageModel* page = m_store.pages.find(pageId);
+    return page && pageId != boardPageId && !page->parentId && !m_store.rootPageIds.contains(pageId);
+}
+
 void WorkspaceProvider::deleteBoardCard(const QString& cardId)
 {
     const auto card = block(cardId);
-    if (!card)
+    // Only a card: a bad file may list a column or a text block among a column's cards.
+    if (!card || card->type != BlockType::boardCard)
         return;
     const auto column = card->parentBlockId ? block(*card->parentBlockId) : std::nullopt;
     if (column) {
@@ -154,7 +159,7 @@ void WorkspaceProvider::updateBoardCardTitle(const QString& cardId, const QStrin
     if (!card)
         return;
     storeBlock(card->copyWith({.text = title}, now()));
-    if (card->linkedPageId) {
+    if (card->linkedPageId && isCardContentPage(*card->linkedPageId, card->pageId)) {
         if (PageModel* content = m_store.pages.find(*card->linkedPageId)) {
             content->title = title;
             content->updatedAt = now();

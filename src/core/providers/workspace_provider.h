@@ -120,6 +120,10 @@ public:
     void deleteBoardColumn(const QString& columnId);
     void updateBoardCardTitle(const QString& cardId, const QString& title);
     void updateBoardCardEmoji(const QString& cardId, const QString& emoji);
+    // Whether `pageId` is the hidden page of a card on `boardPageId`: a page that hangs under no page,
+    // is no root page and is not the board. A hand-edited file may link a card to any page; only such
+    // a page is renamed, edited or deleted through its card.
+    bool isCardContentPage(const QString& pageId, const QString& boardPageId) const;
 
     // Calendar. A value that is not an object with a text "id" is refused (nothing changes).
     void addCalendarSchedule(const QString& dateKey, const Json& schedule);

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -134,6 +135,10 @@ QRect CardItem::titleRect(int width) const
     const int w = std::max(10, width - 2 * (kCardSide + kCardInner) - 22);
     m_titleText.setText(QString(shownTitle(m_title)).replace(QLatin1Char('\n'), QChar::LineSeparator));
     m_titleText.setTextFormat(Qt::PlainText);
+    // A long word without spaces (a pasted address) breaks where it must instead of running out.
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_titleText.setTextOption(wrap);
     m_titleText.setTextWidth(w);
     m_titleText.prepare(QTransform(), font);
     m_titleWidth = width;

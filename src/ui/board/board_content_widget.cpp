@@ -78,6 +78,8 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     m_scroll->setWidget(m_row);
     m_row->setAutoFillBackground(false);
     connect(m_addColumn, &QAbstractButton::clicked, this, [this] { m_provider.createBoardColumn(m_pageId); });
+    m_edgeScroll.setInterval(30);
+    connect(&m_edgeScroll, &QTimer::timeout, this, &BoardContentWidget::scrollAtEdge);
 
     // The board's blocks (columns and cards), and the pages of its cards, whose blocks decide the
     // notes mark.
@@ -122,16 +124,21 @@ void BoardContentWidget::refresh()
     m_contentPages.clear();
     QHash<QString, QList<BlockModel>> cards;
     QSet<QString> withNotes;
+    QSet<QString> shown; // a card listed by two columns of a bad file shows in the first only
     for (const BlockModel& c : columns) {
         m_columnIds << c.id;
-        const QList<BlockModel> list = m_provider.getColumnCards(c.id);
-        for (const BlockModel& card : list) {
-            if (!card.linkedPageId)
+        QList<BlockModel> list;
+        for (BlockModel& card : m_provider.getColumnCards(c.id)) {
+            // Only cards: a bad file may list a column or a text block among them.
+            if (card.type != BlockType::boardCard || shown.contains(card.id))
                 continue;
-            m_contentPages.insert(*card.linkedPageId);
-            if (const PageModel* page = m_provider.store().pages.find(*card.linkedPageId);
-                page && !page->blockIds.isEmpty())
-                withNotes.insert(*card.linkedPageId);
+            shown.insert(card.id);
+            if (card.linkedPageId && m_provider.isCardContentPage(*card.linkedPageId, m_pageId)) {
+                m_contentPages.insert(*card.linkedPageId);
+                if (!m_provider.store().pages.find(*card.linkedPageId)->blockIds.isEmpty())
+                    withNotes.insert(*card.linkedPageId);
+            }
+            list.append(std::move(card));
         }
         cards.insert(c.id, list);
     }
@@ -241,14 +248,34 @@ void BoardContentWidget::dragMoved(QPoint globalPos)
         return;
     if (m_dragCopy)
         m_dragCopy->move(m_dragCopy->parentWidget()->mapFromGlobal(globalPos) - m_dragOffset);
+    m_dragPos = globalPos;
     markDropColumn(columnIndexAt(globalPos));
-    // Near the left or right edge the board scrolls, so a far column can be reached.
-    const QPoint inView = m_scroll->viewport()->mapFromGlobal(globalPos);
-    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    // Near the left or right edge the board scrolls, and goes on scrolling while the card is held
+    // there, so a far column can be reached.
+    if (edgeScrollStep() != 0 && !m_edgeScroll.isActive())
+        m_edgeScroll.start();
+}
+
+int BoardContentWidget::edgeScrollStep() const
+{
+    const QPoint inView = m_scroll->viewport()->mapFromGlobal(m_dragPos);
     if (inView.x() < 40)
-        bar->setValue(bar->value() - 20);
-    else if (inView.x() > m_scroll->viewport()->width() - 40)
-        bar->setValue(bar->value() + 20);
+        return -20;
+    if (inView.x() > m_scroll->viewport()->width() - 40)
+        return 20;
+    return 0;
+}
+
+void BoardContentWidget::scrollAtEdge()
+{
+    const int step = edgeScrollStep();
+    if (m_dragCardId.isNull() || step == 0) {
+        m_edgeScroll.stop();
+        return;
+    }
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    bar->setValue(bar->value() + step);
+    markDropColumn(columnIndexAt(m_dragPos));
 }
 
 void BoardContentWidget::dragDropped(QPoint globalPos)
@@ -256,6 +283,7 @@ void BoardContentWidget::dragDropped(QPoint globalPos)
     if (m_dragCardId.isNull())
         return;
     const QString cardId = std::exchange(m_dragCardId, QString());
+    m_edgeScroll.stop();
     const int index = columnIndexAt(globalPos);
     delete m_dragCopy;
     markDropColumn(-1);
@@ -264,8 +292,9 @@ void BoardContentWidget::dragDropped(QPoint globalPos)
     // Appended to the end of the column it was dropped on, also its own; outside every column
     // nothing changes.
     if (index >= 0 && index < m_columnIds.size()) {
-        const QString columnId = m_columnIds[index];
-        m_provider.moveCard(cardId, columnId, static_cast<int>(m_provider.getColumnCards(columnId).size()));
+        // The end of the column as stored (a bad file's odd entries included), so the card goes last.
+        if (const auto column = m_provider.block(m_columnIds[index]))
+            m_provider.moveCard(cardId, column->id, static_cast<int>(column->children.size()));
     }
 }
 

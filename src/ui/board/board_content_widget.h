@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <memory>
 
@@ -56,6 +57,8 @@ public:
 
 private:
     int columnIndexAt(QPoint globalPos) const;
+    int edgeScrollStep() const;
+    void scrollAtEdge();
     void markDropColumn(int index);
 
     QScrollArea* m_scroll;
@@ -69,6 +72,8 @@ private:
     QString m_newCardText; // kept while the input moves between columns
     QString m_dragCardId;
     QPoint m_dragOffset;
+    QPoint m_dragPos;
+    QTimer m_edgeScroll;
     QPointer<QWidget> m_dragCopy;
     int m_dropIndex = -1;
 };

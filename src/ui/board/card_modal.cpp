@@ -29,7 +29,9 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     const auto card = m_provider.block(cardId);
     if (card) {
         m_boardPageId = card->pageId;
-        m_contentPageId = card->linkedPageId.value_or(QString());
+        // Only the card's own hidden page: a bad file may link a card to its board or a page of the tree.
+        if (card->linkedPageId && provider.isCardContentPage(*card->linkedPageId, m_boardPageId))
+            m_contentPageId = *card->linkedPageId;
     }
 
     auto* column = new QVBoxLayout(this);
@@ -182,6 +184,9 @@ CardModal* showCardModal(QWidget* anchor, WorkspaceProvider& provider, const QSt
     auto* modal = new CardModal(provider, cardId, host->window());
     modal->hide();
     host->showModal(modal, {}, OverlayHost::Placement::Tall);
+    // Typing right away goes to the title, at its end.
+    modal->titleField()->setFocus(Qt::OtherFocusReason);
+    modal->titleField()->moveCursor(QTextCursor::End);
     return modal;
 }
 
