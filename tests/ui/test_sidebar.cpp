@@ -2,6 +2,7 @@
 #include "overlay/toast.h"
 #include "ui_fixture.h"
 #include "utils/error_text.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
 #include "widgets/search_widget.h"
 #include "widgets/settings_dialog.h"
@@ -604,6 +605,55 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("   "));
         f.click(f.find(QStringLiteral("settingsClose")));
         QTRY_VERIFY(!f.find(QStringLiteral("settingsDialog")));
+    }
+
+    // Open panels and the sidebar take the new colours when the theme is switched under them.
+    void shownWidgetsFollowTheThemeSwitch_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("sidebarColour");
+        QTest::newRow("save indicator") << ""
+                                        << "saveIndicatorText" << true;
+        QTest::newRow("settings") << "settings"
+                                  << "settingsSection" << false;
+        QTest::newRow("search") << "search"
+                                << "searchSection" << false;
+        QTest::newRow("new page") << "pageType"
+                                  << "optionDescription" << false;
+        QTest::newRow("confirmation") << "confirm"
+                                      << "confirmText" << false;
+    }
+
+    void shownWidgetsFollowTheThemeSwitch()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, label);
+        QFETCH(bool, sidebarColour);
+        UiFixture f;
+        f.start(QStringLiteral("light"));
+        f.provider->navigateToPage(f.provider->store().rootPageIds[1]); // a recent page for the search list
+        f.settle();
+        if (opened == QLatin1String("settings"))
+            SettingsDialog::open(*f.provider, f.window.get());
+        else if (opened == QLatin1String("search"))
+            SearchWidget::open(*f.provider, f.window.get());
+        else if (opened == QLatin1String("pageType"))
+            f.key(Qt::Key_N, Qt::ControlModifier);
+        else if (opened == QLatin1String("confirm"))
+            showConfirmDialog(f.window.get(), QStringLiteral("제목"), QStringLiteral("내용"), QStringLiteral("취소"),
+                              QStringLiteral("확인"), [](bool) {});
+        f.settle();
+        auto colour = [&] {
+            QLabel* l = f.find<QLabel>(label);
+            return l ? l->palette().color(QPalette::WindowText) : QColor();
+        };
+        auto expected = [&](const AppTheme& theme) {
+            return sidebarColour ? SidebarTheme::of(theme).secondaryText : theme.secondaryText;
+        };
+        QCOMPARE(colour(), expected(AppTheme::light()));
+        f.provider->setTheme(QStringLiteral("dark"));
+        QTRY_COMPARE(colour(), expected(AppTheme::darkTheme()));
     }
 
     void darkScreenshots()

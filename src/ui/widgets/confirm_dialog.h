@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -21,8 +20,10 @@ struct DialogParts
     Panel* panel;
     QLabel* text;
     QHBoxLayout* buttons;
-    // A flat text button added to the row, in `color` (the primary text colour when invalid).
-    QPushButton* addButton(const QString& label, const char* name, QColor color = QColor()) const;
+    // The text colour of a button: the primary text, the secondary text, or the accent.
+    enum class Tone { plain, muted, accent };
+    // A flat text button added to the row.
+    QPushButton* addButton(const QString& label, const char* name, Tone tone = Tone::plain) const;
 };
 DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title, const QString& text);
 

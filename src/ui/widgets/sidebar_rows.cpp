@@ -260,7 +260,7 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     row->addWidget(title, 1);
     auto* restore = smallButton(Glyph::restore, c.secondaryText, QStringLiteral("restore"));
     restore->setToolTip(QStringLiteral("복원"));
-    auto* remove = smallButton(Glyph::close, QColor(0xFFE5484D), QStringLiteral("deleteForever"));
+    auto* remove = smallButton(Glyph::close, AppTheme::of(this).danger, QStringLiteral("deleteForever"));
     remove->setToolTip(QStringLiteral("영구 삭제"));
     connect(restore, &QToolButton::clicked, this, [this] {
         if (onRestore)
@@ -299,8 +299,8 @@ bool TrashRow::eventFilter(QObject* watched, QEvent* event)
 }
 
 BottomDropdownButton::BottomDropdownButton(QWidget* parent)
-    : SidebarRow(parent), m_icon(new QLabel(this)), m_spinner(new Spinner(14, QColor(kAccent), this)),
-      m_label(new QLabel(this)), m_arrow(new QLabel(this))
+    : SidebarRow(parent), m_icon(new QLabel(this)), m_spinner(new Spinner(14, this)), m_label(new QLabel(this)),
+      m_arrow(new QLabel(this))
 {
     setObjectName(QStringLiteral("saveIndicator"));
     setFixedHeight(36);
@@ -314,14 +314,14 @@ BottomDropdownButton::BottomDropdownButton(QWidget* parent)
     m_label->setFont(appFont(13));
     row->addWidget(m_label, 1);
     row->addWidget(m_arrow);
-    restyle();
+    followTheme(this, [this](const AppTheme& theme) { restyle(theme); });
 }
 
 void BottomDropdownButton::setState(State state, const QString& failure)
 {
     m_state = state;
     setToolTip(state == State::failed ? failure : QString());
-    restyle();
+    restyle(AppTheme::of(this));
 }
 
 QString BottomDropdownButton::text() const
@@ -329,17 +329,10 @@ QString BottomDropdownButton::text() const
     return m_label->text();
 }
 
-void BottomDropdownButton::changeEvent(QEvent* event)
+void BottomDropdownButton::restyle(const AppTheme& theme)
 {
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    SidebarRow::changeEvent(event);
-}
-
-void BottomDropdownButton::restyle()
-{
-    const SidebarTheme c = colors();
-    const QColor red(0xFFE5484D);
+    const SidebarTheme c = SidebarTheme::of(theme);
+    const QColor red = theme.danger;
     const bool busy = m_state == State::saving || m_state == State::importing;
     m_spinner->setVisible(busy);
     m_icon->setVisible(!busy);

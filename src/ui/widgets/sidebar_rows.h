@@ -117,11 +117,8 @@ public:
     void setState(State state, const QString& failure = QString());
     QString text() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
+    void restyle(const AppTheme& theme);
 
     State m_state = State::saved;
     QLabel* m_icon;

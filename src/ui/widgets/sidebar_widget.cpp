@@ -139,12 +139,12 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
     m_name->setStyleSheet(QStringLiteral("color: %1;").arg(m_colors.text.name()));
     m_pencil->setPixmap(glyphPixmap(Glyph::pencil, 12, m_colors.secondaryText, devicePixelRatioF()));
     m_nameField->setStyleSheet(
-        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid rgba(47,128,237,0.5);"
-                       " border-radius: 5px; padding: 2px 6px; } QLineEdit:focus { border: 1.5px solid #2F80ED; }")
-            .arg(m_colors.text.name(), theme.dark ? QStringLiteral("#252525") : QStringLiteral("#FFFFFF")));
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 5px; padding: 2px 6px; } QLineEdit:focus { border: 1.5px solid %4; }")
+            .arg(m_colors.text.name(), cssColor(m_colors.fieldBg), cssColor(theme.accentOutline),
+                 cssColor(theme.accent)));
     findChild<QWidget*>(QStringLiteral("bottomDivider"))
-        ->setStyleSheet(
-            QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#E8E8E6")));
+        ->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(m_colors.divider)));
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
     m_treeSignature.clear(); // every row again, in the new colours
@@ -452,16 +452,17 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     const PageModel* page = m_provider.store().pages.find(pageId);
     if (!page)
         return;
+    const AppTheme theme = AppTheme::of(this);
     delete m_contextMenu;
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("pageContextMenu"));
     const bool favorite = page->isFavorite;
-    QAction* fav = m_contextMenu->addAction(glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16,
-                                                      favorite ? QColor(0xFFF59E0B) : m_colors.secondaryText),
-                                            favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
+    QAction* fav = m_contextMenu->addAction(
+        glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16, favorite ? theme.favorite : m_colors.secondaryText),
+        favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
     fav->setObjectName(QStringLiteral("favoriteAction"));
     m_contextMenu->addSeparator();
-    QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, QColor(0xFFE5484D)), QStringLiteral("삭제"));
+    QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, theme.danger), QStringLiteral("삭제"));
     del->setObjectName(QStringLiteral("archiveAction"));
     m_contextMenu->setStyleSheet(QStringLiteral("QMenu::item:selected { } "));
     connect(fav, &QAction::triggered, this, [this, pageId] { m_provider.toggleFavorite(pageId); });

@@ -182,7 +182,10 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_dropLine->setFixedHeight(2);
-    m_dropLine->setStyleSheet(QStringLiteral("background: #2F80ED;"));
+    QWidget* dropLine = m_dropLine;
+    followTheme(dropLine, [dropLine](const AppTheme& theme) {
+        dropLine->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.accent)));
+    });
     m_dropLine->hide();
     refresh();
     followTheme(
