@@ -4,9 +4,10 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QToolButton>
@@ -51,27 +52,40 @@ private:
     QColor m_color;
 };
 
-// The to-do check box: 16 px, outlined when open, filled with the accent and a tick when done.
-class TodoCheck final : public QWidget
+// The to-do check box: 16 px, outlined when open, filled with the accent and a tick when done. A click,
+// or Space or Enter while it has the keyboard, asks for the block to be toggled.
+class TodoCheck final : public QAbstractButton
 {
 public:
-    TodoCheck(bool checked, QWidget* parent) : QWidget(parent), m_checked(checked)
+    TodoCheck(bool checked, QWidget* parent) : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("todoCheck"));
         setFixedSize(20, 24);
         setCursor(Qt::PointingHandCursor);
+        // Tab reaches it; a click does not put the keyboard on it.
+        setFocusPolicy(Qt::TabFocus);
+        setCheckable(true);
+        setChecked(checked);
+        setAccessibleName(QStringLiteral("완료"));
     }
-    std::function<void()> onToggle;
-    bool isChecked() const { return m_checked; }
 
 protected:
+    // The block says whether it is done: a click only asks, and the view is made again once it changed.
+    void nextCheckState() override {}
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            click();
+        else
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         const AppTheme theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(2, 6, 16, 16);
-        if (m_checked) {
+        if (isChecked()) {
             p.setPen(Qt::NoPen);
             p.setBrush(theme.accent);
             p.drawRoundedRect(box, 3, 3);
@@ -82,15 +96,12 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
         }
+        if (hasFocus()) {
+            p.setPen(QPen(theme.accentOutline, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(-1.75, -1.75, 1.75, 1.75), 4.5, 4.5);
+        }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onToggle)
-            onToggle();
-    }
-
-private:
-    bool m_checked;
 };
 
 } // namespace
@@ -182,10 +193,10 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
     case BlockType::todo: {
         row->setContentsMargins(0, 2, 0, 2);
         auto* box = new TodoCheck(block.checked, this);
-        box->onToggle = [this] {
+        connect(box, &QAbstractButton::clicked, this, [this] {
             if (m_callbacks.onToggleTodo)
                 m_callbacks.onToggleTodo();
-        };
+        });
         row->addWidget(box, 0, Qt::AlignTop);
         row->addSpacing(8);
         QFont font = theme.blockBody();

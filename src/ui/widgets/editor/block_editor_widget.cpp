@@ -297,9 +297,16 @@ void BlockEditorWidget::refresh()
                 QGuiApplication::clipboard()->setText(text);
                 showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
             };
+            // A to-do's check answered Space or Enter: the keyboard stays on the new check.
+            const QString focusedPart = hadFocus ? focused->objectName() : QString();
             auto* view = new BlockView(b, documentFor(b), callbacks, item);
             item->setView(view, b);
-            if (hadFocus && view->field())
+            QWidget* check = focusedPart == QLatin1String("todoCheck")
+                                 ? view->findChild<QWidget*>(QStringLiteral("todoCheck"))
+                                 : nullptr;
+            if (check)
+                check->setFocus(Qt::TabFocusReason);
+            else if (hadFocus && view->field())
                 view->field()->setFocus(Qt::OtherFocusReason);
         }
         item->setActive(b.id == m_focusedId);
