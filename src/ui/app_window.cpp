@@ -11,7 +11,6 @@
 #include "widgets/kept_aside_notice.h"
 #include "widgets/panel.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -59,11 +58,7 @@ void AppWindow::applyTheme()
     m_theme = next;
     setProperty(kDarkProperty, m_theme.dark);
     setPalette(m_theme.palette());
-    // Views restyle on PaletteChange; a style sheet between them and the window would swallow it.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        QEvent change(QEvent::PaletteChange);
-        QCoreApplication::sendEvent(w, &change);
-    }
+    // Widgets that style themselves by theme follow it (followTheme); nothing is handed down here.
     announceThemeChange(this);
 }
 

@@ -20,15 +20,6 @@ using namespace ondrel;
 
 namespace {
 
-// Runs what the last actions left for the event loop (deferred refreshes, deletions), without waiting.
-void flush()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 void compose(QWidget* w, const QString& preedit, const QString& commit = QString())
 {
     QInputMethodEvent e(preedit, {});
@@ -163,7 +154,7 @@ private slots:
         f.column(0)->addCardButton()->click();
         typeText(input, QStringLiteral("   "));
         QTest::keyClick(input, Qt::Key_Return);
-        flush();
+        f.flush();
         QCOMPARE(f.cardTitles(0).size(), 2);
         QVERIFY(!input->isVisible());
 
@@ -181,7 +172,7 @@ private slots:
         f.column(2)->addCardButton()->click();
         typeText(f.column(2)->newCardField(), QStringLiteral("never"));
         f.column(2)->findChild<QPushButton*>("newCardCancel")->click();
-        flush();
+        f.flush();
         QVERIFY(f.cardTitles(2).isEmpty());
         QVERIFY(!f.column(2)->newCardField()->isVisible());
         f.column(2)->addCardButton()->click();
@@ -235,7 +226,7 @@ private slots:
         typeText(name, QStringLiteral("!!"));
         // Every edit is stored, and nothing is made again: same widgets, the caret where it was.
         QCOMPARE(f.provider->block(first->columnId())->text, QStringLiteral("할 일!!"));
-        flush();
+        f.flush();
         QCOMPARE(f.column(0), first);
         QCOMPARE(first->nameField(), name);
         QCOMPARE(name->cursorPosition(), name->text().size());
@@ -336,7 +327,7 @@ private slots:
             QCOMPARE(f.window->findChild<QPushButton*>("confirmAccept")->text(), QStringLiteral("삭제"));
             answer->click();
             QTRY_COMPARE(f.board()->columnIds().size(), kept ? 3 : 2);
-            flush();
+            f.flush();
         }
         QCOMPARE(f.column(0)->nameField()->text(), QStringLiteral("진행 중"));
     }
@@ -445,7 +436,7 @@ private slots:
         const QObjectList stack = f.window->children();
         QVERIFY(stack.indexOf(menu) > stack.indexOf(modal->parentWidget()));
         QTest::keyClick(view->field(), Qt::Key_Escape);
-        flush();
+        f.flush();
 
         // Deleted from elsewhere: the modal closes itself.
         f.provider->deleteBoardCard(card->cardId());
@@ -471,12 +462,12 @@ private slots:
         }
         QTRY_VERIFY(f.board());
         QTRY_COMPARE(f.column(0)->cardIds().size(), 4);
-        flush();
+        f.flush();
         f.drag(f.cardAt(1, 1), f.inColumn(2), true);
         QTRY_COMPARE(f.cardAt(1, 1)->height(), 4 + BoardGeometry::kPlaceholderHeight);
         keepScreenshot(*f.window, QStringLiteral("board-drag-dark"));
         QTest::mouseRelease(f.cardAt(1, 1), Qt::LeftButton);
-        flush();
+        f.flush();
         showCardModal(f.board(), *f.provider, f.column(0)->cardIds()[1]);
         QTRY_VERIFY(f.modal() && f.modal()->isVisible());
         keepScreenshot(*f.window, QStringLiteral("card-modal-dark"));

@@ -2,6 +2,7 @@
 #include "overlay/toast.h"
 #include "ui_fixture.h"
 #include "utils/error_text.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
 #include "widgets/search_widget.h"
 #include "widgets/settings_dialog.h"
@@ -9,6 +10,7 @@
 #include "widgets/sidebar_widget.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
@@ -616,6 +618,149 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("   "));
         f.click(f.find(QStringLiteral("settingsClose")));
         QTRY_VERIFY(!f.find(QStringLiteral("settingsDialog")));
+    }
+
+    // Sidebar rows and the to-do check are buttons: with the keyboard on them Space and Enter press
+    // them, a click leaves the keyboard where it was, and assistive tools learn what they are.
+    void rowsAndChecksAreButtons_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+
+    void rowsAndChecksAreButtons()
+    {
+        QFETCH(int, key);
+        UiFixture f;
+        f.start();
+        const QString start = f.provider->currentPageId();
+
+        PageTreeRow* project = row(f, QStringLiteral("프로젝트"));
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(project);
+        QVERIFY(access);
+        QCOMPARE(access->role(), QAccessible::PushButton);
+        QCOMPARE(access->text(QAccessible::Name), QStringLiteral("프로젝트"));
+        project->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(project, Qt::Key(key));
+        QTRY_COMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
+
+        // A section header made again by its own key press keeps the keyboard.
+        QWidget* header = f.find(QStringLiteral("pagesHeader"));
+        header->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(header, Qt::Key(key));
+        QTRY_VERIFY(treeTitles(f).isEmpty());
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() == QLatin1String("pagesHeader"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
+
+        // The to-dos of 시작하기: the first is done.
+        f.provider->navigateToPage(start);
+        f.flush();
+        auto checkedCount = [&] {
+            int n = 0;
+            for (const QString& id : f.provider->currentPage()->blockIds)
+                n += f.provider->block(id)->checked;
+            return n;
+        };
+        QCOMPARE(checkedCount(), 1);
+        auto checks = f.findAll<QAbstractButton>(QStringLiteral("todoCheck"));
+        QCOMPARE(checks.size(), 3);
+        access = QAccessible::queryAccessibleInterface(checks[0]);
+        QCOMPARE(access->role(), QAccessible::CheckBox);
+        QVERIFY(access->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(checks[1])->state().checked);
+
+        checks[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(checks[1], Qt::Key(key));
+        QTRY_COMPARE(checkedCount(), 2);
+        // The view was made again for the new state; the keyboard stayed on its check.
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() == QLatin1String("todoCheck"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(checkedCount(), 1);
+
+        // A click toggles too, without taking the keyboard.
+        f.click(f.findAll(QStringLiteral("todoCheck")).value(2));
+        QTRY_COMPARE(checkedCount(), 2);
+        const QWidget* focus = QApplication::focusWidget();
+        QVERIFY(!focus || focus->objectName() != QLatin1String("todoCheck"));
+    }
+
+    // The buttons inside a page row answer on their own: the row's page does not open.
+    void rowPartsDoNotOpenThePage()
+    {
+        UiFixture f;
+        f.start();
+        const QString start = f.provider->currentPageId();
+        f.moveAndClick(row(f, QStringLiteral("프로젝트")));
+        QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
+        f.provider->navigateToPage(start);
+        f.flush();
+
+        // The row's more button shows while the pointer is over the row.
+        QTest::mouseMove(row(f, QStringLiteral("프로젝트")), QPoint(5, 5));
+        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        QMenu* menu = f.find<SidebarWidget>(QStringLiteral("sidebar"))->contextMenu();
+        QVERIFY(menu && menu->isVisible());
+        menu->close();
+        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트", "노트"}));
+        // A row without children keeps the arrow's place empty; a click there opens nothing either.
+        QWidget* expander = row(f, QStringLiteral("노트"))->findChild<QWidget*>(QStringLiteral("expander"));
+        f.click(expander);
+        QCOMPARE(f.provider->currentPageId(), start);
+    }
+
+    // Open panels and the sidebar take the new colours when the theme is switched under them.
+    void shownWidgetsFollowTheThemeSwitch_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("sidebarColour");
+        QTest::newRow("save indicator") << ""
+                                        << "saveIndicatorText" << true;
+        QTest::newRow("settings") << "settings"
+                                  << "settingsSection" << false;
+        QTest::newRow("search") << "search"
+                                << "searchSection" << false;
+        QTest::newRow("new page") << "pageType"
+                                  << "optionDescription" << false;
+        QTest::newRow("confirmation") << "confirm"
+                                      << "confirmText" << false;
+    }
+
+    void shownWidgetsFollowTheThemeSwitch()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, label);
+        QFETCH(bool, sidebarColour);
+        UiFixture f;
+        f.start(QStringLiteral("light"));
+        f.provider->navigateToPage(f.provider->store().rootPageIds[1]); // a recent page for the search list
+        f.flush();
+        if (opened == QLatin1String("settings"))
+            SettingsDialog::open(*f.provider, f.window.get());
+        else if (opened == QLatin1String("search"))
+            SearchWidget::open(*f.provider, f.window.get());
+        else if (opened == QLatin1String("pageType"))
+            f.key(Qt::Key_N, Qt::ControlModifier);
+        else if (opened == QLatin1String("confirm"))
+            showConfirmDialog(f.window.get(), QStringLiteral("제목"), QStringLiteral("내용"), QStringLiteral("취소"),
+                              QStringLiteral("확인"), [](bool) {});
+        f.flush();
+        auto colour = [&] {
+            QLabel* l = f.find<QLabel>(label);
+            return l ? l->palette().color(QPalette::WindowText) : QColor();
+        };
+        auto expected = [&](const AppTheme& theme) {
+            return sidebarColour ? SidebarTheme::of(theme).secondaryText : theme.secondaryText;
+        };
+        QCOMPARE(colour(), expected(AppTheme::light()));
+        f.provider->setTheme(QStringLiteral("dark"));
+        QTRY_COMPARE(colour(), expected(AppTheme::darkTheme()));
     }
 
     void darkScreenshots()

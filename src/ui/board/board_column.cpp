@@ -30,21 +30,6 @@ constexpr int kCardSide = 8;   // space left and right of a card's box
 constexpr int kCardTop = 4;    // space above it
 constexpr int kCardInner = 10; // inside the box
 
-struct BoardColors
-{
-    QColor column, columnBorder, card, cardBorder, placeholder, faint, grey;
-    static BoardColors of(const AppTheme& t)
-    {
-        if (t.dark)
-            return {QColor(0xFF252525), QColor(0xFF3A3A3A), QColor(0xFF2D2D2D),
-                    QColor(0xFF3A3A3A), QColor(0xFF2A2A2A), t.hint,
-                    t.secondaryText};
-        return {QColor(0xFFF7F7F5), QColor(0xFFE5E5E2), QColor(0xFFFFFFFF),
-                QColor(0xFFEEEEEA), QColor(0xFFF0F0EE), t.hint,
-                t.secondaryText};
-    }
-};
-
 QString shownTitle(const QString& title)
 {
     return title.isEmpty() ? QStringLiteral("제목 없음") : title;
@@ -163,7 +148,6 @@ QPixmap CardItem::dragPicture() const
 {
     // A box 244 px wide with the title, on a soft shadow.
     const AppTheme theme = AppTheme::of(this);
-    const BoardColors colors = BoardColors::of(theme);
     const int w = BoardGeometry::kDragCopyWidth;
     const QFont font = appFont(13, QFont::Medium);
     const int textH =
@@ -177,16 +161,17 @@ QPixmap CardItem::dragPicture() const
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card(pad, pad, w, textH + 20);
     for (int i = pad; i > 0; --i) {
-        QColor shadow(0, 0, 0, int(66.0 * (pad - i + 1) / pad / pad));
+        QColor shadow = theme.shadow;
+        shadow.setAlphaF(0.26f * (pad - i + 1) / pad / pad * 2);
         p.setPen(Qt::NoPen);
         p.setBrush(shadow);
         p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 8 + i, 8 + i);
     }
-    p.setBrush(colors.card);
-    p.setPen(QPen(colors.cardBorder, 1));
+    p.setBrush(theme.boardCardBg);
+    p.setPen(QPen(theme.boardCardBorder, 1));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.setFont(font);
-    p.setPen(m_title.isEmpty() ? colors.faint : theme.primaryText);
+    p.setPen(m_title.isEmpty() ? theme.hint : theme.primaryText);
     p.drawText(card.adjusted(10, 10, -10, -10), Qt::TextWordWrap, shownTitle(m_title));
     return pm;
 }
@@ -196,21 +181,20 @@ void CardItem::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppTheme theme = AppTheme::of(this);
-    const BoardColors colors = BoardColors::of(theme);
     const QRectF b = QRectF(box()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_placeholder) {
         p.setPen(Qt::NoPen);
-        p.setBrush(colors.placeholder);
+        p.setBrush(theme.dropPlaceholder);
         p.drawRoundedRect(QRectF(kCardSide, kCardTop, width() - 2 * kCardSide, BoardGeometry::kPlaceholderHeight), 8,
                           8);
         return;
     }
     // A faint shadow a pixel down, then the box.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 10));
+    p.setBrush(theme.shadow);
     p.drawRoundedRect(b.translated(0, 1), 8, 8);
-    p.setBrush(colors.card);
-    p.setPen(QPen(hasFocus() ? theme.accent : colors.cardBorder, 1));
+    p.setBrush(theme.boardCardBg);
+    p.setPen(QPen(hasFocus() ? theme.accent : theme.boardCardBorder, 1));
     p.drawRoundedRect(b, 8, 8);
     int y = kCardTop + kCardInner;
     if (!m_emoji.isEmpty()) {
@@ -220,11 +204,11 @@ void CardItem::paintEvent(QPaintEvent*)
     }
     const QRect title = titleRect(width());
     p.setFont(appFont(13, QFont::Medium));
-    p.setPen(m_title.isEmpty() ? colors.faint : theme.primaryText);
+    p.setPen(m_title.isEmpty() ? theme.hint : theme.primaryText);
     p.drawStaticText(title.topLeft(), m_titleText);
     if (m_hasNotes) {
         // Three short lines: the card has notes.
-        p.setPen(QPen(colors.grey, 1.2));
+        p.setPen(QPen(theme.secondaryText, 1.2));
         const qreal x = title.left() + 1;
         const qreal top = title.bottom() + 1 + 6 + 3;
         for (int i = 0; i < 3; ++i)
@@ -407,37 +391,35 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     });
 
     followTheme(this, [this, fieldBox, add, cancel](const AppTheme& theme) {
-        const BoardColors colors = BoardColors::of(theme);
         // A style sheet, not the palette: the board's scroll area has one, which would give the fields
         // the application's palette back.
         const QString field = QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
-                                             "selection-background-color: rgba(47,128,237,0.3); selection-color: %1; }")
-                                  .arg(theme.primaryText.name());
+                                             "selection-background-color: %2; selection-color: %1; }")
+                                  .arg(cssColor(theme.primaryText), cssColor(theme.selectedBg));
         m_name->setStyleSheet(field);
         m_newCard->setStyleSheet(field);
         QPalette p = m_newCard->palette();
-        p.setColor(QPalette::PlaceholderText, colors.faint);
+        p.setColor(QPalette::PlaceholderText, theme.hint);
         m_newCard->setPalette(p);
         QPalette grey = m_count->palette();
-        grey.setColor(QPalette::WindowText, colors.grey);
+        grey.setColor(QPalette::WindowText, theme.secondaryText);
         m_count->setPalette(grey);
-        m_delete->setIcon(glyphIcon(Glyph::trash, 14, colors.grey));
+        m_delete->setIcon(glyphIcon(Glyph::trash, 14, theme.secondaryText));
         m_delete->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: "
                                                "transparent; } QToolButton:hover { background: %1; }")
-                                    .arg(theme.dark ? QStringLiteral("#333333") : QStringLiteral("#EBEBE8")));
-        m_addCard->setIcon(glyphIcon(Glyph::plus, 14, colors.grey));
-        m_addCard->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px "
-                           "4px; border-radius: 6px; } QPushButton:hover { background: %2; }")
-                .arg(colors.grey.name(), theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#EDEDEA")));
-        fieldBox->setStyleSheet(QStringLiteral("#newCardBox { border: 1px solid rgba(47,128,237,0.5); border-radius: "
-                                               "8px; background: %1; }")
-                                    .arg(colors.card.name()));
-        add->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #2F80ED; border: none; "
-                                          "border-radius: 6px; padding: 5px 12px; } QPushButton:hover { background: "
-                                          "#2A73D5; }"));
-        cancel->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; padding: 5px 8px; }").arg(colors.grey.name()));
+                                    .arg(cssColor(theme.columnHoverBg)));
+        m_addCard->setIcon(glyphIcon(Glyph::plus, 14, theme.secondaryText));
+        m_addCard->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px "
+                                                "4px; border-radius: 6px; } QPushButton:hover { background: %2; }")
+                                     .arg(cssColor(theme.secondaryText), cssColor(theme.columnHoverBg)));
+        fieldBox->setStyleSheet(
+            QStringLiteral("#newCardBox { border: 1px solid %1; border-radius: 8px; background: %2; }")
+                .arg(cssColor(theme.accentOutline), cssColor(theme.boardCardBg)));
+        add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; "
+                                          "padding: 5px 12px; } QPushButton:hover { background: %3; }")
+                               .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
+        cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 5px 8px; }")
+                                  .arg(cssColor(theme.secondaryText)));
         QFrame::update();
     });
 }
@@ -505,15 +487,14 @@ void BoardColumn::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppTheme theme = AppTheme::of(this);
-    const BoardColors colors = BoardColors::of(theme);
-    p.setBrush(colors.column);
+    p.setBrush(theme.columnBg);
     if (m_dropTarget) {
         QColor blue = theme.accent;
         blue.setAlphaF(0.5);
         p.setPen(QPen(blue, 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
     } else {
-        p.setPen(QPen(colors.columnBorder, 1));
+        p.setPen(QPen(theme.columnBorder, 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 }
@@ -530,7 +511,7 @@ void BoardColumn::confirmDelete()
             if (self && confirmed)
                 provider->deleteBoardColumn(id);
         },
-        QColor(0xFFE5484D));
+        DialogParts::Tone::danger);
 }
 
 } // namespace ondrel

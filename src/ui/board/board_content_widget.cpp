@@ -39,11 +39,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppTheme theme = AppTheme::of(this);
-        QColor bg = theme.dark ? QColor(0xFF252525) : QColor(0xFFF7F7F5);
-        if (underMouse())
-            bg = theme.dark ? QColor(0xFF2D2D2D) : QColor(0xFFEFEFEC);
+        const QColor bg = underMouse() ? theme.columnHoverBg : theme.columnBg;
         p.setBrush(bg);
-        p.setPen(QPen(hasFocus() ? theme.accent : (theme.dark ? QColor(0xFF3A3A3A) : QColor(0xFFE5E5E2)), 1));
+        p.setPen(QPen(hasFocus() ? theme.accent : theme.columnBorder, 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         paintGlyph(p, Glyph::plus, QPointF(14, (height() - 14) / 2.0), 14, theme.secondaryText);
         p.setFont(appFont(13));
@@ -88,16 +86,9 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
             m_refresh.schedule();
     });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
-    followTheme(this, [this](const AppTheme& theme) {
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
-                                QString::fromLatin1(kThinScrollBarStyle) +
-                                QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; }"
-                                               "QScrollBar::handle:horizontal { background: rgba(128,128,128,0.35);"
-                                               " border-radius: 3px; min-width: 24px; }"
-                                               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal"
-                                               " { width: 0; }"));
-        Q_UNUSED(theme);
-    });
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                            QString::fromLatin1(kThinScrollBarStyle) +
+                            QString::fromLatin1(kThinHorizontalScrollBarStyle));
     refresh();
 }
 

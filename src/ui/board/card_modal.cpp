@@ -127,17 +127,16 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
     followTheme(this, [this, bar, line, close, scroll](const AppTheme& theme) {
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.divider)));
         close->setIcon(glyphIcon(Glyph::close, 15, theme.secondaryText));
-        close->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; border-radius: 6px; padding: 4px "
-                           "8px; } QPushButton:hover { background: %2; }")
-                .arg(theme.secondaryText.name(), theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F0F0EE")));
+        close->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-radius: 6px; padding: 4px "
+                                            "8px; } QPushButton:hover { background: %2; }")
+                                 .arg(cssColor(theme.secondaryText), cssColor(theme.hoverBg)));
         m_addIcon->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px 0; }")
-                .arg(theme.hint.name()));
+                .arg(cssColor(theme.hint)));
         m_title->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
-                                   .arg(theme.primaryText.name()));
+                                   .arg(cssColor(theme.primaryText)));
         QPalette p = m_title->palette();
         p.setColor(QPalette::PlaceholderText, theme.hint);
         p.setColor(QPalette::Text, theme.primaryText);

@@ -1,5 +1,6 @@
 #include "overlay_host.h"
 
+#include "theme/app_theme.h"
 #include "toast.h"
 
 #include <QApplication>
@@ -153,7 +154,7 @@ void ModalBarrier::dismiss()
 
 void ModalBarrier::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), m_color);
+    QPainter(this).fillRect(rect(), m_color.isValid() ? m_color : AppTheme::of(this).barrier);
 }
 
 void ModalBarrier::mousePressEvent(QMouseEvent* event)

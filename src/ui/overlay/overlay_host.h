@@ -26,10 +26,11 @@ public:
     // less 40 px above and below.
     enum class Placement { Center, Top, Tall };
 
-    // Shows `panel` over a barrier. Esc or a click on the barrier dismisses it and calls `dismissed`;
-    // close() removes it without that call. The host takes ownership of the panel.
+    // Shows `panel` over a barrier (the theme's, unless `barrier` is a valid colour). Esc or a click on
+    // the barrier dismisses it and calls `dismissed`; close() removes it without that call. The host
+    // takes ownership of the panel.
     void showModal(QWidget* panel, std::function<void()> dismissed = {}, Placement placement = Placement::Center,
-                   QColor barrier = QColor(0, 0, 0, 77));
+                   QColor barrier = QColor());
     void close(QWidget* panel);
     bool hasModal() const;
     QWidget* topModal() const;

@@ -21,11 +21,11 @@ struct ToastColors
     QColor card, accent, text;
 };
 
-ToastColors colorsFor(OverlayHost::ToastKind kind)
+ToastColors colorsFor(OverlayHost::ToastKind kind, const AppTheme& theme)
 {
     if (kind == OverlayHost::ToastKind::error)
-        return {QColor(0xFFFDE4E4), QColor(0xFFD93B3B), QColor(0xFF444444)};
-    return {QColor(0xFFDFF2E1), QColor(0xFF27AE60), QColor(0xFF444444)};
+        return {theme.toastErrorBg, theme.toastError, theme.toastText};
+    return {theme.toastSuccessBg, theme.toastSuccess, theme.toastText};
 }
 
 constexpr int kTop = 20;
@@ -39,24 +39,19 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
 {
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TranslucentBackground);
-    const ToastColors colors = colorsFor(kind);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(10);
     auto* icon = new QLabel(this);
-    icon->setPixmap(glyphPixmap(kind == OverlayHost::ToastKind::error ? Glyph::errorCircle : Glyph::checkCircle, 20,
-                                colors.accent, devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title->setObjectName(QStringLiteral("toastTitle"));
     m_title->setFont(appFont(13, QFont::Bold));
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
     m_message->setObjectName(QStringLiteral("toastMessage"));
     m_message->setFont(appFont(12));
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
     texts->addWidget(m_title);
     texts->addWidget(m_message);
     row->addLayout(texts, 1);
@@ -64,10 +59,17 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
     close->setObjectName(QStringLiteral("toastClose"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(glyphIcon(Glyph::close, 12, QColor(0, 0, 0, 89)));
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close, &QToolButton::clicked, this, &Toast::dismiss);
     row->addWidget(close, 0, Qt::AlignTop);
+    followTheme(this, [this, icon, close](const AppTheme& theme) {
+        const ToastColors colors = colorsFor(m_kind, theme);
+        icon->setPixmap(glyphPixmap(m_kind == OverlayHost::ToastKind::error ? Glyph::errorCircle : Glyph::checkCircle,
+                                    20, colors.accent, devicePixelRatioF()));
+        m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
+        m_message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
+        close->setIcon(glyphIcon(Glyph::close, 12, theme.toastClose));
+    });
 
     setMinimumWidth(280);
     setMaximumWidth(340);
@@ -139,12 +141,15 @@ void Toast::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -2);
+    const AppTheme theme = AppTheme::of(this);
     for (int i = 3; i > 0; --i) { // a soft shadow
+        QColor step = theme.shadow;
+        step.setAlpha(theme.shadow.alpha() * i);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 10 * i));
+        p.setBrush(step);
         p.drawRoundedRect(r.adjusted(-i + 2, -i + 3, i - 2, i - 1), 12 + i, 12 + i);
     }
-    p.setBrush(colorsFor(m_kind).card);
+    p.setBrush(colorsFor(m_kind, theme).card);
     p.drawRoundedRect(r, 12, 12);
 }
 

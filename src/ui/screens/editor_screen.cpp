@@ -40,8 +40,8 @@ namespace {
 class Crumb final : public QAbstractButton
 {
 public:
-    Crumb(const QString& icon, const QString& title, bool current, QColor color, QWidget* parent)
-        : QAbstractButton(parent), m_icon(icon), m_title(title), m_color(color)
+    Crumb(const QString& icon, const QString& title, bool current, QWidget* parent)
+        : QAbstractButton(parent), m_icon(icon), m_title(title), m_current(current)
     {
         setObjectName(QStringLiteral("crumb"));
         setText(icon + QLatin1Char(' ') + title);
@@ -68,7 +68,8 @@ protected:
             r.setLeft(r.left() + iconWidth());
         }
         p.setFont(font());
-        p.setPen(m_color);
+        const AppTheme theme = AppTheme::of(this);
+        p.setPen(m_current ? theme.primaryText : theme.secondaryText);
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(m_title, Qt::ElideRight, r.width()));
     }
 
@@ -81,7 +82,7 @@ private:
     }
     QString m_icon;
     QString m_title;
-    QColor m_color;
+    bool m_current;
 };
 
 QToolButton* topBarButton(Glyph glyph, const QString& tip, const QString& name, QWidget* parent)
@@ -102,8 +103,7 @@ QToolButton* topBarButton(Glyph glyph, const QString& tip, const QString& name, 
 EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent)
     : QWidget(parent), m_provider(provider), m_toggleSidebar(std::move(toggleSidebar)),
       m_refresh(this, [this] { refresh(); }), m_topBar(new QWidget(this)), m_toggle(new SidebarToggleButton(m_topBar)),
-      m_crumbs(new QWidget(m_topBar)), m_crumbsLayout(new QHBoxLayout(m_crumbs)),
-      m_spinner(new Spinner(12, QColor(kAccent), m_topBar)),
+      m_crumbs(new QWidget(m_topBar)), m_crumbsLayout(new QHBoxLayout(m_crumbs)), m_spinner(new Spinner(12, m_topBar)),
       m_savingText(new QLabel(QStringLiteral("저장 중..."), m_topBar)),
       m_favorite(topBarButton(Glyph::star, QStringLiteral("즐겨찾기"), QStringLiteral("favoriteButton"), m_topBar)),
       m_search(
@@ -144,9 +144,6 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     create->setObjectName(QStringLiteral("emptyCreate"));
     create->setCursor(Qt::PointingHandCursor);
     create->setFont(appFont(14, QFont::Medium));
-    create->setStyleSheet(QStringLiteral("QPushButton { background: #2F80ED; color: white; border: none;"
-                                         " border-radius: 8px; padding: 10px 18px; }"
-                                         "QPushButton:hover { background: #2A73D5; }"));
     connect(create, &QPushButton::clicked, this, [this] { askNewPage(false); });
     e->addWidget(create, 0, Qt::AlignHCenter);
     e->addStretch();
@@ -272,14 +269,12 @@ void EditorScreen::setSidebarVisible(bool visible)
 
 void EditorScreen::applyTheme(const AppTheme& theme)
 {
-    m_toggle->setDark(theme.dark);
     m_topLine->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
     m_savingText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    const QString hover = theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F0F0EE");
     for (QToolButton* b : {m_search, m_newPage, m_favorite})
         b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: transparent; }"
                                         "QToolButton:hover { background: %1; }")
-                             .arg(hover));
+                             .arg(cssColor(theme.hoverBg)));
     m_search->setIcon(glyphIcon(Glyph::search, 17, theme.icon));
     m_newPage->setIcon(glyphIcon(Glyph::plus, 17, theme.icon));
     m_title->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
@@ -290,6 +285,11 @@ void EditorScreen::applyTheme(const AppTheme& theme)
     m_title->setPalette(p);
     m_empty->findChild<QLabel*>(QStringLiteral("emptyHint"))
         ->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    m_empty->findChild<QPushButton*>(QStringLiteral("emptyCreate"))
+        ->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                       " border-radius: 8px; padding: 10px 18px; }"
+                                       "QPushButton:hover { background: %3; }")
+                            .arg(cssColor(theme.accent), cssColor(theme.onAccent), cssColor(theme.accentHover)));
     refresh();
 }
 
@@ -317,7 +317,7 @@ void EditorScreen::refresh()
     rebuildBreadcrumb(*page);
     const AppTheme theme = AppTheme::of(this);
     m_favorite->setIcon(glyphIcon(page->isFavorite ? Glyph::starFilled : Glyph::star, 17,
-                                  page->isFavorite ? QColor(0xFFF59E0B) : theme.icon));
+                                  page->isFavorite ? theme.favorite : theme.icon));
     m_favorite->setToolTip(page->isFavorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
     m_icon->setVisible(page->icon.has_value());
     const QString icon = page->icon ? page->icon->value : QString();
@@ -443,8 +443,7 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
             m_crumbsLayout->addWidget(chevron);
         }
         const bool last = i == chain.size() - 1;
-        auto* crumb = new Crumb(p->icon ? p->icon->value : QString(), pageTitleLabel(p->title), last,
-                                last ? theme.primaryText : theme.secondaryText, m_crumbs);
+        auto* crumb = new Crumb(p->icon ? p->icon->value : QString(), pageTitleLabel(p->title), last, m_crumbs);
         if (!last) {
             const QString id = p->id;
             connect(crumb, &QAbstractButton::clicked, this, [this, id] { m_provider.navigateToPage(id); });

@@ -18,9 +18,10 @@ void LogoTile::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
+    const AppTheme theme = AppTheme::of(this);
     QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor(0xFF2F80ED));
-    g.setColorAt(1, QColor(0xFF56CCF2));
+    g.setColorAt(0, theme.logoFrom);
+    g.setColorAt(1, theme.logoTo);
     QPainterPath path;
     const qreal radius = r.width() * 0.25;
     path.addRoundedRect(r, radius, radius);
@@ -28,19 +29,13 @@ void LogoTile::paintEvent(QPaintEvent*)
     QFont f = appFont(10, QFont::Bold);
     f.setPixelSize(qRound(r.height() * 0.5));
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(theme.onAccent);
     p.drawText(r, Qt::AlignCenter, QStringLiteral("O"));
 }
 
-Spinner::Spinner(int size, QColor color, QWidget* parent) : QWidget(parent), m_color(color)
+Spinner::Spinner(int size, QWidget* parent) : QWidget(parent)
 {
     setFixedSize(size, size);
-}
-
-void Spinner::setColor(QColor color)
-{
-    m_color = color;
-    update();
 }
 
 void Spinner::showEvent(QShowEvent*)
@@ -67,7 +62,7 @@ void Spinner::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = qMax(2.0, width() / 10.0);
-    QPen pen(m_color, stroke, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(AppTheme::of(this).accent, stroke, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
     p.drawArc(r, -m_angle * 16, 270 * 16);
@@ -84,7 +79,7 @@ LoadingScreen::LoadingScreen(QWidget* parent) : QWidget(parent), m_name(new QLab
     m_name->setFont(appFont(34, QFont::Bold));
     layout->addWidget(m_name, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
-    layout->addWidget(new Spinner(24, QColor(kAccent), this), 0, Qt::AlignHCenter);
+    layout->addWidget(new Spinner(24, this), 0, Qt::AlignHCenter);
     layout->addStretch();
     followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
 }
@@ -92,7 +87,7 @@ LoadingScreen::LoadingScreen(QWidget* parent) : QWidget(parent), m_name(new QLab
 void LoadingScreen::applyTheme(const AppTheme& theme)
 {
     QPalette p = m_name->palette();
-    p.setColor(QPalette::WindowText, theme.dark ? QColor(0xFFE5E7EB) : QColor(0xFF1A1A1A));
+    p.setColor(QPalette::WindowText, theme.primaryText);
     m_name->setPalette(p);
 }
 

@@ -20,13 +20,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A small indeterminate circular spinner.
+// A small indeterminate circular spinner in the theme's accent.
 class Spinner final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Spinner(int size, QColor color, QWidget* parent = nullptr);
-    void setColor(QColor color);
+    explicit Spinner(int size, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,7 +34,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QColor m_color;
     int m_angle = 0;
     int m_timer = 0;
 };

@@ -128,9 +128,8 @@ void MainScreen::toggleSidebar()
 
 void MainScreen::applyTheme(const AppTheme& theme)
 {
-    m_toggle->setDark(theme.dark);
     QPalette p = m_divider->palette();
-    p.setColor(QPalette::Window, theme.dark ? QColor(0xFF2D2D2D) : QColor(0xFFEEEEEA));
+    p.setColor(QPalette::Window, SidebarTheme::of(theme).edge);
     m_divider->setPalette(p);
 }
 

@@ -62,9 +62,37 @@ void announceThemeChange(QWidget* window)
             f->take();
 }
 
-AppTheme AppTheme::light()
+namespace {
+
+// The roles that are the same in both themes.
+AppTheme commonRoles()
 {
     AppTheme t;
+    t.accentHover = QColor(0xFF2A73D5);
+    t.accentOutline = t.accent;
+    t.accentOutline.setAlphaF(0.5f);
+    t.onAccent = QColor(0xFFFFFFFF);
+    t.danger = QColor(0xFFE5484D);
+    t.favorite = QColor(0xFFF59E0B);
+    t.tooltipText = QColor(0xFFFFFFFF);
+    t.barrier = QColor(0, 0, 0, 77);
+    t.shadow = QColor(0, 0, 0, 10);
+    t.logoFrom = t.accent;
+    t.logoTo = QColor(0xFF56CCF2);
+    t.toastSuccessBg = QColor(0xFFDFF2E1);
+    t.toastSuccess = QColor(0xFF27AE60);
+    t.toastErrorBg = QColor(0xFFFDE4E4);
+    t.toastError = QColor(0xFFD93B3B);
+    t.toastText = QColor(0xFF444444);
+    t.toastClose = QColor(0, 0, 0, 89);
+    return t;
+}
+
+} // namespace
+
+AppTheme AppTheme::light()
+{
+    AppTheme t = commonRoles();
     t.dark = false;
     t.windowBg = QColor(0xFFFFFFFF);
     t.primaryText = QColor(0xFF1A1A1A);
@@ -74,12 +102,37 @@ AppTheme AppTheme::light()
     t.card = QColor(0xFFF9FAFB);
     t.hint = QColor(0xFFBDBDBD);
     t.checkOutline = QColor(0xFF9CA3AF);
+    t.selectedBg = QColor(0xFFEAF2FD);
+    t.hoverBg = QColor(0xFFF0F0EE);
+    t.columnBg = QColor(0xFFF7F7F5);
+    t.columnBorder = QColor(0xFFE5E5E2);
+    t.columnHoverBg = QColor(0xFFEDEDEA);
+    t.boardCardBg = QColor(0xFFFFFFFF);
+    t.boardCardBorder = QColor(0xFFEEEEEA);
+    t.dropPlaceholder = QColor(0xFFF0F0EE);
+    t.buttonHoverBg = QColor(0xFFF3F4F6);
+    t.rowHighlightBg = QColor(0xFFF5F5F3);
+    t.optionHoverBg = QColor(0xFFF7F7F5);
+    t.panelBg = QColor(0xFFFFFFFF);
+    t.panelBorder = QColor(0xFFE5E7EB);
+    t.controlBorder = QColor(0xFFE5E7EB);
+    t.controlBg = QColor(0xFFF9FAFB);
+    t.contentBorder = QColor(0xFFE5E5E2);
+    t.optionBorder = QColor(0xFFEEEEEA);
+    t.inputBg = QColor(0xFFFFFFFF);
+    t.tooltipBg = QColor(0xFF37352F);
+    t.checkedText = QColor(0xFF9B9B97);
+    t.quoteBar = QColor(0xFFD1D5DB);
+    t.calloutBg = QColor(0xFFF1F1EF);
+    t.codeBg = QColor(0xFFF6F8FA);
+    t.codeBorder = QColor(0xFFE1E4E8);
+    t.codeText = QColor(0xFF24292E);
     return t;
 }
 
 AppTheme AppTheme::darkTheme()
 {
-    AppTheme t;
+    AppTheme t = commonRoles();
     t.dark = true;
     t.windowBg = QColor(0xFF1E1E1E);
     t.primaryText = QColor(0xFFE5E7EB);
@@ -89,6 +142,31 @@ AppTheme AppTheme::darkTheme()
     t.card = QColor(0xFF252525);
     t.hint = QColor(0xFF6B7280);
     t.checkOutline = QColor(0xFF6B7280);
+    t.selectedBg = QColor(0xFF1F3550);
+    t.hoverBg = QColor(0xFF2D2D2D);
+    t.columnBg = QColor(0xFF252525);
+    t.columnBorder = QColor(0xFF3A3A3A);
+    t.columnHoverBg = QColor(0xFF2D2D2D);
+    t.boardCardBg = QColor(0xFF2D2D2D);
+    t.boardCardBorder = QColor(0xFF3A3A3A);
+    t.dropPlaceholder = QColor(0xFF2A2A2A);
+    t.buttonHoverBg = QColor(0xFF2D2D2D);
+    t.rowHighlightBg = QColor(0xFF2D2D2D);
+    t.optionHoverBg = QColor(0xFF2D2D2D);
+    t.panelBg = QColor(0xFF252525);
+    t.panelBorder = QColor(0xFF333333);
+    t.controlBorder = QColor(0xFF3A3A3A);
+    t.controlBg = QColor(0xFF2A2A2A);
+    t.contentBorder = QColor(0xFF3A3A3A);
+    t.optionBorder = QColor(0xFF3A3A3A);
+    t.inputBg = QColor(0xFF1E1E1E);
+    t.tooltipBg = QColor(0xFF2D2D2D);
+    t.checkedText = QColor(0xFF6B7280);
+    t.quoteBar = QColor(0xFF4B5563);
+    t.calloutBg = QColor(0xFF252525);
+    t.codeBg = QColor(0xFF1A1A2E);
+    t.codeBorder = QColor(0xFF2D2D44);
+    t.codeText = QColor(0xFFABB2BF);
     return t;
 }
 
@@ -124,11 +202,11 @@ QPalette AppTheme::palette() const
         p.setColor(group, QPalette::WindowText, primaryText);
         p.setColor(group, QPalette::Text, primaryText);
         p.setColor(group, QPalette::ButtonText, primaryText);
-        p.setColor(group, QPalette::ToolTipBase, dark ? QColor(0xFF2D2D2D) : QColor(0xFF37352F));
-        p.setColor(group, QPalette::ToolTipText, QColor(0xFFFFFFFF));
+        p.setColor(group, QPalette::ToolTipBase, tooltipBg);
+        p.setColor(group, QPalette::ToolTipText, tooltipText);
         p.setColor(group, QPalette::PlaceholderText, hint);
         p.setColor(group, QPalette::Highlight, accent);
-        p.setColor(group, QPalette::HighlightedText, QColor(0xFFFFFFFF));
+        p.setColor(group, QPalette::HighlightedText, onAccent);
         p.setColor(group, QPalette::Link, accent);
         p.setColor(group, QPalette::Mid, divider);
     }
@@ -187,8 +265,33 @@ QColor AppTheme::blockQuoteColor() const
 SidebarTheme SidebarTheme::of(const AppTheme& theme)
 {
     if (theme.dark)
-        return {QColor(0xFF191919), QColor(0xFFCECECE), QColor(0xFF9CA3AF), QColor(0xFF252525), QColor(0xFF2D2D2D)};
-    return {QColor(0xFFF7F7F5), QColor(0xFF37352F), QColor(0xFF9B9B97), QColor(0xFFEBEBE9), QColor(0xFFE3E3E0)};
+        return {.bg = QColor(0xFF191919),
+                .text = QColor(0xFFCECECE),
+                .secondaryText = QColor(0xFF9CA3AF),
+                .hoverBg = QColor(0xFF252525),
+                .activeBg = QColor(0xFF2D2D2D),
+                .divider = QColor(0xFF2D2D2D),
+                .edge = QColor(0xFF2D2D2D),
+                .fieldBg = QColor(0xFF252525)};
+    return {.bg = QColor(0xFFF7F7F5),
+            .text = QColor(0xFF37352F),
+            .secondaryText = QColor(0xFF9B9B97),
+            .hoverBg = QColor(0xFFEBEBE9),
+            .activeBg = QColor(0xFFE3E3E0),
+            .divider = QColor(0xFFE8E8E6),
+            .edge = QColor(0xFFEEEEEA),
+            .fieldBg = QColor(0xFFFFFFFF)};
+}
+
+QString cssColor(const QColor& color)
+{
+    if (color.alpha() == 255)
+        return color.name();
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'g', 3));
 }
 
 bool systemPrefersDark()

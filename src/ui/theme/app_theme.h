@@ -18,10 +18,16 @@ inline constexpr char kThinScrollBarStyle[] =
     "QScrollBar::handle:vertical { background: rgba(128,128,128,0.35); border-radius: 3px; min-height: 24px; }"
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
+inline constexpr char kThinHorizontalScrollBarStyle[] =
+    "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
+    "QScrollBar::handle:horizontal { background: rgba(128,128,128,0.35); border-radius: 3px; min-width: 24px; }"
+    "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+    "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }";
 // The property of a top-level window that holds whether its theme is dark.
 inline constexpr char kDarkProperty[] = "ondrelDark";
 
-// The light and dark themes of the app and the text styles of content blocks.
+// The light and dark themes of the app and the text styles of content blocks. Every colour a widget
+// draws or styles with is a role here; widgets never name a colour of their own.
 struct AppTheme
 {
     bool dark = false;
@@ -34,6 +40,58 @@ struct AppTheme
     QColor hint;
     QColor checkOutline;
     QColor accent{kAccent};
+    QColor accentHover;   // a filled accent button under the pointer
+    QColor accentOutline; // a field's border before it has the focus (the accent, half transparent)
+    QColor onAccent;      // text and marks drawn on the accent
+    QColor selectedBg;    // the chosen part of a segmented control
+    QColor danger;        // deleting for ever, a failed save
+    QColor favorite;      // the filled star of a favourite page
+
+    // Backgrounds under the pointer or the keyboard, from the most to the least discreet place.
+    QColor hoverBg;        // icon buttons of the top bar
+    QColor buttonHoverBg;  // flat dialog buttons and picker tiles
+    QColor rowHighlightBg; // the chosen row of the search and block menus
+    QColor optionHoverBg;  // a page kind card of the new page dialog
+
+    QColor panelBg;       // dialogs and floating menus
+    QColor panelBorder;   // the edge of a dialog
+    QColor controlBorder; // text fields, segmented controls, key hints, the sidebar toggle
+    QColor controlBg;     // the sidebar toggle's face
+    QColor contentBorder; // lines inside content and menus: dividers, callouts, the block menu
+    QColor optionBorder;  // a page kind card at rest
+    QColor inputBg;       // a text field on a dialog
+    QColor tooltipBg;
+    QColor tooltipText;
+    QColor barrier; // dims the window under a modal dialog
+    QColor shadow;  // one step of a soft shadow; steps add up
+
+    // Content blocks.
+    QColor checkedText; // the text of a done to-do
+    QColor quoteBar;
+    QColor calloutBg;
+    QColor codeBg;
+    QColor codeBorder;
+    QColor codeText;
+
+    // Boards.
+    QColor columnBg; // a column and the add-column button
+    QColor columnBorder;
+    QColor columnHoverBg; // a button of a column under the pointer
+    QColor boardCardBg;
+    QColor boardCardBorder;
+    QColor dropPlaceholder; // the place of a card being dragged
+
+    // The product's tile: a gradient from the accent to a lighter blue.
+    QColor logoFrom;
+    QColor logoTo;
+
+    // Toasts keep their light colours in both themes.
+    QColor toastSuccessBg;
+    QColor toastSuccess;
+    QColor toastErrorBg;
+    QColor toastError;
+    QColor toastText;
+    QColor toastClose;
 
     static AppTheme light();
     static AppTheme darkTheme();
@@ -59,9 +117,15 @@ struct SidebarTheme
     QColor secondaryText;
     QColor hoverBg;
     QColor activeBg;
+    QColor divider; // above the save indicator
+    QColor edge;    // the line between the sidebar and the content
+    QColor fieldBg; // the workspace name while it is edited
 
     static SidebarTheme of(const AppTheme& theme);
 };
+
+// A colour as a style sheet writes it, keeping its transparency (QColor::name() drops it).
+QString cssColor(const QColor& color);
 
 // Calls `apply` with the theme in force for `widget` now, again whenever its window's theme changes,
 // and when the widget is shown in a window of another theme than it last took, for as long as the

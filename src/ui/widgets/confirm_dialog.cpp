@@ -12,25 +12,29 @@
 
 namespace ondrel {
 
-QPushButton* DialogParts::addButton(const QString& label, const char* name, QColor color) const
+QPushButton* DialogParts::addButton(const QString& label, const char* name, Tone tone) const
 {
-    const AppTheme theme = AppTheme::of(panel);
     auto* b = new QPushButton(label, panel);
     b->setObjectName(QString::fromLatin1(name));
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     b->setFont(appFont(14, QFont::Medium));
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: 8px; }"
-                                    "QPushButton:hover { background: %2; }")
-                         .arg((color.isValid() ? color : theme.primaryText).name(),
-                              theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F3F4F6")));
+    followTheme(b, [b, tone](const AppTheme& theme) {
+        const QColor text = tone == Tone::accent   ? theme.accent
+                            : tone == Tone::danger ? theme.danger
+                            : tone == Tone::muted  ? theme.secondaryText
+                                                   : theme.primaryText;
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: 8px; }"
+                           "QPushButton:hover { background: %2; }")
+                .arg(cssColor(text), cssColor(theme.buttonHoverBg)));
+    });
     buttons->addWidget(b);
     return b;
 }
 
 DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, const QString& title, const QString& text)
 {
-    const AppTheme theme = AppTheme::of(window);
     auto* panel = new Panel(window);
     panel->hide();
     panel->setObjectName(name);
@@ -45,9 +49,11 @@ DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, con
     auto* body = new QLabel(text, panel);
     body->setFont(appFont(14));
     body->setWordWrap(true);
-    QPalette p = body->palette();
-    p.setColor(QPalette::WindowText, theme.secondaryText);
-    body->setPalette(p);
+    followTheme(body, [body](const AppTheme& theme) {
+        QPalette p = body->palette();
+        p.setColor(QPalette::WindowText, theme.secondaryText);
+        body->setPalette(p);
+    });
     column->addWidget(body);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -56,7 +62,7 @@ DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, con
 }
 
 void showConfirmDialog(QWidget* anchor, const QString& title, const QString& text, const QString& cancelLabel,
-                       const QString& confirmLabel, std::function<void(bool)> done, const QColor& confirmColor)
+                       const QString& confirmLabel, std::function<void(bool)> done, DialogParts::Tone confirmTone)
 {
     OverlayHost* host = OverlayHost::of(anchor);
     if (!host)
@@ -68,9 +74,8 @@ void showConfirmDialog(QWidget* anchor, const QString& title, const QString& tex
     };
     const DialogParts dialog = makeDialogPanel(host->window(), QStringLiteral("confirmDialog"), 380, title, text);
     dialog.text->setObjectName(QStringLiteral("confirmText"));
-    auto* cancel = dialog.addButton(cancelLabel, "confirmCancel", AppTheme::of(anchor).secondaryText);
-    auto* confirm =
-        dialog.addButton(confirmLabel, "confirmAccept", confirmColor.isValid() ? confirmColor : QColor(kAccent));
+    auto* cancel = dialog.addButton(cancelLabel, "confirmCancel", DialogParts::Tone::muted);
+    auto* confirm = dialog.addButton(confirmLabel, "confirmAccept", confirmTone);
     Panel* panel = dialog.panel;
     QObject::connect(cancel, &QPushButton::clicked, panel, [host, panel, finish] {
         host->close(panel);

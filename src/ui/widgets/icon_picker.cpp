@@ -33,7 +33,6 @@ void showIconPicker(QWidget* anchor, std::function<void(const QString&)> chosen)
     if (!host)
         return;
     QPointer<QWidget> alive(anchor);
-    const AppTheme theme = AppTheme::of(anchor);
     auto* panel = new Panel(host->window());
     panel->hide();
     panel->setObjectName(QStringLiteral("iconPicker"));
@@ -53,9 +52,6 @@ void showIconPicker(QWidget* anchor, std::function<void(const QString&)> chosen)
         tile->setFixedSize(44, 44);
         tile->setFont(emojiFont(22));
         tile->setCursor(Qt::PointingHandCursor);
-        tile->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; background: transparent; }"
-                                           "QPushButton:hover { background: %1; }")
-                                .arg(theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#F3F4F6")));
         const QString emoji = all[i];
         QObject::connect(tile, &QPushButton::clicked, panel, [host, panel, alive, chosen, emoji] {
             if (alive)
@@ -65,6 +61,14 @@ void showIconPicker(QWidget* anchor, std::function<void(const QString&)> chosen)
         grid->addWidget(tile, i / 6, i % 6);
     }
     column->addLayout(grid);
+    followTheme(panel, [panel](const AppTheme& theme) {
+        const QString style =
+            QStringLiteral("QPushButton { border: none; border-radius: 8px; background: transparent; }"
+                           "QPushButton:hover { background: %1; }")
+                .arg(cssColor(theme.buttonHoverBg));
+        for (QPushButton* tile : panel->findChildren<QPushButton*>(QStringLiteral("iconTile")))
+            tile->setStyleSheet(style);
+    });
     host->showModal(panel, {});
 }
 

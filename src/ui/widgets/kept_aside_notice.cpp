@@ -4,7 +4,6 @@
 #include "core/providers/workspace_provider.h"
 #include "overlay/overlay_host.h"
 #include "panel.h"
-#include "theme/app_theme.h"
 #include "utils/error_text.h"
 
 #include <QLabel>
@@ -26,7 +25,7 @@ void showKeptAsideNotice(WorkspaceProvider& provider, QWidget* anchor)
     dialog.text->setObjectName(QStringLiteral("keptAsideText"));
     dialog.text->setToolTip(provider.keptAsideReason());
     auto* close = dialog.addButton(QStringLiteral("닫기"), "keptAsideClose");
-    auto* save = dialog.addButton(QStringLiteral("파일로 저장"), "keptAsideSave", QColor(kAccent));
+    auto* save = dialog.addButton(QStringLiteral("파일로 저장"), "keptAsideSave", DialogParts::Tone::accent);
     Panel* panel = dialog.panel;
     QPointer<OverlayHost> hostGuard(host);
     QObject::connect(close, &QPushButton::clicked, panel, [hostGuard, panel] {

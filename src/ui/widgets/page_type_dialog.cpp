@@ -37,6 +37,7 @@ public:
         t->setObjectName(QStringLiteral("optionTitle"));
         t->setFont(appFont(14, QFont::DemiBold));
         m_description = new QLabel(description, this);
+        m_description->setObjectName(QStringLiteral("optionDescription"));
         m_description->setFont(appFont(12));
         m_description->setWordWrap(true);
         texts->addWidget(t);
@@ -49,7 +50,7 @@ public:
             m_hover = v.toReal();
             update();
         });
-        restyle();
+        followTheme(this, [this](const AppTheme& theme) { restyle(theme); });
     }
 
     std::function<void()> onTap;
@@ -58,8 +59,7 @@ public:
     QColor borderColor() const
     {
         const AppTheme theme = AppTheme::of(this);
-        const QColor rest = theme.dark ? QColor(0xFF3A3A3A) : QColor(0xFFEEEEEA);
-        return mix(rest, QColor(kAccent), m_hover);
+        return mix(theme.optionBorder, theme.accent, m_hover);
     }
 
 protected:
@@ -70,18 +70,12 @@ protected:
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
             onTap();
     }
-    void changeEvent(QEvent* e) override
-    {
-        if (e->type() == QEvent::PaletteChange)
-            restyle();
-        QWidget::changeEvent(e);
-    }
     void paintEvent(QPaintEvent*) override
     {
         const AppTheme theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor bg = theme.dark ? QColor(0xFF2D2D2D) : QColor(0xFFF7F7F5);
+        QColor bg = theme.optionHoverBg;
         bg.setAlphaF(bg.alphaF() * m_hover);
         p.setBrush(bg);
         p.setPen(QPen(borderColor(), 1));
@@ -102,9 +96,8 @@ private:
         m_anim->setEndValue(on ? 1.0 : 0.0);
         m_anim->start();
     }
-    void restyle()
+    void restyle(const AppTheme& theme)
     {
-        const AppTheme theme = AppTheme::of(this);
         m_description->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
         m_chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 12, theme.icon, devicePixelRatioF()));
     }

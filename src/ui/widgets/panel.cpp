@@ -17,8 +17,8 @@ void Panel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(theme.dark ? QColor(0xFF333333) : QColor(0xFFE5E7EB), 1));
-    p.setBrush(theme.dark ? QColor(0xFF252525) : QColor(0xFFFFFFFF));
+    p.setPen(QPen(theme.panelBorder, 1));
+    p.setBrush(theme.panelBg);
     p.drawRoundedRect(r, m_radius, m_radius);
 }
 

@@ -22,11 +22,6 @@ namespace {
 constexpr int kWidth = 560;
 constexpr int kMaxHeight = 500;
 
-QColor highlightColor(const AppTheme& t)
-{
-    return t.dark ? QColor(0xFF2D2D2D) : QColor(0xFFF5F5F3);
-}
-
 // One row of the list: emoji, title with its subtitle, and a chevron.
 class ResultTile final : public QWidget
 {
@@ -88,7 +83,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(highlightColor(AppTheme::of(this)));
+        p.setBrush(AppTheme::of(this).rowHighlightBg);
         p.drawRoundedRect(QRectF(rect()).adjusted(4, 0, -4, 0), 8, 8);
     }
 };
@@ -171,8 +166,16 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     column->addLayout(hints);
 
     connect(m_field, &QLineEdit::textChanged, this, &SearchWidget::onSearch);
-    restyle();
+    restyle(AppTheme::of(this));
     onSearch(QString());
+    // The list's rows take their colours as they are made: a new theme makes them again.
+    followTheme(
+        this,
+        [this](const AppTheme& theme) {
+            restyle(theme);
+            rebuild();
+        },
+        false);
 }
 
 void SearchWidget::open(WorkspaceProvider& provider, QWidget* anchor)
@@ -325,16 +328,8 @@ bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
     return Panel::eventFilter(watched, event);
 }
 
-void SearchWidget::changeEvent(QEvent* event)
+void SearchWidget::restyle(const AppTheme& theme)
 {
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    Panel::changeEvent(event);
-}
-
-void SearchWidget::restyle()
-{
-    const AppTheme theme = AppTheme::of(this);
     findChild<QLabel*>(QStringLiteral("searchMagnifier"))
         ->setPixmap(glyphPixmap(Glyph::search, 18, theme.icon, devicePixelRatioF()));
     static_cast<QToolButton*>(m_clear)->setIcon(glyphIcon(Glyph::close, 14, theme.icon));
@@ -345,8 +340,7 @@ void SearchWidget::restyle()
     for (QLabel* l : m_hintLabels) {
         if (l->objectName() == QLatin1String("hintKey"))
             l->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %2; border-radius: 4px; padding: 1px 5px;")
-                                 .arg(theme.secondaryText.name(),
-                                      theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E7EB")));
+                                 .arg(theme.secondaryText.name(), cssColor(theme.controlBorder)));
         else
             l->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     }

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace ondrel {
 
 class ImeLineEdit;
+struct AppTheme;
 
 // The quick-search panel: recent pages for an empty query, ranked hits as the user types. ↑↓ move
 // the highlighted row, Enter opens it, a click opens any row.
@@ -39,14 +40,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void onSearch(const QString& text);
     void rebuild();
     void openRow(int index);
     void setHighlighted(int index, bool reveal = true);
-    void restyle();
+    void restyle(const AppTheme& theme);
 
     WorkspaceProvider& m_provider;
     ImeLineEdit* m_field;

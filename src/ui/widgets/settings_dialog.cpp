@@ -36,7 +36,7 @@ SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
     titleRow->setContentsMargins(22, 16, 14, 14);
     titleRow->setSpacing(10);
     auto* gear = new QLabel(this);
-    gear->setPixmap(glyphPixmap(Glyph::settings, 20, QColor(kAccent), devicePixelRatioF()));
+    gear->setObjectName(QStringLiteral("settingsGear"));
     titleRow->addWidget(gear);
     auto* title = new QLabel(QStringLiteral("설정"), this);
     title->setFont(appFont(17, QFont::Bold));
@@ -138,7 +138,7 @@ SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
     column->addStretch();
 
     connect(&m_provider, &WorkspaceProvider::settingsChanged, this, &SettingsDialog::refresh);
-    restyle();
+    followTheme(this, [this](const AppTheme& theme) { restyle(theme); });
     refresh();
 }
 
@@ -161,17 +161,12 @@ void SettingsDialog::refresh()
     m_themes->button(id)->setChecked(true);
 }
 
-void SettingsDialog::changeEvent(QEvent* event)
+void SettingsDialog::restyle(const AppTheme& theme)
 {
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    Panel::changeEvent(event);
-}
-
-void SettingsDialog::restyle()
-{
-    const AppTheme theme = AppTheme::of(this);
-    const QString border = theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E7EB");
+    const QString border = cssColor(theme.controlBorder);
+    const QString accent = cssColor(theme.accent);
+    findChild<QLabel*>(QStringLiteral("settingsGear"))
+        ->setPixmap(glyphPixmap(Glyph::settings, 20, theme.accent, devicePixelRatioF()));
     for (QLabel* icon : findChildren<QLabel*>(QStringLiteral("settingsGlyph")))
         icon->setPixmap(
             glyphPixmap(static_cast<Glyph>(icon->property("glyph").toInt()), 18, theme.icon, devicePixelRatioF()));
@@ -180,10 +175,9 @@ void SettingsDialog::restyle()
     findChild<QToolButton*>(QStringLiteral("settingsClose"))->setIcon(glyphIcon(Glyph::close, 16, theme.icon));
     findChild<QWidget*>(QStringLiteral("settingsDivider"))
         ->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
-    m_name->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 5px 8px;"
-                       " background: %2; color: %3; } QLineEdit:focus { border-color: #2F80ED; }")
-            .arg(border, theme.dark ? QStringLiteral("#1E1E1E") : QStringLiteral("#FFFFFF"), theme.primaryText.name()));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 5px 8px;"
+                                         " background: %2; color: %3; } QLineEdit:focus { border-color: %4; }")
+                              .arg(border, cssColor(theme.inputBg), theme.primaryText.name(), accent));
     const auto buttons = m_themes->buttons();
     for (int i = 0; i < buttons.size(); ++i) {
         QAbstractButton* b = buttons[i];
@@ -192,12 +186,10 @@ void SettingsDialog::restyle()
                                : i == 2
                                    ? QStringLiteral("border-top-right-radius: 7px; border-bottom-right-radius: 7px;")
                                    : QString();
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid %1; %2 padding: 6px 12px; color: %3;"
-                           " background: transparent; }"
-                           "QPushButton:checked { background: %4; color: #2F80ED; border-color: #2F80ED; }")
-                .arg(border, radius, theme.primaryText.name(),
-                     theme.dark ? QStringLiteral("#1F3550") : QStringLiteral("#EAF2FD")));
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; %2 padding: 6px 12px; color: %3;"
+                                        " background: transparent; }"
+                                        "QPushButton:checked { background: %4; color: %5; border-color: %5; }")
+                             .arg(border, radius, theme.primaryText.name(), cssColor(theme.selectedBg), accent));
     }
 }
 

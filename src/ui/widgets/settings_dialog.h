@@ -12,6 +12,7 @@ class QLabel;
 namespace ondrel {
 
 class ImeLineEdit;
+struct AppTheme;
 
 // Theme choice (applied at once), the workspace name (committed by Enter), version and storage.
 class SettingsDialog final : public Panel
@@ -24,12 +25,9 @@ public:
     // "light", "dark" or "system": the part shown selected.
     QString selectedTheme() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void refresh();
-    void restyle();
+    void restyle(const AppTheme& theme);
 
     WorkspaceProvider& m_provider;
     QButtonGroup* m_themes;

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,10 +71,17 @@ private:
 
 } // namespace
 
-SidebarRow::SidebarRow(QWidget* parent) : QWidget(parent)
+SidebarRow::SidebarRow(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(30);
+    setFocusPolicy(Qt::TabFocus);
+    // A button's policy would keep the row at least as wide as its labels; the sidebar's width rules.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A button's roles would pass to the labels, which would then draw in the button text colour
+    // instead of the one they are given.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
 }
 
 void SidebarRow::setActive(bool active)
@@ -82,36 +90,50 @@ void SidebarRow::setActive(bool active)
     update();
 }
 
-void SidebarRow::enterEvent(QEnterEvent*)
+void SidebarRow::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
     hoverChanged();
+    QAbstractButton::enterEvent(event);
     update();
 }
 
-void SidebarRow::leaveEvent(QEvent*)
+void SidebarRow::leaveEvent(QEvent* event)
 {
     m_hovered = false;
     hoverChanged();
+    QAbstractButton::leaveEvent(event);
     update();
 }
 
-void SidebarRow::mouseReleaseEvent(QMouseEvent* event)
+void SidebarRow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
-        onClick();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        click();
+    else
+        QAbstractButton::keyPressEvent(event);
 }
 
 void SidebarRow::paintEvent(QPaintEvent*)
 {
-    if (!m_active && !m_hovered)
+    const bool focused = hasFocus();
+    if (!m_active && !m_hovered && !focused)
         return;
-    const SidebarTheme c = colors();
+    const AppTheme theme = AppTheme::of(this);
+    const SidebarTheme c = SidebarTheme::of(theme);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(6, 1, -6, -1);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_active ? c.activeBg : c.hoverBg);
-    p.drawRoundedRect(QRectF(rect()).adjusted(6, 1, -6, -1), 6, 6);
+    if (m_active || m_hovered) {
+        p.setBrush(m_active ? c.activeBg : c.hoverBg);
+        p.drawRoundedRect(shape, 6, 6);
+    }
+    if (focused) {
+        p.setPen(QPen(theme.accentOutline, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(shape.adjusted(0.75, 0.75, -0.75, -0.75), 5.25, 5.25);
+    }
 }
 
 QToolButton* SidebarRow::smallButton(Glyph glyph, const QColor& color, const QString& name)
@@ -134,6 +156,7 @@ SidebarButton::SidebarButton(Glyph glyph, const QString& label, int indent, QWid
     row->setSpacing(10);
     row->addWidget(glyphLabel(glyph, 16, c.secondaryText, this));
     row->addWidget(textLabel(label, appFont(14), c.text, this), 1);
+    setAccessibleName(label);
 }
 
 SectionHeader::SectionHeader(const QString& label, bool open, QWidget* parent) : SidebarRow(parent)
@@ -147,6 +170,7 @@ SectionHeader::SectionHeader(const QString& label, bool open, QWidget* parent) :
     auto* l = textLabel(label, appFont(12, QFont::DemiBold), c.secondaryText, this);
     l->setObjectName(QStringLiteral("sectionLabel"));
     row->addWidget(l, 1);
+    setAccessibleName(label);
 }
 
 PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool hasChildren, bool expanded,
@@ -171,10 +195,8 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
         arrow->setFixedSize(18, 18);
         arrow->setIcon(glyphIcon(expanded ? Glyph::chevronDown : Glyph::chevronRight, 12, c.secondaryText));
         arrow->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-        connect(arrow, &QToolButton::clicked, this, [this] {
-            if (onToggleExpand)
-                onToggleExpand();
-        });
+        arrow->setAccessibleName(expanded ? QStringLiteral("접기") : QStringLiteral("펼치기"));
+        connect(arrow, &QToolButton::clicked, this, &PageTreeRow::expandToggled);
     }
     row->addWidget(m_expander);
     auto* icon = textLabel(pageIconLabel(page), emojiFont(14), c.text, this, false);
@@ -191,14 +213,10 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
     m_plus = smallButton(Glyph::plus, c.secondaryText, QStringLiteral("addChild"));
     m_more = smallButton(Glyph::more, c.secondaryText, QStringLiteral("more"));
     m_plus->setToolTip(QStringLiteral("하위 페이지 추가"));
-    connect(m_plus, &QToolButton::clicked, this, [this] {
-        if (onAddChild)
-            onAddChild();
-    });
-    connect(m_more, &QToolButton::clicked, this, [this] {
-        if (onMore)
-            onMore();
-    });
+    m_plus->setAccessibleName(m_plus->toolTip());
+    m_more->setAccessibleName(QStringLiteral("페이지 메뉴"));
+    connect(m_plus, &QToolButton::clicked, this, &PageTreeRow::addChildRequested);
+    connect(m_more, &QToolButton::clicked, this, &PageTreeRow::moreRequested);
     row->addWidget(m_plus);
     row->addWidget(m_more);
     update(page, current);
@@ -217,6 +235,7 @@ void PageTreeRow::update(const PageModel& page, bool current)
     m_icon->setText(icon);
     m_title->setFont(appFont(14, current ? QFont::Medium : QFont::Normal));
     static_cast<ElidedLabel*>(m_title)->setFullText(title);
+    setAccessibleName(title);
     hoverChanged();
 }
 
@@ -232,17 +251,17 @@ void PageTreeRow::hoverChanged()
     }
 }
 
-void PageTreeRow::mouseReleaseEvent(QMouseEvent* event)
+bool PageTreeRow::hitButton(const QPoint& pos) const
 {
-    if (m_expander->geometry().contains(event->position().toPoint()))
-        return;
-    SidebarRow::mouseReleaseEvent(event);
+    return SidebarRow::hitButton(pos) && !m_expander->geometry().contains(pos);
 }
 
 TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent), m_pageId(page.id)
 {
     setObjectName(QStringLiteral("trashRow"));
     setCursor(Qt::ArrowCursor);
+    // Nothing to activate: the keyboard goes to the restore and delete buttons.
+    setFocusPolicy(Qt::NoFocus);
     const SidebarTheme c = colors();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6 + 6 + 18 + 4, 0, 10, 0);
@@ -257,21 +276,21 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     tp.setColor(QPalette::WindowText, c.secondaryText);
     title->setPalette(tp);
     title->setAccessibleName(title->fullText());
+    setAccessibleName(title->fullText());
     row->addWidget(title, 1);
     auto* restore = smallButton(Glyph::restore, c.secondaryText, QStringLiteral("restore"));
     restore->setToolTip(QStringLiteral("복원"));
-    auto* remove = smallButton(Glyph::close, QColor(0xFFE5484D), QStringLiteral("deleteForever"));
+    restore->setAccessibleName(restore->toolTip());
+    auto* remove = smallButton(Glyph::close, AppTheme::of(this).danger, QStringLiteral("deleteForever"));
     remove->setToolTip(QStringLiteral("영구 삭제"));
-    connect(restore, &QToolButton::clicked, this, [this] {
-        if (onRestore)
-            onRestore();
-    });
+    remove->setAccessibleName(remove->toolTip());
+    connect(restore, &QToolButton::clicked, this, &TrashRow::restoreRequested);
     remove->setMouseTracking(true);
     remove->installEventFilter(this);
     disarm();
     connect(remove, &QToolButton::clicked, this, [this] {
-        if (m_deleteArmed && onDelete)
-            onDelete();
+        if (m_deleteArmed)
+            emit deleteRequested();
     });
     row->addWidget(restore);
     row->addWidget(remove);
@@ -299,8 +318,8 @@ bool TrashRow::eventFilter(QObject* watched, QEvent* event)
 }
 
 BottomDropdownButton::BottomDropdownButton(QWidget* parent)
-    : SidebarRow(parent), m_icon(new QLabel(this)), m_spinner(new Spinner(14, QColor(kAccent), this)),
-      m_label(new QLabel(this)), m_arrow(new QLabel(this))
+    : SidebarRow(parent), m_icon(new QLabel(this)), m_spinner(new Spinner(14, this)), m_label(new QLabel(this)),
+      m_arrow(new QLabel(this))
 {
     setObjectName(QStringLiteral("saveIndicator"));
     setFixedHeight(36);
@@ -314,41 +333,30 @@ BottomDropdownButton::BottomDropdownButton(QWidget* parent)
     m_label->setFont(appFont(13));
     row->addWidget(m_label, 1);
     row->addWidget(m_arrow);
-    restyle();
+    followTheme(this, [this](const AppTheme& theme) { restyle(theme); });
 }
 
 void BottomDropdownButton::setState(State state, const QString& failure)
 {
     m_state = state;
     setToolTip(state == State::failed ? failure : QString());
-    restyle();
+    restyle(AppTheme::of(this));
 }
 
-QString BottomDropdownButton::text() const
+void BottomDropdownButton::restyle(const AppTheme& theme)
 {
-    return m_label->text();
-}
-
-void BottomDropdownButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    SidebarRow::changeEvent(event);
-}
-
-void BottomDropdownButton::restyle()
-{
-    const SidebarTheme c = colors();
-    const QColor red(0xFFE5484D);
+    const SidebarTheme c = SidebarTheme::of(theme);
+    const QColor red = theme.danger;
     const bool busy = m_state == State::saving || m_state == State::importing;
     m_spinner->setVisible(busy);
     m_icon->setVisible(!busy);
     m_icon->setPixmap(glyphPixmap(m_state == State::failed ? Glyph::errorCircle : Glyph::cloudCheck, 16,
                                   m_state == State::failed ? red : c.secondaryText, devicePixelRatioF()));
-    m_label->setText(m_state == State::importing ? QStringLiteral("불러오는 중...")
-                     : m_state == State::saving  ? QStringLiteral("저장 중...")
-                     : m_state == State::failed  ? QStringLiteral("저장 실패")
-                                                 : QStringLiteral("저장됨"));
+    setText(m_state == State::importing ? QStringLiteral("불러오는 중...")
+            : m_state == State::saving  ? QStringLiteral("저장 중...")
+            : m_state == State::failed  ? QStringLiteral("저장 실패")
+                                        : QStringLiteral("저장됨"));
+    m_label->setText(text());
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg((m_state == State::failed ? red : c.secondaryText).name()));
     m_arrow->setPixmap(glyphPixmap(Glyph::arrowUp, 14, c.secondaryText, devicePixelRatioF()));
 }

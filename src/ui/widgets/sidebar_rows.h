@@ -3,30 +3,29 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 
-#include <QWidget>
-
-#include <functional>
+#include <QAbstractButton>
 
 class QLabel;
 class QToolButton;
 
 namespace ondrel {
 
-// A row of the sidebar: hover and active backgrounds from the sidebar theme, a click action.
-class SidebarRow : public QWidget
+// A row of the sidebar: a button with hover and active backgrounds from the sidebar theme. A click, or
+// Space or Enter while it has the keyboard, emits clicked(). Tab reaches it; a click does not put the
+// keyboard on it.
+class SidebarRow : public QAbstractButton
 {
     Q_OBJECT
 public:
     explicit SidebarRow(QWidget* parent = nullptr);
 
-    std::function<void()> onClick;
     void setActive(bool active);
     bool isHovered() const { return m_hovered; }
 
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     virtual void hoverChanged() {}
     SidebarTheme colors() const { return SidebarTheme::of(AppTheme::of(this)); }
@@ -53,6 +52,7 @@ public:
 
 struct PageModel;
 
+// A page of the tree. A click opens the page; its arrow, plus and more buttons answer on their own.
 class PageTreeRow final : public SidebarRow
 {
     Q_OBJECT
@@ -60,17 +60,20 @@ public:
     PageTreeRow(const PageModel& page, int level, bool current, bool hasChildren, bool expanded,
                 QWidget* parent = nullptr);
 
-    std::function<void()> onToggleExpand;
-    std::function<void()> onAddChild;
-    std::function<void()> onMore;
     const QString& pageId() const { return m_pageId; }
     // Shows a new title, icon or current state without making the row again.
     void update(const PageModel& page, bool current);
     using QWidget::update;
 
+signals:
+    void expandToggled();
+    void addChildRequested();
+    void moreRequested();
+
 protected:
     void hoverChanged() override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The expander's place is not part of the row's button, with or without an arrow in it.
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     QString m_pageId;
@@ -83,15 +86,18 @@ private:
     QToolButton* m_more;
 };
 
+// A page in the trash. The row itself does nothing; its restore and delete buttons act.
 class TrashRow final : public SidebarRow
 {
     Q_OBJECT
 public:
     TrashRow(const PageModel& page, QWidget* parent = nullptr);
 
-    std::function<void()> onRestore;
-    std::function<void()> onDelete;
     const QString& pageId() const { return m_pageId; }
+
+signals:
+    void restoreRequested();
+    void deleteRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,14 +120,11 @@ class BottomDropdownButton final : public SidebarRow
 public:
     explicit BottomDropdownButton(QWidget* parent = nullptr);
     enum class State { saved, saving, failed, importing };
+    // text() says the state in words.
     void setState(State state, const QString& failure = QString());
-    QString text() const;
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
-    void restyle();
+    void restyle(const AppTheme& theme);
 
     State m_state = State::saved;
     QLabel* m_icon;

@@ -1,5 +1,7 @@
 #include "sidebar_toggle_button.h"
 
+#include "theme/app_theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -24,12 +26,6 @@ void SidebarToggleButton::setSidebarVisible(bool visible)
 {
     m_sidebarVisible = visible;
     setToolTip(visible ? QStringLiteral("사이드바 숨기기 (Ctrl+\\)") : QStringLiteral("사이드바 보이기 (Ctrl+\\)"));
-    update();
-}
-
-void SidebarToggleButton::setDark(bool dark)
-{
-    m_dark = dark;
     update();
 }
 
@@ -59,11 +55,12 @@ void SidebarToggleButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(m_dark ? QColor(0xFF3A3A3A) : QColor(0xFFE5E7EB), 1));
-    p.setBrush(m_dark ? QColor(0xFF2A2A2A) : QColor(0xFFF9FAFB));
+    const AppTheme theme = AppTheme::of(this);
+    p.setPen(QPen(theme.controlBorder, 1));
+    p.setBrush(theme.controlBg);
     p.drawRoundedRect(r, 6, 6);
 
-    const QColor ink = m_dark ? QColor(0xFFCECECE) : QColor(0xFF37352F);
+    const QColor ink = SidebarTheme::of(theme).text;
     p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const qreal left = 8, right = m_sidebarVisible ? 16 : 20, mid = height() / 2.0;
     for (const qreal y : {mid - 5, mid, mid + 5})

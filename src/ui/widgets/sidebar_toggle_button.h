@@ -14,7 +14,6 @@ public:
     explicit SidebarToggleButton(QWidget* parent = nullptr);
 
     void setSidebarVisible(bool visible);
-    void setDark(bool dark);
     qreal hoverOpacity() const { return m_opacity; }
 
 protected:
@@ -26,7 +25,6 @@ private:
     void fadeTo(qreal opacity);
 
     bool m_sidebarVisible = true;
-    bool m_dark = false;
     qreal m_opacity = 0.4;
     QVariantAnimation* m_fade;
 };

@@ -11,6 +11,7 @@
 #include "sidebar_rows.h"
 #include "utils/error_text.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -119,7 +120,7 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     divider->setObjectName(QStringLiteral("bottomDivider"));
     divider->setFixedHeight(1);
     column->addWidget(divider);
-    m_bottom->onClick = [this] { openBottomMenu(); };
+    connect(m_bottom, &QAbstractButton::clicked, this, &SidebarWidget::openBottomMenu);
     column->addWidget(m_bottom);
 
     // The tree's shape or what is shown: the whole panel again (rows that stay are kept). One page's
@@ -139,12 +140,12 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
     m_name->setStyleSheet(QStringLiteral("color: %1;").arg(m_colors.text.name()));
     m_pencil->setPixmap(glyphPixmap(Glyph::pencil, 12, m_colors.secondaryText, devicePixelRatioF()));
     m_nameField->setStyleSheet(
-        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid rgba(47,128,237,0.5);"
-                       " border-radius: 5px; padding: 2px 6px; } QLineEdit:focus { border: 1.5px solid #2F80ED; }")
-            .arg(m_colors.text.name(), theme.dark ? QStringLiteral("#252525") : QStringLiteral("#FFFFFF")));
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 5px; padding: 2px 6px; } QLineEdit:focus { border: 1.5px solid %4; }")
+            .arg(m_colors.text.name(), cssColor(m_colors.fieldBg), cssColor(theme.accentOutline),
+                 cssColor(theme.accent)));
     findChild<QWidget*>(QStringLiteral("bottomDivider"))
-        ->setStyleSheet(
-            QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#2D2D2D") : QStringLiteral("#E8E8E6")));
+        ->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(m_colors.divider)));
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
     m_treeSignature.clear(); // every row again, in the new colours
@@ -163,17 +164,17 @@ void SidebarWidget::rebuildActions()
     }
     auto* search = new SidebarButton(Glyph::search, QStringLiteral("검색"), 18, m_actions);
     search->setObjectName(QStringLiteral("searchButton"));
-    search->onClick = [this] { SearchWidget::open(m_provider, this); };
+    connect(search, &QAbstractButton::clicked, this, [this] { SearchWidget::open(m_provider, this); });
     auto* home = new SidebarButton(Glyph::home, QStringLiteral("홈"), 18, m_actions);
     home->setObjectName(QStringLiteral("homeButton"));
-    home->onClick = [this] {
+    connect(home, &QAbstractButton::clicked, this, [this] {
         const auto roots = m_provider.rootPages();
         if (!roots.isEmpty())
             m_provider.navigateToPage(roots.first().id);
-    };
+    });
     auto* calendar = new SidebarButton(Glyph::calendar, QStringLiteral("캘린더"), 18, m_actions);
     calendar->setObjectName(QStringLiteral("calendarButton"));
-    calendar->onClick = [this] { m_provider.navigateToCalendar(); };
+    connect(calendar, &QAbstractButton::clicked, this, [this] { m_provider.navigateToCalendar(); });
     calendar->setActive(m_provider.showCalendar());
     m_calendarButton = calendar;
     layout->addWidget(search);
@@ -277,6 +278,7 @@ void SidebarWidget::rebuildTree()
         return;
     }
     m_treeSignature = shape.signature;
+    const FocusPlace focus = focusPlace();
 
     if (!m_content) {
         // One content widget for the sidebar's life. Its small sections are made again on every
@@ -317,10 +319,10 @@ void SidebarWidget::rebuildTree()
     if (!shape.favorites.isEmpty()) {
         auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, m_upperSections);
         header->setObjectName(QStringLiteral("favoritesHeader"));
-        header->onClick = [this] {
+        connect(header, &QAbstractButton::clicked, this, [this] {
             m_favoritesExpanded = !m_favoritesExpanded;
             rebuildTree();
-        };
+        });
         top->addWidget(header);
         if (m_favoritesExpanded) {
             for (const QList<TreeEntry>& entries : shape.favorites) {
@@ -338,10 +340,10 @@ void SidebarWidget::rebuildTree()
     }
     auto* pagesHeader = new SectionHeader(QStringLiteral("페이지"), m_pagesExpanded, m_upperSections);
     pagesHeader->setObjectName(QStringLiteral("pagesHeader"));
-    pagesHeader->onClick = [this] {
+    connect(pagesHeader, &QAbstractButton::clicked, this, [this] {
         m_pagesExpanded = !m_pagesExpanded;
         rebuildTree();
-    };
+    });
     top->addWidget(pagesHeader);
 
     reconcileTree(shape.pages);
@@ -350,7 +352,7 @@ void SidebarWidget::rebuildTree()
     if (m_pagesExpanded) {
         auto* add = new SidebarButton(Glyph::plus, QStringLiteral("새 페이지"), 26, m_lowerSections);
         add->setObjectName(QStringLiteral("addPageButton"));
-        add->onClick = [this] { createPageAsked(QString()); };
+        connect(add, &QAbstractButton::clicked, this, [this] { createPageAsked(QString()); });
         bottom->addWidget(add);
     }
     const QList<PageModel> archived = m_provider.archivedPages();
@@ -359,30 +361,70 @@ void SidebarWidget::rebuildTree()
         auto* trash =
             new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, m_lowerSections);
         trash->setObjectName(QStringLiteral("trashHeader"));
-        trash->onClick = [this] {
+        connect(trash, &QAbstractButton::clicked, this, [this] {
             m_trashExpanded = !m_trashExpanded;
             rebuildTree();
-        };
+        });
         bottom->addWidget(trash);
         if (m_trashExpanded) {
             for (const PageModel& page : archived) {
                 auto* row = new TrashRow(page, m_lowerSections);
                 const QString id = page.id;
-                row->onRestore = [this, id] { m_provider.restorePage(id); };
-                row->onDelete = [this, id] {
+                connect(row, &TrashRow::restoreRequested, this, [this, id] { m_provider.restorePage(id); });
+                connect(row, &TrashRow::deleteRequested, this, [this, id] {
                     try {
                         m_provider.deletePermanently(id);
                     } catch (const std::exception& e) {
                         showErrorToast(this, QStringLiteral("페이지를 영구 삭제하지 못했습니다."),
                                        QStringLiteral("삭제 실패"), QString::fromUtf8(e.what()));
                     }
-                };
+                });
                 bottom->addWidget(row);
             }
         }
     }
     v->insertWidget(0, m_upperSections);
     v->insertWidget(2, m_lowerSections);
+    // Now rather than when the layout gets to it, so their rows can take the keyboard back.
+    m_upperSections->show();
+    m_lowerSections->show();
+    restoreFocus(focus);
+}
+
+SidebarWidget::FocusPlace SidebarWidget::focusPlace() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !m_content || !m_content->isAncestorOf(focus))
+        return {};
+    QWidget* w = focus;
+    while (w && !qobject_cast<SidebarRow*>(w))
+        w = w->parentWidget();
+    if (!w)
+        return {};
+    QString pageId;
+    if (auto* page = qobject_cast<PageTreeRow*>(w))
+        pageId = page->pageId();
+    else if (auto* trash = qobject_cast<TrashRow*>(w))
+        pageId = trash->pageId();
+    return {focus, w->objectName(), pageId, focus == w ? QString() : focus->objectName(), m_tree->isAncestorOf(w)};
+}
+
+void SidebarWidget::restoreFocus(const FocusPlace& place)
+{
+    if (place.row.isEmpty() || (place.widget && place.widget->isVisible() && place.widget->hasFocus()))
+        return;
+    for (SidebarRow* row : m_content->findChildren<SidebarRow*>(place.row)) {
+        if (!row->isVisibleTo(m_content) || m_tree->isAncestorOf(row) != place.inTree) // on its way out, or the twin
+            continue;
+        const auto* page = qobject_cast<PageTreeRow*>(row);
+        const auto* trash = qobject_cast<TrashRow*>(row);
+        if ((page ? page->pageId() : trash ? trash->pageId() : QString()) != place.pageId)
+            continue;
+        QWidget* target = place.part.isEmpty() ? row : row->findChild<QWidget*>(place.part);
+        if (target)
+            target->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 void SidebarWidget::collectTree(QList<TreeEntry>& out, const QString& pageId, int level, QSet<QString>& seen) const
@@ -408,14 +450,14 @@ PageTreeRow* SidebarWidget::makeRow(const TreeEntry& e, QWidget* parent)
     auto* row =
         new PageTreeRow(*page, e.level, m_provider.currentPageId() == e.pageId, e.hasChildren, e.expanded, parent);
     const QString pageId = e.pageId;
-    row->onClick = [this, pageId] { m_provider.navigateToPage(pageId); };
-    row->onToggleExpand = [this, pageId] {
+    connect(row, &QAbstractButton::clicked, this, [this, pageId] { m_provider.navigateToPage(pageId); });
+    connect(row, &PageTreeRow::expandToggled, this, [this, pageId] {
         if (!m_expanded.remove(pageId))
             m_expanded.insert(pageId);
         rebuildTree();
-    };
-    row->onAddChild = [this, pageId] { createPageAsked(pageId); };
-    row->onMore = [this, pageId] { showContextMenu(pageId); };
+    });
+    connect(row, &PageTreeRow::addChildRequested, this, [this, pageId] { createPageAsked(pageId); });
+    connect(row, &PageTreeRow::moreRequested, this, [this, pageId] { showContextMenu(pageId); });
     return row;
 }
 
@@ -452,16 +494,17 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     const PageModel* page = m_provider.store().pages.find(pageId);
     if (!page)
         return;
+    const AppTheme theme = AppTheme::of(this);
     delete m_contextMenu;
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("pageContextMenu"));
     const bool favorite = page->isFavorite;
-    QAction* fav = m_contextMenu->addAction(glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16,
-                                                      favorite ? QColor(0xFFF59E0B) : m_colors.secondaryText),
-                                            favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
+    QAction* fav = m_contextMenu->addAction(
+        glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16, favorite ? theme.favorite : m_colors.secondaryText),
+        favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
     fav->setObjectName(QStringLiteral("favoriteAction"));
     m_contextMenu->addSeparator();
-    QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, QColor(0xFFE5484D)), QStringLiteral("삭제"));
+    QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, theme.danger), QStringLiteral("삭제"));
     del->setObjectName(QStringLiteral("archiveAction"));
     m_contextMenu->setStyleSheet(QStringLiteral("QMenu::item:selected { } "));
     connect(fav, &QAction::triggered, this, [this, pageId] { m_provider.toggleFavorite(pageId); });

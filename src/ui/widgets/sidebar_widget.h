@@ -5,6 +5,7 @@
 #include "utils/keyed_widgets.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -74,6 +75,18 @@ private:
     QList<TreeEntry> entriesUnder(const QString& pageId) const;
     static QString rowKey(const TreeEntry& entry);
     void reconcileTree(const QList<TreeEntry>& entries);
+    // Where the keyboard is among the rows, so that a row made again in place of the one that had it
+    // takes it back (Space on a section header, an arrow, …).
+    struct FocusPlace
+    {
+        QPointer<QWidget> widget;
+        QString row;         // the row's object name
+        QString pageId;      // of a page or trash row
+        QString part;        // the row's own button that has it (expandArrow, restore, …); empty for the row
+        bool inTree = false; // a page shows twice when it is a favourite
+    };
+    FocusPlace focusPlace() const;
+    void restoreFocus(const FocusPlace& place);
     void startEditingName();
     void commitName();
     void createPageAsked(const QString& parentId);

@@ -54,9 +54,8 @@ public:
         tile->setFixedSize(30, 30);
         tile->setAlignment(Qt::AlignCenter);
         tile->setFont(appFont(13, QFont::DemiBold));
-        tile->setStyleSheet(
-            QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
-                .arg(theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E5E2"), theme.primaryText.name()));
+        tile->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
+                                .arg(cssColor(theme.contentBorder), theme.primaryText.name()));
         row->addWidget(tile);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -94,7 +93,7 @@ protected:
         if (!m_hovered)
             return;
         QPainter p(this);
-        p.fillRect(rect(), AppTheme::of(this).dark ? QColor(0xFF2D2D2D) : QColor(0xFFF5F5F3));
+        p.fillRect(rect(), AppTheme::of(this).rowHighlightBg);
     }
 
 private:
@@ -141,7 +140,6 @@ SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::functio
 {
     setObjectName(QStringLiteral("slashMenu"));
     setFixedWidth(kWidth);
-    const AppTheme theme = AppTheme::of(window);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -149,20 +147,15 @@ SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::functio
     search->setContentsMargins(12, 8, 12, 8);
     search->setSpacing(6);
     auto* magnifier = new QLabel(this);
-    magnifier->setPixmap(glyphPixmap(Glyph::search, 14, theme.icon, devicePixelRatioF()));
     search->addWidget(magnifier);
     m_field->setObjectName(QStringLiteral("slashSearch"));
     m_field->setPlaceholderText(QStringLiteral("블록 검색..."));
     m_field->setFont(appFont(13));
     m_field->setFrame(false);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-                               .arg(theme.primaryText.name()));
     search->addWidget(m_field, 1);
     column->addLayout(search);
     auto* line = new QWidget(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;").arg(theme.dark ? QStringLiteral("#3A3A3A") : QStringLiteral("#E5E5E2")));
     column->addWidget(line);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -177,9 +170,15 @@ SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::functio
     m_listLayout->setSpacing(0);
     column->addWidget(scroll, 1);
     connect(m_field, &QLineEdit::textChanged, this, &SlashMenuWidget::rebuild);
+    followTheme(this, [this, magnifier, line](const AppTheme& theme) {
+        magnifier->setPixmap(glyphPixmap(Glyph::search, 14, theme.icon, devicePixelRatioF()));
+        m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                                   .arg(theme.primaryText.name()));
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.contentBorder)));
+        rebuild(); // the rows take their colours as they are made
+    });
     // Presses anywhere else in the app reach their target and also close the menu.
     qApp->installEventFilter(this);
-    rebuild();
     place();
     show();
     raise();
@@ -271,8 +270,8 @@ void SlashMenuWidget::paintEvent(QPaintEvent*)
     const AppTheme theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme.dark ? QColor(0xFF3A3A3A) : QColor(0xFFE5E5E2), 1));
-    p.setBrush(theme.dark ? QColor(0xFF252525) : QColor(0xFFFFFFFF));
+    p.setPen(QPen(theme.contentBorder, 1));
+    p.setBrush(theme.panelBg);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 

@@ -4,9 +4,10 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QToolButton>
@@ -51,46 +52,56 @@ private:
     QColor m_color;
 };
 
-// The to-do check box: 16 px, outlined when open, filled with the accent and a tick when done.
-class TodoCheck final : public QWidget
+// The to-do check box: 16 px, outlined when open, filled with the accent and a tick when done. A click,
+// or Space or Enter while it has the keyboard, asks for the block to be toggled.
+class TodoCheck final : public QAbstractButton
 {
 public:
-    TodoCheck(bool checked, QColor outline, QWidget* parent) : QWidget(parent), m_checked(checked), m_outline(outline)
+    TodoCheck(bool checked, QWidget* parent) : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("todoCheck"));
         setFixedSize(20, 24);
         setCursor(Qt::PointingHandCursor);
+        // Tab reaches it; a click does not put the keyboard on it.
+        setFocusPolicy(Qt::TabFocus);
+        setCheckable(true);
+        setChecked(checked);
+        setAccessibleName(QStringLiteral("완료"));
     }
-    std::function<void()> onToggle;
-    bool isChecked() const { return m_checked; }
 
 protected:
+    // The block says whether it is done: a click only asks, and the view is made again once it changed.
+    void nextCheckState() override {}
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            click();
+        else
+            QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
+        const AppTheme theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(2, 6, 16, 16);
-        if (m_checked) {
+        if (isChecked()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(kAccent));
+            p.setBrush(theme.accent);
             p.drawRoundedRect(box, 3, 3);
-            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(theme.onAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QList<QPointF>{{6, 14}, {9, 17}, {14.5, 10.5}});
         } else {
-            p.setPen(QPen(m_outline, 1.5));
+            p.setPen(QPen(theme.checkOutline, 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
         }
+        if (hasFocus()) {
+            p.setPen(QPen(theme.accentOutline, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(-1.75, -1.75, 1.75, 1.75), 4.5, 4.5);
+        }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onToggle)
-            onToggle();
-    }
-
-private:
-    bool m_checked;
-    QColor m_outline;
 };
 
 } // namespace
@@ -181,16 +192,16 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
     }
     case BlockType::todo: {
         row->setContentsMargins(0, 2, 0, 2);
-        auto* box = new TodoCheck(block.checked, theme.checkOutline, this);
-        box->onToggle = [this] {
+        auto* box = new TodoCheck(block.checked, this);
+        connect(box, &QAbstractButton::clicked, this, [this] {
             if (m_callbacks.onToggleTodo)
                 m_callbacks.onToggleTodo();
-        };
+        });
         row->addWidget(box, 0, Qt::AlignTop);
         row->addSpacing(8);
         QFont font = theme.blockBody();
         font.setStrikeOut(block.checked);
-        const QColor color = block.checked ? (theme.dark ? QColor(0xFF6B7280) : QColor(0xFF9B9B97)) : onSurface;
+        const QColor color = block.checked ? theme.checkedText : onSurface;
         m_field = makeField(document, font, color, true);
         hint(m_field, hintFor(block.type));
         row->addWidget(m_field);
@@ -266,8 +277,7 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
         });
         h->addWidget(copy);
         column->addWidget(header);
-        m_field = makeField(document, monospace(13), theme.dark ? QColor(0xFFABB2BF) : QColor(0xFF24292E), false,
-                            kCodeLineHeight);
+        m_field = makeField(document, monospace(13), theme.codeText, false, kCodeLineHeight);
         m_field->setPlaceholderText(QStringLiteral("코드를 입력하세요..."));
         m_field->setPadding(12, 12, 12, 12);
         m_field->setTabChangesFocus(false);
@@ -296,21 +306,16 @@ void BlockView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     switch (m_type) {
-    case BlockType::divider:
-        p.fillRect(QRectF(0, 12, width(), 1), theme.dark ? QColor(0xFF3A3A3A) : QColor(0xFFE5E5E2));
-        break;
-    case BlockType::quote:
-        p.fillRect(QRectF(0, 4, 3, height() - 8), theme.dark ? QColor(0xFF4B5563) : QColor(0xFFD1D5DB));
-        break;
+    case BlockType::divider: p.fillRect(QRectF(0, 12, width(), 1), theme.contentBorder); break;
+    case BlockType::quote: p.fillRect(QRectF(0, 4, 3, height() - 8), theme.quoteBar); break;
     case BlockType::callout:
-        p.setPen(QPen(theme.dark ? QColor(0xFF3A3A3A) : QColor(0xFFE5E5E2), 1));
-        p.setBrush(theme.dark ? QColor(0xFF252525) : QColor(0xFFF1F1EF));
+        p.setPen(QPen(theme.contentBorder, 1));
+        p.setBrush(theme.calloutBg);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5), 6, 6);
         break;
     case BlockType::code: {
-        const QColor border = theme.dark ? QColor(0xFF2D2D44) : QColor(0xFFE1E4E8);
-        p.setPen(QPen(border, 1));
-        p.setBrush(theme.dark ? QColor(0xFF1A1A2E) : QColor(0xFFF6F8FA));
+        p.setPen(QPen(theme.codeBorder, 1));
+        p.setBrush(theme.codeBg);
         const QRectF box = QRectF(rect()).adjusted(0.5, 6.5, -0.5, -6.5);
         p.drawRoundedRect(box, 6, 6);
         if (const QWidget* header = findChild<QWidget*>(QStringLiteral("codeHeader")))

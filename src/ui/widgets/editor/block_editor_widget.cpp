@@ -182,7 +182,10 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_dropLine->setFixedHeight(2);
-    m_dropLine->setStyleSheet(QStringLiteral("background: #2F80ED;"));
+    QWidget* dropLine = m_dropLine;
+    followTheme(dropLine, [dropLine](const AppTheme& theme) {
+        dropLine->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.accent)));
+    });
     m_dropLine->hide();
     refresh();
     followTheme(
@@ -294,9 +297,16 @@ void BlockEditorWidget::refresh()
                 QGuiApplication::clipboard()->setText(text);
                 showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
             };
+            // A to-do's check answered Space or Enter: the keyboard stays on the new check.
+            const QString focusedPart = hadFocus ? focused->objectName() : QString();
             auto* view = new BlockView(b, documentFor(b), callbacks, item);
             item->setView(view, b);
-            if (hadFocus && view->field())
+            QWidget* check = focusedPart == QLatin1String("todoCheck")
+                                 ? view->findChild<QWidget*>(QStringLiteral("todoCheck"))
+                                 : nullptr;
+            if (check)
+                check->setFocus(Qt::TabFocusReason);
+            else if (hadFocus && view->field())
                 view->field()->setFocus(Qt::OtherFocusReason);
         }
         item->setActive(b.id == m_focusedId);
