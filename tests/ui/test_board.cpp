@@ -306,6 +306,27 @@ private slots:
         QVERIFY(!f.column(2)->isDropTarget());
     }
 
+    // Tab reads the board as it is laid out, whatever order its parts were made in.
+    void tabFollowsTheBoard()
+    {
+        BoardFixture f;
+        f.openBoard();
+        const QStringList columns = f.board()->columnIds();
+        for (const int c : {2, 0, 1, 0})
+            f.provider->createBoardCard(f.boardId, columns[c], QStringLiteral("카드 %1").arg(c));
+        QTRY_COMPARE(f.column(0)->cardIds().size(), 2);
+        f.flush();
+        QStringList visited;
+        QWidget* w = f.column(0)->nameField();
+        for (int i = 0; i < 40 && w != f.board()->addColumnButton(); ++i) {
+            w = w->nextInFocusChain();
+            if (auto* card = qobject_cast<CardItem*>(w))
+                visited << card->title();
+        }
+        QCOMPARE(w, f.board()->addColumnButton());
+        QCOMPARE(visited, (QStringList{"카드 0", "카드 0", "카드 1", "카드 2"}));
+    }
+
     void deletingCardsAndColumns()
     {
         BoardFixture f;

@@ -406,8 +406,9 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
         m_count->setPalette(grey);
         m_delete->setIcon(glyphIcon(Glyph::trash, 14, theme.secondaryText));
         m_delete->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: "
-                                               "transparent; } QToolButton:hover { background: %1; }")
-                                    .arg(cssColor(theme.columnHoverBg)));
+                                               "transparent; } QToolButton:hover { background: %1; }"
+                                               "QToolButton:focus { border: 1px solid %2; }")
+                                    .arg(cssColor(theme.columnHoverBg), cssColor(theme.accent)));
         m_addCard->setIcon(glyphIcon(Glyph::plus, 14, theme.secondaryText));
         m_addCard->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px "
                                                 "4px; border-radius: 6px; } QPushButton:hover { background: %2; }")

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace ondrel {
 
@@ -155,6 +156,33 @@ void BoardContentWidget::refresh()
         m_refresh.schedule();
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
+    orderTabs();
+}
+
+void BoardContentWidget::orderTabs()
+{
+    // Tab goes through the board as it reads: each column's name, bin, cards and add button, left
+    // to right, then 컬럼 추가. Widgets made later would otherwise come last, in the order made.
+    QList<QPointer<QWidget>> chain;
+    auto add = [&chain](QWidget* w) { chain.append(QPointer<QWidget>(w)); };
+    for (const QString& id : std::as_const(m_columnIds)) {
+        BoardColumn* column = m_columns->value(id);
+        if (!column)
+            continue;
+        add(column->nameField());
+        add(column->deleteButton());
+        for (const QString& cardId : column->cardIds())
+            if (CardItem* card = column->card(cardId))
+                add(card);
+        add(column->addCardButton());
+        add(column->newCardField());
+    }
+    add(m_addColumn);
+    if (chain == m_tabChain)
+        return;
+    m_tabChain = chain;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 CardItem* BoardContentWidget::card(const QString& cardId) const

@@ -58,6 +58,7 @@ public:
 private:
     int columnIndexAt(QPoint globalPos) const;
     int edgeScrollStep() const;
+    void orderTabs();
     void scrollAtEdge();
     void markDropColumn(int index);
 
@@ -74,6 +75,7 @@ private:
     QPoint m_dragOffset;
     QPoint m_dragPos;
     QTimer m_edgeScroll;
+    QList<QPointer<QWidget>> m_tabChain; // as last set
     QPointer<QWidget> m_dragCopy;
     int m_dropIndex = -1;
 };
