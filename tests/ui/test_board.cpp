@@ -317,14 +317,18 @@ private slots:
         QTRY_COMPARE(f.column(0)->cardIds().size(), 2);
         f.flush();
         QStringList visited;
-        QWidget* w = f.column(0)->nameField();
-        for (int i = 0; i < 40 && w != f.board()->addColumnButton(); ++i) {
-            w = w->nextInFocusChain();
-            if (auto* card = qobject_cast<CardItem*>(w))
+        f.column(0)->nameField()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.column(0)->nameField()->hasFocus());
+        for (int i = 0; i < 40 && QApplication::focusWidget() != f.board()->addColumnButton(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto* card = qobject_cast<CardItem*>(QApplication::focusWidget()))
                 visited << card->title();
         }
-        QCOMPARE(w, f.board()->addColumnButton());
+        QCOMPARE(QApplication::focusWidget(), f.board()->addColumnButton());
         QCOMPARE(visited, (QStringList{"카드 0", "카드 0", "카드 1", "카드 2"}));
+        // And back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), f.column(2)->addCardButton());
     }
 
     void deletingCardsAndColumns()

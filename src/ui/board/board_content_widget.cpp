@@ -7,6 +7,7 @@
 #include "theme/icons.h"
 #include "widgets/ime_line_edit.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -139,8 +140,8 @@ void BoardContentWidget::refresh()
         byId.insert(c.id, &c);
     // A large board opens a screenful at a time: at most kCardsPerTurn cards are made in one turn of
     // the event loop, the top ones of every column first, and the rest on the next turns.
-    constexpr int kCardsPerTurn = 80;
-    const int share = std::max<int>(8, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
+    constexpr int kCardsPerTurn = 48;
+    const int share = std::max<int>(5, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
     int budget = kCardsPerTurn;
     bool complete = true;
     m_columns->reconcile(
@@ -156,33 +157,32 @@ void BoardContentWidget::refresh()
         m_refresh.schedule();
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
-    orderTabs();
 }
 
-void BoardContentWidget::orderTabs()
+bool BoardContentWidget::focusNextPrevChild(bool next)
 {
-    // Tab goes through the board as it reads: each column's name, bin, cards and add button, left
-    // to right, then 컬럼 추가. Widgets made later would otherwise come last, in the order made.
-    QList<QPointer<QWidget>> chain;
-    auto add = [&chain](QWidget* w) { chain.append(QPointer<QWidget>(w)); };
+    // Tab goes through the board as it reads: each column's name, bin, cards and add button (or its
+    // new-card input), left to right, then 컬럼 추가. Widgets made later would otherwise come last, in
+    // the order they were made. The order is worked out on the key press, not on every refresh.
+    QList<QWidget*> chain;
     for (const QString& id : std::as_const(m_columnIds)) {
         BoardColumn* column = m_columns->value(id);
         if (!column)
             continue;
-        add(column->nameField());
-        add(column->deleteButton());
+        chain << column->nameField() << column->deleteButton();
         for (const QString& cardId : column->cardIds())
             if (CardItem* card = column->card(cardId))
-                add(card);
-        add(column->addCardButton());
-        add(column->newCardField());
+                chain << card;
+        chain << column->addCardButton() << column->newCardField();
     }
-    add(m_addColumn);
-    if (chain == m_tabChain)
-        return;
-    m_tabChain = chain;
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    chain << m_addColumn;
+    chain.removeIf([](QWidget* w) { return !w->isVisible() || !w->isEnabled(); });
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype to = at + (next ? 1 : -1);
+    if (at < 0 || to < 0 || to >= chain.size())
+        return PageView::focusNextPrevChild(next);
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 CardItem* BoardContentWidget::card(const QString& cardId) const

@@ -55,10 +55,13 @@ public:
     bool isDragging() const { return !m_dragCardId.isNull(); }
     QWidget* dragCopy() const { return m_dragCopy; }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     int columnIndexAt(QPoint globalPos) const;
     int edgeScrollStep() const;
-    void orderTabs();
+
     void scrollAtEdge();
     void markDropColumn(int index);
 
@@ -75,7 +78,7 @@ private:
     QPoint m_dragOffset;
     QPoint m_dragPos;
     QTimer m_edgeScroll;
-    QList<QPointer<QWidget>> m_tabChain; // as last set
+
     QPointer<QWidget> m_dragCopy;
     int m_dropIndex = -1;
 };
