@@ -117,7 +117,17 @@ void WorkspaceProvider::deleteCardAndContentPage(const QString& cardId, const st
 bool WorkspaceProvider::isCardContentPage(const QString& pageId, const QString& boardPageId) const
 {
     const PageModel* page = m_store.pages.find(pageId);
-    return page && pageId != boardPageId && !page->parentId && !m_store.rootPageIds.contains(pageId);
+    if (!page || pageId == boardPageId || page->parentId)
+        return false;
+    // A board asks for each of its cards: the root pages are looked up in a set, made again when the
+    // list changes. The set's copy of the list shares its data, so any change detaches the list and
+    // moves its data elsewhere.
+    if (m_rootSetOf.constData() != m_store.rootPageIds.constData() ||
+        m_rootSetOf.size() != m_store.rootPageIds.size()) {
+        m_rootSetOf = m_store.rootPageIds;
+        m_rootSet = QSet<QString>(m_rootSetOf.cbegin(), m_rootSetOf.cend());
+    }
+    return !m_rootSet.contains(pageId);
 }
 
 void WorkspaceProvider::deleteBoardCard(const QString& cardId)

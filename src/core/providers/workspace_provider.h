@@ -6,6 +6,7 @@
 #include "../services/storage_service.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -200,6 +201,8 @@ private:
     std::unique_ptr<StorageService> m_storage;
     WorkspaceStore m_store;
     QString m_currentPageId;
+    mutable QStringList m_rootSetOf; // the root page list m_rootSet was made from
+    mutable QSet<QString> m_rootSet;
     bool m_isLoading = true;
     bool m_showCalendar = false;
     QString m_shownPageId; // what currentPageChanged() last announced
