@@ -82,150 +82,155 @@ int main(int argc, char** argv)
     settle();
 
     EditorScreen* editor = window.mainScreen()->editor();
-    std::printf("\n== editor: a note page of 1,000 blocks ==\n");
+    // ONDREL_BENCH_ONLY=board times the board alone (for a profiler).
+    const bool editorToo = qEnvironmentVariable("ONDREL_BENCH_ONLY") != QLatin1String("board");
+    if (editorToo) {
+        std::printf("\n== editor: a note page of 1,000 blocks ==\n");
 
-    // Opening: from the click to a laid-out, painted editor.
-    BlockEditorWidget* blocks = editor->blockEditor();
-    std::vector<double> opens;
-    std::vector<double> completes;
-    for (int i = 0; i < 5; ++i) {
-        provider.navigateToPage(provider.store().rootPageIds[0]);
-        settle();
-        QElapsedTimer t;
-        t.start();
-        provider.navigateToPage(bigId);
-        settle();
-        window.grab();
-        opens.push_back(t.nsecsElapsed() / 1e6); // the first screenful is on screen
-        while (blocks->item(blocks->shownIds().last()) == nullptr)
-            QApplication::processEvents();
-        settle();
-        completes.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(opens.begin(), opens.end());
-    std::sort(completes.begin(), completes.end());
-    std::printf("open, first screenful painted:    %8.2f ms median, %8.2f ms worst\n", opens[opens.size() / 2],
-                opens.back());
-    std::printf("open, all 1,000 rows made:        %8.2f ms median (the loop stays free between batches)\n",
-                completes[completes.size() / 2]);
-
-    if (qEnvironmentVariableIsSet("ONDREL_BENCH_DETAIL")) {
-        provider.navigateToPage(provider.store().rootPageIds[0]);
-        settle();
-        QElapsedTimer t;
-        t.start();
-        blocks->setPageId(bigId);
-        const double build = t.nsecsElapsed() / 1e6;
-        QApplication::processEvents();
-        const double events = t.nsecsElapsed() / 1e6;
-        window.grab();
-        std::printf("  detail: 60 rows built %.1f ms, events %.1f ms, painted %.1f ms\n", build, events,
-                    t.nsecsElapsed() / 1e6);
-        provider.navigateToPage(bigId);
-        while (blocks->item(blocks->shownIds().last()) == nullptr)
-            QApplication::processEvents();
-        settle();
-    }
-
-    // Scrolling the whole page from top to bottom, a wheel step (120 px) at a time, each step painted.
-    {
-        auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
-        QScrollBar* bar = scroll->verticalScrollBar();
-        bar->setValue(0);
-        settle();
-        std::vector<double> steps;
-        QElapsedTimer whole;
-        whole.start();
-        while (bar->value() < bar->maximum()) {
+        // Opening: from the click to a laid-out, painted editor.
+        BlockEditorWidget* blocks = editor->blockEditor();
+        std::vector<double> opens;
+        std::vector<double> completes;
+        for (int i = 0; i < 5; ++i) {
+            provider.navigateToPage(provider.store().rootPageIds[0]);
+            settle();
             QElapsedTimer t;
             t.start();
-            bar->setValue(bar->value() + 120);
-            scroll->viewport()->repaint();
+            provider.navigateToPage(bigId);
             settle();
-            steps.push_back(t.nsecsElapsed() / 1e6);
+            window.grab();
+            opens.push_back(t.nsecsElapsed() / 1e6); // the first screenful is on screen
+            while (blocks->item(blocks->shownIds().last()) == nullptr)
+                QApplication::processEvents();
+            settle();
+            completes.push_back(t.nsecsElapsed() / 1e6);
         }
-        const double total = whole.nsecsElapsed() / 1e6;
-        std::sort(steps.begin(), steps.end());
-        std::printf("scroll step (120 px, painted):    %8.3f ms median, %8.3f ms p95; %zu steps, page %d px, "
-                    "top to bottom %.0f ms\n",
-                    steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.size(), scroll->widget()->height(),
-                    total);
-        bar->setValue(0);
+        std::sort(opens.begin(), opens.end());
+        std::sort(completes.begin(), completes.end());
+        std::printf("open, first screenful painted:    %8.2f ms median, %8.2f ms worst\n", opens[opens.size() / 2],
+                    opens.back());
+        std::printf("open, all 1,000 rows made:        %8.2f ms median (the loop stays free between batches)\n",
+                    completes[completes.size() / 2]);
+
+        if (qEnvironmentVariableIsSet("ONDREL_BENCH_DETAIL")) {
+            provider.navigateToPage(provider.store().rootPageIds[0]);
+            settle();
+            QElapsedTimer t;
+            t.start();
+            blocks->setPageId(bigId);
+            const double build = t.nsecsElapsed() / 1e6;
+            QApplication::processEvents();
+            const double events = t.nsecsElapsed() / 1e6;
+            window.grab();
+            std::printf("  detail: 60 rows built %.1f ms, events %.1f ms, painted %.1f ms\n", build, events,
+                        t.nsecsElapsed() / 1e6);
+            provider.navigateToPage(bigId);
+            while (blocks->item(blocks->shownIds().last()) == nullptr)
+                QApplication::processEvents();
+            settle();
+        }
+
+        // Scrolling the whole page from top to bottom, a wheel step (120 px) at a time, each step painted.
+        {
+            auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
+            QScrollBar* bar = scroll->verticalScrollBar();
+            bar->setValue(0);
+            settle();
+            std::vector<double> steps;
+            QElapsedTimer whole;
+            whole.start();
+            while (bar->value() < bar->maximum()) {
+                QElapsedTimer t;
+                t.start();
+                bar->setValue(bar->value() + 120);
+                scroll->viewport()->repaint();
+                settle();
+                steps.push_back(t.nsecsElapsed() / 1e6);
+            }
+            const double total = whole.nsecsElapsed() / 1e6;
+            std::sort(steps.begin(), steps.end());
+            std::printf("scroll step (120 px, painted):    %8.3f ms median, %8.3f ms p95; %zu steps, page %d px, "
+                        "top to bottom %.0f ms\n",
+                        steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.size(),
+                        scroll->widget()->height(), total);
+            bar->setValue(0);
+            settle();
+        }
+
+        // A keystroke in the middle of the page: the key, the document write and one repaint.
+        auto* view = qobject_cast<BlockView*>(blocks->item(blocks->shownIds()[500])->view());
+        BlockTextEdit* field = view->field();
+        field->setFocus();
         settle();
+        std::vector<double> keys;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(field, &release);
+            field->repaint();
+            settle();
+            keys.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(keys.begin(), keys.end());
+        std::printf("keystroke:                        %8.3f ms median, %8.3f ms p95\n", keys[keys.size() / 2],
+                    keys[keys.size() * 95 / 100]);
+
+        // A notification while the page is open (as every save makes): one refresh of the whole editor.
+        std::vector<double> refreshes;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            blocks->refresh();
+            settle();
+            refreshes.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(refreshes.begin(), refreshes.end());
+        std::printf("refresh after a notification:     %8.2f ms median\n", refreshes[refreshes.size() / 2]);
+        // Typing a page title notifies on every key: the sidebar (2,000 rows) and the editor follow.
+        std::vector<double> titles;
+        BlockTextEdit* title = editor->titleField();
+        title->setFocus();
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+            QApplication::sendEvent(title, &press);
+            settle();
+            titles.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(titles.begin(), titles.end());
+        std::printf("title keystroke, 2,000-page tree: %8.2f ms median\n", titles[titles.size() / 2]);
+
+        // A save announces itself twice (started, finished); the views show the saving state.
+        std::vector<double> saves;
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer t;
+            t.start();
+            provider.saveNow();
+            while (provider.isSaving())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            settle();
+            saves.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(saves.begin(), saves.end());
+        std::printf("save (write and views), 3,000 pages: %6.2f ms median\n", saves[saves.size() / 2]);
+
+        // A new page changes the tree's shape: the sidebar lays out its rows again.
+        std::vector<double> creates;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            provider.createPage(PageType::note);
+            settle();
+            creates.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(creates.begin(), creates.end());
+        std::printf("new page, 2,000-page tree:        %8.2f ms median\n", creates[creates.size() / 2]);
     }
 
-    // A keystroke in the middle of the page: the key, the document write and one repaint.
-    auto* view = qobject_cast<BlockView*>(blocks->item(blocks->shownIds()[500])->view());
-    BlockTextEdit* field = view->field();
-    field->setFocus();
-    settle();
-    std::vector<double> keys;
-    for (int i = 0; i < 200; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &release);
-        field->repaint();
-        settle();
-        keys.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(keys.begin(), keys.end());
-    std::printf("keystroke:                        %8.3f ms median, %8.3f ms p95\n", keys[keys.size() / 2],
-                keys[keys.size() * 95 / 100]);
-
-    // A notification while the page is open (as every save makes): one refresh of the whole editor.
-    std::vector<double> refreshes;
-    for (int i = 0; i < 20; ++i) {
-        QElapsedTimer t;
-        t.start();
-        blocks->refresh();
-        settle();
-        refreshes.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(refreshes.begin(), refreshes.end());
-    std::printf("refresh after a notification:     %8.2f ms median\n", refreshes[refreshes.size() / 2]);
-    // Typing a page title notifies on every key: the sidebar (2,000 rows) and the editor follow.
-    std::vector<double> titles;
-    BlockTextEdit* title = editor->titleField();
-    title->setFocus();
-    for (int i = 0; i < 20; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
-        QApplication::sendEvent(title, &press);
-        settle();
-        titles.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(titles.begin(), titles.end());
-    std::printf("title keystroke, 2,000-page tree: %8.2f ms median\n", titles[titles.size() / 2]);
-
-    // A save announces itself twice (started, finished); the views show the saving state.
-    std::vector<double> saves;
-    for (int i = 0; i < 10; ++i) {
-        QElapsedTimer t;
-        t.start();
-        provider.saveNow();
-        while (provider.isSaving())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        settle();
-        saves.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(saves.begin(), saves.end());
-    std::printf("save (write and views), 3,000 pages: %6.2f ms median\n", saves[saves.size() / 2]);
-
-    // A new page changes the tree's shape: the sidebar lays out its rows again.
-    std::vector<double> creates;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        provider.createPage(PageType::note);
-        settle();
-        creates.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(creates.begin(), creates.end());
-    std::printf("new page, 2,000-page tree:        %8.2f ms median\n", creates[creates.size() / 2]);
     // A board of 10 columns of 100 cards, half of them with notes, beside the 2,000-page tree.
     std::printf("\n== board: 10 columns x 100 cards ==\n");
     const QString boardId = provider.createPage(PageType::board).id;
@@ -240,9 +245,10 @@ int main(int argc, char** argv)
                 provider.updateBlockText(provider.createBlock(*card.linkedPageId).id, QStringLiteral("메모"));
         }
     settle();
+    // From a short page: what the board costs, not what closing a long page does.
     std::vector<double> boardOpens;
     for (int i = 0; i < 5; ++i) {
-        provider.navigateToPage(bigId);
+        provider.navigateToPage(provider.store().rootPageIds[1]);
         settle();
         QElapsedTimer t;
         t.start();
@@ -254,6 +260,22 @@ int main(int argc, char** argv)
     std::sort(boardOpens.begin(), boardOpens.end());
     std::printf("open, first screen painted:       %8.2f ms median, %8.2f ms worst\n",
                 boardOpens[boardOpens.size() / 2], boardOpens.back());
+
+    // From the 1,000-block page: the long page goes as the board comes.
+    std::vector<double> boardOpensFromLong;
+    for (int i = 0; i < 5; ++i) {
+        provider.navigateToPage(bigId);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        provider.navigateToPage(boardId);
+        settle();
+        window.grab();
+        boardOpensFromLong.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(boardOpensFromLong.begin(), boardOpensFromLong.end());
+    std::printf("open, from the 1,000-block page:  %8.2f ms median, %8.2f ms worst\n",
+                boardOpensFromLong[boardOpensFromLong.size() / 2], boardOpensFromLong.back());
 
     auto* boardView = qobject_cast<BoardContentWidget*>(editor->pageView());
     const QString openCard = provider.getColumnCards(columns[0].id)[0].id;

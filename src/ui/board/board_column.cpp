@@ -84,7 +84,8 @@ void CardItem::update(const BlockModel& card, bool hasNotes)
     m_title = card.text;
     m_emoji = emoji;
     m_hasNotes = hasNotes;
-    m_titleWidth = -1;
+    m_titleRects.clear();
+    m_titleText.setText(QString()); // prepared again on the next paint
     placeCloseButton();
     setText(shownTitle(m_title));
     setAccessibleName(shownTitle(m_title));
@@ -108,27 +109,35 @@ QRect CardItem::box() const
 
 QRect CardItem::titleRect(int width) const
 {
-    // Wrapping the title is the costly part of laying out and painting a column: it is done once per
-    // width and text, and painted from the prepared text.
-    if (width == m_titleWidth)
-        return m_titleRect;
-    static const QFont font = appFont(13, QFont::Medium);
+    // Wrapping the title is the costly part of laying out and painting a column. Layouts ask at more
+    // than one width (the size hint's and the real one), so the result is kept per width until the
+    // text changes, and painting draws text prepared once for its width.
+    if (const auto it = m_titleRects.constFind(width); it != m_titleRects.cend())
+        return *it;
     const int left = kCardSide + kCardInner;
     const int top = kCardTop + kCardInner + (m_emoji.isEmpty() ? 0 : QFontMetrics(emojiFont(18)).height() + 4);
     // The × takes 4 px beside the title and its own width while shown; room is kept for it always so
     // the title does not rewrap on hover.
     const int w = std::max(10, width - 2 * (kCardSide + kCardInner) - 22);
-    m_titleText.setText(QString(shownTitle(m_title)).replace(QLatin1Char('\n'), QChar::LineSeparator));
-    m_titleText.setTextFormat(Qt::PlainText);
-    // A long word without spaces (a pasted address) breaks where it must instead of running out.
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_titleText.setTextOption(wrap);
-    m_titleText.setTextWidth(w);
-    m_titleText.prepare(QTransform(), font);
-    m_titleWidth = width;
-    m_titleRect = QRect(left, top, w, qCeil(m_titleText.size().height()));
-    return m_titleRect;
+    const QRect rect(left, top, w, qCeil(preparedTitle(w).size().height()));
+    m_titleRects.insert(width, rect);
+    return rect;
+}
+
+const QStaticText& CardItem::preparedTitle(int textWidth) const
+{
+    if (m_titleText.textWidth() != textWidth || m_titleText.text().isEmpty()) {
+        static const QFont font = appFont(13, QFont::Medium);
+        m_titleText.setText(QString(shownTitle(m_title)).replace(QLatin1Char('\n'), QChar::LineSeparator));
+        m_titleText.setTextFormat(Qt::PlainText);
+        // A long word without spaces (a pasted address) breaks where it must instead of running out.
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_titleText.setTextOption(wrap);
+        m_titleText.setTextWidth(textWidth);
+        m_titleText.prepare(QTransform(), font);
+    }
+    return m_titleText;
 }
 
 int CardItem::heightForWidth(int width) const
@@ -205,7 +214,7 @@ void CardItem::paintEvent(QPaintEvent*)
     const QRect title = titleRect(width());
     p.setFont(appFont(13, QFont::Medium));
     p.setPen(m_title.isEmpty() ? theme.hint : theme.primaryText);
-    p.drawStaticText(title.topLeft(), m_titleText);
+    p.drawStaticText(title.topLeft(), preparedTitle(title.width()));
     if (m_hasNotes) {
         // Three short lines: the card has notes.
         p.setPen(QPen(theme.secondaryText, 1.2));

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QHash>
 #include <QStaticText>
 
 #include <memory>
@@ -61,6 +62,7 @@ private:
     QRect box() const;
     QRect titleRect(int width) const;
     void placeCloseButton();
+    const QStaticText& preparedTitle(int textWidth) const;
 
     BoardContentWidget* m_board;
     QString m_cardId;
@@ -73,9 +75,8 @@ private:
     QPoint m_pressPos;
     QToolButton* m_close = nullptr;
     bool m_closeDark = false;
-    mutable int m_titleWidth = -1; // the card width the title was laid out for
-    mutable QRect m_titleRect;
-    mutable QStaticText m_titleText;
+    mutable QHash<int, QRect> m_titleRects; // by card width
+    mutable QStaticText m_titleText;        // prepared for the width last asked
 };
 
 // One column of a board: the name field, the card count and the bin; the cards; then "카드 추가" or

@@ -140,8 +140,8 @@ void BoardContentWidget::refresh()
         byId.insert(c.id, &c);
     // A large board opens a screenful at a time: at most kCardsPerTurn cards are made in one turn of
     // the event loop, the top ones of every column first, and the rest on the next turns.
-    constexpr int kCardsPerTurn = 48;
-    const int share = std::max<int>(5, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
+    constexpr int kCardsPerTurn = 30;
+    const int share = std::max<int>(3, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
     int budget = kCardsPerTurn;
     bool complete = true;
     m_columns->reconcile(
