@@ -404,6 +404,37 @@ private slots:
         QCOMPARE(f.provider->store().pages.find(f.boardId)->title, boardTitle);
     }
 
+    // A large board fills in over several turns; every card painted on the way is as tall as its
+    // contents (emoji, wrapped title, notes mark) ask.
+    void cardsAreNeverDrawnShort()
+    {
+        BoardFixture f;
+        f.openBoard();
+        f.provider->navigateToPage(f.provider->rootPages().first().id);
+        for (int c = 0; c < 5; ++c)
+            f.provider->createBoardColumn(f.boardId);
+        for (const BlockModel& column : f.provider->getBoardColumns(f.boardId))
+            for (int i = 0; i < 30; ++i) {
+                const BlockModel card = f.provider->createBoardCard(
+                    f.boardId, column.id,
+                    QStringLiteral("카드 %1 — 아주 긴 제목이 두 줄로 넘어가는 경우를 봅니다").arg(i));
+                f.provider->updateBoardCardEmoji(card.id, QStringLiteral("🚀"));
+            }
+        f.flush();
+        f.provider->navigateToPage(f.boardId);
+        int short_ = 0;
+        for (int turn = 0; turn < 30; ++turn) {
+            QCoreApplication::processEvents();
+            if (!f.board())
+                continue;
+            for (CardItem* card : f.board()->findChildren<CardItem*>())
+                if (card->isVisible() && card->height() < card->heightForWidth(card->width())) {
+                    ++short_;
+                }
+        }
+        QCOMPARE(short_, 0);
+    }
+
     void cardModal()
     {
         BoardFixture f;

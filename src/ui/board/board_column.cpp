@@ -465,6 +465,15 @@ bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
         },
         budget);
     budget -= static_cast<int>(missing - m_cards->missing(m_cardIds));
+    // Laid out now, not on a later turn: cards just made would otherwise be painted once at the
+    // size a new widget starts with, cut short.
+    // The column keeps its layout's answers about the cards' box; they are stale now.
+    m_cardLayout->invalidate();
+    m_cardLayout->parentWidget()->updateGeometry();
+    m_cardLayout->activate();
+    layout()->invalidate();
+    layout()->activate();
+    updateGeometry();
     return complete;
 }
 

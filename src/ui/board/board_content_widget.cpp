@@ -153,6 +153,12 @@ void BoardContentWidget::refresh()
             budget -= before - allowed;
             column->showNewCardInput(id == m_addingColumnId, m_newCardText);
         });
+    // The columns' new heights, and the row's, take effect now rather than on a later turn, so no
+    // card is painted squeezed into the space its column had before.
+    m_row->layout()->invalidate();
+    m_row->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
     if (!complete)
         m_refresh.schedule();
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
