@@ -76,11 +76,11 @@ void CardItem::placeCloseButton()
         m_close->move(width() - kCardSide - kCardInner - m_close->width() + 4, titleRect(width()).top() - 1);
 }
 
-void CardItem::update(const BlockModel& card, bool hasNotes)
+bool CardItem::update(const BlockModel& card, bool hasNotes)
 {
     const QString emoji = card.emoji;
     if (card.text == m_title && emoji == m_emoji && hasNotes == m_hasNotes)
-        return;
+        return false;
     m_title = card.text;
     m_emoji = emoji;
     m_hasNotes = hasNotes;
@@ -91,6 +91,7 @@ void CardItem::update(const BlockModel& card, bool hasNotes)
     setAccessibleName(shownTitle(m_title));
     updateGeometry();
     QAbstractButton::update();
+    return true;
 }
 
 void CardItem::setPlaceholder(bool placeholder)
@@ -437,6 +438,7 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
 bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes,
                          int& budget)
 {
+    m_reshaped = false;
     // A name being typed stays as typed (every keystroke is stored already); otherwise the field
     // shows what the document holds, also after an import or an edit from elsewhere.
     if (!m_name->hasFocus() && m_name->text() != column.text) {
@@ -444,6 +446,7 @@ bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
         m_name->setCursorPosition(0);
     }
     m_count->setText(QString::number(cards.size()));
+    const QStringList before = m_cardIds;
     m_cardIds.clear();
     QHash<QString, const BlockModel*> byId;
     for (const BlockModel& c : cards) {
@@ -461,13 +464,17 @@ bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
         },
         [&](CardItem* item, const QString& id, bool) {
             const BlockModel& c = *byId.value(id);
-            item->update(c, c.linkedPageId && pagesWithNotes.contains(*c.linkedPageId));
+            if (item->update(c, c.linkedPageId && pagesWithNotes.contains(*c.linkedPageId)))
+                m_reshaped = true;
         },
         budget);
     budget -= static_cast<int>(missing - m_cards->missing(m_cardIds));
-    // Laid out now, not on a later turn: cards just made would otherwise be painted once at the
-    // size a new widget starts with, cut short.
-    // The column keeps its layout's answers about the cards' box; they are stale now.
+    m_reshaped = m_reshaped || m_cardIds != before || missing != m_cards->missing(m_cardIds);
+    if (!m_reshaped)
+        return complete;
+    // Laid out now, not on a later turn: cards just made would otherwise be painted once, squeezed
+    // into the column's old height. The column keeps its layout's answers about the cards' box;
+    // they are stale now.
     m_cardLayout->invalidate();
     m_cardLayout->parentWidget()->updateGeometry();
     m_cardLayout->activate();

@@ -29,7 +29,8 @@ class CardItem final : public QAbstractButton
 public:
     CardItem(BoardContentWidget* board, const QString& cardId, QWidget* parent);
     const QString& cardId() const { return m_cardId; }
-    void update(const BlockModel& card, bool hasNotes);
+    // True when what the card shows changed (and so, maybe, its height).
+    bool update(const BlockModel& card, bool hasNotes);
     QString title() const { return m_title; }
     QString emoji() const { return m_emoji; }
     bool hasNotes() const { return m_hasNotes; }
@@ -92,6 +93,8 @@ public:
     // are still to be made, on a later pass.
     bool update(const BlockModel& column, const QList<BlockModel>& cards, const QSet<QString>& pagesWithNotes,
                 int& budget);
+    // Whether the last update changed the column's cards or their sizes (and laid it out again).
+    bool reshaped() const { return m_reshaped; }
     void setDropTarget(bool target);
     bool isDropTarget() const { return m_dropTarget; }
     void showNewCardInput(bool open, const QString& text);
@@ -116,6 +119,7 @@ private:
     QString m_columnId;
     QStringList m_cardIds;
     bool m_dropTarget = false;
+    bool m_reshaped = false;
     ImeLineEdit* m_name;
     QLabel* m_count;
     QToolButton* m_delete;

@@ -144,21 +144,26 @@ void BoardContentWidget::refresh()
     const int share = std::max<int>(3, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
     int budget = kCardsPerTurn;
     bool complete = true;
+    bool reshaped = m_columns->missing(m_columnIds) > 0 || m_columns->widgets().size() != m_columnIds.size();
     m_columns->reconcile(
         m_columnIds, [this](const QString& id) { return new BoardColumn(m_provider, this, id, m_row); },
         [&](BoardColumn* column, const QString& id, bool) {
             int allowed = std::min(share, budget);
             const int before = allowed;
             complete = column->update(*byId.value(id), cards.value(id), withNotes, allowed) && complete;
+            reshaped = reshaped || column->reshaped();
             budget -= before - allowed;
             column->showNewCardInput(id == m_addingColumnId, m_newCardText);
         });
     // The columns' new heights, and the row's, take effect now rather than on a later turn, so no
-    // card is painted squeezed into the space its column had before.
-    m_row->layout()->invalidate();
-    m_row->layout()->activate();
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(m_scroll, &request);
+    // card is painted squeezed into the space its column had before. A refresh that changed no
+    // card's size (a keystroke in a column name) lays out nothing.
+    if (reshaped) {
+        m_row->layout()->invalidate();
+        m_row->layout()->activate();
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_scroll, &request);
+    }
     if (!complete)
         m_refresh.schedule();
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))

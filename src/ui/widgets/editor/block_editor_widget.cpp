@@ -175,8 +175,7 @@ void BlockItem::fadeHandles()
 
 BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
     : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)), m_items(m_layout),
-      m_dropLine(new QWidget(this)), m_continueBuild(this, [this] { refresh(); }),
-      m_refresh(this, [this] { refresh(); })
+      m_dropLine(new QWidget(this)), m_refresh(this, [this] { refresh(); })
 {
     setObjectName(QStringLiteral("blockEditor"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -312,7 +311,7 @@ void BlockEditorWidget::refresh()
         item->setActive(b.id == m_focusedId);
     };
     if (!m_items.reconcile(m_shownIds, make, update, kRowsPerTurn))
-        m_continueBuild.schedule();
+        m_refresh.schedule();
     if (bulk)
         show();
 }

@@ -69,8 +69,7 @@ private:
     QWidget* m_dropLine;
     bool m_settingText = false;
     bool m_rebuildViews = false;
-    CoalescedRefresh m_continueBuild;
-    CoalescedRefresh m_refresh; // after a notification for this page
+    CoalescedRefresh m_refresh; // after a notification for this page, or to make the next rows
 };
 
 // One row of the editor: a 48 px handle area (add below, drag) and the block's view.
