@@ -741,6 +741,24 @@ private slots:
         QCOMPARE(w.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[]}"));
         w.p->updateErdCanvasData(design, QStringLiteral("x")); // a design page has no ERD block
         QCOMPARE(w.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[]}"));
+        QVERIFY(!w.p->getErdCanvasBlock(design));
+
+        // Pages that came without their canvas block get one on their first change, once.
+        WorkspaceStore s = w.p->store();
+        for (const QString& id : {erd, design}) {
+            PageModel* page = s.pages.find(id);
+            for (const QString& b : std::exchange(page->blockIds, {}))
+                s.blocks.remove(b);
+        }
+        Workspace bare(s);
+        QVERIFY(!bare.p->getErdCanvasBlock(erd) && !bare.p->getDesignCanvasBlock(design));
+        bare.p->updateErdCanvasData(erd, QStringLiteral("{\"entities\":[1]}"));
+        bare.p->updateDesignCanvasData(design, QStringLiteral("{\"elements\":[1]}"));
+        bare.p->updateDesignCanvasData(design, QStringLiteral("{\"elements\":[2]}"));
+        QCOMPARE(bare.p->getErdCanvasBlock(erd)->text, QStringLiteral("{\"entities\":[1]}"));
+        QCOMPARE(bare.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[2]}"));
+        QCOMPARE(bare.p->store().pages.find(design)->blockIds.size(), 1);
+        QVERIFY(bare.p->hasPendingAutoSave());
     }
 
     void exportThenImportIsIdentity()

@@ -15,10 +15,21 @@ std::optional<BlockModel> WorkspaceProvider::canvasBlock(const QString& pageId, 
 
 void WorkspaceProvider::updateCanvas(const QString& pageId, BlockType type, const QString& text)
 {
-    const auto b = canvasBlock(pageId, type);
-    if (!b)
-        return;
-    storeBlock(b->copyWith({.text = text}, now()));
+    if (const auto b = canvasBlock(pageId, type)) {
+        storeBlock(b->copyWith({.text = text}, now()));
+    } else {
+        // A page of this kind that came without its canvas block (an imported or hand-edited
+        // document) gets one now, so the first drawing on it is kept.
+        PageModel* page = m_store.pages.find(pageId);
+        const PageType kind = type == BlockType::erdCanvas ? PageType::erd : PageType::design;
+        if (!page || page->pageType != kind)
+            return;
+        BlockModel block = BlockModel::create(pageId, type, now());
+        block.text = text;
+        storeBlock(block);
+        page->blockIds.append(block.id);
+        page->updatedAt = now();
+    }
     // The canvas holds the live document itself; others learn of it at the next notification.
     scheduleAutoSave();
 }
