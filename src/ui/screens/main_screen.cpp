@@ -1,5 +1,6 @@
 #include "main_screen.h"
 
+#include "calendar/calendar_screen.h"
 #include "core/providers/workspace_provider.h"
 #include "editor_screen.h"
 #include "widgets/page_type_dialog.h"
@@ -7,6 +8,7 @@
 #include "widgets/sidebar_toggle_button.h"
 #include "widgets/sidebar_widget.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +40,7 @@ protected:
 
 MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     : QWidget(parent), m_provider(provider), m_slot(new SidebarSlot(this)),
-      m_sidebar(new SidebarWidget(provider, m_slot)), m_divider(new QFrame(this)),
-      m_toggle(new SidebarToggleButton(this)), m_title(new QLabel(this)), m_slide(new QVariantAnimation(this))
+      m_sidebar(new SidebarWidget(provider, m_slot)), m_divider(new QFrame(this)), m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("mainScreen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -64,27 +65,17 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     m_editor = new EditorScreen(
         provider, [this] { toggleSidebar(); }, m_content);
     m_content->addWidget(m_editor);
-    auto* calendar = new QWidget(m_content);
-    calendar->setObjectName(QStringLiteral("calendarArea"));
-    auto* column = new QVBoxLayout(calendar);
-    column->setContentsMargins(12, 8, 12, 10);
-    auto* topBar = new QHBoxLayout;
-    topBar->setSpacing(10);
-    topBar->addWidget(m_toggle);
-    m_title->setObjectName(QStringLiteral("topBarTitle"));
-    m_title->setFont(appFont(14, QFont::Medium));
-    m_title->setText(QStringLiteral("캘린더"));
-    topBar->addWidget(m_title, 1);
-    column->addLayout(topBar);
-    column->addStretch();
-    m_content->addWidget(calendar);
+    // The calendar is made each time it opens: it starts at the current month with no day selected.
+    m_calendarSlot = new QWidget(m_content);
+    m_calendarSlot->setObjectName(QStringLiteral("calendarArea"));
+    (new QVBoxLayout(m_calendarSlot))->setContentsMargins(0, 0, 0, 0);
+    m_content->addWidget(m_calendarSlot);
     row->addWidget(m_content, 1);
 
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { m_slot->setFixedWidth(v.toInt()); });
-    connect(m_toggle, &SidebarToggleButton::clicked, this, &MainScreen::toggleSidebar);
 
     auto bind = [this](QKeySequence keys, auto action) {
         auto* shortcut = new QShortcut(keys, this);
@@ -117,7 +108,8 @@ void MainScreen::toggleSidebar()
 {
     m_sidebarVisible = !m_sidebarVisible;
     m_divider->setVisible(m_sidebarVisible);
-    m_toggle->setSidebarVisible(m_sidebarVisible);
+    if (m_calendar)
+        m_calendar->setSidebarVisible(m_sidebarVisible);
     m_editor->setSidebarVisible(m_sidebarVisible);
     // Starting from the current width lets a second toggle reverse a running slide without a jump.
     m_slide->stop();
@@ -144,7 +136,19 @@ void MainScreen::showEvent(QShowEvent* event)
 
 void MainScreen::refresh()
 {
-    m_content->setCurrentIndex(m_provider.showCalendar() ? 1 : 0);
+    const bool calendar = m_provider.showCalendar();
+    if (calendar && !m_calendar) {
+        m_calendar = new CalendarScreen(
+            m_provider, [this] { toggleSidebar(); }, m_calendarSlot);
+        m_calendar->setSidebarVisible(m_sidebarVisible);
+        m_calendarSlot->layout()->addWidget(m_calendar);
+    } else if (!calendar && m_calendar) {
+        const bool hadFocus = m_calendar->isAncestorOf(QApplication::focusWidget());
+        delete m_calendar.data();
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+    m_content->setCurrentIndex(calendar ? 1 : 0);
 }
 
 } // namespace ondrel

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -11,6 +12,7 @@ class QVariantAnimation;
 
 namespace ondrel {
 
+class CalendarScreen;
 class EditorScreen;
 class SidebarToggleButton;
 class SidebarWidget;
@@ -44,8 +46,8 @@ private:
     QWidget* m_slot;
     SidebarWidget* m_sidebar;
     QFrame* m_divider;
-    SidebarToggleButton* m_toggle;
-    QLabel* m_title;
+    QWidget* m_calendarSlot = nullptr;
+    QPointer<CalendarScreen> m_calendar;
     QStackedWidget* m_content = nullptr;
     EditorScreen* m_editor = nullptr;
     QVariantAnimation* m_slide;

@@ -85,6 +85,8 @@ AppTheme commonRoles()
     t.toastError = QColor(0xFFD93B3B);
     t.toastText = QColor(0xFF444444);
     t.toastClose = QColor(0, 0, 0, 89);
+    t.scheduleColors = {QColor(0xFF2F80ED), QColor(0xFF27AE60), QColor(0xFFEB5757), QColor(0xFFF2994A),
+                        QColor(0xFF9B51E0)};
     return t;
 }
 
@@ -101,6 +103,7 @@ AppTheme AppTheme::light()
     t.icon = QColor(0xFF6B7280);
     t.card = QColor(0xFFF9FAFB);
     t.hint = QColor(0xFFBDBDBD);
+    t.calendarMutedText = QColor(0xFFB4B4B0);
     t.checkOutline = QColor(0xFF9CA3AF);
     t.selectedBg = QColor(0xFFEAF2FD);
     t.hoverBg = QColor(0xFFF0F0EE);
@@ -141,6 +144,7 @@ AppTheme AppTheme::darkTheme()
     t.icon = QColor(0xFF9CA3AF);
     t.card = QColor(0xFF252525);
     t.hint = QColor(0xFF6B7280);
+    t.calendarMutedText = QColor(0xFF5C5C5C);
     t.checkOutline = QColor(0xFF6B7280);
     t.selectedBg = QColor(0xFF1F3550);
     t.hoverBg = QColor(0xFF2D2D2D);

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QWidget;
@@ -80,6 +81,10 @@ struct AppTheme
     QColor boardCardBg;
     QColor boardCardBorder;
     QColor dropPlaceholder; // the place of a card being dragged
+
+    // Calendar.
+    std::array<QColor, 5> scheduleColors; // a schedule's colour index picks one
+    QColor calendarMutedText;             // days of the neighbouring months
 
     // The product's tile: a gradient from the accent to a lighter blue.
     QColor logoFrom;

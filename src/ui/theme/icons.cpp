@@ -233,6 +233,23 @@ void paintGlyph(QPainter& p, Glyph glyph, QPointF origin, qreal size, const QCol
         p.drawLine(QPointF(12, 7), QPointF(12, 13));
         p.drawPoint(QPointF(12, 17));
         break;
+    case Glyph::chevronLeft:
+        path.moveTo(15, 6);
+        path.lineTo(9, 12);
+        path.lineTo(15, 18);
+        p.drawPath(path);
+        break;
+    case Glyph::clock:
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        path.moveTo(12, 7.5);
+        path.lineTo(12, 12);
+        path.lineTo(15, 14);
+        p.drawPath(path);
+        break;
+    case Glyph::menu:
+        for (const qreal y : {7.0, 12.0, 17.0})
+            p.drawLine(QPointF(5, y), QPointF(19, y));
+        break;
     }
     p.restore();
 }

@@ -37,6 +37,9 @@ enum class Glyph {
     searchOff,
     checkCircle,
     errorCircle,
+    chevronLeft,
+    clock,
+    menu,
 };
 
 // Paints `glyph` in a square of `size` pixels at `origin`.
