@@ -70,6 +70,7 @@ bench)
     build release
     ./build/release/bench/ondrel-bench "${@:2}"
     ./build/release/bench/ondrel-editor-bench
+    ./build/release/bench/ondrel-calendar-bench
     ;;
 fuzz)
     # A short run of every fuzz target (FUZZ_SECONDS each, 30 by default), from the seeds in
