@@ -1,4 +1,7 @@
+#include "core/design/design_element.h"
+#include "core/erd/erd_model.h"
 #include "core/models/calendar_schedule.h"
+#include "core/models/hangul.h"
 #include "core/models/ids.h"
 #include "core/providers/workspace_provider.h"
 #include "fake_store.h"
@@ -507,11 +510,12 @@ private slots:
         w.addText(third, "다음 회의 일정");
         const QList<SearchResult> hits = w.p->search(QStringLiteral("회의"));
         QCOMPARE(hits.size(), 3);
-        QCOMPARE(hits[0], (SearchResult{minutes, "회의록", QStringLiteral("📄"), std::nullopt, "title", 100}));
+        QCOMPARE(hits[0], (SearchResult{minutes, "회의록", QStringLiteral("📄"), std::nullopt, "title", 100, 0, 2}));
         QCOMPARE(hits[1].pageId, weekly);
         QCOMPARE(hits[1].score, 70);
+        QCOMPARE(hits[1].matchStart, 3);
         QCOMPARE(hits[2], (SearchResult{third, "세 번째", QStringLiteral("📄"), QStringLiteral("다음 회의 일정"),
-                                        "content", 50}));
+                                        "content", 50, 3, 2}));
     }
 
     void searchSnippets_data()
@@ -573,11 +577,95 @@ private slots:
         w.addText(page, text);
         const auto hits = w.p->search(query);
         QCOMPARE(hits.size(), snippet.isEmpty() ? 0 : 1);
-        if (!snippet.isEmpty())
+        if (!snippet.isEmpty()) {
             QCOMPARE(*hits[0].snippet, snippet);
+            // The part to highlight is the query, as the text spells it.
+            QCOMPARE(hits[0].snippet->mid(hits[0].matchStart, hits[0].matchLength).toLower(), query.toLower());
+        }
         // Titles are compared the same way.
         w.p->updatePageTitle(page, text);
         QCOMPARE(w.p->search(query).size(), snippet.isEmpty() ? 0 : 2);
+    }
+
+    void koreanSearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("hits");   // title, or title + ": " + snippet, best first
+        QTest::addColumn<QStringList>("marked"); // the highlighted part of each
+        QTest::newRow("initials") << "ㅎㄱ" << QStringList{"한글", "한국어", "학교"}
+                                  << QStringList{"한글", "한국", "학교"};
+        QTest::newRow("doubled initial") << "ㄲ" << QStringList{"꿈"} << QStringList{"꿈"};
+        QTest::newRow("initials inside") << "ㄱㅇ" << QStringList{"한국어", "메모: 다음 회의록 정리와 공유"}
+                                         << QStringList{"국어", "공유"};
+        QTest::newRow("consonant last") << "회ㅇ" << QStringList{"회의", "회의록", "메모: 다음 회의록 정리와 공유"}
+                                        << QStringList{"회의", "회의", "회의"};
+        QTest::newRow("syllable still growing")
+            << "회의로" << QStringList{"회의록", "메모: 다음 회의록 정리와 공유"} << QStringList{"회의록", "회의록"};
+        QTest::newRow("vowel still growing") << "한그" << QStringList{"한글"} << QStringList{"한글"};
+        QTest::newRow("final moving on") << "횡" << QStringList{"회의", "회의록", "메모: 다음 회의록 정리와 공유"}
+                                         << QStringList{"회의", "회의", "회의"};
+        // Plain hits first, then those the syllable can still become: 한 → 하늘 (typed ㅎㅏㄴ, then ㅡ).
+        QTest::newRow("plain before growing")
+            << "한" << QStringList{"한글", "한국어", "하늘"} << QStringList{"한", "한", "하늘"};
+        QTest::newRow("plain content before growing")
+            << "회의" << QStringList{"회의", "회의록", "메모: 다음 회의록 정리와 공유"}
+            << QStringList{"회의", "회의", "회의"};
+        QTest::newRow("latin as before") << "NOTE" << QStringList{"Notes 2026"} << QStringList{"Note"};
+        QTest::newRow("digits as before") << "2026" << QStringList{"Notes 2026"} << QStringList{"2026"};
+        QTest::newRow("no initials match") << "ㅎㅎ" << QStringList{} << QStringList{};
+        QTest::newRow("diagram field") << "email" << QStringList{"스키마: users.email"} << QStringList{"email"};
+        QTest::newRow("diagram entity") << "users" << QStringList{"스키마: users"} << QStringList{"users"};
+        QTest::newRow("design text") << "분기" << QStringList{"보드: 텍스트 3: 분기 목표"} << QStringList{"분기"};
+        QTest::newRow("design text by initials")
+            << "ㅂㄱ" << QStringList{"보드: 텍스트 3: 분기 목표"} << QStringList{"분기"};
+        QTest::newRow("json keys are not content") << "elements" << QStringList{} << QStringList{};
+        QTest::newRow("json values are not content") << "VARCHAR" << QStringList{} << QStringList{};
+    }
+    void koreanSearch()
+    {
+        QFETCH(QString, query);
+        Workspace w;
+        for (const char* title : {"한글", "한국어", "학교", "하늘", "꿈", "금", "회의", "회의록", "Notes 2026"})
+            w.named(PageType::note, QString::fromUtf8(title));
+        w.addText(w.named(PageType::note, "메모"), "다음 회의록 정리와 공유");
+        ErdCanvasData diagram;
+        ErdEntity users = ErdEntity::create(100, 100, 0);
+        users.name = "users";
+        users.fields = {ErdField::create("email", "VARCHAR(255)")};
+        diagram.entities = {users};
+        w.p->updateErdCanvasData(w.named(PageType::erd, "스키마"), diagram.toJsonString());
+        DesignCanvasData canvas;
+        DesignElement text = DesignElement::create("text", 0, 0, 100, 40, 0xFF000000, 0xFF000000, 0);
+        text.name = "텍스트 3";
+        text.text = "분기 목표";
+        DesignElement box = DesignElement::create("rect", 0, 0, 100, 40, 0xFFFFFFFF, 0xFF000000, 1);
+        canvas.elements = {box, text};
+        w.p->updateDesignCanvasData(w.named(PageType::design, "보드"), canvas.toJsonString());
+
+        QStringList found, marked;
+        for (const SearchResult& hit : w.p->search(query)) {
+            found << (hit.snippet ? hit.pageTitle + ": " + *hit.snippet : hit.pageTitle);
+            marked << (hit.snippet ? *hit.snippet : hit.pageTitle).mid(hit.matchStart, hit.matchLength);
+        }
+        QTEST(found, "hits");
+        QTEST(marked, "marked");
+    }
+
+    void hangulParts()
+    {
+        QCOMPARE(hangulInitials(u"한글 abc ㄱ"), QStringLiteral("ㅎㄱ abc ㄱ"));
+        QVERIFY(isInitialsQuery(u"ㄲㅎ"));
+        QVERIFY(!isInitialsQuery(u"ㄳ")); // a final only, never an initial
+        QVERIFY(!isInitialsQuery(u"ㅎ한"));
+        QVERIFY(!PartialHangulQuery::of(u"abc"));
+        // Compound finals: 달 may still become 닭, and 닭 may still become 달 with a next syllable on ㄱ.
+        QCOMPARE(PartialHangulQuery::of(u"달")->find(u"닭고기"), (TextMatch{0, 1}));
+        QCOMPARE(PartialHangulQuery::of(u"닭")->find(u"달기"), (TextMatch{0, 2}));
+        QCOMPARE(PartialHangulQuery::of(u"닭")->find(u"다기"), (TextMatch{}));
+        QCOMPARE(PartialHangulQuery::of(u"닭")->find(u"달나"), (TextMatch{}));
+        QCOMPARE(PartialHangulQuery::of(u"과")->find(u"사과나무"), (TextMatch{1, 1}));
+        QCOMPARE(PartialHangulQuery::of(u"고")->find(u"사과"), (TextMatch{1, 1}));
+        QCOMPARE(PartialHangulQuery::of(u"가")->find(u"과"), (TextMatch{}));
     }
 
     void searchScope()

@@ -1,5 +1,8 @@
 #include "workspace_store.h"
 
+#include "canvas_search_text.h"
+#include "hangul.h"
+
 #include "block_model.h"
 #include "ids.h"
 
@@ -94,7 +97,10 @@ const std::optional<QString>& StoredBlock::searchText() const
 {
     if (!m_searchText) {
         try {
-            m_searchText = std::optional<QString>(BlockModel::fromJson(m_json).text);
+            const BlockModel b = BlockModel::fromJson(m_json);
+            m_searchText = std::optional<QString>(b.type == BlockType::erdCanvas || b.type == BlockType::designCanvas
+                                                      ? canvasSearchText(b.type, b.text)
+                                                      : b.text);
         } catch (const DocumentError&) {
             m_searchText = std::optional<QString>();
         }
@@ -116,6 +122,24 @@ const std::optional<QString>& StoredBlock::searchTextLowered() const
         m_searchTextLowered = text ? std::optional<QString>(text->toLower()) : std::optional<QString>();
     }
     return *m_searchTextLowered;
+}
+
+const QString& StoredBlock::searchInitials() const
+{
+    if (!m_searchInitials) {
+        const std::optional<QString>& lowered = searchTextLowered();
+        m_searchInitials = lowered ? hangulInitials(*lowered) : QString();
+    }
+    return *m_searchInitials;
+}
+
+bool StoredBlock::isCanvas() const
+{
+    const auto it = m_json.find("type");
+    if (it == m_json.end() || !it->is_string())
+        return false;
+    const std::string& type = it->get_ref<const std::string&>();
+    return type == "erdCanvas" || type == "designCanvas";
 }
 
 WorkspaceSettings WorkspaceSettings::fromJson(const Json& json)

@@ -56,6 +56,11 @@ public:
     const std::optional<QString>& searchText() const;
     // The same text lower-cased, for search; made once per object.
     const std::optional<QString>& searchTextLowered() const;
+    // The lower-cased text with each Hangul syllable as its initial consonant, made on the first
+    // search by initial consonants.
+    const QString& searchInitials() const;
+    // Whether the block is a canvas, whose search text is one line per named thing.
+    bool isCanvas() const;
     // The block as a record, decoded once per object; throws DocumentError (every time) when the
     // object cannot be read as a block.
     const BlockModel& model() const;
@@ -68,6 +73,7 @@ private:
         m_encoded.clear();
         m_searchText.reset();
         m_searchTextLowered.reset();
+        m_searchInitials.reset();
         m_model.reset();
     }
 
@@ -75,6 +81,7 @@ private:
     mutable std::string m_encoded;
     mutable std::optional<std::optional<QString>> m_searchText;
     mutable std::optional<std::optional<QString>> m_searchTextLowered;
+    mutable std::optional<QString> m_searchInitials;
     mutable std::optional<BlockModel> m_model;
 };
 

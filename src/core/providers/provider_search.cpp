@@ -1,5 +1,7 @@
 #include "workspace_provider.h"
 
+#include "core/models/hangul.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -10,6 +12,8 @@ namespace {
 
 constexpr int kMaxResults = 20;
 constexpr qsizetype kSnippetContext = 20;
+// A canvas line longer than this is cut around the match like any text.
+constexpr qsizetype kCanvasLineMax = 80;
 
 // Where a match found at [from, from + length) of text.toLower() lies in `text`. Lower-casing keeps
 // the length of every character but one (İ becomes i and a combining dot), so positions only need
@@ -35,6 +39,31 @@ std::pair<qsizetype, qsizetype> originalSpan(const QString& text, qsizetype lowe
     return {std::max<qsizetype>(start, 0), text.size()};
 }
 
+// The query in its three readings: as typed, as initial consonants ("ㅎㄱ" for 한글), and with its
+// last syllable still growing ("회의로" for 회의록).
+struct Query
+{
+    QString lowered;
+    bool initials = false;
+    std::optional<PartialHangulQuery> partial;
+
+    explicit Query(const QString& query)
+        : lowered(query.toLower()), initials(isInitialsQuery(lowered)),
+          partial(initials ? std::nullopt : PartialHangulQuery::of(lowered))
+    {
+    }
+    bool fuzzy() const { return initials || partial; }
+
+    TextMatch exact(const QString& text) const { return {text.indexOf(lowered), lowered.size()}; }
+    // `initialsOf` gives the text's initials when they are needed (cached for blocks).
+    template <typename Initials> TextMatch approximate(const QString& text, Initials initialsOf) const
+    {
+        if (initials)
+            return {initialsOf().indexOf(lowered), lowered.size()};
+        return partial ? partial->find(text) : TextMatch{};
+    }
+};
+
 } // namespace
 
 QList<SearchResult> WorkspaceProvider::search(const QString& query) const
@@ -42,20 +71,34 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
     if (query.trimmed().isEmpty())
         return {};
     // Lower-cased texts are compared, not case-folded ones: "µ" and "μ" stay apart, as do "ſ" and "s".
-    const QString q = query.toLower();
+    const Query q(query);
     const QSet<QString> roots(m_store.rootPageIds.cbegin(), m_store.rootPageIds.cend());
 
     // Hits are ranked by score, in the order found within a score. Content hits all score below
-    // title hits, so once 20 are found no later block can make the list; titles are still checked.
-    QList<SearchResult> prefixHits, titleHits, contentHits;
+    // title hits, so once 20 plain content hits are found no later block can make the list; titles
+    // are still checked. Hits by initials or a half-typed syllable rank after the plain ones of
+    // their kind.
+    QList<SearchResult> prefixHits, titleHits, approximatePrefixHits, approximateTitleHits, contentHits,
+        approximateContentHits;
     for (const auto& [pageId, page] : m_store.pages) {
         if (page.isArchived || (!page.parentId && !roots.contains(pageId)))
             continue;
         const std::optional<QString> icon = page.icon ? std::optional(page.icon->value) : std::nullopt;
-        if (const QString title = page.title.toLower(); title.contains(q)) {
-            const bool prefix = title.startsWith(q);
+        const QString title = page.title.toLower();
+        if (const TextMatch m = q.exact(title); m.start >= 0) {
+            const bool prefix = m.start == 0;
+            const auto [from, to] = originalSpan(page.title, title.size(), m.start, m.length);
             (prefix ? prefixHits : titleHits)
-                .append({pageId, page.title, icon, std::nullopt, QStringLiteral("title"), prefix ? 100 : 70});
+                .append({pageId, page.title, icon, std::nullopt, QStringLiteral("title"), prefix ? 100 : 70, from,
+                         to - from});
+        } else if (q.fuzzy()) {
+            if (const TextMatch a = q.approximate(title, [&] { return hangulInitials(title); }); a.start >= 0) {
+                const bool prefix = a.start == 0;
+                const auto [from, to] = originalSpan(page.title, title.size(), a.start, a.length);
+                (prefix ? approximatePrefixHits : approximateTitleHits)
+                    .append({pageId, page.title, icon, std::nullopt, QStringLiteral("title"), prefix ? 65 : 60, from,
+                             to - from});
+            }
         }
         if (contentHits.size() >= kMaxResults)
             continue;
@@ -66,27 +109,54 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
             const std::optional<QString>& lowered = stored->searchTextLowered();
             if (!lowered)
                 continue; // an unreadable block is skipped, not fatal
-            const qsizetype found = lowered->indexOf(q);
-            if (found < 0)
-                continue;
+            TextMatch m = q.exact(*lowered);
+            const bool exact = m.start >= 0;
+            if (!exact) {
+                if (!q.fuzzy() || approximateContentHits.size() >= kMaxResults)
+                    continue;
+                m = q.approximate(*lowered, [stored]() -> const QString& { return stored->searchInitials(); });
+                if (m.start < 0)
+                    continue;
+            }
             const QString* text = &*stored->searchText();
-            const auto [matchStart, matchEnd] = originalSpan(*text, lowered->size(), found, q.size());
+            const auto [matchStart, matchEnd] = originalSpan(*text, lowered->size(), m.start, m.length);
             const qsizetype length = text->size();
             qsizetype start = std::clamp<qsizetype>(matchStart - kSnippetContext, 0, length);
             qsizetype end = std::clamp<qsizetype>(matchEnd + kSnippetContext, 0, length);
+            const bool canvas = stored->isCanvas();
+            if (canvas) {
+                // A canvas hit shows the one thing it names ("users.email"), not its neighbours.
+                const qsizetype lineStart =
+                    matchStart == 0 ? 0 : text->lastIndexOf(QLatin1Char('\n'), matchStart - 1) + 1;
+                qsizetype lineEnd = text->indexOf(QLatin1Char('\n'), matchEnd);
+                if (lineEnd < 0)
+                    lineEnd = length;
+                if (lineEnd - lineStart <= kCanvasLineMax) {
+                    start = lineStart;
+                    end = lineEnd;
+                } else {
+                    start = std::max(start, lineStart);
+                    end = std::min(end, lineEnd);
+                }
+            }
             // Never cut an emoji or other character outside the BMP in half.
             if (start > 0 && text->at(start).isLowSurrogate())
                 --start;
             if (end < length && text->at(end).isLowSurrogate())
                 ++end;
-            QString snippet = (start > 0 ? QStringLiteral("...") : QString()) + text->mid(start, end - start) +
-                              (end < length ? QStringLiteral("...") : QString());
-            contentHits.append({pageId, page.title, icon, snippet, QStringLiteral("content"), 50});
+            const bool cutBefore = start > 0 && !(canvas && text->at(start - 1) == QLatin1Char('\n'));
+            const bool cutAfter = end < length && !(canvas && text->at(end) == QLatin1Char('\n'));
+            const QString lead = cutBefore ? QStringLiteral("...") : QString();
+            QString snippet = lead + text->mid(start, end - start) + (cutAfter ? QStringLiteral("...") : QString());
+            (exact ? contentHits : approximateContentHits)
+                .append({pageId, page.title, icon, snippet, QStringLiteral("content"), exact ? 50 : 40,
+                         lead.size() + matchStart - start, matchEnd - matchStart});
             if (contentHits.size() >= kMaxResults)
                 break;
         }
     }
-    QList<SearchResult> hits = prefixHits + titleHits + contentHits;
+    QList<SearchResult> hits =
+        prefixHits + titleHits + approximatePrefixHits + approximateTitleHits + contentHits + approximateContentHits;
     if (hits.size() > kMaxResults)
         hits.resize(kMaxResults);
     return hits;

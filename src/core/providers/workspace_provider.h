@@ -29,7 +29,12 @@ struct SearchResult
     std::optional<QString> pageIcon;
     std::optional<QString> snippet; // content hits only
     QString matchType;              // "title" or "content"
-    int score = 0;                  // 100 title prefix, 70 title, 50 content
+    // 100 title prefix, 70 title, 65 and 60 the same by initial consonants or a syllable still being
+    // typed, 50 content, 40 content by initials or a half-typed syllable.
+    int score = 0;
+    // The matched part, in the snippet for content hits and in the title for title hits.
+    qsizetype matchStart = -1;
+    qsizetype matchLength = 0;
     bool operator==(const SearchResult&) const = default;
 };
 
