@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace ondrel;
@@ -473,6 +474,57 @@ private slots:
         QCOMPARE(d->schedules().back().title, QStringLiteral("c"));
         QVERIFY(d->schedules()[1].id != d->schedules()[2].id);
         QCOMPARE(d->list()->deleteButton(2).bottom() < d->list()->height(), true);
+    }
+
+    // The dialog grows with its list up to the list's height, and in a short window everything
+    // below the header scrolls: no part of the form is ever drawn over another.
+    void dialogKeepsItsFormWhole()
+    {
+        CalendarFixture f;
+        f.open();
+        f.calendar->openSchedules(QDate(2026, 3, 5));
+        f.flush();
+        ScheduleDialog* d = f.dialog();
+        auto* title = f.find<ImeLineEdit>(QStringLiteral("scheduleTitleField"));
+        auto formIsWhole = [&] {
+            const QWidget* chip = f.find(QStringLiteral("scheduleStartTime"));
+            const QWidget* add = f.find(QStringLiteral("scheduleAddButton"));
+            const QWidget* reminder = f.find(QStringLiteral("reminder10"));
+            return title->geometry().bottom() < chip->mapTo(title->parentWidget(), QPoint(0, 0)).y() &&
+                   reminder->mapTo(title->parentWidget(), QPoint(0, reminder->height())).y() <
+                       add->mapTo(title->parentWidget(), QPoint(0, 0)).y() &&
+                   title->height() >= 36 && add->height() >= 40;
+        };
+        QVERIFY(formIsWhole());
+        int lastHeight = d->height();
+        for (int i = 0; i < 5; ++i) {
+            typeText(title, QStringLiteral("일정 %1").arg(i));
+            f.key(Qt::Key_Return);
+            QVERIFY2(formIsWhole(), qPrintable(QString::number(i)));
+            QVERIFY(d->height() >= lastHeight);
+            lastHeight = d->height();
+        }
+        QCOMPARE(f.find(QStringLiteral("scheduleListScroll"))->height(), ScheduleDialog::kListMaxHeight);
+        QVERIFY(d->geometry().bottom() < f.window->height());
+        // Deleting gives the room back.
+        QTest::mouseClick(d->list(), Qt::LeftButton, Qt::NoModifier, d->list()->deleteButton(0).center());
+        f.flush();
+        f.click(f.find(QStringLiteral("confirmAccept")));
+        QTRY_COMPARE(f.find(QStringLiteral("scheduleListScroll"))->height(), 4 * ScheduleList::kRowHeight);
+        QVERIFY(d->height() < lastHeight);
+
+        // The smallest window: the dialog fits, the form stays whole and scrolls into view.
+        f.window->resize(f.window->minimumSize());
+        f.flush();
+        QTRY_VERIFY(d->geometry().bottom() < f.window->height());
+        QVERIFY(d->geometry().top() >= 0);
+        QVERIFY(formIsWhole());
+        auto* body = f.find<QScrollArea>(QStringLiteral("scheduleDialogBody"));
+        body->ensureWidgetVisible(f.find(QStringLiteral("scheduleAddButton")));
+        f.flush();
+        const QWidget* add = f.find(QStringLiteral("scheduleAddButton"));
+        QVERIFY(body->viewport()->rect().contains(add->mapTo(body->viewport(), add->rect().center())));
+        keepScreenshot(*f.window, "calendar-dialog-small-window");
     }
 
     void clearingTheStartClearsBoth()

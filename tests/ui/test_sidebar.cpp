@@ -366,6 +366,52 @@ private slots:
 
     // A big workspace searched with the pointer resting over the list: the list opens at the top
     // with the first hit selected, and Enter opens that hit.
+    // Korean is searched as it is composed: hits show for the syllable still being typed, by
+    // initial consonants, and with the matched part marked.
+    void searchWhileComposingKorean()
+    {
+        UiFixture f;
+        f.start();
+        const QString note = f.provider->createPage(PageType::note).id;
+        f.provider->updatePageTitle(note, QStringLiteral("회의록"));
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QVERIFY(panel);
+        auto compose = [&](const QString& preedit, const QString& commit = QString()) {
+            QInputMethodEvent e(preedit, {});
+            if (!commit.isEmpty())
+                e.setCommitString(commit);
+            QApplication::sendEvent(panel->field(), &e);
+            f.flush();
+        };
+        auto titles = [&] {
+            QStringList out;
+            for (const SearchWidget::Row& r : panel->rows())
+                out << r.title;
+            return out;
+        };
+        // 회 → 회의 → 회의로 → 회의록, the last syllable always still being composed.
+        compose(QStringLiteral("회"));
+        QCOMPARE(titles(), QStringList{"회의록"});
+        compose(QStringLiteral("횡"));
+        QCOMPARE(titles(), QStringList{"회의록"}); // ㅇ taken as a final for now
+        compose(QStringLiteral("으"), QStringLiteral("회"));
+        compose(QStringLiteral("의"));
+        QCOMPARE(panel->field()->text(), QStringLiteral("회"));
+        compose(QStringLiteral("로"), QStringLiteral("의"));
+        QCOMPARE(titles(), QStringList{"회의록"});
+        QCOMPARE(panel->rows()[0].titleMark, (std::pair<qsizetype, qsizetype>{0, 3}));
+        auto* title = panel->findChild<QLabel*>(QStringLiteral("searchRowTitle"));
+        QVERIFY(title->text().contains(QStringLiteral("회의록</span>")));
+        // Initial consonants.
+        panel->field()->clear();
+        compose(QString(), QStringLiteral("ㅎㅇㄹ"));
+        QCOMPARE(titles(), QStringList{"회의록"});
+        QVERIFY(title = panel->findChild<QLabel*>(QStringLiteral("searchRowTitle")));
+        QVERIFY(title->text().contains(QStringLiteral("회의록</span>")));
+    }
+
     void searchIgnoresARestingPointer()
     {
         UiFixture f;

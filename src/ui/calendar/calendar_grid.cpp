@@ -149,8 +149,17 @@ void CalendarGrid::paintEvent(QPaintEvent*)
         if (i < m_days.size()) {
             const DayChipData& day = m_days[i];
             int y = top + kCircle + 4;
+            // A short cell shows fewer chips and counts the rest in its last line.
+            const int lines = std::max(0, (box.bottom() - y + kChipGap) / (kChipHeight + kChipGap));
+            int shown = static_cast<int>(day.chips.size());
+            if (day.total > shown || lines < shown)
+                shown = std::clamp(lines - 1, 0, shown);
+            const QString more = day.total > shown ? QStringLiteral("+%1 더보기").arg(day.total - shown) : QString();
+            // Days of the neighbouring months show their schedules faded, like their numbers.
+            p.setOpacity(cell.inFocusedMonth ? 1.0 : 0.55);
             p.setFont(chipFont);
-            for (const DayChipData::Chip& chip : day.chips) {
+            for (int c = 0; c < shown; ++c) {
+                const DayChipData::Chip& chip = day.chips[c];
                 const QColor colour = theme.scheduleColors[static_cast<std::size_t>(paletteIndex(chip.color))];
                 const QRectF r(box.left() + kChipInset, y, box.width() - 2 * kChipInset, kChipHeight);
                 p.setPen(Qt::NoPen);
@@ -164,11 +173,12 @@ void CalendarGrid::paintEvent(QPaintEvent*)
                            chipMetrics.elidedText(chip.title, Qt::ElideRight, static_cast<int>(textBox.width())));
                 y += kChipHeight + kChipGap;
             }
-            if (!day.more.isEmpty()) {
+            if (!more.isEmpty() && lines > 0) {
                 p.setPen(theme.secondaryText);
                 p.drawText(QRect(box.left() + kChipInset + 2, y, box.width() - 2 * kChipInset, kChipHeight),
-                           Qt::AlignLeft | Qt::AlignVCenter, day.more);
+                           Qt::AlignLeft | Qt::AlignVCenter, more);
             }
+            p.setOpacity(1.0);
         }
         p.restore();
     }

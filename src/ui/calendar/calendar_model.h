@@ -89,6 +89,7 @@ struct DayChipData
     };
     QVector<Chip> chips; // the first two
     QString more;        // "+3 더보기", or empty
+    int total = 0;       // readable schedules of the day
 };
 
 // The readable schedules of one day, in stored order. Entries that cannot be read as schedules are

@@ -216,6 +216,7 @@ void CalendarScreen::showDayMenu(const QDate& date, const QPoint& globalPos)
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("calendarDayMenu"));
+    menu->setStyleSheet(menuStyleSheet(AppTheme::of(this)));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* add = menu->addAction(glyphIcon(Glyph::plus, 16, AppTheme::of(this).icon), QStringLiteral("일정추가"));
     add->setObjectName(QStringLiteral("addScheduleAction"));
@@ -255,6 +256,7 @@ const DayChipData& CalendarScreen::dayData(const QDate& date)
     for (int i = 0; i < chips.shown; ++i)
         data.chips.append({schedules[i].title, paletteIndex(schedules[i].colorIndex)});
     data.more = chips.more;
+    data.total = static_cast<int>(schedules.size());
     return *m_dayCache.insert(key, data);
 }
 

@@ -198,8 +198,8 @@ private:
 ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, Clock clock, QWidget* parent)
     : Panel(parent), m_provider(provider), m_date(date), m_key(scheduleDateKey(date)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_refresh(this, [this] { reload(); }), m_listSection(new QWidget(this)), m_scroll(new QScrollArea(m_listSection)),
-      m_list(new ScheduleList), m_title(new ImeLineEdit(this)),
+      m_refresh(this, [this] { reload(); }), m_body(new QScrollArea(this)), m_listSection(new QWidget(this)),
+      m_scroll(new QScrollArea(m_listSection)), m_list(new ScheduleList), m_title(new ImeLineEdit(this)),
       m_startButton(new TimeButton("scheduleStartTime", QStringLiteral("시작 시간"), this)),
       m_dash(new QLabel(QStringLiteral("–"), this)),
       m_endButton(new TimeButton("scheduleEndTime", QStringLiteral("종료 시간"), this)),
@@ -208,10 +208,11 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     setObjectName(QStringLiteral("scheduleDialog"));
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, kSide);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
+    m_header = header;
     header->setContentsMargins(kSide, 14, 12, 14);
     auto* heading = new QLabel(formatScheduleDate(date), this);
     heading->setObjectName(QStringLiteral("scheduleDialogDate"));
@@ -227,6 +228,18 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     column->addLayout(header);
     column->addWidget(divider(this));
 
+    // Below the header everything scrolls together when the window is too short for it; the list
+    // of schedules also scrolls on its own beyond its height.
+    m_body->setObjectName(QStringLiteral("scheduleDialogBody"));
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setWidgetResizable(true);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, kSide);
+    contentColumn->setSpacing(0);
+    m_listSection->setParent(content);
+
     auto* listColumn = new QVBoxLayout(m_listSection);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
@@ -239,7 +252,7 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     m_scroll->viewport()->setAutoFillBackground(false);
     listColumn->addWidget(m_scroll);
     listColumn->addWidget(divider(m_listSection));
-    column->addWidget(m_listSection);
+    contentColumn->addWidget(m_listSection);
     connect(m_list, &ScheduleList::deleteRequested, this, &ScheduleDialog::deleteSchedule);
 
     auto* form = new QVBoxLayout;
@@ -314,7 +327,11 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     connect(m_add, &QPushButton::clicked, this, &ScheduleDialog::addSchedule);
     form->addSpacing(4);
     form->addWidget(m_add);
-    column->addLayout(form);
+    contentColumn->addLayout(form);
+    m_body->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_body->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_body);
 
     connect(&m_provider, &WorkspaceProvider::schedulesChanged, this, [this](const QString& first, const QString& last) {
         if (first == last ? first == m_key : true)
@@ -335,9 +352,9 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
         for (QLabel* l : {colorLabel, reminderLabel, m_dash})
             l->setStyleSheet(QStringLiteral("color: %1;").arg(text));
         m_title->setStyleSheet(
-            QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid transparent; border-radius: 8px;"
+            QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %4; border-radius: 8px;"
                            " padding: 0 12px; } QLineEdit:focus { border-color: %3; }")
-                .arg(cssColor(theme.inputBg), text, cssColor(theme.accentOutline)));
+                .arg(cssColor(theme.inputBg), text, cssColor(theme.accentOutline), cssColor(theme.controlBorder)));
         QPalette p = m_title->palette();
         p.setColor(QPalette::PlaceholderText, theme.hint);
         m_title->setPalette(p);
@@ -345,7 +362,8 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
             QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; }"
                            " QPushButton:hover { background: %3; }")
                 .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+        for (QScrollArea* area : {m_scroll, m_body})
+            area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
                                 QString::fromLatin1(kThinScrollBarStyle));
         m_list->update();
     });
@@ -353,25 +371,51 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     showForm();
 }
 
+void ScheduleDialog::showEvent(QShowEvent* event)
+{
+    Panel::showEvent(event);
+    if (!m_watchingWindow && window() != this) {
+        m_watchingWindow = true;
+        window()->installEventFilter(this);
+    }
+    relayout();
+}
+
 void ScheduleDialog::reload()
 {
     m_schedules = readSchedules(m_provider.store().calendarSchedules.find(m_key));
     m_list->setSchedules(m_schedules);
-    const bool any = !m_schedules.isEmpty();
     m_scroll->setFixedHeight(std::min(kListMaxHeight, m_list->sizeHint().height()));
-    if (m_listSection->isVisibleTo(this) != any) {
-        m_listSection->setVisible(any);
-        relayout();
-    } else if (any) {
-        relayout();
-    }
+    m_listSection->setVisible(!m_schedules.isEmpty());
+    relayout();
 }
 
 void ScheduleDialog::relayout()
 {
+    // The body is as tall as its content, within what the window leaves for a dialog; the barrier
+    // then places the panel at its new height.
+    QWidget* content = m_body->widget();
+    m_listSection->layout()->invalidate(); // the list's height changed inside it
+    m_listSection->layout()->activate();
+    content->layout()->invalidate();
+    content->layout()->activate();
+    int height = content->sizeHint().height();
+    if (QWidget* win = window(); win && win != this) {
+        const int header = m_header->sizeHint().height() + 1; // and the line under it
+        height = std::min(height, std::max(120, win->height() - kWindowMargin - header));
+    }
+    m_body->setFixedHeight(height);
+    layout()->invalidate();
     layout()->activate();
     if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget()))
         barrier->relayout();
+}
+
+bool ScheduleDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == window() && watched != this)
+        relayout();
+    return Panel::eventFilter(watched, event);
 }
 
 void ScheduleDialog::showForm()

@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -31,6 +32,8 @@ class ScheduleDialog final : public Panel
 public:
     static constexpr int kWidth = 440;
     static constexpr int kListMaxHeight = 220;
+    // What the overlay keeps free above and below a centred dialog.
+    static constexpr int kWindowMargin = 160;
     using Clock = std::function<QDateTime()>;
 
     ScheduleDialog(WorkspaceProvider& provider, const QDate& date, Clock clock, QWidget* parent = nullptr);
@@ -52,6 +55,10 @@ public:
     void deleteSchedule(const QString& id, const QString& title);
     void close();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void reload();
     void showForm();
@@ -69,6 +76,9 @@ private:
     int m_color = 0;
     std::set<qint64> m_reminders;
 
+    bool m_watchingWindow = false;
+    QLayout* m_header = nullptr;
+    QScrollArea* m_body;
     QWidget* m_listSection;
     QScrollArea* m_scroll;
     ScheduleList* m_list;

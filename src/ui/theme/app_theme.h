@@ -129,6 +129,10 @@ struct SidebarTheme
     static SidebarTheme of(const AppTheme& theme);
 };
 
+// A pop-up menu in the theme's colours: the panel background, its border, rows tinted under the
+// pointer. Menus are windows of their own and do not take the window's palette.
+QString menuStyleSheet(const AppTheme& theme);
+
 // A colour as a style sheet writes it, keeping its transparency (QColor::name() drops it).
 QString cssColor(const QColor& color);
 

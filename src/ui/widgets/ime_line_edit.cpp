@@ -9,8 +9,20 @@ namespace ondrel {
 
 void ImeLineEdit::inputMethodEvent(QInputMethodEvent* event)
 {
+    const bool changed = m_preedit != event->preeditString();
     m_preedit = event->preeditString();
     QLineEdit::inputMethodEvent(event);
+    if (changed)
+        emit preeditChanged();
+}
+
+QString ImeLineEdit::textWithPreedit() const
+{
+    if (m_preedit.isEmpty())
+        return text();
+    QString shown = text();
+    shown.insert(std::clamp<qsizetype>(cursorPosition(), 0, shown.size()), m_preedit);
+    return shown;
 }
 
 bool commitPendingComposition(QWidget* field, const QString& preedit)

@@ -18,12 +18,16 @@ public:
     using QLineEdit::QLineEdit;
 
     const QString& preedit() const { return m_preedit; }
+    // The text as the person sees it: with the syllable being composed at the caret.
+    QString textWithPreedit() const;
     // Moves a pending composition into the text. Safe to call with none pending.
     void commitPreedit();
 
 signals:
     // Esc, after any composition was committed (the field itself keeps its text).
     void escapePressed();
+    // The syllable being composed changed (textChanged tells of the committed text).
+    void preeditChanged();
 
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override;

@@ -22,6 +22,18 @@ namespace {
 constexpr int kWidth = 560;
 constexpr int kMaxHeight = 500;
 
+// `text` as rich text, with [mark.first, mark.first + mark.second) in the accent colour and bold.
+QString markedHtml(const QString& text, std::pair<qsizetype, qsizetype> mark, const QColor& accent)
+{
+    const auto [start, length] = mark;
+    if (start < 0 || start >= text.size() || length <= 0)
+        return text.toHtmlEscaped();
+    const qsizetype end = std::min(text.size(), start + length);
+    return text.left(start).toHtmlEscaped() +
+           QStringLiteral("<span style=\"color: %1; font-weight: 600;\">").arg(accent.name()) +
+           text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</span>") + text.mid(end).toHtmlEscaped();
+}
+
 // One row of the list: emoji, title with its subtitle, and a chevron.
 class ResultTile final : public QWidget
 {
@@ -40,17 +52,23 @@ public:
         layout->addWidget(emoji);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* title = new QLabel(oneLine(row.title), this);
+        auto* title = new QLabel(this);
         title->setObjectName(QStringLiteral("searchRowTitle"));
         title->setFont(appFont(14, QFont::Medium));
+        title->setTextFormat(Qt::RichText);
+        title->setText(markedHtml(oneLine(row.title), row.titleMark, theme.accent));
         texts->addWidget(title);
         if (!row.subtitle.isEmpty()) {
             auto* sub = new QLabel(this);
             sub->setObjectName(QStringLiteral("searchRowSubtitle"));
             sub->setFont(appFont(12));
             sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-            // One line, cut with an ellipsis; line breaks of a block text show as spaces.
-            sub->setText(QFontMetrics(sub->font()).elidedText(oneLine(row.subtitle), Qt::ElideRight, kWidth - 110));
+            // One line, cut with an ellipsis; line breaks of a block text show as spaces. The match
+            // is marked where it is still in view.
+            sub->setTextFormat(Qt::RichText);
+            sub->setText(
+                markedHtml(QFontMetrics(sub->font()).elidedText(oneLine(row.subtitle), Qt::ElideRight, kWidth - 110),
+                           row.subtitleMark, theme.accent));
             sub->setToolTip(row.subtitle);
             texts->addWidget(sub);
         }
@@ -165,7 +183,10 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     hints->addStretch();
     column->addLayout(hints);
 
-    connect(m_field, &QLineEdit::textChanged, this, &SearchWidget::onSearch);
+    // Searched as typed, the syllable still being composed included, so hits do not wait for it.
+    auto search = [this] { onSearch(m_field->textWithPreedit()); };
+    connect(m_field, &QLineEdit::textChanged, this, search);
+    connect(m_field, &ImeLineEdit::preeditChanged, this, search);
     restyle(AppTheme::of(this));
     onSearch(QString());
     // The list's rows take their colours as they are made: a new theme makes them again.
@@ -190,6 +211,9 @@ void SearchWidget::open(WorkspaceProvider& provider, QWidget* anchor)
 
 void SearchWidget::onSearch(const QString& text)
 {
+    if (m_searched && text == m_query)
+        return;
+    m_searched = true;
     m_query = text;
     m_rows.clear();
     auto pageRow = [](const QString& id, const std::optional<QString>& icon, const QString& title, const QString& sub) {
@@ -200,11 +224,14 @@ void SearchWidget::onSearch(const QString& text)
             m_rows << pageRow(p.id, p.icon ? std::optional(p.icon->value) : std::nullopt, p.title,
                               QStringLiteral("최근 방문"));
     } else if (!text.trimmed().isEmpty()) {
-        for (const SearchResult& r : m_provider.search(text))
-            m_rows << pageRow(r.pageId, r.pageIcon, r.pageTitle,
-                              r.snippet
-                                  ? *r.snippet
+        for (const SearchResult& r : m_provider.search(text)) {
+            Row row =
+                pageRow(r.pageId, r.pageIcon, r.pageTitle,
+                        r.snippet ? *r.snippet
                                   : (r.matchType == QLatin1String("title") ? QStringLiteral("제목 일치") : QString()));
+            (r.snippet ? row.subtitleMark : row.titleMark) = {r.matchStart, r.matchLength};
+            m_rows << row;
+        }
     }
     m_highlighted = m_rows.isEmpty() ? -1 : 0;
     rebuild();

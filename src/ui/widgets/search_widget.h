@@ -33,6 +33,9 @@ public:
         QString emoji;
         QString title;
         QString subtitle;
+        // The matched part to highlight (start, length), or a negative start for none.
+        std::pair<qsizetype, qsizetype> titleMark{-1, 0};
+        std::pair<qsizetype, qsizetype> subtitleMark{-1, 0};
     };
     const QList<Row>& rows() const { return m_rows; }
     int highlighted() const { return m_highlighted; }
@@ -57,6 +60,7 @@ private:
     QList<QWidget*> m_rowWidgets;
     QList<QLabel*> m_hintLabels;
     QString m_query;
+    bool m_searched = false;
     QList<Row> m_rows;
     int m_highlighted = -1;
     QPointF m_lastPointer;

@@ -506,7 +506,7 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     m_contextMenu->addSeparator();
     QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, theme.danger), QStringLiteral("삭제"));
     del->setObjectName(QStringLiteral("archiveAction"));
-    m_contextMenu->setStyleSheet(QStringLiteral("QMenu::item:selected { } "));
+    m_contextMenu->setStyleSheet(menuStyleSheet(theme));
     connect(fav, &QAction::triggered, this, [this, pageId] { m_provider.toggleFavorite(pageId); });
     connect(del, &QAction::triggered, this, [this, pageId] { m_provider.archivePage(pageId); });
     // One place for every row: right-aligned to the window, 100 px below its top.
@@ -521,6 +521,7 @@ void SidebarWidget::openBottomMenu()
     delete m_bottomMenu;
     m_bottomMenu = new QMenu(this);
     m_bottomMenu->setObjectName(QStringLiteral("bottomMenu"));
+    m_bottomMenu->setStyleSheet(menuStyleSheet(AppTheme::of(this)));
     const QColor icon = m_colors.secondaryText;
     QAction* save = m_bottomMenu->addAction(glyphIcon(Glyph::save, 16, icon), QStringLiteral("지금 저장"));
     save->setObjectName(QStringLiteral("saveAction"));
