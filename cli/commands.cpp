@@ -3,6 +3,7 @@
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
+#include "core/providers/workspace_provider.h"
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
 #include "core/services/storage_service.h"
@@ -23,6 +24,8 @@ constexpr char kUsage[] =
     "  check FILE                 tell whether FILE would import, and what it holds\n"
     "  export [--store PATH]      print the stored workspace as an export file would hold it\n"
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
+    "  search QUERY [--store PATH]\n"
+    "                             print the pages and blocks that match QUERY, best first\n"
     "  sql --dialect DB FILE [--page ID]\n"
     "                             print the SQL of an ERD: FILE is a diagram or a workspace file;\n"
     "                             DB is mysql, postgresql, sqlite, oracle or sqlserver\n"
@@ -150,6 +153,37 @@ int exportStore(const Options& o)
         }
         const std::string out = encodeWorkspace(decodeWorkspace(*text));
         std::fwrite(out.data(), 1, out.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const DocumentError& e) {
+        printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
+    } catch (const StorageError& e) {
+        printErr(QString::fromUtf8(e.what()));
+    }
+    return 1;
+}
+
+int search(const Options& o)
+{
+    if (o.positional.size() != 1 || o.positional[0].trimmed().isEmpty())
+        return usageError(QStringLiteral("search needs one QUERY"));
+    try {
+        SqlitePreferenceStore prefs(o.storePath, SqlitePreferenceStore::Access::ReadOnly);
+        const auto text = prefs.get(kWorkspaceKey);
+        if (!text) {
+            printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
+                         .arg(o.storePath));
+            return 1;
+        }
+        const WorkspaceStore store = decodeWorkspace(*text);
+        // One hit per line: score, kind, page title, and the text around the match.
+        for (const SearchResult& hit : searchWorkspace(store, o.positional[0])) {
+            QString line = QStringLiteral("%1\t%2\t%3").arg(hit.score).arg(hit.matchType, hit.pageTitle);
+            if (hit.snippet)
+                line += QLatin1Char('\t') + *hit.snippet;
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            std::fputs(line.toUtf8().constData(), stdout);
+            std::fputc('\n', stdout);
+        }
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const DocumentError& e) {
         printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
@@ -313,6 +347,8 @@ int run(const QStringList& args)
         return importFile(*options);
     if (command == QLatin1String("sql"))
         return sql(*options);
+    if (command == QLatin1String("search"))
+        return search(*options);
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 

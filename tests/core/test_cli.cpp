@@ -112,6 +112,37 @@ private slots:
         QCOMPARE(run({"export", "--store", store}).out, exported.out);
     }
 
+    void searchPrintsRankedHits()
+    {
+        WorkspaceStore doc = StorageService::createDefault();
+        auto addPage = [&](const QString& title, const QString& text = QString()) {
+            PageModel page = PageModel::create(title);
+            if (!text.isEmpty()) {
+                BlockModel block = BlockModel::create(page.id, BlockType::text);
+                block.text = text;
+                page.blockIds << block.id;
+                doc.blocks.insertOrAssign(block.id, block.toJson());
+            }
+            doc.rootPageIds << page.id;
+            const QString id = page.id;
+            doc.pages.insertOrAssign(id, std::move(page));
+        };
+        addPage(QStringLiteral("하늘"));
+        addPage(QStringLiteral("학교"));
+        addPage(QStringLiteral("메모"), QStringLiteral("한글 맞춤법\n정리"));
+        const QString store = m_dir.filePath("search/ondrel.sqlite");
+        QCOMPARE(run({"import", file("search.json", encodeWorkspace(doc)), "--store", store}).status, 0);
+
+        const Run hits = run({"search", "ㅎㄱ", "--store", store});
+        QCOMPARE(hits.status, 0);
+        // The default workspace's 시작하기 matches inside; 하늘 (ㅎㄴ) does not.
+        QCOMPARE(QString::fromUtf8(hits.out), QStringLiteral("65\ttitle\t학교\n60\ttitle\t시작하기\n"
+                                                             "40\tcontent\t메모\t한글 맞춤법 정리\n"));
+        QCOMPARE(run({"search", "없는 말", "--store", store}).out, QByteArray());
+        QCOMPARE(run({"search", "--store", store}).status, 2);
+        QCOMPARE(run({"search", "x", "--store", m_dir.filePath("none/ondrel.sqlite")}).status, 1);
+    }
+
     void exportOfAFileThatIsNoStore()
     {
         const QString store = file("notes.sqlite", std::string("my notes, not a database\n", 25));

@@ -68,11 +68,16 @@ struct Query
 
 QList<SearchResult> WorkspaceProvider::search(const QString& query) const
 {
+    return searchWorkspace(m_store, query);
+}
+
+QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query)
+{
     if (query.trimmed().isEmpty())
         return {};
     // Lower-cased texts are compared, not case-folded ones: "µ" and "μ" stay apart, as do "ſ" and "s".
     const Query q(query);
-    const QSet<QString> roots(m_store.rootPageIds.cbegin(), m_store.rootPageIds.cend());
+    const QSet<QString> roots(store.rootPageIds.cbegin(), store.rootPageIds.cend());
 
     // Hits are ranked by score, in the order found within a score. Content hits all score below
     // title hits, so once 20 plain content hits are found no later block can make the list; titles
@@ -80,7 +85,7 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
     // their kind.
     QList<SearchResult> prefixHits, titleHits, approximatePrefixHits, approximateTitleHits, contentHits,
         approximateContentHits;
-    for (const auto& [pageId, page] : m_store.pages) {
+    for (const auto& [pageId, page] : store.pages) {
         if (page.isArchived || (!page.parentId && !roots.contains(pageId)))
             continue;
         const std::optional<QString> icon = page.icon ? std::optional(page.icon->value) : std::nullopt;
@@ -103,7 +108,7 @@ QList<SearchResult> WorkspaceProvider::search(const QString& query) const
         if (contentHits.size() >= kMaxResults)
             continue;
         for (const QString& blockId : page.blockIds) {
-            const StoredBlock* stored = m_store.blocks.find(blockId);
+            const StoredBlock* stored = store.blocks.find(blockId);
             if (!stored)
                 continue;
             const std::optional<QString>& lowered = stored->searchTextLowered();

@@ -38,6 +38,10 @@ struct SearchResult
     bool operator==(const SearchResult&) const = default;
 };
 
+// The pages and blocks of `store` that match `query`, best first, at most 20: titles, then
+// contents; plain matches before those by initial consonants or a syllable still being typed.
+QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query);
+
 struct PreparedImport;
 
 struct ImportResult
