@@ -81,6 +81,18 @@ struct AppTheme
     QColor boardCardBorder;
     QColor dropPlaceholder; // the place of a card being dragged
 
+    // Design canvas.
+    QColor designCanvasBg;
+    QColor designGridDot;
+    QColor designHandleFill;      // handles and line end markers, inside their accent outline
+    QColor designToolActiveBg;    // the active tool's button (the accent, faint)
+    QColor designLayerSelectedBg; // the selected element's row of the layer list
+    QColor designSwatchBorder;    // a colour swatch that is not the current colour
+    QColor designSwatchEmpty;     // the face of the fully transparent swatch
+    QColor designSwatchSlash;     // its diagonal
+    QColor designDelete;          // the delete button's text and glyph
+    QColor designDeleteBg;
+
     // The product's tile: a gradient from the accent to a lighter blue.
     QColor logoFrom;
     QColor logoTo;

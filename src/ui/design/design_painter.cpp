@@ -1,0 +1,331 @@
+#include "design_painter.h"
+
+#include "theme/app_theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ondrel {
+
+namespace {
+
+constexpr double kLineHeight = 1.3;
+constexpr double kSelectionWidth = 1.5;
+constexpr double kHandleSize = 8;
+constexpr double kEndMarkerRadius = 5;
+// Beyond this many pixels off the area, shapes are cut to the area before they are handed to the
+// rasteriser, which works in fixed point and cannot take arbitrary coordinates.
+constexpr double kFar = 1e6;
+
+QColor faded(quint32 argb, double opacity)
+{
+    QColor c = QColor::fromRgba(argb);
+    c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
+    return c;
+}
+
+// The screen box of an element, normalised.
+QRectF screenBox(const DesignElement& e, const DesignViewport& v)
+{
+    const QPointF tl = v.toScreen(QPointF(e.x, e.y));
+    return QRectF(tl, QSizeF(e.width * v.zoom, e.height * v.zoom)).normalized();
+}
+
+bool finite(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// Cuts the segment a–b to `box` (Liang–Barsky); false when nothing of it is inside.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF d(dx, dy);
+    b = a + t1 * d;
+    a = a + t0 * d;
+    return true;
+}
+
+} // namespace
+
+DesignPainter::DesignPainter() = default;
+DesignPainter::~DesignPainter() = default;
+
+void DesignPainter::dropCaches()
+{
+    m_text.clear();
+    m_layerKey.reset();
+    m_below = QImage();
+    m_above = QImage();
+}
+
+const QImage& DesignPainter::gridRow(int width, double step, double x0, const QColor& color)
+{
+    if (width == m_gridRowWidth && step == m_gridRowStep && x0 == m_gridRowX0 && color.rgba() == m_gridRowColor)
+        return m_gridRow;
+    m_gridRowWidth = width;
+    m_gridRowStep = step;
+    m_gridRowX0 = x0;
+    m_gridRowColor = color.rgba();
+    m_gridRow = QImage(std::max(1, width), 3, QImage::Format_ARGB32_Premultiplied);
+    m_gridRow.fill(Qt::transparent);
+    QPainter p(&m_gridRow);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (double x = x0; x < width; x += step)
+        p.drawEllipse(QPointF(x, 1.5), 1, 1);
+    return m_gridRow;
+}
+
+void DesignPainter::paintBackground(QPainter& p, QSize area, const AppTheme& theme, const DesignViewport& view)
+{
+    p.fillRect(QRect(QPoint(0, 0), area), theme.designCanvasBg);
+    // One row of dots is drawn once and stamped down the area, rather than a circle per dot: at the
+    // smallest zoom the area holds over 200,000 of them.
+    const double step = view.gridStep();
+    if (!(step > 0) || !std::isfinite(step))
+        return;
+    const QPointF origin = view.gridOrigin();
+    const QImage& row = gridRow(area.width(), step, origin.x(), theme.designGridDot);
+    for (double y = origin.y(); y < area.height(); y += step)
+        p.drawImage(QPointF(0, std::floor(y - 1.5 + 0.5)), row);
+}
+
+QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, double wrapWidth)
+{
+    TextEntry& entry = m_text[e.id];
+    if (entry.layout && entry.text == e.text && entry.pixelSize == pixelSize && entry.wrapWidth == wrapWidth)
+        return *entry.layout;
+    entry.text = e.text;
+    entry.pixelSize = pixelSize;
+    entry.wrapWidth = wrapWidth;
+    QFont font = appFont(pixelSize);
+    auto layout = std::make_shared<QTextLayout>(e.text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    const double lineHeight = kLineHeight * pixelSize;
+    layout->beginLayout();
+    for (int i = 0;; ++i) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(0.0, wrapWidth));
+        // The line's extra height is shared above and below its glyphs.
+        line.setPosition(QPointF(0, i * lineHeight + (lineHeight - line.height()) / 2));
+    }
+    layout->endLayout();
+    entry.layout = std::move(layout);
+    return *entry.layout;
+}
+
+void DesignPainter::paintElement(QPainter& p, QSize area, const DesignElement& e, const DesignViewport& v)
+{
+    const double opacity = std::clamp(e.opacity, 0.0, 1.0);
+    const QColor fill = faded(e.fillColorValue, opacity);
+    const QColor stroke = faded(e.strokeColorValue, opacity);
+    const double strokeWidth = e.strokeWidth * v.zoom;
+    const bool outlined = e.strokeWidth > 0 && stroke.alpha() > 0 && std::isfinite(strokeWidth);
+    const QRectF areaBox(QPointF(0, 0), QSizeF(area));
+    const double reach = (outlined ? strokeWidth / 2 : 0) + 1;
+    const QRectF visible = areaBox.adjusted(-reach, -reach, reach, reach);
+
+    if (e.type == QLatin1String("rect") || e.type == QLatin1String("ellipse")) {
+        QRectF box = screenBox(e, v);
+        if (!finite(box) || !box.intersects(visible) || (fill.alpha() == 0 && !outlined))
+            return;
+        p.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
+        p.setPen(outlined ? QPen(stroke, strokeWidth) : QPen(Qt::NoPen));
+        const bool far = !QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar).contains(box);
+        if (e.type == QLatin1String("ellipse")) {
+            if (far) {
+                QPainterPath oval;
+                oval.addEllipse(box);
+                QPainterPath window;
+                window.addRect(visible);
+                p.drawPath(oval.intersected(window));
+            } else {
+                p.drawEllipse(box);
+            }
+            return;
+        }
+        const double radius = std::clamp(e.cornerRadius * v.zoom, 0.0, std::min(box.width(), box.height()) / 2);
+        if (far) {
+            // Corners this far off the area do not show; the edges that do are the cut box's.
+            const double m = reach + radius;
+            box = box.intersected(areaBox.adjusted(-m, -m, m, m));
+        }
+        if (radius > 0 && std::isfinite(radius))
+            p.drawRoundedRect(box, radius, radius);
+        else
+            p.drawRect(box);
+        return;
+    }
+    if (e.type == QLatin1String("line")) {
+        if (!outlined)
+            return;
+        QPointF a = v.toScreen(QPointF(e.x, e.y));
+        QPointF b = v.toScreen(QPointF(e.x + e.width, e.y + e.height));
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return;
+        if (!clipSegment(a, b, visible))
+            return;
+        p.setPen(QPen(stroke, strokeWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(a, b);
+        return;
+    }
+    if (e.type == QLatin1String("text")) {
+        if (fill.alpha() == 0 || e.text.isEmpty())
+            return;
+        const QPointF tl = v.toScreen(QPointF(e.x, e.y));
+        const double wrap = e.width * v.zoom;
+        const double px = std::clamp(e.fontSize * v.zoom, 1.0, 4000.0);
+        if (!std::isfinite(tl.x()) || !std::isfinite(tl.y()) || !std::isfinite(wrap) || !std::isfinite(px))
+            return;
+        // Text runs on below its box; every line holds a character at least, which bounds how far.
+        const double tallest = kLineHeight * px * static_cast<double>(e.text.size());
+        const double right = tl.x() + std::max(wrap, 0.0);
+        if (right < visible.left() || tl.x() > visible.right() || tl.y() > visible.bottom() ||
+            tl.y() + tallest < visible.top())
+            return;
+        if (std::abs(tl.x()) > kFar || std::abs(tl.y()) > kFar)
+            return;
+        QTextLayout& layout = textLayout(e, static_cast<int>(std::lround(px)), wrap);
+        p.setPen(fill);
+        layout.draw(&p, tl);
+        return;
+    }
+    // Elements of other types are kept in the document but not drawn.
+}
+
+void DesignPainter::paintElements(QPainter& p, QSize area, const QList<DesignElement>& elements, qsizetype from,
+                                  qsizetype to, const DesignViewport& view)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = from; i < to; ++i)
+        if (elements[i].visible)
+            paintElement(p, area, elements[i], view);
+}
+
+void DesignPainter::paintSelection(QPainter& p, const AppTheme& theme, const DesignElement& e, const DesignViewport& v)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    if (e.type == QLatin1String("line")) {
+        const QPointF a = v.toScreen(QPointF(e.x, e.y));
+        const QPointF b = v.toScreen(QPointF(e.x + e.width, e.y + e.height));
+        if (!std::isfinite(a.x() + a.y() + b.x() + b.y()))
+            return;
+        QPointF ca = a, cb = b;
+        if (clipSegment(ca, cb, QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar))) {
+            p.setPen(QPen(theme.accent, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(ca, cb);
+        }
+        p.setPen(QPen(theme.accent, kSelectionWidth));
+        p.setBrush(theme.designHandleFill);
+        for (const QPointF& end : {a, b})
+            if (std::abs(end.x()) < kFar && std::abs(end.y()) < kFar)
+                p.drawEllipse(end, kEndMarkerRadius, kEndMarkerRadius);
+        return;
+    }
+    const QRectF box = screenBox(e, v);
+    if (!finite(box))
+        return;
+    p.setPen(QPen(theme.accent, kSelectionWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box.intersected(QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar)));
+    p.setBrush(theme.designHandleFill);
+    for (const QPointF& h : design_geometry::handlePoints(e, v))
+        if (std::abs(h.x()) < kFar && std::abs(h.y()) < kFar)
+            p.drawRect(QRectF(h.x() - kHandleSize / 2, h.y() - kHandleSize / 2, kHandleSize, kHandleSize));
+}
+
+void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
+{
+    const QList<DesignElement>& elements = *f.elements;
+    qsizetype live = -1;
+    if (!f.liveId.isEmpty())
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            if (elements[i].id == f.liveId) {
+                live = i;
+                break;
+            }
+
+    if (live < 0) {
+        m_layerKey.reset();
+        m_below = QImage();
+        m_above = QImage();
+        paintBackground(p, area, theme, f.view);
+        paintElements(p, area, elements, 0, elements.size(), f.view);
+    } else {
+        const LayerKey key{f.liveId, live, f.revision, f.view.pan, f.view.zoom, area, dpr, theme.dark};
+        if (m_layerKey != key) {
+            const QSize pixels = (QSizeF(area) * dpr).toSize();
+            m_below = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_below.setDevicePixelRatio(dpr);
+            m_above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_above.setDevicePixelRatio(dpr);
+            m_above.fill(Qt::transparent);
+            {
+                QPainter below(&m_below);
+                paintBackground(below, area, theme, f.view);
+                paintElements(below, area, elements, 0, live, f.view);
+            }
+            {
+                QPainter above(&m_above);
+                paintElements(above, area, elements, live + 1, elements.size(), f.view);
+            }
+            m_layerKey = key;
+        }
+        p.drawImage(QPointF(0, 0), m_below);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (elements[live].visible)
+            paintElement(p, area, elements[live], f.view);
+        p.drawImage(QPointF(0, 0), m_above);
+    }
+
+    if (f.preview) {
+        p.setRenderHint(QPainter::Antialiasing);
+        paintElement(p, area, *f.preview, f.view);
+    }
+    if (!f.selectedId.isEmpty())
+        for (const DesignElement& e : elements)
+            if (e.id == f.selectedId) {
+                paintSelection(p, theme, e, f.view);
+                break;
+            }
+}
+
+void paintTransparentSwatch(QPainter& p, const QRectF& box, const AppTheme& theme)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(box, theme.designSwatchEmpty);
+    p.setPen(QPen(theme.designSwatchSlash, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(box.topLeft(), box.bottomRight());
+    p.restore();
+}
+
+} // namespace ondrel
