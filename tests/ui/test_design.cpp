@@ -440,6 +440,51 @@ private slots:
         QVERIFY(f.storedElements().isEmpty());
     }
 
+    void compositionIsKeptWhenTheSelectionMoves()
+    {
+        DesignFixture f;
+        DesignElement t = shape("text", 100, 100, 200, 40, "a");
+        t.text = QStringLiteral("글");
+        const DesignElement b = shape("rect", 400, 100, 100, 100, "b");
+        f.openWith(documentOf({t, b}));
+        f.drag(f.at(QPointF(150, 110)), f.at(QPointF(150, 110)));
+        QCOMPARE(f.view()->selectedId(), t.id);
+        // A syllable still being composed in the name field, then a click on another element.
+        ImeLineEdit* name = f.panel()->nameField();
+        name->setFocus();
+        name->end(false);
+        QInputMethodEvent compose(QStringLiteral("한"), {});
+        QApplication::sendEvent(name, &compose);
+        f.drag(f.at(QPointF(450, 150)), f.at(QPointF(450, 150)));
+        QCOMPARE(f.view()->selectedId(), b.id);
+        QCOMPARE(f.view()->elements()[0].name, QStringLiteral("a한"));
+        QCOMPARE(f.storedElements()[0].name, QStringLiteral("a한"));
+        QCOMPARE(f.view()->elements()[1].name, QStringLiteral("b"));
+
+        // The content field, then the layer list choosing another element.
+        DesignLayerRows* rows = f.view()->layerList()->rows();
+        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
+        f.flush();
+        QCOMPARE(f.view()->selectedId(), t.id);
+        ImeLineEdit* content = f.panel()->contentField();
+        content->setFocus();
+        content->end(false);
+        QInputMethodEvent more(QStringLiteral("씨"), {});
+        QApplication::sendEvent(content, &more);
+        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
+        f.flush();
+        QCOMPARE(f.view()->elements()[0].text, QStringLiteral("글씨"));
+        // And a syllable left in a field when the page is left.
+        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
+        f.flush();
+        f.panel()->nameField()->setFocus();
+        QInputMethodEvent last(QStringLiteral("끝"), {});
+        QApplication::sendEvent(f.panel()->nameField(), &last);
+        f.provider->navigateToPage(f.provider->rootPages().last().id);
+        QTRY_VERIFY(!f.view());
+        QCOMPARE(f.storedElements()[0].name.right(1), QStringLiteral("끝"));
+    }
+
     void panelFields_data()
     {
         QTest::addColumn<QString>("type");
@@ -754,6 +799,30 @@ private slots:
                     qAbs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y))) > 2)
                     ++differing;
         QVERIFY2(differing < 60, qPrintable(QString::number(differing)));
+
+        // A pan moves the kept picture and paints what it uncovers: the same as painting afresh.
+        auto paintAt = [&list](DesignPainter& painter, QPointF pan) {
+            QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&image);
+            DesignFrame frame;
+            frame.elements = &list;
+            frame.view.pan = pan;
+            frame.view.zoom = 0.8;
+            painter.paint(p, image.size(), 1, AppTheme::light(), frame);
+            return image;
+        };
+        DesignPainter moving;
+        paintAt(moving, QPointF(5, 5));
+        paintAt(moving, QPointF(-20, 13));
+        const QImage moved = paintAt(moving, QPointF(17, -30));
+        DesignPainter fresh;
+        const QImage afresh = paintAt(fresh, QPointF(17, -30));
+        int off = 0;
+        for (int y = 0; y < moved.height(); ++y)
+            for (int x = 0; x < moved.width(); ++x)
+                if (qAbs(qGray(moved.pixel(x, y)) - qGray(afresh.pixel(x, y))) > 3)
+                    ++off;
+        QVERIFY2(off < 40, qPrintable(QString::number(off)));
     }
 };
 

@@ -1,5 +1,6 @@
 // The design canvas's geometry, without a widget: conversions, zoom, handles, resizing and the
 // shapes a finished drag makes.
+#include "design/design_document_text.h"
 #include "design/design_geometry.h"
 
 #include <QtTest>
@@ -266,6 +267,25 @@ private slots:
         QCOMPARE(roundedText(12.49), QStringLiteral("12"));
         QCOMPARE(roundedText(-0.4), QStringLiteral("0"));
         QCOMPARE(roundedText(1e9), QStringLiteral("1000000000"));
+    }
+
+    void documentTextMatchesAWholeEncode()
+    {
+        QList<DesignElement> list;
+        for (int i = 0; i < 20; ++i)
+            list << box(i % 2 ? "rect" : "line", i * 10.5, -i, i % 2 ? 30 : -30, 12);
+        list[3].text = QStringLiteral("따옴표 \" 와 줄\n바꿈");
+        list << list[5]; // an id listed twice, as a hand-edited file may
+        DesignDocumentText text;
+        QCOMPARE(text.encode(list), DesignCanvasData{list}.toJsonString());
+        // Changes of one element, a removal, an addition and a reorder are all seen.
+        list[7].opacity = 0.25;
+        list.removeAt(2);
+        list.append(box("text", 1, 2, 3, 4));
+        list.swapItemsAt(0, 1);
+        list.last().id = list[5].id; // now the twice-listed id holds two different elements
+        QCOMPARE(text.encode(list), DesignCanvasData{list}.toJsonString());
+        QCOMPARE(text.encode({}), DesignCanvasData{}.toJsonString());
     }
 
     void toolKeys()

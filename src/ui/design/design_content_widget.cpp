@@ -77,7 +77,12 @@ DesignContentWidget::DesignContentWidget(WorkspaceProvider& provider, const QStr
     load();
 }
 
-DesignContentWidget::~DesignContentWidget() = default;
+DesignContentWidget::~DesignContentWidget()
+{
+    // Leaving the page while a field is still composing a syllable keeps it, like any edit.
+    if (m_panel)
+        m_panel->commitComposition();
+}
 
 DesignPropertiesPanel* DesignContentWidget::propertiesPanel() const
 {
@@ -151,7 +156,7 @@ void DesignContentWidget::save()
 {
     if (!canEdit())
         return;
-    const QString text = DesignCanvasData{m_elements}.toJsonString();
+    const QString text = m_documentText.encode(m_elements);
     try {
         m_provider.updateDesignCanvasData(m_pageId, text);
         m_storedText = text;

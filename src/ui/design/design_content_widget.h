@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design_document_text.h"
 #include "design_geometry.h"
 #include "pages/page_view.h"
 
@@ -102,6 +103,7 @@ private:
     quint64 m_revision = 0;
     // The stored text last loaded or written; another one under the view means it was replaced.
     QString m_storedText;
+    DesignDocumentText m_documentText;
     bool m_unreadable = false;
     bool m_pageGone = false;
     bool m_blockUnreadable = false; // a block of the page itself could not be read

@@ -75,6 +75,8 @@ DesignPainter::~DesignPainter() = default;
 void DesignPainter::dropCaches()
 {
     m_text.clear();
+    m_sceneKey.reset();
+    m_scene = QImage();
     m_layerKey.reset();
     m_below = QImage();
     m_above = QImage();
@@ -82,7 +84,8 @@ void DesignPainter::dropCaches()
 
 const QImage& DesignPainter::gridRow(int width, double step, double x0, const QColor& color)
 {
-    if (width == m_gridRowWidth && step == m_gridRowStep && x0 == m_gridRowX0 && color.rgba() == m_gridRowColor)
+    // A row made for a wider area serves a narrower band as well.
+    if (width <= m_gridRowWidth && step == m_gridRowStep && x0 == m_gridRowX0 && color.rgba() == m_gridRowColor)
         return m_gridRow;
     m_gridRowWidth = width;
     m_gridRowStep = step;
@@ -99,18 +102,23 @@ const QImage& DesignPainter::gridRow(int width, double step, double x0, const QC
     return m_gridRow;
 }
 
-void DesignPainter::paintBackground(QPainter& p, QSize area, const AppTheme& theme, const DesignViewport& view)
+void DesignPainter::paintBackground(QPainter& p, const QRectF& region, const AppTheme& theme,
+                                    const DesignViewport& view)
 {
-    p.fillRect(QRect(QPoint(0, 0), area), theme.designCanvasBg);
+    p.fillRect(region, theme.designCanvasBg);
     // One row of dots is drawn once and stamped down the area, rather than a circle per dot: at the
     // smallest zoom the area holds over 200,000 of them.
     const double step = view.gridStep();
     if (!(step > 0) || !std::isfinite(step))
         return;
     const QPointF origin = view.gridOrigin();
-    const QImage& row = gridRow(area.width(), step, origin.x(), theme.designGridDot);
-    for (double y = origin.y(); y < area.height(); y += step)
-        p.drawImage(QPointF(0, std::floor(y - 1.5 + 0.5)), row);
+    // The row is as wide as the area from its left edge; a region is always a band of it.
+    const QImage& row = gridRow(static_cast<int>(std::ceil(region.right())), step, origin.x(), theme.designGridDot);
+    const double top = origin.y() + std::max(0.0, std::floor((region.top() - 2 - origin.y()) / step)) * step;
+    for (double y = top; y < region.bottom() + 2; y += step) {
+        const double at = std::floor(y - 1.5 + 0.5);
+        p.drawImage(QPointF(region.left(), at), row, QRectF(region.left(), 0, region.width(), row.height()));
+    }
 }
 
 QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, double wrapWidth)
@@ -142,14 +150,13 @@ QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, do
     return *entry.layout;
 }
 
-void DesignPainter::paintElement(QPainter& p, QSize area, const DesignElement& e, const DesignViewport& v)
+void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const DesignElement& e, const DesignViewport& v)
 {
     const double opacity = std::clamp(e.opacity, 0.0, 1.0);
     const QColor fill = faded(e.fillColorValue, opacity);
     const QColor stroke = faded(e.strokeColorValue, opacity);
     const double strokeWidth = e.strokeWidth * v.zoom;
     const bool outlined = e.strokeWidth > 0 && stroke.alpha() > 0 && std::isfinite(strokeWidth);
-    const QRectF areaBox(QPointF(0, 0), QSizeF(area));
     const double reach = (outlined ? strokeWidth / 2 : 0) + 1;
     const QRectF visible = areaBox.adjusted(-reach, -reach, reach, reach);
 
@@ -221,13 +228,59 @@ void DesignPainter::paintElement(QPainter& p, QSize area, const DesignElement& e
     // Elements of other types are kept in the document but not drawn.
 }
 
-void DesignPainter::paintElements(QPainter& p, QSize area, const QList<DesignElement>& elements, qsizetype from,
-                                  qsizetype to, const DesignViewport& view)
+void DesignPainter::paintElements(QPainter& p, const QRectF& region, const QList<DesignElement>& elements,
+                                  qsizetype from, qsizetype to, const DesignViewport& view)
 {
     p.setRenderHint(QPainter::Antialiasing);
     for (qsizetype i = from; i < to; ++i)
         if (elements[i].visible)
-            paintElement(p, area, elements[i], view);
+            paintElement(p, region, elements[i], view);
+}
+
+const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
+{
+    const LayerKey key{QString(), -1, f.revision, f.view.pan, f.view.zoom, area, dpr, theme.dark};
+    if (m_sceneKey == key)
+        return m_scene;
+    const QRectF whole(QPointF(0, 0), QSizeF(area));
+    const QList<DesignElement>& elements = *f.elements;
+    // Only the pan moved, by whole pixels: the picture moves with it and only what it uncovers is
+    // painted (through a clip, so the new strips match a whole repaint).
+    if (m_sceneKey) {
+        LayerKey moved = key;
+        moved.pan = m_sceneKey->pan;
+        const QPointF delta = f.view.pan - m_sceneKey->pan;
+        const QPoint shift = delta.toPoint();
+        if (moved == *m_sceneKey && QPointF(shift) == delta && std::abs(shift.x()) < area.width() &&
+            std::abs(shift.y()) < area.height()) {
+            QImage next(m_scene.size(), QImage::Format_ARGB32_Premultiplied);
+            next.setDevicePixelRatio(dpr);
+            QPainter p(&next);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPointF(shift), m_scene);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            const QRegion uncovered = QRegion(whole.toRect()) - QRegion(QRect(shift, area));
+            for (const QRect& r : uncovered) {
+                p.save();
+                p.setClipRect(r);
+                paintBackground(p, r, theme, f.view);
+                paintElements(p, QRectF(r), elements, 0, elements.size(), f.view);
+                p.restore();
+            }
+            p.end();
+            m_scene = std::move(next);
+            m_sceneKey = key;
+            return m_scene;
+        }
+    }
+    m_scene = QImage((QSizeF(area) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_scene.setDevicePixelRatio(dpr);
+    QPainter p(&m_scene);
+    paintBackground(p, whole, theme, f.view);
+    paintElements(p, whole, elements, 0, elements.size(), f.view);
+    p.end();
+    m_sceneKey = key;
+    return m_scene;
 }
 
 void DesignPainter::paintSelection(QPainter& p, const AppTheme& theme, const DesignElement& e, const DesignViewport& v)
@@ -273,13 +326,15 @@ void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& th
                 break;
             }
 
+    const QRectF whole(QPointF(0, 0), QSizeF(area));
     if (live < 0) {
         m_layerKey.reset();
         m_below = QImage();
         m_above = QImage();
-        paintBackground(p, area, theme, f.view);
-        paintElements(p, area, elements, 0, elements.size(), f.view);
+        p.drawImage(QPointF(0, 0), scene(area, dpr, theme, f));
     } else {
+        m_sceneKey.reset(); // the live element changes under it
+        m_scene = QImage();
         const LayerKey key{f.liveId, live, f.revision, f.view.pan, f.view.zoom, area, dpr, theme.dark};
         if (m_layerKey != key) {
             const QSize pixels = (QSizeF(area) * dpr).toSize();
@@ -290,25 +345,25 @@ void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& th
             m_above.fill(Qt::transparent);
             {
                 QPainter below(&m_below);
-                paintBackground(below, area, theme, f.view);
-                paintElements(below, area, elements, 0, live, f.view);
+                paintBackground(below, whole, theme, f.view);
+                paintElements(below, whole, elements, 0, live, f.view);
             }
             {
                 QPainter above(&m_above);
-                paintElements(above, area, elements, live + 1, elements.size(), f.view);
+                paintElements(above, whole, elements, live + 1, elements.size(), f.view);
             }
             m_layerKey = key;
         }
         p.drawImage(QPointF(0, 0), m_below);
         p.setRenderHint(QPainter::Antialiasing);
         if (elements[live].visible)
-            paintElement(p, area, elements[live], f.view);
+            paintElement(p, whole, elements[live], f.view);
         p.drawImage(QPointF(0, 0), m_above);
     }
 
     if (f.preview) {
         p.setRenderHint(QPainter::Antialiasing);
-        paintElement(p, area, *f.preview, f.view);
+        paintElement(p, whole, *f.preview, f.view);
     }
     if (!f.selectedId.isEmpty())
         for (const DesignElement& e : elements)

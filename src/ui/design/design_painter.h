@@ -29,8 +29,11 @@ struct DesignFrame
 };
 
 // Paints the design canvas: background, dot grid, the visible elements that reach into the area,
-// the preview and the selection frame. Holds only caches (text layouts, a row of grid dots, the
-// layers around the live element); the picture depends on the frame alone.
+// the preview and the selection frame. Holds only caches; the picture depends on the frame alone.
+// The background and elements are kept as one picture until the document, the pan, the zoom or
+// the size changes: a frame that only moves the selection or a preview is one copy. A pan moves
+// the picture and paints only the strips it uncovers; a drag keeps the layers under and over the
+// live element.
 class DesignPainter
 {
 public:
@@ -42,10 +45,12 @@ public:
     void dropCaches();
 
     // The parts, public for the benchmark.
-    void paintBackground(QPainter& painter, QSize area, const AppTheme& theme, const DesignViewport& view);
-    void paintElements(QPainter& painter, QSize area, const QList<DesignElement>& elements, qsizetype from,
+    // `region` is the part of the area to paint: elements wholly outside it are skipped.
+    void paintBackground(QPainter& painter, const QRectF& region, const AppTheme& theme, const DesignViewport& view);
+    void paintElements(QPainter& painter, const QRectF& region, const QList<DesignElement>& elements, qsizetype from,
                        qsizetype to, const DesignViewport& view);
-    void paintElement(QPainter& painter, QSize area, const DesignElement& element, const DesignViewport& view);
+    void paintElement(QPainter& painter, const QRectF& region, const DesignElement& element,
+                      const DesignViewport& view);
     static void paintSelection(QPainter& painter, const AppTheme& theme, const DesignElement& element,
                                const DesignViewport& view);
 
@@ -58,6 +63,7 @@ private:
         std::shared_ptr<QTextLayout> layout;
     };
     QTextLayout& textLayout(const DesignElement& element, int pixelSize, double wrapWidth);
+    const QImage& scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
     const QImage& gridRow(int width, double step, double x0, const QColor& color);
 
     QHash<QString, TextEntry> m_text;
@@ -84,6 +90,10 @@ private:
         bool operator==(const LayerKey&) const = default;
     };
     std::optional<LayerKey> m_layerKey;
+
+    // The background and every element, while nothing is live.
+    QImage m_scene;
+    std::optional<LayerKey> m_sceneKey;
 };
 
 // The swatch of a fully transparent colour: white with a red diagonal.
