@@ -67,6 +67,19 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& box)
     return true;
 }
 
+// An outline thinner than a pixel is drawn as a one-pixel hairline whose alpha is cut by the same
+// share: it covers the same, and the rasteriser draws hairlines without stroking a path, which at
+// small zoom is most of the cost of thousands of shapes.
+QPen outline(QColor color, double width, Qt::PenCapStyle cap = Qt::SquareCap)
+{
+    if (width >= 1)
+        return QPen(color, width, Qt::SolidLine, cap);
+    color.setAlphaF(static_cast<float>(color.alphaF() * width));
+    QPen pen(color, 0, Qt::SolidLine, cap);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 } // namespace
 
 DesignPainter::DesignPainter() = default;
@@ -165,7 +178,7 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
         if (!finite(box) || !box.intersects(visible) || (fill.alpha() == 0 && !outlined))
             return;
         p.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
-        p.setPen(outlined ? QPen(stroke, strokeWidth) : QPen(Qt::NoPen));
+        p.setPen(outlined ? outline(stroke, strokeWidth) : QPen(Qt::NoPen));
         const bool far = !QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar).contains(box);
         if (e.type == QLatin1String("ellipse")) {
             if (far) {
@@ -200,7 +213,7 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
             return;
         if (!clipSegment(a, b, visible))
             return;
-        p.setPen(QPen(stroke, strokeWidth, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(outline(stroke, strokeWidth, Qt::RoundCap));
         p.drawLine(a, b);
         return;
     }
