@@ -90,7 +90,8 @@ QList<DesignElement> makeCanvas(int count, QSizeF spread)
 
 double paintOnce(DesignPainter& painter, const DesignFrame& frame, const AppTheme& theme)
 {
-    QImage image(kArea, QImage::Format_ARGB32_Premultiplied);
+    // One target for every frame, as a window's backing store is.
+    static QImage image(kArea, QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer t;
     t.start();
     QPainter p(&image);
@@ -296,7 +297,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // ONDREL_BENCH_ONLY=painter leaves out the view (for a profiler).
     benchPainter();
-    benchView();
+    if (qEnvironmentVariable("ONDREL_BENCH_ONLY") != QLatin1String("painter"))
+        benchView();
     return 0;
 }

@@ -218,6 +218,7 @@ void DesignContentWidget::select(const QString& id)
     m_selectedId = id;
     m_canvas->update();
     showChanges(true);
+    m_layers->revealSelected();
 }
 
 void DesignContentWidget::updateEl(const std::function<void(DesignElement&)>& change)
@@ -280,6 +281,7 @@ void DesignContentWidget::addElement(const DesignElement& element)
     ++m_revision;
     m_canvas->updateCursor();
     showChanges(true);
+    m_layers->revealSelected();
     save();
 }
 

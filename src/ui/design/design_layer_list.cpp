@@ -171,6 +171,17 @@ void DesignLayerList::sync()
     m_rows->sync();
 }
 
+void DesignLayerList::revealSelected()
+{
+    const QList<DesignElement>& elements = m_owner.elements();
+    for (qsizetype i = 0; i < elements.size(); ++i)
+        if (elements[i].id == m_owner.selectedId()) {
+            const QRect row = m_rows->rowRect(static_cast<int>(elements.size() - 1 - i));
+            m_scroll->ensureVisible(row.center().x(), row.center().y(), 0, DesignLayerRows::kRowHeight);
+            return;
+        }
+}
+
 void DesignLayerList::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -43,6 +43,8 @@ public:
     DesignLayerRows* rows() const { return m_rows; }
     QScrollArea* scrollArea() const { return m_scroll; }
     void sync();
+    // Scrolls the selected element's row into view.
+    void revealSelected();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -90,6 +90,7 @@ void DesignPainter::dropCaches()
     m_text.clear();
     m_sceneKey.reset();
     m_scene = QImage();
+    m_spare = QImage();
     m_layerKey.reset();
     m_below = QImage();
     m_above = QImage();
@@ -198,7 +199,8 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
             const double m = reach + radius;
             box = box.intersected(areaBox.adjusted(-m, -m, m, m));
         }
-        if (radius > 0 && std::isfinite(radius))
+        // Corners rounded by less than half a pixel look square and cost a curve each.
+        if (radius >= 0.5 && std::isfinite(radius))
             p.drawRoundedRect(box, radius, radius);
         else
             p.drawRect(box);
@@ -266,8 +268,12 @@ const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme,
         const QPoint shift = delta.toPoint();
         if (moved == *m_sceneKey && QPointF(shift) == delta && std::abs(shift.x()) < area.width() &&
             std::abs(shift.y()) < area.height()) {
-            QImage next(m_scene.size(), QImage::Format_ARGB32_Premultiplied);
-            next.setDevicePixelRatio(dpr);
+            // Two buffers take turns, so a pan step allocates nothing.
+            QImage& next = m_spare;
+            if (next.size() != m_scene.size() || next.devicePixelRatio() != dpr) {
+                next = QImage(m_scene.size(), QImage::Format_ARGB32_Premultiplied);
+                next.setDevicePixelRatio(dpr);
+            }
             QPainter p(&next);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(QPointF(shift), m_scene);
@@ -281,13 +287,16 @@ const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme,
                 p.restore();
             }
             p.end();
-            m_scene = std::move(next);
+            std::swap(m_scene, m_spare);
             m_sceneKey = key;
             return m_scene;
         }
     }
-    m_scene = QImage((QSizeF(area) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    m_scene.setDevicePixelRatio(dpr);
+    const QSize pixels = (QSizeF(area) * dpr).toSize();
+    if (m_scene.size() != pixels || m_scene.devicePixelRatio() != dpr) {
+        m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_scene.setDevicePixelRatio(dpr);
+    }
     QPainter p(&m_scene);
     paintBackground(p, whole, theme, f.view);
     paintElements(p, whole, elements, 0, elements.size(), f.view);
@@ -342,19 +351,17 @@ void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& th
     const QRectF whole(QPointF(0, 0), QSizeF(area));
     if (live < 0) {
         m_layerKey.reset();
-        m_below = QImage();
-        m_above = QImage();
         p.drawImage(QPointF(0, 0), scene(area, dpr, theme, f));
     } else {
         m_sceneKey.reset(); // the live element changes under it
-        m_scene = QImage();
         const LayerKey key{f.liveId, live, f.revision, f.view.pan, f.view.zoom, area, dpr, theme.dark};
         if (m_layerKey != key) {
             const QSize pixels = (QSizeF(area) * dpr).toSize();
-            m_below = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_below.setDevicePixelRatio(dpr);
-            m_above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_above.setDevicePixelRatio(dpr);
+            for (QImage* layer : {&m_below, &m_above})
+                if (layer->size() != pixels || layer->devicePixelRatio() != dpr) {
+                    *layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                    layer->setDevicePixelRatio(dpr);
+                }
             m_above.fill(Qt::transparent);
             {
                 QPainter below(&m_below);

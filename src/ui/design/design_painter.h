@@ -93,6 +93,7 @@ private:
 
     // The background and every element, while nothing is live.
     QImage m_scene;
+    QImage m_spare;
     std::optional<LayerKey> m_sceneKey;
 };
 
