@@ -764,6 +764,12 @@ private slots:
         QCOMPARE(render({t}), render({}));
         t.fillColorValue = 0xFF000000;
         QVERIFY(render({t}) != render({}));
+        // A line of no length shows its round cap.
+        DesignElement dot = shape("line", 50, 50, 0, 0);
+        dot.strokeColorValue = 0xFF0000FF;
+        dot.strokeWidth = 20;
+        QCOMPARE(render({dot}).pixel(50, 50), 0xFF0000FFu);
+        QCOMPARE(render({dot}).pixel(75, 50), bg);
         // Far-away and huge coordinates from a hand-edited file paint without trouble.
         DesignElement huge = shape("ellipse", -1e12, -1e12, 2e12, 2e12);
         DesignElement line = shape("line", -1e15, 50, 2e15, 0);

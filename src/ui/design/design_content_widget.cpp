@@ -395,8 +395,12 @@ void DesignContentWidget::showUnreadableNotice()
         delete m_notice;
         return;
     }
-    if (m_notice)
+    if (m_notice) {
+        // Another unreadable text came (an import): its own reason.
+        if (auto* reason = m_notice->findChild<QLabel*>(QStringLiteral("designUnreadableReason")))
+            reason->setText(m_unreadableReason);
         return;
+    }
     auto* notice = new Panel(m_canvas);
     notice->setObjectName(QStringLiteral("designUnreadableNotice"));
     m_notice = notice;

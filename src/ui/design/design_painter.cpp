@@ -216,7 +216,11 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
         if (!clipSegment(a, b, visible))
             return;
         p.setPen(outline(stroke, strokeWidth, Qt::RoundCap));
-        p.drawLine(a, b);
+        // A line of no length is its round cap: a dot.
+        if (a == b)
+            p.drawPoint(a);
+        else
+            p.drawLine(a, b);
         return;
     }
     if (e.type == QLatin1String("text")) {
