@@ -297,9 +297,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // ONDREL_BENCH_ONLY=painter leaves out the view (for a profiler).
-    benchPainter();
-    if (qEnvironmentVariable("ONDREL_BENCH_ONLY") != QLatin1String("painter"))
+    // ONDREL_BENCH_ONLY=painter or =view times one of the two alone (for a profiler).
+    const QString only = qEnvironmentVariable("ONDREL_BENCH_ONLY");
+    if (only != QLatin1String("view"))
+        benchPainter();
+    if (only != QLatin1String("painter"))
         benchView();
     return 0;
 }
