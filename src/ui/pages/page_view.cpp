@@ -1,6 +1,7 @@
 #include "page_view.h"
 
 #include "board/board_content_widget.h"
+#include "design/design_content_widget.h"
 #include "note_page_view.h"
 
 #include <functional>
@@ -41,6 +42,10 @@ PageView* makePageView(PageType type, WorkspaceProvider& provider, const QString
         {PageType::board,
          [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
              return new BoardContentWidget(p, id, parent);
+         }},
+        {PageType::design,
+         [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
+             return new DesignContentWidget(p, id, parent);
          }},
     };
     const auto it = makers.find(type);

@@ -87,6 +87,14 @@ AppTheme commonRoles()
     t.toastClose = QColor(0, 0, 0, 89);
     t.scheduleColors = {QColor(0xFF2F80ED), QColor(0xFF27AE60), QColor(0xFFEB5757), QColor(0xFFF2994A),
                         QColor(0xFF9B51E0)};
+    // Design canvas.
+    t.designHandleFill = QColor(0xFFFFFFFF);
+    t.designToolActiveBg = QColor(0x2F, 0x80, 0xED, 38);
+    t.designLayerSelectedBg = QColor(0x2F, 0x80, 0xED, 31);
+    t.designSwatchEmpty = QColor(0xFFFFFFFF);
+    t.designSwatchSlash = QColor(0xFFEB5757);
+    t.designDelete = QColor(0xFFEF4444);
+    t.designDeleteBg = QColor(0xEF, 0x44, 0x44, 26);
     return t;
 }
 
@@ -130,6 +138,10 @@ AppTheme AppTheme::light()
     t.codeBg = QColor(0xFFF6F8FA);
     t.codeBorder = QColor(0xFFE1E4E8);
     t.codeText = QColor(0xFF24292E);
+    // Design canvas.
+    t.designCanvasBg = QColor(0xFFF0F0F0);
+    t.designGridDot = QColor(0, 0, 0, 18);
+    t.designSwatchBorder = QColor(0xFFD1D5DB);
     return t;
 }
 
@@ -171,6 +183,10 @@ AppTheme AppTheme::darkTheme()
     t.codeBg = QColor(0xFF1A1A2E);
     t.codeBorder = QColor(0xFF2D2D44);
     t.codeText = QColor(0xFFABB2BF);
+    // Design canvas.
+    t.designCanvasBg = QColor(0xFF141414);
+    t.designGridDot = QColor(255, 255, 255, 18);
+    t.designSwatchBorder = QColor(0xFF4B5563);
     return t;
 }
 

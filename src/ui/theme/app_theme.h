@@ -86,6 +86,18 @@ struct AppTheme
     std::array<QColor, 5> scheduleColors; // a schedule's colour index picks one
     QColor calendarMutedText;             // days of the neighbouring months
 
+    // Design canvas.
+    QColor designCanvasBg;
+    QColor designGridDot;
+    QColor designHandleFill;      // handles and line end markers, inside their accent outline
+    QColor designToolActiveBg;    // the active tool's button (the accent, faint)
+    QColor designLayerSelectedBg; // the selected element's row of the layer list
+    QColor designSwatchBorder;    // a colour swatch that is not the current colour
+    QColor designSwatchEmpty;     // the face of the fully transparent swatch
+    QColor designSwatchSlash;     // its diagonal
+    QColor designDelete;          // the delete button's text and glyph
+    QColor designDeleteBg;
+
     // The product's tile: a gradient from the accent to a lighter blue.
     QColor logoFrom;
     QColor logoTo;

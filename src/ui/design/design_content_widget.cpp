@@ -1,0 +1,563 @@
+#include "design_content_widget.h"
+
+#include "core/providers/workspace_provider.h"
+#include "design_canvas.h"
+#include "design_layer_list.h"
+#include "design_properties_panel.h"
+#include "design_toolbar.h"
+#include "overlay/overlay_host.h"
+#include "theme/app_theme.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/ime_line_edit.h"
+#include "widgets/panel.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ondrel {
+
+namespace {
+
+bool isTextField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// What the page's canvas block holds now: its text, or none when the page is gone. Throws
+// DocumentError when a block of the page cannot be read.
+std::optional<QString> storedText(const WorkspaceProvider& provider, const QString& pageId)
+{
+    if (!provider.store().pages.contains(pageId))
+        return std::nullopt;
+    const auto block = provider.getDesignCanvasBlock(pageId);
+    return block ? block->text : QString();
+}
+
+} // namespace
+
+DesignContentWidget::DesignContentWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
+    : PageView(provider, pageId, parent), m_layers(new DesignLayerList(*this, this)),
+      m_toolbar(new DesignToolbar(this)), m_canvas(new DesignCanvas(*this, this)), m_canvasColumn(new QWidget(this))
+{
+    setObjectName(QStringLiteral("designView"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_layers);
+    auto* column = new QVBoxLayout(m_canvasColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolbar);
+    column->addWidget(m_canvas, 1);
+    row->addWidget(m_canvasColumn, 1);
+
+    connect(m_toolbar, &DesignToolbar::toolChosen, this, &DesignContentWidget::setTool);
+    connect(m_toolbar, &DesignToolbar::resetView, m_canvas, &DesignCanvas::resetView);
+    connect(m_canvas, &DesignCanvas::viewChanged, this,
+            [this] { m_toolbar->showState(m_tool, m_canvas->viewport().percent()); });
+    // An import replaces the whole document; the page's blocks change when its canvas block comes or
+    // goes. Either way the view loads again if what is stored is not what it last loaded or wrote.
+    connect(&m_provider, &WorkspaceProvider::reset, this, &DesignContentWidget::reloadIfChanged);
+    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& id) {
+        if (id == m_pageId)
+            reloadIfChanged();
+    });
+    connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, &DesignContentWidget::reloadIfChanged);
+    load();
+}
+
+DesignContentWidget::~DesignContentWidget()
+{
+    // Leaving the page while a field is still composing a syllable keeps it, like any edit.
+    if (m_panel)
+        m_panel->commitComposition();
+}
+
+DesignPropertiesPanel* DesignContentWidget::propertiesPanel() const
+{
+    return m_panel;
+}
+
+const DesignElement* DesignContentWidget::selectedElement() const
+{
+    if (m_selectedId.isEmpty())
+        return nullptr;
+    for (const DesignElement& e : m_elements)
+        if (e.id == m_selectedId)
+            return &e;
+    return nullptr;
+}
+
+void DesignContentWidget::load()
+{
+    m_unreadable = false;
+    m_pageGone = false;
+    m_blockUnreadable = false;
+    m_unreadableReason.clear();
+    QList<DesignElement> elements;
+    try {
+        const auto text = storedText(m_provider, m_pageId);
+        m_pageGone = !text;
+        m_storedText = text.value_or(QString());
+        if (text && !text->isEmpty()) {
+            QString error;
+            if (auto data = DesignCanvasData::tryFromJsonString(toStd(*text), &error))
+                elements = std::move(data->elements);
+            else {
+                m_unreadable = true;
+                m_unreadableReason = error;
+            }
+        }
+    } catch (const DocumentError& e) {
+        m_unreadable = m_blockUnreadable = true;
+        m_unreadableReason = e.message();
+    }
+    m_elements = std::move(elements);
+    if (!selectedElement())
+        m_selectedId.clear();
+    ++m_revision;
+    m_canvas->painter().dropCaches();
+    m_toolbar->setEnabled(canEdit());
+    showUnreadableNotice();
+    showChanges(true);
+}
+
+void DesignContentWidget::reloadIfChanged()
+{
+    std::optional<QString> text;
+    bool blockUnreadable = false;
+    try {
+        text = storedText(m_provider, m_pageId);
+    } catch (const DocumentError&) {
+        blockUnreadable = true;
+    }
+    // The same text as last loaded or written (readable or not), on the same page: nothing to do.
+    if (blockUnreadable
+            ? m_blockUnreadable
+            : !m_blockUnreadable && text.has_value() == !m_pageGone && text.value_or(QString()) == m_storedText)
+        return;
+    m_canvas->cancelGesture();
+    m_liveId.clear();
+    load();
+}
+
+void DesignContentWidget::save()
+{
+    if (!canEdit())
+        return;
+    const QString text = m_documentText.encode(m_elements);
+    try {
+        m_provider.updateDesignCanvasData(m_pageId, text);
+        m_storedText = text;
+    } catch (const std::exception&) {
+        if (OverlayHost* host = OverlayHost::of(this))
+            host->showToast(QStringLiteral("이 페이지의 블록을 읽을 수 없어 그림을 저장하지 못했습니다."),
+                            QStringLiteral("저장 실패"), OverlayHost::ToastKind::error);
+    }
+}
+
+void DesignContentWidget::showChanges(bool structure)
+{
+    m_layers->sync();
+    if (structure)
+        showSelectionPanel();
+    else if (const DesignElement* e = selectedElement(); e && m_panel)
+        m_panel->sync(*e);
+    m_canvas->update();
+    m_toolbar->showState(m_tool, m_canvas->viewport().percent());
+    emit stateChanged();
+}
+
+void DesignContentWidget::showSelectionPanel()
+{
+    const DesignElement* e = selectedElement();
+    if (m_panel && (!e || m_panel->elementId() != e->id)) {
+        // The keyboard leaves with the panel rather than going nowhere.
+        const bool hadFocus = m_panel->isAncestorOf(QApplication::focusWidget());
+        m_panel->hide();
+        m_panel->deleteLater();
+        m_panel = nullptr;
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+    if (e && !m_panel) {
+        m_panel = new DesignPropertiesPanel(*this, *e, this);
+        static_cast<QHBoxLayout*>(layout())->addWidget(m_panel);
+        m_panel->show();
+    } else if (e) {
+        m_panel->sync(*e);
+    }
+}
+
+void DesignContentWidget::setTool(DesignTool tool)
+{
+    m_tool = tool;
+    m_canvas->updateCursor();
+    m_toolbar->showState(m_tool, m_canvas->viewport().percent());
+    emit stateChanged();
+}
+
+void DesignContentWidget::select(const QString& id)
+{
+    if (id == m_selectedId)
+        return;
+    // What the panel's fields are still composing belongs to the element they show.
+    if (m_panel)
+        m_panel->commitComposition();
+    m_selectedId = id;
+    m_canvas->update();
+    showChanges(true);
+    m_layers->revealSelected();
+}
+
+void DesignContentWidget::updateEl(const std::function<void(DesignElement&)>& change)
+{
+    if (!canEdit())
+        return;
+    bool changed = false;
+    for (DesignElement& e : m_elements)
+        if (!m_selectedId.isEmpty() && e.id == m_selectedId) {
+            change(e);
+            changed = true;
+            break;
+        }
+    if (!changed)
+        return;
+    if (m_liveId != m_selectedId)
+        ++m_revision;
+    showChanges(false);
+    save();
+}
+
+void DesignContentWidget::deleteSelected()
+{
+    if (m_selectedId.isEmpty() || !canEdit())
+        return;
+    if (m_panel)
+        m_panel->commitComposition();
+    const QString id = m_selectedId;
+    m_elements.removeIf([&id](const DesignElement& e) { return e.id == id; });
+    m_selectedId.clear();
+    m_liveId.clear();
+    ++m_revision;
+    showChanges(true);
+    save();
+}
+
+void DesignContentWidget::toggleVisible(const QString& id)
+{
+    if (!canEdit())
+        return;
+    for (DesignElement& e : m_elements)
+        if (e.id == id) {
+            e.visible = !e.visible;
+            ++m_revision;
+            showChanges(false);
+            save();
+            return;
+        }
+}
+
+void DesignContentWidget::addElement(const DesignElement& element)
+{
+    if (!canEdit())
+        return;
+    if (m_panel)
+        m_panel->commitComposition();
+    m_elements.append(element);
+    m_selectedId = element.id;
+    m_tool = DesignTool::select;
+    ++m_revision;
+    m_canvas->updateCursor();
+    showChanges(true);
+    m_layers->revealSelected();
+    save();
+}
+
+void DesignContentWidget::addText(QPointF at)
+{
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host || !canEdit()) {
+        setTool(DesignTool::select);
+        return;
+    }
+    const DialogParts dialog =
+        makeDialogPanel(host->window(), QStringLiteral("designTextDialog"), 360, QStringLiteral("텍스트 입력"), {});
+    dialog.text->hide();
+    auto* field = new ImeLineEdit(dialog.panel);
+    field->setObjectName(QStringLiteral("designTextDialogField"));
+    field->setPlaceholderText(QStringLiteral("텍스트를 입력하세요"));
+    field->setFont(appFont(14));
+    followTheme(field, [field](const AppTheme& theme) {
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                                            " border-radius: 8px; padding: 8px 10px; }"
+                                            "QLineEdit:focus { border-color: %4; }")
+                                 .arg(cssColor(theme.inputBg), cssColor(theme.primaryText),
+                                      cssColor(theme.controlBorder), cssColor(theme.accent)));
+    });
+    static_cast<QVBoxLayout*>(dialog.panel->layout())->insertWidget(1, field);
+    auto* cancel = dialog.addButton(QStringLiteral("취소"), "designTextCancel", DialogParts::Tone::muted);
+    auto* add = dialog.addButton(QStringLiteral("추가"), "designTextAdd", DialogParts::Tone::accent);
+    Panel* panel = dialog.panel;
+    QPointer<DesignContentWidget> self(this);
+    // The one place the answer arrives: it is ignored when the view went away meanwhile.
+    auto finish = [self, at](std::optional<QString> value) {
+        if (!self)
+            return;
+        self->setTool(DesignTool::select);
+        if (!value || value->isEmpty() || !self->canEdit())
+            return;
+        self->addElement(design_geometry::textElement(at, *value, self->m_elements));
+    };
+    QPointer<OverlayHost> hostGuard(host);
+    auto answer = [hostGuard, panel, field, finish] {
+        field->commitPreedit();
+        const QString text = field->text();
+        if (hostGuard)
+            hostGuard->close(panel);
+        finish(text);
+    };
+    connect(field, &QLineEdit::returnPressed, panel, answer);
+    connect(add, &QPushButton::clicked, panel, answer);
+    connect(cancel, &QPushButton::clicked, panel, [hostGuard, panel, finish] {
+        if (hostGuard)
+            hostGuard->close(panel);
+        finish(std::nullopt);
+    });
+    host->showModal(panel, [finish] { finish(std::nullopt); });
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+DesignElement* DesignContentWidget::selectedForDrag()
+{
+    if (m_selectedId.isEmpty() || !canEdit())
+        return nullptr;
+    for (DesignElement& e : m_elements)
+        if (e.id == m_selectedId)
+            return &e;
+    return nullptr;
+}
+
+void DesignContentWidget::dragChanged()
+{
+    // Shown, not saved: the end of the drag saves.
+    if (m_panel)
+        if (const DesignElement* e = selectedElement())
+            m_panel->sync(*e);
+    m_canvas->update();
+}
+
+void DesignContentWidget::dragEnded(bool saveNow)
+{
+    setLive(QString());
+    if (saveNow)
+        save();
+}
+
+void DesignContentWidget::setLive(const QString& id)
+{
+    if (m_liveId == id)
+        return;
+    m_liveId = id;
+    ++m_revision;
+    m_canvas->update();
+}
+
+void DesignContentWidget::startOver()
+{
+    if (!m_unreadable)
+        return;
+    m_unreadable = false;
+    m_unreadableReason.clear();
+    m_elements.clear();
+    m_selectedId.clear();
+    ++m_revision;
+    m_toolbar->setEnabled(canEdit());
+    showUnreadableNotice();
+    showChanges(true);
+    save();
+}
+
+void DesignContentWidget::showUnreadableNotice()
+{
+    if (!m_unreadable) {
+        delete m_notice;
+        return;
+    }
+    if (m_notice) {
+        // Another unreadable text came (an import): its own reason.
+        if (auto* reason = m_notice->findChild<QLabel*>(QStringLiteral("designUnreadableReason")))
+            reason->setText(m_unreadableReason);
+        return;
+    }
+    auto* notice = new Panel(m_canvas);
+    notice->setObjectName(QStringLiteral("designUnreadableNotice"));
+    m_notice = notice;
+    auto* column = new QVBoxLayout(notice);
+    column->setContentsMargins(24, 20, 20, 16);
+    column->setSpacing(10);
+    auto* title = new QLabel(QStringLiteral("저장된 그림을 읽을 수 없습니다"), notice);
+    title->setFont(appFont(16, QFont::DemiBold));
+    column->addWidget(title);
+    auto* text = new QLabel(QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. "
+                                           "저장된 내용은 그대로 두었으며, 새로 시작하기 전에는 "
+                                           "아무것도 덮어쓰지 않습니다."),
+                            notice);
+    text->setObjectName(QStringLiteral("designUnreadableText"));
+    text->setWordWrap(true);
+    text->setFont(appFont(13));
+    column->addWidget(text);
+    auto* reason = new QLabel(m_unreadableReason, notice);
+    reason->setObjectName(QStringLiteral("designUnreadableReason"));
+    reason->setWordWrap(true);
+    reason->setFont(appFont(11));
+    reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(reason);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* copy = new QPushButton(QStringLiteral("원본 복사"), notice);
+    copy->setObjectName(QStringLiteral("designCopyUnreadable"));
+    auto* restart = new QPushButton(QStringLiteral("새로 시작"), notice);
+    restart->setObjectName(QStringLiteral("designStartOver"));
+    for (QPushButton* b : {copy, restart}) {
+        b->setFont(appFont(13, QFont::Medium));
+        b->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(b);
+    }
+    column->addLayout(buttons);
+    followTheme(notice, [=](const AppTheme& theme) {
+        for (QLabel* l : {title, text, reason}) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, l == title ? theme.primaryText : theme.secondaryText);
+            l->setPalette(p);
+        }
+        const QString button =
+            QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: 8px; }"
+                           "QPushButton:hover { background: %2; }");
+        copy->setStyleSheet(button.arg(cssColor(theme.primaryText), cssColor(theme.buttonHoverBg)));
+        restart->setStyleSheet(button.arg(cssColor(theme.danger), cssColor(theme.buttonHoverBg)));
+    });
+    connect(copy, &QPushButton::clicked, this, [this] {
+        // The stored text as it is, so it can be kept or mended elsewhere.
+        try {
+            if (const auto block = m_provider.getDesignCanvasBlock(m_pageId))
+                QApplication::clipboard()->setText(block->text);
+        } catch (const DocumentError&) {
+            return;
+        }
+        if (OverlayHost* host = OverlayHost::of(this))
+            host->showToast(QStringLiteral("저장된 그림 데이터를 클립보드에 복사했습니다."), QStringLiteral("복사됨"));
+    });
+    connect(restart, &QPushButton::clicked, this, [this] {
+        QPointer<DesignContentWidget> self(this);
+        showConfirmDialog(
+            this, QStringLiteral("새로 시작할까요?"),
+            QStringLiteral("읽을 수 없는 그림 데이터를 지우고 빈 캔버스로 시작합니다. 필요하면 먼저 "
+                           "\"원본 복사\"로 복사해 두세요."),
+            QStringLiteral("취소"), QStringLiteral("새로 시작"),
+            [self](bool yes) {
+                if (self && yes)
+                    self->startOver();
+            },
+            DialogParts::Tone::danger);
+    });
+    notice->setFixedWidth(420);
+    notice->adjustSize();
+    notice->show();
+    // Centred over the canvas, and kept there as it resizes.
+    auto place = [this] {
+        if (m_notice)
+            m_notice->move((m_canvas->width() - m_notice->width()) / 2,
+                           std::max(16, (m_canvas->height() - m_notice->height()) / 3));
+    };
+    place();
+    connect(m_canvas, &DesignCanvas::resized, notice, place);
+}
+
+void DesignContentWidget::showEvent(QShowEvent* event)
+{
+    PageView::showEvent(event);
+    // The canvas takes the keyboard when it first shows, for its tool keys, unless a field elsewhere
+    // has it; the screens around it (which hold it on behalf of the window) give it up.
+    // Asked on the next turn: the screens around it take the keyboard as they show, after their
+    // children.
+    if (m_tookFocus)
+        return;
+    m_tookFocus = true;
+    QTimer::singleShot(0, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (isVisible() && (!focus || focus->isAncestorOf(this) || !focus->isVisible()))
+            setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void DesignContentWidget::setSpaceHeld(bool held)
+{
+    if (held == m_spaceHeld)
+        return;
+    m_spaceHeld = held;
+    m_canvas->updateCursor();
+}
+
+void DesignContentWidget::keyPressEvent(QKeyEvent* event)
+{
+    // A text field of the panel keeps its keys; what it does not use passes on.
+    if (isTextField(QApplication::focusWidget())) {
+        event->ignore();
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Space) {
+        setSpaceHeld(true);
+        event->accept();
+        return;
+    }
+    const bool ours =
+        key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Escape || designToolForKey(key).has_value();
+    if (!ours) {
+        PageView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        deleteSelected();
+    } else if (key == Qt::Key_Escape) {
+        select(QString());
+        setTool(DesignTool::select);
+    } else {
+        setTool(*designToolForKey(key));
+    }
+}
+
+void DesignContentWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !isTextField(QApplication::focusWidget())) {
+        if (!event->isAutoRepeat())
+            setSpaceHeld(false);
+        event->accept();
+        return;
+    }
+    PageView::keyReleaseEvent(event);
+}
+
+void DesignContentWidget::focusOutEvent(QFocusEvent* event)
+{
+    // The release of a Space held while the keyboard went elsewhere never comes here.
+    setSpaceHeld(false);
+    PageView::focusOutEvent(event);
+}
+
+} // namespace ondrel

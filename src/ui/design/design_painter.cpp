@@ -1,0 +1,410 @@
+#include "design_painter.h"
+
+#include "theme/app_theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ondrel {
+
+namespace {
+
+constexpr double kLineHeight = 1.3;
+constexpr double kSelectionWidth = 1.5;
+constexpr double kHandleSize = 8;
+constexpr double kEndMarkerRadius = 5;
+// Beyond this many pixels off the area, shapes are cut to the area before they are handed to the
+// rasteriser, which works in fixed point and cannot take arbitrary coordinates.
+constexpr double kFar = 1e6;
+
+QColor faded(quint32 argb, double opacity)
+{
+    QColor c = QColor::fromRgba(argb);
+    c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
+    return c;
+}
+
+// The screen box of an element, normalised.
+QRectF screenBox(const DesignElement& e, const DesignViewport& v)
+{
+    const QPointF tl = v.toScreen(QPointF(e.x, e.y));
+    return QRectF(tl, QSizeF(e.width * v.zoom, e.height * v.zoom)).normalized();
+}
+
+bool finite(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// Cuts the segment a–b to `box` (Liang–Barsky); false when nothing of it is inside.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF d(dx, dy);
+    b = a + t1 * d;
+    a = a + t0 * d;
+    return true;
+}
+
+// An outline thinner than a pixel is drawn as a one-pixel hairline whose alpha is cut by the same
+// share: it covers the same, and the rasteriser draws hairlines without stroking a path, which at
+// small zoom is most of the cost of thousands of shapes.
+QPen outline(QColor color, double width, Qt::PenCapStyle cap = Qt::SquareCap)
+{
+    if (width >= 1)
+        return QPen(color, width, Qt::SolidLine, cap);
+    color.setAlphaF(static_cast<float>(color.alphaF() * width));
+    QPen pen(color, 0, Qt::SolidLine, cap);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+} // namespace
+
+DesignPainter::DesignPainter() = default;
+DesignPainter::~DesignPainter() = default;
+
+void DesignPainter::dropCaches()
+{
+    m_text.clear();
+    m_sceneKey.reset();
+    m_scene = QImage();
+    m_spare = QImage();
+    m_layerKey.reset();
+    m_below = QImage();
+    m_above = QImage();
+}
+
+const QImage& DesignPainter::gridRow(int width, double step, double x0, const QColor& color)
+{
+    // A row made for a wider area serves a narrower band as well.
+    if (width <= m_gridRowWidth && step == m_gridRowStep && x0 == m_gridRowX0 && color.rgba() == m_gridRowColor)
+        return m_gridRow;
+    m_gridRowWidth = width;
+    m_gridRowStep = step;
+    m_gridRowX0 = x0;
+    m_gridRowColor = color.rgba();
+    m_gridRow = QImage(std::max(1, width), 3, QImage::Format_ARGB32_Premultiplied);
+    m_gridRow.fill(Qt::transparent);
+    QPainter p(&m_gridRow);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (double x = x0; x < width; x += step)
+        p.drawEllipse(QPointF(x, 1.5), 1, 1);
+    return m_gridRow;
+}
+
+void DesignPainter::paintBackground(QPainter& p, const QRectF& region, const AppTheme& theme,
+                                    const DesignViewport& view)
+{
+    p.fillRect(region, theme.designCanvasBg);
+    // One row of dots is drawn once and stamped down the area, rather than a circle per dot: at the
+    // smallest zoom the area holds over 200,000 of them.
+    const double step = view.gridStep();
+    if (!(step > 0) || !std::isfinite(step))
+        return;
+    const QPointF origin = view.gridOrigin();
+    // The row is as wide as the area from its left edge; a region is always a band of it.
+    const QImage& row = gridRow(static_cast<int>(std::ceil(region.right())), step, origin.x(), theme.designGridDot);
+    const double top = origin.y() + std::max(0.0, std::floor((region.top() - 2 - origin.y()) / step)) * step;
+    for (double y = top; y < region.bottom() + 2; y += step) {
+        const double at = std::floor(y - 1.5 + 0.5);
+        p.drawImage(QPointF(region.left(), at), row, QRectF(region.left(), 0, region.width(), row.height()));
+    }
+}
+
+QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, double wrapWidth)
+{
+    TextEntry& entry = m_text[e.id];
+    if (entry.layout && entry.text == e.text && entry.pixelSize == pixelSize && entry.wrapWidth == wrapWidth)
+        return *entry.layout;
+    entry.text = e.text;
+    entry.pixelSize = pixelSize;
+    entry.wrapWidth = wrapWidth;
+    QFont font = appFont(pixelSize);
+    auto layout = std::make_shared<QTextLayout>(e.text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    const double lineHeight = kLineHeight * pixelSize;
+    layout->beginLayout();
+    for (int i = 0;; ++i) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(0.0, wrapWidth));
+        // The line's extra height is shared above and below its glyphs.
+        line.setPosition(QPointF(0, i * lineHeight + (lineHeight - line.height()) / 2));
+    }
+    layout->endLayout();
+    entry.layout = std::move(layout);
+    return *entry.layout;
+}
+
+void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const DesignElement& e, const DesignViewport& v)
+{
+    const double opacity = std::clamp(e.opacity, 0.0, 1.0);
+    const QColor fill = faded(e.fillColorValue, opacity);
+    const QColor stroke = faded(e.strokeColorValue, opacity);
+    const double strokeWidth = e.strokeWidth * v.zoom;
+    const bool outlined = e.strokeWidth > 0 && stroke.alpha() > 0 && std::isfinite(strokeWidth);
+    const double reach = (outlined ? strokeWidth / 2 : 0) + 1;
+    const QRectF visible = areaBox.adjusted(-reach, -reach, reach, reach);
+
+    if (e.type == QLatin1String("rect") || e.type == QLatin1String("ellipse")) {
+        QRectF box = screenBox(e, v);
+        if (!finite(box) || !box.intersects(visible) || (fill.alpha() == 0 && !outlined))
+            return;
+        p.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
+        p.setPen(outlined ? outline(stroke, strokeWidth) : QPen(Qt::NoPen));
+        const bool far = !QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar).contains(box);
+        if (e.type == QLatin1String("ellipse")) {
+            if (far) {
+                QPainterPath oval;
+                oval.addEllipse(box);
+                QPainterPath window;
+                window.addRect(visible);
+                p.drawPath(oval.intersected(window));
+            } else {
+                p.drawEllipse(box);
+            }
+            return;
+        }
+        const double radius = std::clamp(e.cornerRadius * v.zoom, 0.0, std::min(box.width(), box.height()) / 2);
+        if (far) {
+            // Corners this far off the area do not show; the edges that do are the cut box's.
+            const double m = reach + radius;
+            box = box.intersected(areaBox.adjusted(-m, -m, m, m));
+        }
+        // Corners rounded by less than half a pixel look square and cost a curve each.
+        if (radius >= 0.5 && std::isfinite(radius))
+            p.drawRoundedRect(box, radius, radius);
+        else
+            p.drawRect(box);
+        return;
+    }
+    if (e.type == QLatin1String("line")) {
+        if (!outlined)
+            return;
+        QPointF a = v.toScreen(QPointF(e.x, e.y));
+        QPointF b = v.toScreen(QPointF(e.x + e.width, e.y + e.height));
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return;
+        if (!clipSegment(a, b, visible))
+            return;
+        p.setPen(outline(stroke, strokeWidth, Qt::RoundCap));
+        // A line of no length is its round cap: a dot.
+        if (a == b)
+            p.drawPoint(a);
+        else
+            p.drawLine(a, b);
+        return;
+    }
+    if (e.type == QLatin1String("text")) {
+        if (fill.alpha() == 0 || e.text.isEmpty())
+            return;
+        const QPointF tl = v.toScreen(QPointF(e.x, e.y));
+        const double wrap = e.width * v.zoom;
+        const double px = std::clamp(e.fontSize * v.zoom, 1.0, 4000.0);
+        if (!std::isfinite(tl.x()) || !std::isfinite(tl.y()) || !std::isfinite(wrap) || !std::isfinite(px))
+            return;
+        // Text runs on below its box; every line holds a character at least, which bounds how far.
+        const double tallest = kLineHeight * px * static_cast<double>(e.text.size());
+        const double right = tl.x() + std::max(wrap, 0.0);
+        if (right < visible.left() || tl.x() > visible.right() || tl.y() > visible.bottom() ||
+            tl.y() + tallest < visible.top())
+            return;
+        if (std::abs(tl.x()) > kFar || std::abs(tl.y()) > kFar)
+            return;
+        QTextLayout& layout = textLayout(e, static_cast<int>(std::lround(px)), wrap);
+        p.setPen(fill);
+        layout.draw(&p, tl);
+        return;
+    }
+    // Elements of other types are kept in the document but not drawn.
+}
+
+void DesignPainter::paintElements(QPainter& p, const QRectF& region, const QList<DesignElement>& elements,
+                                  qsizetype from, qsizetype to, const DesignViewport& view)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = from; i < to; ++i)
+        if (elements[i].visible)
+            paintElement(p, region, elements[i], view);
+}
+
+const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
+{
+    const LayerKey key{QString(), -1, f.revision, f.view.pan, f.view.zoom, area, dpr, theme.dark};
+    if (m_sceneKey == key)
+        return m_scene;
+    const QRectF whole(QPointF(0, 0), QSizeF(area));
+    const QList<DesignElement>& elements = *f.elements;
+    // Only the pan moved, by whole pixels: the picture moves with it and only what it uncovers is
+    // painted (through a clip, so the new strips match a whole repaint).
+    if (m_sceneKey) {
+        LayerKey moved = key;
+        moved.pan = m_sceneKey->pan;
+        const QPointF delta = f.view.pan - m_sceneKey->pan;
+        const QPoint shift = delta.toPoint();
+        if (moved == *m_sceneKey && QPointF(shift) == delta && std::abs(shift.x()) < area.width() &&
+            std::abs(shift.y()) < area.height()) {
+            // Two buffers take turns, so a pan step allocates nothing.
+            QImage& next = m_spare;
+            if (next.size() != m_scene.size() || next.devicePixelRatio() != dpr) {
+                next = QImage(m_scene.size(), QImage::Format_ARGB32_Premultiplied);
+                next.setDevicePixelRatio(dpr);
+            }
+            QPainter p(&next);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPointF(shift), m_scene);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            const QRegion uncovered = QRegion(whole.toRect()) - QRegion(QRect(shift, area));
+            for (const QRect& r : uncovered) {
+                p.save();
+                p.setClipRect(r);
+                paintBackground(p, r, theme, f.view);
+                paintElements(p, QRectF(r), elements, 0, elements.size(), f.view);
+                p.restore();
+            }
+            p.end();
+            std::swap(m_scene, m_spare);
+            m_sceneKey = key;
+            return m_scene;
+        }
+    }
+    const QSize pixels = (QSizeF(area) * dpr).toSize();
+    if (m_scene.size() != pixels || m_scene.devicePixelRatio() != dpr) {
+        m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_scene.setDevicePixelRatio(dpr);
+    }
+    QPainter p(&m_scene);
+    paintBackground(p, whole, theme, f.view);
+    paintElements(p, whole, elements, 0, elements.size(), f.view);
+    p.end();
+    m_sceneKey = key;
+    return m_scene;
+}
+
+void DesignPainter::paintSelection(QPainter& p, const AppTheme& theme, const DesignElement& e, const DesignViewport& v)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    if (e.type == QLatin1String("line")) {
+        const QPointF a = v.toScreen(QPointF(e.x, e.y));
+        const QPointF b = v.toScreen(QPointF(e.x + e.width, e.y + e.height));
+        if (!std::isfinite(a.x() + a.y() + b.x() + b.y()))
+            return;
+        QPointF ca = a, cb = b;
+        if (clipSegment(ca, cb, QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar))) {
+            p.setPen(QPen(theme.accent, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(ca, cb);
+        }
+        p.setPen(QPen(theme.accent, kSelectionWidth));
+        p.setBrush(theme.designHandleFill);
+        for (const QPointF& end : {a, b})
+            if (std::abs(end.x()) < kFar && std::abs(end.y()) < kFar)
+                p.drawEllipse(end, kEndMarkerRadius, kEndMarkerRadius);
+        return;
+    }
+    const QRectF box = screenBox(e, v);
+    if (!finite(box))
+        return;
+    p.setPen(QPen(theme.accent, kSelectionWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box.intersected(QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar)));
+    p.setBrush(theme.designHandleFill);
+    for (const QPointF& h : design_geometry::handlePoints(e, v))
+        if (std::abs(h.x()) < kFar && std::abs(h.y()) < kFar)
+            p.drawRect(QRectF(h.x() - kHandleSize / 2, h.y() - kHandleSize / 2, kHandleSize, kHandleSize));
+}
+
+void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
+{
+    const QList<DesignElement>& elements = *f.elements;
+    qsizetype live = -1;
+    if (!f.liveId.isEmpty())
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            if (elements[i].id == f.liveId) {
+                live = i;
+                break;
+            }
+
+    const QRectF whole(QPointF(0, 0), QSizeF(area));
+    if (live < 0) {
+        m_layerKey.reset();
+        p.drawImage(QPointF(0, 0), scene(area, dpr, theme, f));
+    } else {
+        m_sceneKey.reset(); // the live element changes under it
+        const LayerKey key{f.liveId, live, f.revision, f.view.pan, f.view.zoom, area, dpr, theme.dark};
+        if (m_layerKey != key) {
+            const QSize pixels = (QSizeF(area) * dpr).toSize();
+            for (QImage* layer : {&m_below, &m_above})
+                if (layer->size() != pixels || layer->devicePixelRatio() != dpr) {
+                    *layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                    layer->setDevicePixelRatio(dpr);
+                }
+            m_above.fill(Qt::transparent);
+            {
+                QPainter below(&m_below);
+                paintBackground(below, whole, theme, f.view);
+                paintElements(below, whole, elements, 0, live, f.view);
+            }
+            {
+                QPainter above(&m_above);
+                paintElements(above, whole, elements, live + 1, elements.size(), f.view);
+            }
+            m_layerKey = key;
+        }
+        p.drawImage(QPointF(0, 0), m_below);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (elements[live].visible)
+            paintElement(p, whole, elements[live], f.view);
+        p.drawImage(QPointF(0, 0), m_above);
+    }
+
+    if (f.preview) {
+        p.setRenderHint(QPainter::Antialiasing);
+        paintElement(p, whole, *f.preview, f.view);
+    }
+    if (!f.selectedId.isEmpty())
+        for (const DesignElement& e : elements)
+            if (e.id == f.selectedId) {
+                paintSelection(p, theme, e, f.view);
+                break;
+            }
+}
+
+void paintTransparentSwatch(QPainter& p, const QRectF& box, const AppTheme& theme)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(box, theme.designSwatchEmpty);
+    p.setPen(QPen(theme.designSwatchSlash, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(box.topLeft(), box.bottomRight());
+    p.restore();
+}
+
+} // namespace ondrel

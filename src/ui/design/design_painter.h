@@ -1,0 +1,103 @@
+#pragma once
+
+#include "design_geometry.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+class QPainter;
+class QTextLayout;
+
+namespace ondrel {
+
+struct AppTheme;
+
+// What one frame of the design canvas shows.
+struct DesignFrame
+{
+    const QList<DesignElement>* elements = nullptr; // bottom first
+    QString selectedId;
+    DesignViewport view;
+    std::optional<DesignElement> preview; // the shape being drawn
+    // The element being moved, resized or faded right now: everything under it and over it is kept
+    // as two pictures while only it changes, so a drag step paints one element.
+    QString liveId;
+    quint64 revision = 0; // changes whenever anything but the live element changes
+};
+
+// Paints the design canvas: background, dot grid, the visible elements that reach into the area,
+// the preview and the selection frame. Holds only caches; the picture depends on the frame alone.
+// The background and elements are kept as one picture until the document, the pan, the zoom or
+// the size changes: a frame that only moves the selection or a preview is one copy. A pan moves
+// the picture and paints only the strips it uncovers; a drag keeps the layers under and over the
+// live element.
+class DesignPainter
+{
+public:
+    DesignPainter();
+    ~DesignPainter();
+
+    void paint(QPainter& painter, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
+    // Forgets the layers around the live element and the text layouts.
+    void dropCaches();
+
+    // The parts, public for the benchmark.
+    // `region` is the part of the area to paint: elements wholly outside it are skipped.
+    void paintBackground(QPainter& painter, const QRectF& region, const AppTheme& theme, const DesignViewport& view);
+    void paintElements(QPainter& painter, const QRectF& region, const QList<DesignElement>& elements, qsizetype from,
+                       qsizetype to, const DesignViewport& view);
+    void paintElement(QPainter& painter, const QRectF& region, const DesignElement& element,
+                      const DesignViewport& view);
+    static void paintSelection(QPainter& painter, const AppTheme& theme, const DesignElement& element,
+                               const DesignViewport& view);
+
+private:
+    struct TextEntry
+    {
+        QString text;
+        int pixelSize = 0;
+        double wrapWidth = 0;
+        std::shared_ptr<QTextLayout> layout;
+    };
+    QTextLayout& textLayout(const DesignElement& element, int pixelSize, double wrapWidth);
+    const QImage& scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
+    const QImage& gridRow(int width, double step, double x0, const QColor& color);
+
+    QHash<QString, TextEntry> m_text;
+
+    QImage m_gridRow;
+    int m_gridRowWidth = -1;
+    double m_gridRowStep = 0;
+    double m_gridRowX0 = 0;
+    QRgb m_gridRowColor = 0;
+
+    // The layers under and over the live element.
+    QImage m_below;
+    QImage m_above;
+    struct LayerKey
+    {
+        QString liveId;
+        qsizetype index = -1;
+        quint64 revision = 0;
+        QPointF pan;
+        double zoom = 0;
+        QSize area;
+        qreal dpr = 0;
+        bool dark = false;
+        bool operator==(const LayerKey&) const = default;
+    };
+    std::optional<LayerKey> m_layerKey;
+
+    // The background and every element, while nothing is live.
+    QImage m_scene;
+    QImage m_spare;
+    std::optional<LayerKey> m_sceneKey;
+};
+
+// The swatch of a fully transparent colour: white with a red diagonal.
+void paintTransparentSwatch(QPainter& painter, const QRectF& box, const AppTheme& theme);
+
+} // namespace ondrel

@@ -1,0 +1,398 @@
+#include "design_properties_panel.h"
+
+#include "design_content_widget.h"
+#include "design_geometry.h"
+#include "design_painter.h"
+#include "theme/app_theme.h"
+#include "theme/design_palette.h"
+#include "theme/icons.h"
+#include "widgets/ime_line_edit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ondrel {
+
+namespace {
+
+constexpr int kPadding = 16;
+constexpr int kOpacitySteps = 1000;
+
+QString fieldStyle(const AppTheme& theme, bool rejected)
+{
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                          " padding: 4px 6px; selection-background-color: %4; }"
+                          "QLineEdit:focus { border-color: %5; }")
+        .arg(cssColor(theme.inputBg), cssColor(theme.primaryText),
+             cssColor(rejected ? theme.danger : theme.controlBorder), cssColor(theme.selectedBg),
+             cssColor(rejected ? theme.danger : theme.accent));
+}
+
+QLabel* sectionLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(appFont(11, QFont::DemiBold));
+    followTheme(label, [label](const AppTheme& theme) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, theme.secondaryText);
+        label->setPalette(p);
+    });
+    return label;
+}
+
+} // namespace
+
+DesignNumberField::DesignNumberField(const QString& caption, const char* name, std::function<void(double)> apply,
+                                     QWidget* parent)
+    : QFrame(parent), m_edit(new ImeLineEdit(this)), m_apply(std::move(apply))
+{
+    setObjectName(QString::fromLatin1(name));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QStringLiteral("caption"));
+    label->setFont(appFont(10));
+    column->addWidget(label);
+    m_edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
+    m_edit->setFont(appFont(12));
+    m_edit->setAccessibleName(caption);
+    column->addWidget(m_edit);
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] {
+        const auto value = design_geometry::parseNumber(m_edit->text());
+        m_rejected = !value;
+        restyle();
+        if (value) {
+            m_shown.clear(); // shown again as applied, also when the clamp left the element as it was
+            m_apply(*value);
+        }
+    });
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        if (m_rejected) {
+            m_rejected = false;
+            restyle();
+        }
+    });
+    followTheme(this, [this, label](const AppTheme& theme) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, theme.secondaryText);
+        label->setPalette(p);
+        restyle();
+    });
+}
+
+void DesignNumberField::restyle()
+{
+    m_edit->setStyleSheet(fieldStyle(AppTheme::of(this), m_rejected));
+    m_edit->setToolTip(m_rejected ? QStringLiteral("숫자를 입력하세요") : QString());
+}
+
+void DesignNumberField::showValue(double value)
+{
+    const QString text = design_geometry::roundedText(value);
+    if (text == m_shown && !m_rejected)
+        return;
+    m_shown = text;
+    m_rejected = false;
+    m_edit->setText(text);
+    restyle();
+}
+
+DesignColorGrid::DesignColorGrid(const char* name, std::function<void(quint32)> apply, QWidget* parent)
+    : QWidget(parent), m_apply(std::move(apply))
+{
+    setObjectName(QString::fromLatin1(name));
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int DesignColorGrid::perRow(int width) const
+{
+    return std::max(1, (width + kGap) / (kSwatch + kGap));
+}
+
+int DesignColorGrid::heightForWidth(int width) const
+{
+    const int count = static_cast<int>(design_colors::kSwatches.size());
+    const int rows = (count + perRow(width) - 1) / perRow(width);
+    return rows * kSwatch + (rows - 1) * kGap;
+}
+
+QSize DesignColorGrid::sizeHint() const
+{
+    const int w = DesignPropertiesPanel::kWidth - 2 * kPadding;
+    return {w, heightForWidth(w)};
+}
+
+QRect DesignColorGrid::swatchRect(int index) const
+{
+    const int n = perRow(width());
+    return {(index % n) * (kSwatch + kGap), (index / n) * (kSwatch + kGap), kSwatch, kSwatch};
+}
+
+void DesignColorGrid::showColor(quint32 current)
+{
+    if (current != m_current) {
+        m_current = current;
+        update();
+    }
+}
+
+void DesignColorGrid::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme theme = AppTheme::of(this);
+    for (int i = 0; i < static_cast<int>(design_colors::kSwatches.size()); ++i) {
+        const quint32 argb = design_colors::kSwatches[i];
+        const QRectF box = QRectF(swatchRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, 3, 3);
+        p.save();
+        p.setClipPath(shape);
+        if ((argb >> 24) == 0)
+            paintTransparentSwatch(p, box, theme);
+        else
+            p.fillRect(box, QColor::fromRgba(argb));
+        p.restore();
+        // Swatches are compared on the whole ARGB value: transparent black is not the transparent swatch.
+        const bool current = argb == m_current;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(current ? QPen(theme.accent, 2) : QPen(theme.designSwatchBorder, 1));
+        p.drawRoundedRect(current ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, 3, 3);
+    }
+}
+
+void DesignColorGrid::mousePressEvent(QMouseEvent* event)
+{
+    for (int i = 0; i < static_cast<int>(design_colors::kSwatches.size()); ++i)
+        if (swatchRect(i).contains(event->position().toPoint())) {
+            m_apply(design_colors::kSwatches[i]);
+            return;
+        }
+}
+
+DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const DesignElement& element, QWidget* parent)
+    : QScrollArea(parent), m_owner(owner), m_elementId(element.id), m_name(new ImeLineEdit),
+      m_opacity(new QSlider(Qt::Horizontal)), m_opacityLabel(new QLabel), m_delete(new QPushButton)
+{
+    setObjectName(QStringLiteral("designPropertiesPanel"));
+    setFixedWidth(kWidth);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("designPanelBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(kPadding, 12, kPadding, 16);
+    column->setSpacing(6);
+
+    auto* title = new QLabel(QStringLiteral("속성"), body);
+    title->setObjectName(QStringLiteral("designPanelTitle"));
+    title->setFont(appFont(14, QFont::DemiBold));
+    column->addWidget(title);
+    column->addSpacing(4);
+
+    auto apply = [this](std::function<void(DesignElement&)> change) { m_owner.updateEl(change); };
+    auto addNumber = [&](const QString& caption, const char* name, std::function<void(DesignElement&, double)> set) {
+        auto* f = new DesignNumberField(
+            caption, name, [apply, set](double v) { apply([set, v](DesignElement& e) { set(e, v); }); }, body);
+        m_numbers << f;
+        return f;
+    };
+    auto pair = [&](DesignNumberField* a, DesignNumberField* b) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(a);
+        row->addWidget(b);
+        column->addLayout(row);
+    };
+
+    column->addWidget(sectionLabel(QStringLiteral("이름"), body));
+    m_name->setParent(body);
+    m_name->setObjectName(QStringLiteral("designNameField"));
+    m_name->setFont(appFont(13));
+    m_name->setText(element.name);
+    m_name->setAccessibleName(QStringLiteral("이름"));
+    connect(m_name, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_owner.updateEl([text](DesignElement& e) { e.name = text; }); });
+    column->addWidget(m_name);
+    column->addSpacing(6);
+
+    column->addWidget(sectionLabel(QStringLiteral("위치"), body));
+    m_x = addNumber(QStringLiteral("X"), "designFieldX", [](DesignElement& e, double v) { e.x = v; });
+    m_y = addNumber(QStringLiteral("Y"), "designFieldY", [](DesignElement& e, double v) { e.y = v; });
+    pair(m_x, m_y);
+    column->addSpacing(6);
+    column->addWidget(sectionLabel(QStringLiteral("크기"), body));
+    m_w = addNumber(QStringLiteral("W"), "designFieldW",
+                    [](DesignElement& e, double v) { e.width = std::max(v, design_geometry::kMinSize); });
+    m_h = addNumber(QStringLiteral("H"), "designFieldH",
+                    [](DesignElement& e, double v) { e.height = std::max(v, design_geometry::kMinSize); });
+    pair(m_w, m_h);
+    column->addSpacing(6);
+
+    const bool isLine = element.type == QLatin1String("line");
+    const bool isRect = element.type == QLatin1String("rect");
+    const bool isText = element.type == QLatin1String("text");
+    if (!isLine) {
+        column->addWidget(sectionLabel(QStringLiteral("채우기"), body));
+        m_fill = new DesignColorGrid(
+            "designFillGrid", [this](quint32 c) { m_owner.updateEl([c](DesignElement& e) { e.fillColorValue = c; }); },
+            body);
+        column->addWidget(m_fill);
+        column->addSpacing(6);
+    }
+    column->addWidget(sectionLabel(QStringLiteral("선"), body));
+    m_stroke = new DesignColorGrid(
+        "designStrokeGrid", [this](quint32 c) { m_owner.updateEl([c](DesignElement& e) { e.strokeColorValue = c; }); },
+        body);
+    column->addWidget(m_stroke);
+    column->addSpacing(4);
+    m_strokeWidth = addNumber(QStringLiteral("선 두께"), "designFieldStrokeWidth",
+                              [](DesignElement& e, double v) { e.strokeWidth = std::clamp(v, 0.0, 20.0); });
+    column->addWidget(m_strokeWidth);
+    column->addSpacing(6);
+
+    m_opacityLabel->setParent(body);
+    m_opacityLabel->setObjectName(QStringLiteral("designOpacityLabel"));
+    m_opacityLabel->setFont(appFont(11, QFont::DemiBold));
+    column->addWidget(m_opacityLabel);
+    m_opacity->setParent(body);
+    m_opacity->setObjectName(QStringLiteral("designOpacitySlider"));
+    m_opacity->setRange(0, kOpacitySteps);
+    m_opacity->setFocusPolicy(Qt::NoFocus);
+    m_opacity->setAccessibleName(QStringLiteral("불투명도"));
+    connect(m_opacity, &QSlider::valueChanged, this, [this](int v) {
+        const double opacity = static_cast<double>(v) / kOpacitySteps;
+        m_owner.updateEl([opacity](DesignElement& e) { e.opacity = opacity; });
+    });
+    // While the handle is held only this element changes: the canvas keeps the others as pictures.
+    connect(m_opacity, &QSlider::sliderPressed, this, [this] { m_owner.setLive(m_elementId); });
+    connect(m_opacity, &QSlider::sliderReleased, this, [this] { m_owner.setLive(QString()); });
+    column->addWidget(m_opacity);
+    column->addSpacing(6);
+
+    if (isRect) {
+        m_radius = addNumber(QStringLiteral("모서리 반경"), "designFieldCornerRadius",
+                             [](DesignElement& e, double v) { e.cornerRadius = std::clamp(v, 0.0, 200.0); });
+        column->addWidget(m_radius);
+        column->addSpacing(6);
+    }
+    if (isText) {
+        m_fontSize = addNumber(QStringLiteral("폰트 크기"), "designFieldFontSize",
+                               [](DesignElement& e, double v) { e.fontSize = std::clamp(v, 6.0, 200.0); });
+        column->addWidget(m_fontSize);
+        column->addSpacing(6);
+        column->addWidget(sectionLabel(QStringLiteral("내용"), body));
+        m_content = new ImeLineEdit(body);
+        m_content->setObjectName(QStringLiteral("designContentField"));
+        m_content->setFont(appFont(13));
+        m_content->setText(element.text);
+        m_content->setAccessibleName(QStringLiteral("내용"));
+        connect(m_content, &QLineEdit::textEdited, this,
+                [this](const QString& text) { m_owner.updateEl([text](DesignElement& e) { e.text = text; }); });
+        column->addWidget(m_content);
+        column->addSpacing(6);
+    }
+    column->addSpacing(6);
+    m_delete->setParent(body);
+    m_delete->setObjectName(QStringLiteral("designDeleteButton"));
+    m_delete->setText(QStringLiteral("삭제"));
+    m_delete->setFont(appFont(13, QFont::Medium));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setFocusPolicy(Qt::NoFocus);
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_owner.deleteSelected(); });
+    column->addWidget(m_delete);
+    column->addStretch(1);
+    setWidget(body);
+    body->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    followTheme(this, [this, title](const AppTheme& theme) {
+        QPalette p = title->palette();
+        p.setColor(QPalette::WindowText, theme.primaryText);
+        title->setPalette(p);
+        m_opacityLabel->setPalette(title->palette());
+        QPalette o = m_opacityLabel->palette();
+        o.setColor(QPalette::WindowText, theme.secondaryText);
+        m_opacityLabel->setPalette(o);
+        for (ImeLineEdit* f : {m_name, m_content})
+            if (f)
+                f->setStyleSheet(fieldStyle(theme, false));
+        m_opacity->setStyleSheet(
+            QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
+                           "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
+                           "QSlider::handle:horizontal { background: %2; width: 14px; height: 14px;"
+                           " margin: -5px 0; border-radius: 7px; }")
+                .arg(cssColor(theme.controlBorder), cssColor(theme.accent)));
+        m_delete->setIcon(glyphIcon(Glyph::trash, 15, theme.designDelete));
+        m_delete->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; padding: 8px; }")
+                .arg(cssColor(theme.designDelete), cssColor(theme.designDeleteBg)));
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                      QString::fromLatin1(kThinScrollBarStyle));
+        update();
+    });
+    sync(element);
+}
+
+DesignNumberField* DesignPropertiesPanel::numberField(const QString& caption) const
+{
+    for (DesignNumberField* f : m_numbers)
+        if (f->edit()->accessibleName() == caption)
+            return f;
+    return nullptr;
+}
+
+void DesignPropertiesPanel::sync(const DesignElement& e)
+{
+    // The name and content fields are filled once; they are what edits them.
+    m_x->showValue(e.x);
+    m_y->showValue(e.y);
+    m_w->showValue(std::abs(e.width));
+    m_h->showValue(std::abs(e.height));
+    m_strokeWidth->showValue(e.strokeWidth);
+    if (m_radius)
+        m_radius->showValue(e.cornerRadius);
+    if (m_fontSize)
+        m_fontSize->showValue(e.fontSize);
+    if (m_fill)
+        m_fill->showColor(e.fillColorValue);
+    m_stroke->showColor(e.strokeColorValue);
+    const int steps = static_cast<int>(std::lround(std::clamp(e.opacity, 0.0, 1.0) * kOpacitySteps));
+    if (m_opacity->value() != steps) {
+        const QSignalBlocker block(m_opacity);
+        m_opacity->setValue(steps);
+    }
+    m_opacityLabel->setText(QStringLiteral("불투명도  %1%").arg(std::lround(e.opacity * 100)));
+}
+
+void DesignPropertiesPanel::commitComposition()
+{
+    for (ImeLineEdit* f : {m_name, m_content})
+        if (f)
+            f->commitPreedit();
+}
+
+void DesignPropertiesPanel::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    const AppTheme theme = AppTheme::of(this);
+    p.fillRect(viewport()->rect(), theme.windowBg);
+    p.fillRect(QRect(0, 0, 1, viewport()->height()), theme.divider);
+    QScrollArea::paintEvent(event);
+}
+
+} // namespace ondrel
