@@ -39,7 +39,11 @@ void benchSearch(int runs)
         texts << BlockModel::fromJson(block.json()).text;
 
     std::printf("%-10s | %12s %10s %8s | %8s\n", "query", "bare scan", "search", "×bare", "hits");
-    for (const QString& query : {QStringLiteral("회의"), QStringLiteral("Release"), QStringLiteral("없는말")}) {
+    // Plain queries, then a last syllable still being typed (없는마, 회ㅇ) and initial consonants (ㅎㅇ,
+    // ㅋㅋㅋ): the last four read every block twice at worst, plainly and then approximately.
+    for (const QString& query :
+         {QStringLiteral("회의"), QStringLiteral("Release"), QStringLiteral("없는말"), QStringLiteral("없는마"),
+          QStringLiteral("회ㅇ"), QStringLiteral("ㅎㅇ"), QStringLiteral("ㅋㅋㅋ")}) {
         int bareHits = 0;
         const double bare = bestOf(runs, [&] {
             bareHits = 0;

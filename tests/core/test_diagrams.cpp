@@ -271,10 +271,97 @@ private slots:
         QVERIFY(sql.contains(QStringLiteral("  \"v\"  NOT NULL\n")));          // empty type: double space
         QVERIFY(!sql.contains(QStringLiteral("a_e_gone")));                    // missing entity: no junction
         QVERIFY(sql.contains(QStringLiteral("  \"b_id\" BIGINT NOT NULL,\n  \"c_id\" BIGINT NOT NULL,")));
-        QVERIFY(sql.contains(QStringLiteral("REFERENCES \"b\"(\"id\")")));
+        // Neither has a key to point at: no foreign key, and a comment says why.
+        QVERIFY(!sql.contains(QStringLiteral("REFERENCES \"b\"")));
+        QVERIFY(sql.contains(QStringLiteral("-- b: 기본 키가 없어 FOREIGN KEY를 만들지 않습니다\n"
+                                            "-- c: 기본 키가 없어 FOREIGN KEY를 만들지 않습니다\n")));
         QVERIFY(
             sql.endsWith(QStringLiteral("\n-- 관계 (FK 컬럼을 직접 정의한 경우 참고하세요)\n"))); // heading, no line
         QVERIFY(!sql.contains(QStringLiteral("N:N\n")));
+    }
+
+    // N:N junction tables that the engines accept: every key column of each side, distinct names
+    // for an entity related to itself, and no foreign key to a side without a key.
+    void junctionTablesRun_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("diagram");
+        for (const SqlDbType t :
+             {SqlDbType::mysql, SqlDbType::postgresql, SqlDbType::sqlite, SqlDbType::oracle, SqlDbType::sqlserver})
+            for (const char* d : {"composite", "self", "keyless"})
+                QTest::addRow("%s %s", qPrintable(sqlDbName(t)), d) << int(t) << QString::fromLatin1(d);
+    }
+    void junctionTablesRun()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, diagram);
+        const auto type = static_cast<SqlDbType>(dialect);
+        ErdCanvasData d;
+        QString junction;
+        QStringList columns; // of the junction, as SQLite lists them
+        QStringList inserts; // rows the foreign keys accept
+        QString refused;     // a row they refuse, if any
+        if (diagram == "composite") {
+            d.entities << entity("student", "", {field("id", "INTEGER", true, false)});
+            d.entities << entity("course", "", {field("id", "INTEGER", true, false)});
+            d.entities << entity("enrollment", "",
+                                 {field("student_id", "INTEGER", true, false),
+                                  field("course_id", "INTEGER", true, false), field("grade", "TEXT", false, true)});
+            d.entities << entity("tag", "", {field("name", "VARCHAR(40)", true, false)});
+            d.relations << ErdRelation::create(d.entities[2].id, ErdRelationType::manyToMany, d.entities[3].id);
+            junction = "enrollment_tag";
+            columns = {"enrollment_student_id", "enrollment_course_id", "tag_name"};
+            inserts = {"INSERT INTO enrollment VALUES (1, 2, 'A')", "INSERT INTO tag VALUES ('x')",
+                       "INSERT INTO enrollment_tag VALUES (1, 2, 'x')"};
+            refused = "INSERT INTO enrollment_tag VALUES (2, 1, 'x')";
+        } else if (diagram == "self") {
+            d.entities << entity("person", "", {field("id", "INTEGER", true, false)});
+            d.relations << ErdRelation::create(d.entities[0].id, ErdRelationType::manyToMany, d.entities[0].id);
+            junction = "person_person";
+            columns = {"person_id", "person_id_2"};
+            inserts = {"INSERT INTO person VALUES (1)", "INSERT INTO person VALUES (2)",
+                       "INSERT INTO person_person VALUES (1, 2)"};
+            refused = "INSERT INTO person_person VALUES (1, 3)";
+        } else {
+            d.entities << entity("note", "", {field("body", "TEXT", false, true)});
+            d.entities << entity("label", "", {field("id", "INTEGER", true, false)});
+            d.relations << ErdRelation::create(d.entities[0].id, ErdRelationType::manyToMany, d.entities[1].id);
+            junction = "note_label";
+            columns = {"note_id", "label_id"};
+            inserts = {"INSERT INTO label VALUES (5)", "INSERT INTO note_label VALUES (99, 5)"};
+            refused = "INSERT INTO note_label VALUES (1, 6)";
+        }
+        const QString sql = generateSqlFromErd(d, type);
+        // Each column once, in every dialect.
+        for (const QString& c : columns) {
+            const QString name = type == SqlDbType::oracle ? c.toUpper() : c;
+            QCOMPARE(sql.count(QRegularExpression(QStringLiteral("\\n  [\"`\\[]%1[\"`\\]] ").arg(name))), 1);
+        }
+        if (diagram == "keyless")
+            QVERIFY(sql.contains(QStringLiteral("-- note: 기본 키가 없어 FOREIGN KEY를 만들지 않습니다\n")));
+        if (type == SqlDbType::postgresql && diagram == "composite")
+            QVERIFY(sql.contains(
+                QStringLiteral("CREATE TABLE \"enrollment_tag\" (\n"
+                               "  \"enrollment_student_id\" INTEGER NOT NULL,\n"
+                               "  \"enrollment_course_id\" INTEGER NOT NULL,\n"
+                               "  \"tag_name\" VARCHAR(40) NOT NULL,\n"
+                               "  PRIMARY KEY (\"enrollment_student_id\", \"enrollment_course_id\", \"tag_name\"),\n"
+                               "  FOREIGN KEY (\"enrollment_student_id\", \"enrollment_course_id\") REFERENCES "
+                               "\"enrollment\"(\"student_id\", \"course_id\"),\n"
+                               "  FOREIGN KEY (\"tag_name\") REFERENCES \"tag\"(\"name\")\n"
+                               ");\n")));
+        if (type != SqlDbType::sqlite && type != SqlDbType::postgresql)
+            return;
+        // Run where SQLite speaks the dialect, with the foreign keys enforced.
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        QCOMPARE(runInSqlite(db, QStringLiteral("PRAGMA foreign_keys = ON;") + sql), QString());
+        QCOMPARE(sqliteRows(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(junction)), columns);
+        for (const QString& insert : inserts)
+            QCOMPARE(runInSqlite(db, insert), QString());
+        QVERIFY(!runInSqlite(db, refused).isEmpty());
+        QCOMPARE(runInSqlite(db, QStringLiteral("PRAGMA foreign_key_check")), QString());
+        sqlite3_close(db);
     }
 
     void commentsAndNamesStayInTheirPlace()

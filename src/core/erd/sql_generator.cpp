@@ -51,13 +51,43 @@ QString stringLiteral(QString text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-const ErdField* keyField(const ErdEntity& e)
+QList<const ErdField*> keyFields(const ErdEntity& e)
 {
+    QList<const ErdField*> keys;
     for (const ErdField& f : e.fields)
         if (f.isPrimary)
-            return &f;
-    return nullptr;
+            keys << &f;
+    return keys;
 }
+
+// One side of an N:N junction table: a column per key field of the entity ("student_id"), or a
+// single "student_id" BIGINT when the entity has no key, which then gets no foreign key.
+struct JunctionSide
+{
+    QStringList columns;
+    QStringList types;
+    QStringList referenced; // the entity's key fields; empty without a key
+
+    JunctionSide(const ErdEntity& e, const QStringList& taken)
+    {
+        const QList<const ErdField*> keys = keyFields(e);
+        if (keys.isEmpty()) {
+            columns << e.name.toLower() + QStringLiteral("_id");
+            types << QStringLiteral("BIGINT");
+        }
+        for (const ErdField* k : keys) {
+            columns << e.name.toLower() + QLatin1Char('_') + k->name.toLower();
+            types << k->type;
+            referenced << k->name;
+        }
+        // A column named like one of the other side's (an entity related to itself) is numbered.
+        for (QString& c : columns) {
+            const QString base = c;
+            for (int n = 2; taken.contains(c, Qt::CaseInsensitive); ++n)
+                c = base + QLatin1Char('_') + QString::number(n);
+        }
+    }
+};
 
 } // namespace
 
@@ -167,28 +197,34 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
         const ErdEntity* b = data.findEntity(rel.toEntityId);
         if (!a || !b)
             continue;
-        const ErdField* keyA = keyField(*a);
-        const ErdField* keyB = keyField(*b);
-        const QString columnA =
-            a->name.toLower() + (keyA ? QLatin1Char('_') + keyA->name.toLower() : QStringLiteral("_id"));
-        const QString columnB =
-            b->name.toLower() + (keyB ? QLatin1Char('_') + keyB->name.toLower() : QStringLiteral("_id"));
-        const QString typeA = keyA ? keyA->type : QStringLiteral("BIGINT");
-        const QString typeB = keyB ? keyB->type : QStringLiteral("BIGINT");
+        const JunctionSide sideA(*a, {});
+        const JunctionSide sideB(*b, sideA.columns);
+        auto quoted = [&qi](const QStringList& names) {
+            QStringList out;
+            for (const QString& n : names)
+                out << qi(n);
+            return out.join(QStringLiteral(", "));
+        };
 
         line(QString());
         line(QStringLiteral("-- N:N 중간 테이블: ") + commentText(a->name) + QStringLiteral(" <-> ") +
              commentText(b->name));
+        // A foreign key needs a key to point at; without one the engines refuse the whole table.
+        for (const ErdEntity* side : {a, b})
+            if (keyFields(*side).isEmpty() && (side == a || b != a))
+                line(QStringLiteral("-- ") + commentText(side->name) +
+                     QStringLiteral(": 기본 키가 없어 FOREIGN KEY를 만들지 않습니다"));
         line(QStringLiteral("CREATE TABLE ") + qi(a->name + QLatin1Char('_') + b->name) + QStringLiteral(" ("));
-        const QStringList body{
-            QStringLiteral("  ") + qi(columnA) + QLatin1Char(' ') + typeA + QStringLiteral(" NOT NULL"),
-            QStringLiteral("  ") + qi(columnB) + QLatin1Char(' ') + typeB + QStringLiteral(" NOT NULL"),
-            QStringLiteral("  PRIMARY KEY (") + qi(columnA) + QStringLiteral(", ") + qi(columnB) + QLatin1Char(')'),
-            QStringLiteral("  FOREIGN KEY (") + qi(columnA) + QStringLiteral(") REFERENCES ") + qi(a->name) +
-                QLatin1Char('(') + qi(keyA ? keyA->name : QStringLiteral("id")) + QLatin1Char(')'),
-            QStringLiteral("  FOREIGN KEY (") + qi(columnB) + QStringLiteral(") REFERENCES ") + qi(b->name) +
-                QLatin1Char('(') + qi(keyB ? keyB->name : QStringLiteral("id")) + QLatin1Char(')'),
-        };
+        QStringList body;
+        for (const JunctionSide* side : {&sideA, &sideB})
+            for (int i = 0; i < side->columns.size(); ++i)
+                body << QStringLiteral("  ") + qi(side->columns[i]) + QLatin1Char(' ') + side->types[i] +
+                            QStringLiteral(" NOT NULL");
+        body << QStringLiteral("  PRIMARY KEY (") + quoted(sideA.columns + sideB.columns) + QLatin1Char(')');
+        for (const auto& [side, entity] : {std::pair{&sideA, a}, std::pair{&sideB, b}})
+            if (!side->referenced.isEmpty())
+                body << QStringLiteral("  FOREIGN KEY (") + quoted(side->columns) + QStringLiteral(") REFERENCES ") +
+                            qi(entity->name) + QLatin1Char('(') + quoted(side->referenced) + QLatin1Char(')');
         line(body.join(QStringLiteral(",\n")));
         line(QStringLiteral(");"));
     }
