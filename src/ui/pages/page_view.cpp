@@ -1,6 +1,7 @@
 #include "page_view.h"
 
 #include "board/board_content_widget.h"
+#include "erd/erd_content_widget.h"
 #include "note_page_view.h"
 
 #include <functional>
@@ -41,6 +42,10 @@ PageView* makePageView(PageType type, WorkspaceProvider& provider, const QString
         {PageType::board,
          [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
              return new BoardContentWidget(p, id, parent);
+         }},
+        {PageType::erd,
+         [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
+             return new ErdContentWidget(p, id, parent);
          }},
     };
     const auto it = makers.find(type);

@@ -37,6 +37,14 @@ enum class Glyph {
     searchOff,
     checkCircle,
     errorCircle,
+    // ERD diagrams.
+    dragHandle,
+    addBox,
+    accountTree,
+    centerFocus,
+    link,
+    copy,
+    check,
 };
 
 // Paints `glyph` in a square of `size` pixels at `origin`.
