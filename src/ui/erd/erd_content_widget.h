@@ -11,13 +11,13 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QGraphicsItem;
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
 
 namespace ondrel {
 
-class ErdCanvasRoot;
 class ErdCanvasView;
 class ErdToolbar;
 class ImeLineEdit;
@@ -73,6 +73,8 @@ public:
     void setRelateMode(bool on, const QString& firstEntityId = QString());
     void handleEntityTap(const QString& entityId);
     void resetView() { setViewTransform({}); }
+    // A card is being dragged: the canvas does not pan meanwhile.
+    bool isDraggingCard() const { return m_dragging; }
     void showCanvasContextMenu(QPoint globalPos);
     void showEntityContextMenu(EntityCardItem* card, QPoint globalPos);
     void showColorPicker(EntityCardItem* card);
@@ -90,7 +92,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class ErdCanvasView;
     void rebuildCards();
     void rebuildRelations();
     // Redraws what depends on the place or size of the cards of `entityId`.
@@ -117,7 +118,7 @@ private:
 
     QGraphicsScene* m_scene;
     ErdCanvasView* m_view;
-    ErdCanvasRoot* m_root;
+    QGraphicsItem* m_root; // holds the diagram; its transform is the pan and zoom
     QGraphicsItem* m_highlight;
     QList<EntityCardItem*> m_cards;
     QList<RelationItem*> m_relationItems;
