@@ -20,14 +20,14 @@ namespace {
 using Part = EntityCardItem::Part;
 
 // Row layout, left to right: key marker, name (3/5), type (2/5), null marker, delete.
-constexpr double kPad = 8;
+constexpr double kPad = 6;
 constexpr double kKeyWidth = 20;
-constexpr double kTextLeft = kPad + kKeyWidth + 4;
-constexpr double kRemoveWidth = 16;
-constexpr double kRemoveLeft = erd::kCardWidth - 8 - kRemoveWidth;
-constexpr double kNullWidth = 24;
-constexpr double kNullLeft = kRemoveLeft - 4 - kNullWidth;
-constexpr double kTextRight = kNullLeft - 4;
+constexpr double kTextLeft = kPad + kKeyWidth + 2;
+constexpr double kRemoveWidth = 14;
+constexpr double kRemoveLeft = erd::kCardWidth - kPad - kRemoveWidth;
+constexpr double kNullWidth = 20;
+constexpr double kNullLeft = kRemoveLeft - 2 - kNullWidth;
+constexpr double kTextRight = kNullLeft - 2;
 constexpr double kNameWidth = (kTextRight - kTextLeft) * 3 / 5;
 // Header: handle, name, then the colour and delete buttons while they show.
 constexpr double kHandleLeft = 8;
@@ -77,8 +77,11 @@ ErdEntity& EntityCardItem::entity() const
 
 void EntityCardItem::syncGeometry()
 {
-    prepareGeometryChange();
     const ErdEntity& e = entity();
+    if (e.fields.size() != m_fields) {
+        prepareGeometryChange();
+        m_fields = e.fields.size();
+    }
     setPos(e.x, e.y);
 }
 
@@ -92,13 +95,13 @@ void EntityCardItem::setEditing(Part part, int row)
 QRectF EntityCardItem::boundingRect() const
 {
     // The shadow and the 2-unit frame of relate mode reach a little outside the card.
-    return QRectF(0, 0, erd::kCardWidth, erd::cardHeight(entity().fields.size())).adjusted(-3, -3, 3, 5);
+    return QRectF(0, 0, erd::kCardWidth, erd::cardHeight(m_fields)).adjusted(-3, -3, 3, 5);
 }
 
 QPainterPath EntityCardItem::shape() const
 {
     QPainterPath p;
-    p.addRect(QRectF(0, 0, erd::kCardWidth, erd::cardHeight(entity().fields.size())));
+    p.addRect(QRectF(0, 0, erd::kCardWidth, erd::cardHeight(m_fields)));
     return p;
 }
 
@@ -227,7 +230,7 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
             if (!(m_editingPart == Part::fieldType && m_editingRow == row)) {
                 p->setFont(appFont(10));
                 p->setPen(theme.secondaryText);
-                const QRectF r = partRect(Part::fieldType, row, n).adjusted(0, 0, -2, 0);
+                const QRectF r = partRect(Part::fieldType, row, n);
                 p->drawText(r, Qt::AlignVCenter | Qt::AlignRight,
                             p->fontMetrics().elidedText(f.type, Qt::ElideRight, static_cast<int>(r.width())));
             }
@@ -365,17 +368,17 @@ void EntityCardItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void EntityCardItem::addField()
 {
-    ErdField f = ErdField::create(QStringLiteral("NEW_COLUMN"), QStringLiteral("VARCHAR2(100)"));
-    prepareGeometryChange();
-    entity().fields.append(f);
+    entity().fields.append(ErdField::create(QStringLiteral("NEW_COLUMN"), QStringLiteral("VARCHAR2(100)")));
+    syncGeometry();
     update();
     emit changed();
 }
 
 void EntityCardItem::deleteField(const QString& fieldId)
 {
-    prepareGeometryChange();
-    entity().fields.removeIf([&](const ErdField& f) { return f.id == fieldId; });
+    const QString id = fieldId; // the caller's may be the record removed here
+    entity().fields.removeIf([&](const ErdField& f) { return f.id == id; });
+    syncGeometry();
     update();
     emit changed();
 }

@@ -51,7 +51,7 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-    // After the entity's position or its number of fields changed elsewhere.
+    // After the entity's position or its number of fields changed.
     void syncGeometry();
     bool headerHovered() const { return m_headerHovered; }
     // The part the view's editor covers, left unpainted beneath it.
@@ -91,6 +91,7 @@ private:
 
     ErdContentWidget& m_view;
     int m_index;
+    qsizetype m_fields = -1; // as last laid out: the record may be gone while the scene lets go of the card
     bool m_headerHovered = false;
     Hit m_pressed;
     QPoint m_pressScreen;

@@ -14,6 +14,24 @@
 // The ERD view's menus and dialogs, and its one text editor over the cards.
 namespace ondrel {
 
+namespace {
+
+// Menus are windows of their own: they take the theme from a style sheet, not from the window.
+QString menuStyle(const AppTheme& t)
+{
+    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 4px; color: %3; }"
+                          "QMenu::item { padding: 6px 28px 6px 8px; border-radius: 6px; }"
+                          "QMenu::item:selected { background: %4; color: %3; }"
+                          "QMenu::item:disabled { color: %5; }"
+                          "QMenu::icon { padding-left: 6px; }"
+                          "QMenu::separator { height: 1px; background: %2; margin: 4px 6px; }"
+                          "QMenu::right-arrow { width: 8px; height: 8px; }")
+        .arg(cssColor(t.panelBg), cssColor(t.contentBorder), cssColor(t.primaryText), cssColor(t.rowHighlightBg),
+             cssColor(t.hint));
+}
+
+} // namespace
+
 void ErdContentWidget::editText(EntityCardItem* card, EntityCardItem::Part part, int row)
 {
     if (m_relateMode || !card)
@@ -101,6 +119,7 @@ void ErdContentWidget::showCanvasContextMenu(QPoint globalPos)
     auto* menu = new QMenu(this);
     m_menu = menu;
     menu->setObjectName(QStringLiteral("erdCanvasMenu"));
+    menu->setStyleSheet(menuStyle(m_theme));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QColor icon = m_theme.secondaryText;
     auto add = [&](Glyph glyph, const QString& text, const char* name, auto action) {
@@ -127,6 +146,7 @@ void ErdContentWidget::showEntityContextMenu(EntityCardItem* card, QPoint global
     auto* menu = new QMenu(this);
     m_menu = menu;
     menu->setObjectName(QStringLiteral("erdCardMenu"));
+    menu->setStyleSheet(menuStyle(m_theme));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString entityId = card->entity().id;
     QPointer<EntityCardItem> target(card);
@@ -165,8 +185,8 @@ void ErdContentWidget::showEntityContextMenu(EntityCardItem* card, QPoint global
     auto* label = new QPushButton(glyphIcon(Glyph::trash, 16, m_theme.danger), QStringLiteral("엔티티 삭제"));
     label->setFlat(true);
     label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 5px 12px;"
-                                        " } QPushButton:hover { background: %2; }")
+    label->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 6px 28px "
+                                        "6px 10px; border-radius: 6px; } QPushButton:hover { background: %2; }")
                              .arg(cssColor(m_theme.danger), cssColor(m_theme.rowHighlightBg)));
     remove->setDefaultWidget(label);
     connect(label, &QPushButton::clicked, remove, &QAction::trigger);

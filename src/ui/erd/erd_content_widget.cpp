@@ -103,7 +103,7 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
     m_editorProxy->setZValue(ZOrder::editor);
     m_editorProxy->hide();
     connect(m_editor, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!m_editingCard)
+        if (!m_editingCard || m_editingCard->index() >= m_data.entities.size())
             return;
         ErdEntity& e = m_editingCard->entity();
         if (m_editingPart == EntityCardItem::Part::name) {
@@ -189,6 +189,7 @@ void ErdContentWidget::reload()
     // The page went with the document it was in: nothing is shown, and nothing written, until the
     // editor screen replaces this view.
     m_gone = !page || page->pageType != PageType::erd;
+    dropItems(); // before the records they show go
     m_data = ErdCanvasData();
     m_lastText.clear();
     if (!m_gone) {
@@ -236,6 +237,7 @@ void ErdContentWidget::startOver()
             self->m_unreadable = false;
             self->m_notice->deleteLater();
             self->m_notice = nullptr;
+            self->dropItems();
             self->m_data = ErdCanvasData();
             self->rebuildCards();
             self->rebuildRelations();
@@ -301,6 +303,19 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
     connect(
         card, &EntityCardItem::tapped, this, [this, card] { handleEntityTap(card->entity().id); },
         Qt::QueuedConnection);
+}
+
+void ErdContentWidget::dropItems()
+{
+    closeEditor();
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    qDeleteAll(m_relationItems);
+    qDeleteAll(m_badges);
+    m_relationItems.clear();
+    m_badges.clear();
+    m_relationsByEntity.clear();
+    m_entityIndex.clear();
 }
 
 void ErdContentWidget::rebuildCards()
@@ -443,10 +458,10 @@ void ErdContentWidget::addEntity()
 void ErdContentWidget::deleteEntity(const QString& id)
 {
     const QString entityId = id; // the caller's may live in the record removed below
-    const qsizetype before = m_data.entities.size();
-    m_data.entities.removeIf([&](const ErdEntity& e) { return e.id == entityId; });
-    if (m_data.entities.size() == before)
+    if (drawnEntity(entityId) < 0)
         return;
+    dropItems(); // before the records they show go
+    m_data.entities.removeIf([&](const ErdEntity& e) { return e.id == entityId; });
     m_data.relations.removeIf(
         [&](const ErdRelation& r) { return r.fromEntityId == entityId || r.toEntityId == entityId; });
     if (m_firstEntityId == entityId)

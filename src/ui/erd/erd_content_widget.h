@@ -92,6 +92,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes every item off the canvas; done before records are removed, as items read them.
+    void dropItems();
     void rebuildCards();
     void rebuildRelations();
     // Redraws what depends on the place or size of the cards of `entityId`.

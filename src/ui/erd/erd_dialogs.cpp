@@ -109,6 +109,19 @@ void showChoiceDialog(QWidget* anchor, const QString& name, const QString& title
     host->showModal(panel, [answer] { answer(-1); });
 }
 
+// The glyph shown beside each dialect in the SQL dialogs.
+QString dialectGlyph(SqlDbType type)
+{
+    switch (type) {
+    case SqlDbType::mysql: return QStringLiteral("🐬");
+    case SqlDbType::postgresql: return QStringLiteral("🐘");
+    case SqlDbType::sqlite: return QStringLiteral("📦");
+    case SqlDbType::oracle: return QStringLiteral("🔶");
+    case SqlDbType::sqlserver: return QStringLiteral("🪟");
+    }
+    return QString();
+}
+
 void paintEmoji(QPainter& p, const QRectF& box, const QString& emoji)
 {
     const QPixmap pm = emojiIcon(emoji, 24).pixmap(QSize(24, 24), 2.0);
@@ -144,7 +157,7 @@ void showSqlDbSelectDialog(QWidget* anchor, std::function<void(std::optional<Sql
     QList<std::pair<QString, ChoiceRow::PaintMark>> rows;
     for (int i = 0; i < 5; ++i) {
         const auto type = static_cast<SqlDbType>(i);
-        const QString icon = sqlDbIcon(type);
+        const QString icon = dialectGlyph(type);
         rows.append(
             {sqlDbLabel(type), [icon](QPainter& p, const QRectF& box, const AppTheme&) { paintEmoji(p, box, icon); }});
     }
@@ -247,7 +260,7 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* pa
     header->setContentsMargins(20, 14, 12, 14);
     header->setSpacing(10);
     auto* icon = new QLabel(this);
-    icon->setPixmap(emojiIcon(sqlDbIcon(type), 24).pixmap(QSize(24, 24), devicePixelRatioF()));
+    icon->setPixmap(emojiIcon(dialectGlyph(type), 24).pixmap(QSize(24, 24), devicePixelRatioF()));
     header->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("SQL 변환 결과 — ") + sqlDbLabel(type), this);
     title->setObjectName(QStringLiteral("erdSqlTitle"));
@@ -273,6 +286,7 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* pa
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setCursorWidth(0); // read-only: the text is selected, never typed into
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK KR"),
