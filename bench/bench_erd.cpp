@@ -148,7 +148,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             sendMouse(viewport, QEvent::MouseMove, at, Qt::LeftButton);
-            viewport->repaint();
+            settle(); // the region that changed is painted
             moves.push_back(t.nsecsElapsed() / 1e6);
         }
         QElapsedTimer t;
@@ -157,8 +157,9 @@ int main(int argc, char** argv)
         const double end = t.nsecsElapsed() / 1e6;
         settle();
         st = stats(moves);
-        std::printf("drag step (painted):              %8.3f ms median, %8.3f ms p95; the drop (one save) %.2f ms\n",
-                    st.median, st.p95, end);
+        std::printf(
+            "drag step (region painted):              %8.3f ms median, %8.3f ms p95; the drop (one save) %.2f ms\n",
+            st.median, st.p95, end);
     }
 
     // A keystroke in a column name: the record, the whole diagram written to its block, one repaint.
@@ -175,13 +176,27 @@ int main(int argc, char** argv)
             QApplication::sendEvent(field, &press);
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QApplication::sendEvent(field, &release);
-            viewport->repaint();
+            settle();
             keys.push_back(t.nsecsElapsed() / 1e6);
         }
         st = stats(keys);
-        std::printf("keystroke (saves the diagram):    %8.3f ms median, %8.3f ms p95\n", st.median, st.p95);
+        std::printf("keystroke (saves, region painted):    %8.3f ms median, %8.3f ms p95\n", st.median, st.p95);
         view->closeEditor();
         settle();
+    }
+
+    // A wheel step of zoom with the whole diagram in view: every card is drawn anew at the new scale.
+    {
+        std::vector<double> steps;
+        for (int i = 0; i < 20; ++i) {
+            view->setViewTransform({i % 2 ? 0.15 : 0.17, 0, 0});
+            QElapsedTimer t;
+            t.start();
+            viewport->repaint();
+            steps.push_back(t.nsecsElapsed() / 1e6);
+        }
+        st = stats(steps);
+        std::printf("zoom step near 0.15 (all redrawn): %8.3f ms median, %8.3f ms p95\n", st.median, st.p95);
     }
 
     // The whole diagram in view: zoom 0.15, a full repaint (grid, 400 curves and badges, 300 cards).

@@ -92,7 +92,14 @@ struct ErdFixture : UiFixture
         const auto b = provider->getErdCanvasBlock(pageId);
         return b ? std::optional(b->text) : std::nullopt;
     }
-    ErdCanvasData stored() const { return ErdCanvasData::fromJsonString(storedText().value_or(QString())); }
+    // The stored diagram; it is always the whole of the diagram on screen, written as the model writes it.
+    ErdCanvasData stored() const
+    {
+        const QString text = storedText().value_or(QString());
+        if (erd() && !erd()->isUnreadable() && !text.isEmpty())
+            [&] { QCOMPARE(text, erd()->data().toJsonString()); }();
+        return ErdCanvasData::fromJsonString(text);
+    }
 
     // The point of the view over a canvas point.
     QPoint at(QPointF canvasPoint) const { return erd()->viewTransform().toScreen(canvasPoint).toPoint(); }
@@ -264,8 +271,8 @@ private slots:
         QFETCH(double, scale);
         QFETCH(QPointF, translation);
         const ErdViewTransform t{scale, translation.x(), translation.y()};
-        const QSizeF window(1400, 900);
-        // Added entities land near the window's centre, 24 units apart.
+        const QSizeF window(1400, 900); // of the canvas view
+        // Added entities land near the view's centre, 24 units apart.
         const QPointF first = t.newEntityPosition(window, 0);
         QCOMPARE(t.toScreen(first + QPointF(130, 80)), QPointF(700, 450));
         QCOMPARE(t.newEntityPosition(window, 8), first + QPointF(192, 192));
@@ -336,7 +343,7 @@ private slots:
         auto* add = f.erd()->findChild<QAbstractButton*>(QStringLiteral("erdAddEntity"));
         for (int i = 0; i < 9; ++i)
             f.moveAndClick(add);
-        const QSizeF window(f.erd()->window()->size());
+        const QSizeF window(f.viewport()->size()); // the canvas as shown
         const ErdCanvasData d = f.stored();
         QCOMPARE(d.entities.size(), 9);
         QCOMPARE(QPointF(d.entities[0].x, d.entities[0].y),

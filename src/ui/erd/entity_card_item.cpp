@@ -67,6 +67,8 @@ EntityCardItem::EntityCardItem(ErdContentWidget& view, int index) : m_view(view)
 {
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    // Drawn again only when it changes or the zoom does: a drag or a keystroke elsewhere copies it.
+    setCacheMode(DeviceCoordinateCache);
     syncGeometry();
 }
 

@@ -1,7 +1,6 @@
 #include "erd_canvas_view.h"
 
 #include "erd_content_widget.h"
-#include "erd_geometry.h"
 #include "theme/app_theme.h"
 
 #include <QGesture>
@@ -57,27 +56,38 @@ void ErdCanvasView::retheme(const AppTheme& theme)
 {
     m_tile = gridTile(theme.erdGridDot);
     m_outside = theme.windowBg;
-    resetCachedContent();
+    m_grid = QPixmap();
     viewport()->update();
 }
 
 void ErdCanvasView::drawBackground(QPainter* p, const QRectF& exposed)
 {
-    p->fillRect(exposed, m_outside);
+    // The grid of the whole view is drawn once per pan, zoom, size or theme and then only copied:
+    // dragging a card or typing repaints small regions many times over the same grid.
     const ErdViewTransform& t = m_owner.viewTransform();
-    p->save();
-    p->translate(t.tx, t.ty);
-    p->scale(t.scale, t.scale);
-    const QRectF canvas(0, 0, erd::kCanvasSize, erd::kCanvasSize);
-    const QRectF visible = canvas & QRectF(t.toCanvas(exposed.topLeft()), t.toCanvas(exposed.bottomRight()));
-    if (!visible.isEmpty()) {
-        // One textured fill instead of a call per dot; the tile is 4× the step, so scaled by 1/4.
-        QBrush brush(m_tile);
-        brush.setTransform(QTransform::fromScale(0.25, 0.25));
-        p->setRenderHint(QPainter::SmoothPixmapTransform);
-        p->fillRect(visible, brush);
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QSize size = viewport()->size() * dpr;
+    if (m_grid.isNull() || m_grid.size() != size || !(m_gridTransform == t)) {
+        m_grid = QPixmap(size);
+        m_grid.setDevicePixelRatio(dpr);
+        m_grid.fill(m_outside);
+        m_gridTransform = t;
+        QPainter g(&m_grid);
+        g.translate(t.tx, t.ty);
+        g.scale(t.scale, t.scale);
+        const QRectF canvas(0, 0, erd::kCanvasSize, erd::kCanvasSize);
+        const QRectF visible =
+            canvas & QRectF(t.toCanvas(QPointF(0, 0)),
+                            t.toCanvas(QPointF(viewport()->size().width(), viewport()->size().height())));
+        if (!visible.isEmpty()) {
+            // One textured fill instead of a call per dot; the tile is 4× the step, so scaled by 1/4.
+            QBrush brush(m_tile);
+            brush.setTransform(QTransform::fromScale(0.25, 0.25));
+            g.setRenderHint(QPainter::SmoothPixmapTransform);
+            g.fillRect(visible, brush);
+        }
     }
-    p->restore();
+    p->drawPixmap(exposed, m_grid, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
 }
 
 void ErdCanvasView::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erd_geometry.h"
+
 #include <QColor>
 #include <QGraphicsView>
 #include <QPixmap>
@@ -34,6 +36,8 @@ private:
 
     ErdContentWidget& m_owner;
     QPixmap m_tile;
+    QPixmap m_grid; // the grid as the view shows it under m_gridTransform
+    ErdViewTransform m_gridTransform;
     QColor m_outside;
     bool m_panning = false;
     QPointF m_last;

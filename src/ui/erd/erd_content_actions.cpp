@@ -208,6 +208,7 @@ void ErdContentWidget::showColorPicker(EntityCardItem* card)
         target->update();
         if (m_editingCard == target)
             styleEditor();
+        entityChanged(target->index());
         save();
     });
 }

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -88,6 +89,10 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
     setObjectName(QStringLiteral("erdView"));
     // Items move with every drag and pan; an index would be rebuilt for each.
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    // The cards keep their pictures in the pixmap cache; a screenful of them takes more than the
+    // default 10 MB.
+    if (QPixmapCache::cacheLimit() < 64 * 1024)
+        QPixmapCache::setCacheLimit(64 * 1024);
     m_scene->addItem(m_root);
     m_highlight->setParentItem(m_root);
     m_highlight->hide();
@@ -114,6 +119,7 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
                     (m_editingPart == EntityCardItem::Part::fieldName ? f.name : f.type) = text;
         }
         m_editingCard->update();
+        entityChanged(m_editingCard->index());
         save();
     });
     connect(m_editor, &QLineEdit::returnPressed, this, &ErdContentWidget::closeEditor);
@@ -190,6 +196,7 @@ void ErdContentWidget::reload()
     // editor screen replaces this view.
     m_gone = !page || page->pageType != PageType::erd;
     dropItems(); // before the records they show go
+    m_entityText.clear();
     m_data = ErdCanvasData();
     m_lastText.clear();
     if (!m_gone) {
@@ -238,6 +245,7 @@ void ErdContentWidget::startOver()
             self->m_notice->deleteLater();
             self->m_notice = nullptr;
             self->dropItems();
+            self->m_entityText.clear();
             self->m_data = ErdCanvasData();
             self->rebuildCards();
             self->rebuildRelations();
@@ -258,8 +266,41 @@ void ErdContentWidget::save()
         reload();
         return;
     }
-    m_lastText = m_data.toJsonString();
+    m_lastText = documentText();
     m_provider.updateErdCanvasData(m_pageId, m_lastText);
+}
+
+void ErdContentWidget::entityChanged(int index)
+{
+    if (index >= 0 && index < static_cast<qsizetype>(m_entityText.size()))
+        m_entityText[static_cast<size_t>(index)].clear();
+}
+
+QString ErdContentWidget::documentText()
+{
+    // The same text as ErdCanvasData::toJsonString(), with the entities that did not change since the
+    // last save taken from their last writing: a keystroke changes one entity of hundreds.
+    if (static_cast<qsizetype>(m_entityText.size()) != m_data.entities.size()) {
+        m_entityText.clear();
+        m_entityText.resize(static_cast<size_t>(m_data.entities.size()));
+    }
+    std::string out = "{\"entities\":[";
+    for (int i = 0; i < m_data.entities.size(); ++i) {
+        std::string& text = m_entityText[static_cast<size_t>(i)];
+        if (text.empty())
+            text = dumpJson(m_data.entities[i].toJson());
+        if (i > 0)
+            out += ',';
+        out += text;
+    }
+    out += "],\"relations\":[";
+    for (int i = 0; i < m_data.relations.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += dumpJson(m_data.relations[i].toJson());
+    }
+    out += "]}";
+    return QString::fromStdString(out);
 }
 
 void ErdContentWidget::connectCard(EntityCardItem* card)
@@ -276,8 +317,9 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
         card->syncGeometry();
         syncRelationsOf(e.id);
     });
-    connect(card, &EntityCardItem::dragEnded, this, [this] {
+    connect(card, &EntityCardItem::dragEnded, this, [this, card] {
         m_dragging = false;
+        entityChanged(card->index());
         save();
     });
     connect(card, &EntityCardItem::changed, this, [this, card] {
@@ -289,6 +331,7 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
             closeEditor();
         syncRelationsOf(e.id);
         syncHighlight();
+        entityChanged(card->index());
         save();
     });
     connect(card, &EntityCardItem::editRequested, this,
@@ -436,15 +479,17 @@ void ErdContentWidget::addEntity()
     if (m_unreadable || m_gone)
         return;
     const qsizetype n = m_data.entities.size();
-    // Near the centre of the window, as it is placed over the canvas.
-    const QWidget* win = window();
-    const QPointF at = m_transform.newEntityPosition(QSizeF(win->size()), n);
+    // In the middle of the canvas as it is shown: measured on the window, the card would land
+    // right of and below the middle by the width of the sidebar and the height of the title.
+    const QPointF at = m_transform.newEntityPosition(QSizeF(m_view->viewport()->size()), n);
     ErdEntity e = ErdEntity::create(at.x(), at.y(), static_cast<int>(n % erd::kHeaderPaletteSize));
     ErdField id = ErdField::create(QStringLiteral("id"), QStringLiteral("INT"));
     id.isPrimary = true;
     id.isNullable = false;
     e.fields.append(id);
     m_data.entities.append(e);
+    if (static_cast<qsizetype>(m_entityText.size()) == n)
+        m_entityText.emplace_back();
     auto* card = new EntityCardItem(*this, static_cast<int>(n));
     card->setObjectName(QStringLiteral("erdCard"));
     card->setZValue(ZOrder::cards);
@@ -462,6 +507,7 @@ void ErdContentWidget::deleteEntity(const QString& id)
         return;
     dropItems(); // before the records they show go
     m_data.entities.removeIf([&](const ErdEntity& e) { return e.id == entityId; });
+    m_entityText.clear();
     m_data.relations.removeIf(
         [&](const ErdRelation& r) { return r.fromEntityId == entityId || r.toEntityId == entityId; });
     if (m_firstEntityId == entityId)

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <string>
+#include <vector>
+
 class QAbstractButton;
 class QGraphicsItem;
 class QGraphicsProxyWidget;
@@ -92,6 +95,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Says that the entity at `index` changed, so the next save writes it anew.
+    void entityChanged(int index);
+    QString documentText();
     // Takes every item off the canvas; done before records are removed, as items read them.
     void dropItems();
     void rebuildCards();
@@ -109,7 +115,8 @@ private:
     int drawnEntity(const QString& id) const;
 
     ErdCanvasData m_data;
-    QString m_lastText; // the stored text last loaded or written; anything else there is newer
+    QString m_lastText;                    // the stored text last loaded or written; anything else there is newer
+    std::vector<std::string> m_entityText; // each entity as last written, empty when it changed since
     bool m_unreadable = false;
     bool m_gone = false;
     AppTheme m_theme;

@@ -75,11 +75,10 @@ ErdViewTransform ErdViewTransform::zoomedAbout(QPointF screen, double factor) co
     return {next, screen.x() - canvas.x() * next, screen.y() - canvas.y() * next};
 }
 
-QPointF ErdViewTransform::newEntityPosition(QSizeF window, qsizetype existing) const
+QPointF ErdViewTransform::newEntityPosition(QSizeF view, qsizetype existing) const
 {
     const double step = 24.0 * static_cast<double>(existing);
-    return {(window.width() / 2 - tx) / scale - erd::kCardWidth / 2 + step,
-            (window.height() / 2 - ty) / scale - 80 + step};
+    return {(view.width() / 2 - tx) / scale - erd::kCardWidth / 2 + step, (view.height() / 2 - ty) / scale - 80 + step};
 }
 
 } // namespace ondrel

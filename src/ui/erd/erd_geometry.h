@@ -84,8 +84,8 @@ struct ErdViewTransform
     // A drag of the pointer by `screenDelta`, in canvas units.
     QPointF canvasDelta(QPointF screenDelta) const { return screenDelta / scale; }
     // The top-left corner of the entity added when `existing` entities are there: near the centre of
-    // `window`, each further entity 24 units right and down.
-    QPointF newEntityPosition(QSizeF window, qsizetype existing) const;
+    // a view of size `view`, each further entity 24 units right and down.
+    QPointF newEntityPosition(QSizeF view, qsizetype existing) const;
     bool operator==(const ErdViewTransform&) const = default;
 };
 

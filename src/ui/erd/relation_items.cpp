@@ -44,6 +44,7 @@ RelationBadgeItem::RelationBadgeItem(ErdContentWidget& view, const QString& rela
     : m_view(view), m_relationId(relationId), m_type(type)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
+    setCacheMode(DeviceCoordinateCache);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("관계 삭제"));
 }
