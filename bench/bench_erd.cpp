@@ -185,6 +185,22 @@ int main(int argc, char** argv)
         settle();
     }
 
+    // Panning: a step of a drag on the empty canvas, at zoom 1 and with the whole diagram in view.
+    for (const double scale : {1.0, 0.15}) {
+        view->setViewTransform({scale, 0, 0});
+        settle();
+        std::vector<double> steps;
+        for (int i = 0; i < 40; ++i) {
+            QElapsedTimer t;
+            t.start();
+            view->setViewTransform(view->viewTransform().panned(QPointF(i % 2 ? 6 : -6, 3)));
+            viewport->repaint();
+            steps.push_back(t.nsecsElapsed() / 1e6);
+        }
+        st = stats(steps);
+        std::printf("pan step at zoom %.2f:             %8.3f ms median, %8.3f ms p95\n", scale, st.median, st.p95);
+    }
+
     // A wheel step of zoom with the whole diagram in view: every card is drawn anew at the new scale.
     {
         std::vector<double> steps;

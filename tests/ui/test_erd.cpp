@@ -334,6 +334,14 @@ private slots:
         QCOMPARE(erd->toolbar()->geometry().right(), erd->width() - 21);
         QCOMPARE(erd->toolbar()->geometry().bottom(), erd->height() - 21);
         keepScreenshot(*f.window, QStringLiteral("erd_two_entities"));
+        // A change of theme reaches the cards, which keep pictures of themselves.
+        const QPoint row = f.partOf(0, Part::body) + QPoint(60, 0);
+        auto colourAt = [&](QPoint p) { return f.viewport()->grab().toImage().pixelColor(p); };
+        QCOMPARE(colourAt(row), QColor(0xFFFFFFFF));
+        f.provider->setTheme(QStringLiteral("dark"));
+        f.flush();
+        QTRY_COMPARE(colourAt(row), QColor(0xFF252525));
+        keepScreenshot(*f.window, QStringLiteral("erd_two_entities_dark"));
     }
 
     void addingEntitiesPlacesThemAndStoresThem()

@@ -35,8 +35,6 @@ constexpr double kHandleWidth = 20;
 constexpr double kIconBox = 26;
 constexpr double kRemoveIconLeft = erd::kCardWidth - 8 - kIconBox;
 constexpr double kPaletteLeft = kRemoveIconLeft - 2 - kIconBox;
-// Below this scale the texts would be a few pixels high: the card is drawn without them.
-constexpr double kTextLevelOfDetail = 0.35;
 
 const QPixmap& emojiPixmap(const QString& emoji)
 {
@@ -67,8 +65,6 @@ EntityCardItem::EntityCardItem(ErdContentWidget& view, int index) : m_view(view)
 {
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
-    // Drawn again only when it changes or the zoom does: a drag or a keystroke elsewhere copies it.
-    setCacheMode(DeviceCoordinateCache);
     syncGeometry();
 }
 
@@ -196,7 +192,7 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
     p->setBrush(header);
     p->drawPath(topRounded(QRectF(0, 0, erd::kCardWidth, erd::kHeaderHeight), 9));
 
-    if (lod >= kTextLevelOfDetail) {
+    if (lod >= erd::kDetailScale) {
         paintGlyph(*p, Glyph::dragHandle, QPointF(kHandleLeft + 1, (erd::kHeaderHeight - 18) / 2), 18, theme.onAccent);
         if (m_editingPart != Part::name) {
             p->setFont(appFont(13, QFont::Bold));

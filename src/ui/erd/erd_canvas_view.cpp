@@ -13,27 +13,6 @@
 
 namespace ondrel {
 
-namespace {
-
-// One grid step with its dot, drawn at four times its size so the texture stays sharp up to zoom 4.
-QPixmap gridTile(const QColor& dot)
-{
-    constexpr int kScale = 4;
-    QPixmap tile(static_cast<int>(erd::kGridStep) * kScale, static_cast<int>(erd::kGridStep) * kScale);
-    tile.fill(Qt::transparent);
-    QPainter p(&tile);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(dot);
-    // The dot sits on the tile's corner, so a quarter of it shows in each of four tiles.
-    for (const QPointF c :
-         {QPointF(0, 0), QPointF(tile.width(), 0), QPointF(0, tile.height()), QPointF(tile.width(), tile.height())})
-        p.drawEllipse(c, 0.75 * kScale, 0.75 * kScale);
-    return tile;
-}
-
-} // namespace
-
 ErdCanvasView::ErdCanvasView(QGraphicsScene* scene, ErdContentWidget& owner)
     : QGraphicsView(scene, &owner), m_owner(owner)
 {
@@ -54,7 +33,7 @@ ErdCanvasView::ErdCanvasView(QGraphicsScene* scene, ErdContentWidget& owner)
 
 void ErdCanvasView::retheme(const AppTheme& theme)
 {
-    m_tile = gridTile(theme.erdGridDot);
+    m_dot = theme.erdGridDot;
     m_outside = theme.windowBg;
     m_grid = QPixmap();
     viewport()->update();
@@ -80,11 +59,38 @@ void ErdCanvasView::drawBackground(QPainter* p, const QRectF& exposed)
             canvas & QRectF(t.toCanvas(QPointF(0, 0)),
                             t.toCanvas(QPointF(viewport()->size().width(), viewport()->size().height())));
         if (!visible.isEmpty()) {
-            // One textured fill instead of a call per dot; the tile is 4× the step, so scaled by 1/4.
-            QBrush brush(m_tile);
-            brush.setTransform(QTransform::fromScale(0.25, 0.25));
-            g.setRenderHint(QPainter::SmoothPixmapTransform);
-            g.fillRect(visible, brush);
+            // One pass over the visible points, on a painter without a transform: close up each dot is
+            // a small picture drawn once per scale and copied; far out, where a dot is less than a
+            // pixel, a single pixel as faint as the dot is small.
+            g.resetTransform();
+            const double step = erd::kGridStep;
+            QPolygonF points;
+            for (double y = std::ceil(visible.top() / step) * step; y <= visible.bottom(); y += step)
+                for (double x = std::ceil(visible.left() / step) * step; x <= visible.right(); x += step)
+                    points << t.toScreen(QPointF(x, y));
+            if (t.scale >= 0.5) {
+                const double d = 1.5 * t.scale; // the dot's diameter on screen
+                const int side = static_cast<int>(std::ceil((d + 2) * dpr));
+                QPixmap dot(side, side);
+                dot.setDevicePixelRatio(dpr);
+                dot.fill(Qt::transparent);
+                {
+                    QPainter dp(&dot);
+                    dp.setRenderHint(QPainter::Antialiasing);
+                    dp.setPen(Qt::NoPen);
+                    dp.setBrush(m_dot);
+                    const double c = side / dpr / 2;
+                    dp.drawEllipse(QPointF(c, c), d / 2, d / 2);
+                }
+                const double half = side / dpr / 2;
+                for (const QPointF& pt : std::as_const(points))
+                    g.drawPixmap(QPointF(pt.x() - half, pt.y() - half), dot);
+            } else {
+                QColor faint = m_dot;
+                faint.setAlphaF(static_cast<float>(faint.alphaF() * std::min(1.0, t.scale * 1.5)));
+                g.setPen(QPen(faint, 0));
+                g.drawPoints(points);
+            }
         }
     }
     p->drawPixmap(exposed, m_grid, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));

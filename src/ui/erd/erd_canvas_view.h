@@ -35,10 +35,10 @@ private:
     bool onEmptyCanvas(QPoint pos) const;
 
     ErdContentWidget& m_owner;
-    QPixmap m_tile;
     QPixmap m_grid; // the grid as the view shows it under m_gridTransform
     ErdViewTransform m_gridTransform;
     QColor m_outside;
+    QColor m_dot;
     bool m_panning = false;
     QPointF m_last;
 };

@@ -142,6 +142,9 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
         m_theme = theme;
         m_view->retheme(theme);
         styleEditor();
+        // Cards keep their pictures: each is told to draw itself again.
+        for (EntityCardItem* c : std::as_const(m_cards))
+            c->update();
         m_scene->update();
     });
     reload();
@@ -371,6 +374,7 @@ void ErdContentWidget::rebuildCards()
         auto* card = new EntityCardItem(*this, i);
         card->setObjectName(QStringLiteral("erdCard"));
         card->setZValue(ZOrder::cards);
+        card->setCacheMode(cardCacheMode());
         card->setParentItem(m_root);
         connectCard(card);
         m_cards.append(card);
@@ -457,9 +461,20 @@ void ErdContentWidget::setViewTransform(const ErdViewTransform& transform)
 {
     if (transform == m_transform)
         return;
+    const bool detailed = transform.scale >= erd::kDetailScale;
+    if (detailed != (m_transform.scale >= erd::kDetailScale))
+        for (EntityCardItem* c : std::as_const(m_cards))
+            c->setCacheMode(cardCacheMode());
     m_transform = transform;
     m_root->setTransform(QTransform(transform.scale, 0, 0, transform.scale, transform.tx, transform.ty));
     m_view->viewport()->update();
+}
+
+QGraphicsItem::CacheMode ErdContentWidget::cardCacheMode() const
+{
+    // Close up a card keeps its picture, so a drag or a keystroke elsewhere only copies it; far out
+    // it is a few rectangles, cheaper to draw than to keep, and every zoom step would redraw it.
+    return m_transform.scale >= erd::kDetailScale ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
 }
 
 void ErdContentWidget::zoomAbout(QPointF viewPoint, double factor)
@@ -493,6 +508,7 @@ void ErdContentWidget::addEntity()
     auto* card = new EntityCardItem(*this, static_cast<int>(n));
     card->setObjectName(QStringLiteral("erdCard"));
     card->setZValue(ZOrder::cards);
+    card->setCacheMode(cardCacheMode());
     card->setParentItem(m_root);
     connectCard(card);
     m_cards.append(card);

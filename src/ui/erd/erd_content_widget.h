@@ -6,6 +6,7 @@
 #include "pages/page_view.h"
 #include "theme/app_theme.h"
 
+#include <QGraphicsItem>
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
@@ -98,6 +99,7 @@ private:
     // Says that the entity at `index` changed, so the next save writes it anew.
     void entityChanged(int index);
     QString documentText();
+    QGraphicsItem::CacheMode cardCacheMode() const;
     // Takes every item off the canvas; done before records are removed, as items read them.
     void dropItems();
     void rebuildCards();

@@ -24,6 +24,8 @@ inline constexpr double kBadgeSize = 24;
 inline constexpr double kMinScale = 0.15;
 inline constexpr double kMaxScale = 3.0;
 inline constexpr int kHeaderPaletteSize = 8;
+// Below this scale texts would be a few pixels high: cards are drawn without them, and curves solid.
+inline constexpr double kDetailScale = 0.35;
 
 // Header, one row per field, and the add-column row; borders are not counted.
 inline double cardHeight(qsizetype fields)

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
+#include <QStyleOptionGraphicsItem>
 
 namespace ondrel {
 
@@ -21,20 +23,35 @@ void RelationItem::sync(const QRectF& cardA, const QRectF& cardB)
     prepareGeometryChange();
     m_geometry = RelationGeometry::between(cardA, cardB);
     m_curve = m_geometry.curve();
+    m_dashes = QPainterPath();
     m_bounds = m_geometry.bounds(m_type).adjusted(-2, -2, 2, 2);
 }
 
-void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
+void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     const AppTheme& theme = m_view.theme();
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);
-    // Dashes of 8 and gaps of 4 canvas units; a pen measures its pattern in widths of itself.
     constexpr double kWidth = 1.5;
-    QPen dashed(theme.erdLine, kWidth, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
-    dashed.setDashPattern({8 / kWidth, 4 / kWidth});
-    p->setPen(dashed);
-    p->drawPath(m_curve);
+    if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kDetailScale) {
+        // Far out a dash is a pixel long: a lighter solid line looks the same and costs far less.
+        QColor faint = theme.erdLine;
+        faint.setAlphaF(faint.alphaF() * 0.66f);
+        p->setPen(QPen(faint, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p->drawPath(m_curve);
+    } else {
+        // The dashes are outlined once per place of the cards, then only filled.
+        if (m_dashes.isEmpty()) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(kWidth);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            // Dashes of 8 and gaps of 4 canvas units; the pattern is measured in stroke widths.
+            stroker.setDashPattern({8 / kWidth, 4 / kWidth});
+            m_dashes = stroker.createStroke(m_curve);
+        }
+        p->fillPath(m_dashes, theme.erdLine);
+    }
     p->setPen(QPen(theme.erdLine, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QList<QLineF> marks = m_geometry.endMarks(m_type);
     p->drawLines(marks.constData(), static_cast<int>(marks.size()));
@@ -44,7 +61,6 @@ RelationBadgeItem::RelationBadgeItem(ErdContentWidget& view, const QString& rela
     : m_view(view), m_relationId(relationId), m_type(type)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
-    setCacheMode(DeviceCoordinateCache);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("관계 삭제"));
 }
@@ -66,7 +82,7 @@ QPainterPath RelationBadgeItem::shape() const
     return p;
 }
 
-void RelationBadgeItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
+void RelationBadgeItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     const AppTheme& theme = m_view.theme();
     const QRectF r(0, 0, erd::kBadgeSize, erd::kBadgeSize);
@@ -77,8 +93,10 @@ void RelationBadgeItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWid
     p->setBrush(theme.erdBadgeBg);
     p->setPen(QPen(theme.erdBadgeBorder, 1));
     p->drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    QFont f = appFont(7, QFont::Bold);
-    p->setFont(f);
+    // Far out the label would be a pixel high.
+    if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kDetailScale)
+        return;
+    p->setFont(appFont(7, QFont::Bold));
     p->setPen(theme.primaryText);
     p->drawText(r, Qt::AlignCenter, label());
 }

@@ -29,6 +29,7 @@ private:
     ErdRelationType m_type;
     RelationGeometry m_geometry;
     QPainterPath m_curve;
+    QPainterPath m_dashes; // the dashed outline of the curve, made at its first painting
     QRectF m_bounds;
 };
 
