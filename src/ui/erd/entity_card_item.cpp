@@ -180,6 +180,7 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
     const bool relate = m_view.relateMode();
     const bool first = relate && m_view.firstEntityId() == e.id;
     p->setRenderHint(QPainter::Antialiasing);
+    p->setRenderHint(QPainter::SmoothPixmapTransform); // the emoji are drawn scaled
 
     // A light shadow, two soft steps below the card.
     p->setPen(Qt::NoPen);

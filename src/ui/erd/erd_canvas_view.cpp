@@ -24,7 +24,8 @@ ErdCanvasView::ErdCanvasView(QGraphicsScene* scene, ErdContentWidget& owner)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // No smooth pixmap transform here: cached cards are copied 1:1, and it would send them down the slow path.
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
