@@ -2,6 +2,7 @@
 
 #include "board/board_content_widget.h"
 #include "design/design_content_widget.h"
+#include "erd/erd_content_widget.h"
 #include "note_page_view.h"
 
 #include <functional>
@@ -46,6 +47,10 @@ PageView* makePageView(PageType type, WorkspaceProvider& provider, const QString
         {PageType::design,
          [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
              return new DesignContentWidget(p, id, parent);
+         }},
+        {PageType::erd,
+         [](WorkspaceProvider& p, const QString& id, QWidget* parent) -> PageView* {
+             return new ErdContentWidget(p, id, parent);
          }},
     };
     const auto it = makers.find(type);

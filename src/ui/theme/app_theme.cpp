@@ -95,6 +95,13 @@ AppTheme commonRoles()
     t.designSwatchSlash = QColor(0xFFEB5757);
     t.designDelete = QColor(0xFFEF4444);
     t.designDeleteBg = QColor(0xEF, 0x44, 0x44, 26);
+    // ERD diagrams.
+    t.erdHighlight = t.accent;
+    t.erdHighlight.setAlphaF(0.4f);
+    t.erdToolActiveBg = t.accent;
+    t.erdToolActiveBg.setAlphaF(0.15f);
+    t.erdHeaderColors = {QColor(0xFFDC3C3C), QColor(0xFF4050C8), QColor(0xFF3CB44B), QColor(0xFFC864C8),
+                         QColor(0xFFFF8C00), QColor(0xFF20B2AA), QColor(0xFF6474A8), QColor(0xFFB47850)};
     return t;
 }
 
@@ -142,6 +149,20 @@ AppTheme AppTheme::light()
     t.designCanvasBg = QColor(0xFFF0F0F0);
     t.designGridDot = QColor(0, 0, 0, 18);
     t.designSwatchBorder = QColor(0xFFD1D5DB);
+    // ERD diagrams.
+    t.erdGridDot = QColor(0xFFE8E8E6);
+    t.erdLine = QColor(0xFF7C60A8);
+    t.erdLine.setAlphaF(0.85f);
+    t.erdBadgeBg = QColor(0xFFFFFFFF);
+    t.erdBadgeBorder = QColor(0xFFDDDDDA);
+    t.erdCardBg = QColor(0xFFFFFFFF);
+    t.erdCardBorder = QColor(0xFFE5E5E2);
+    t.erdMutedMark = QColor(0xFFCCCCCA);
+    t.erdNotNull = QColor(0xFFDC2626);
+    t.erdToolHoverBg = QColor(0xFFF1F1EF);
+    t.erdToolIcon = QColor(0xFF6B7280);
+    t.erdSqlBg = QColor(0xFFF8F8F6);
+    t.erdSqlText = QColor(0xFF1F2937);
     return t;
 }
 
@@ -187,6 +208,20 @@ AppTheme AppTheme::darkTheme()
     t.designCanvasBg = QColor(0xFF141414);
     t.designGridDot = QColor(255, 255, 255, 18);
     t.designSwatchBorder = QColor(0xFF4B5563);
+    // ERD diagrams.
+    t.erdGridDot = QColor(0xFF333333);
+    t.erdLine = QColor(0xFF9664B8);
+    t.erdLine.setAlphaF(0.85f);
+    t.erdBadgeBg = QColor(0xFF3A3A3A);
+    t.erdBadgeBorder = QColor(0xFF555555);
+    t.erdCardBg = QColor(0xFF252525);
+    t.erdCardBorder = QColor(0xFF3A3A3A);
+    t.erdMutedMark = QColor(0xFF4B5563);
+    t.erdNotNull = QColor(0xFFEF4444);
+    t.erdToolHoverBg = QColor(0xFF2D2D2D);
+    t.erdToolIcon = QColor(0xFF9CA3AF);
+    t.erdSqlBg = QColor(0xFF1E1E1E);
+    t.erdSqlText = QColor(0xFFD4D4D4);
     return t;
 }
 

@@ -98,6 +98,23 @@ struct AppTheme
     QColor designDelete;          // the delete button's text and glyph
     QColor designDeleteBg;
 
+    // ERD diagrams.
+    QColor erdGridDot;
+    QColor erdLine;      // relation curves and their end marks (85 % opaque)
+    QColor erdHighlight; // the first entity picked while relating (the accent at 40 %)
+    QColor erdBadgeBg;   // the cardinality badge of a relation
+    QColor erdBadgeBorder;
+    QColor erdCardBg;
+    QColor erdCardBorder;
+    QColor erdMutedMark;    // the key marker of a plain column, a column's type, a nullable "N"
+    QColor erdNotNull;      // "NN"
+    QColor erdToolActiveBg; // a toolbar button that is on (the accent at 15 %)
+    QColor erdToolHoverBg;
+    QColor erdToolIcon;
+    QColor erdSqlBg; // the generated SQL text
+    QColor erdSqlText;
+    std::array<QColor, 8> erdHeaderColors; // the header palette, by index
+
     // The product's tile: a gradient from the accent to a lighter blue.
     QColor logoFrom;
     QColor logoTo;

@@ -250,6 +250,54 @@ void paintGlyph(QPainter& p, Glyph glyph, QPointF origin, qreal size, const QCol
         for (const qreal y : {7.0, 12.0, 17.0})
             p.drawLine(QPointF(5, y), QPointF(19, y));
         break;
+    // ERD diagrams.
+    case Glyph::dragHandle:
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        for (const qreal x : {9.0, 15.0})
+            for (const qreal y : {6.0, 12.0, 18.0})
+                p.drawEllipse(QPointF(x, y), 1.8, 1.8);
+        break;
+    case Glyph::addBox:
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 2.5, 2.5);
+        p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        break;
+    case Glyph::accountTree:
+        p.drawRect(QRectF(3, 4, 6, 5));
+        p.drawRect(QRectF(15, 4, 6, 5));
+        p.drawRect(QRectF(15, 15, 6, 5));
+        p.drawLine(QPointF(9, 6.5), QPointF(15, 6.5));
+        p.drawLine(QPointF(12, 6.5), QPointF(12, 17.5));
+        p.drawLine(QPointF(12, 17.5), QPointF(15, 17.5));
+        break;
+    case Glyph::centerFocus:
+        for (const QPointF& c : {QPointF(4, 4), QPointF(20, 4), QPointF(20, 20), QPointF(4, 20)}) {
+            const qreal dx = c.x() < 12 ? 4 : -4, dy = c.y() < 12 ? 4 : -4;
+            p.drawLine(c, c + QPointF(dx, 0));
+            p.drawLine(c, c + QPointF(0, dy));
+        }
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case Glyph::link:
+        p.drawRoundedRect(QRectF(2.5, 8.5, 10, 7), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(11.5, 8.5, 10, 7), 3.5, 3.5);
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        break;
+    case Glyph::copy:
+        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+        path.moveTo(5, 16);
+        path.lineTo(5, 5);
+        path.quadTo(5, 3, 7, 3);
+        path.lineTo(15, 3);
+        p.drawPath(path);
+        break;
+    case Glyph::check:
+        path.moveTo(5, 12.5);
+        path.lineTo(10, 17.5);
+        path.lineTo(19.5, 7);
+        p.drawPath(path);
+        break;
     }
     p.restore();
 }

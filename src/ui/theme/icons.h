@@ -40,6 +40,14 @@ enum class Glyph {
     chevronLeft,
     clock,
     menu,
+    // ERD diagrams.
+    dragHandle,
+    addBox,
+    accountTree,
+    centerFocus,
+    link,
+    copy,
+    check,
 };
 
 // Paints `glyph` in a square of `size` pixels at `origin`.

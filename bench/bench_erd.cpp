@@ -1,0 +1,233 @@
+// Opens an ERD page of 300 entities × 12 columns and 400 relations in the real view and times opening
+// it, dragging a card, typing into a column name and painting the whole diagram zoomed far out.
+#include "app_window.h"
+#include "core/erd/erd_model.h"
+#include "core/providers/workspace_provider.h"
+#include "erd/entity_card_item.h"
+#include "erd/erd_content_widget.h"
+#include "memory_store.h"
+#include "screens/editor_screen.h"
+#include "screens/main_screen.h"
+#include "widgets/ime_line_edit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace ondrel;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+struct Stats
+{
+    double median;
+    double p95;
+    double worst;
+};
+
+Stats stats(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v[v.size() * 95 / 100], v.back()};
+}
+
+ErdCanvasData bigDiagram(int entities, int fields, int relations)
+{
+    ErdCanvasData d;
+    const char* types[] = {"BIGINT", "VARCHAR(255)", "INT", "TEXT", "TIMESTAMP", "DECIMAL(10,2)"};
+    for (int i = 0; i < entities; ++i) {
+        // A grid of cards, 20 to a row, with room between them.
+        ErdEntity e = ErdEntity::create(40 + (i % 20) * 320.0, 40 + (i / 20) * 480.0, i % 8);
+        e.name = QStringLiteral("table_%1").arg(i);
+        for (int f = 0; f < fields; ++f) {
+            ErdField field = ErdField::create(f == 0 ? QStringLiteral("id") : QStringLiteral("column_%1").arg(f),
+                                              QString::fromLatin1(types[f % 6]));
+            field.isPrimary = f == 0;
+            field.isNullable = f % 3 != 0;
+            field.isForeignKey = f == 1;
+            e.fields.append(field);
+        }
+        d.entities.append(e);
+    }
+    for (int r = 0; r < relations; ++r) {
+        const int a = r % entities;
+        const int b = (a + 1 + (r / entities) * 21) % entities; // a neighbour, then one a row further
+        d.relations.append(
+            ErdRelation::create(d.entities[a].id, static_cast<ErdRelationType>(r % 4), d.entities[b].id));
+    }
+    return d;
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    constexpr int kEntities = 300, kFields = 12, kRelations = 400;
+    WorkspaceStore s = StorageService::createDefault();
+    PageModel page = PageModel::create(QStringLiteral("큰 ERD"), PageType::erd);
+    BlockModel canvas = BlockModel::create(page.id, BlockType::erdCanvas);
+    canvas.text = bigDiagram(kEntities, kFields, kRelations).toJsonString();
+    page.blockIds << canvas.id;
+    s.blocks.insertOrAssign(canvas.id, canvas.toJson());
+    s.rootPageIds << page.id;
+    const QString erdId = page.id;
+    s.pages.insertOrAssign(erdId, page);
+    const std::string text = encodeWorkspace(s);
+    std::printf("\n== ERD: %d entities × %d columns, %d relations (diagram text %.0f KB) ==\n", kEntities, kFields,
+                kRelations, canvas.text.toUtf8().size() / 1024.0);
+
+    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
+        auto store = std::make_unique<ondrel::bench::MemoryStore>();
+        store->values[kWorkspaceKey] = text;
+        return store;
+    }));
+    AppWindow window(provider);
+    window.resize(1400, 900);
+    window.show();
+    QEventLoop loop;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
+    provider.initialize();
+    loop.exec();
+    settle();
+    EditorScreen* editor = window.mainScreen()->editor();
+    const QString other = provider.store().rootPageIds[0];
+
+    // Opening: from the page change to the diagram painted.
+    std::vector<double> opens;
+    for (int i = 0; i < 7; ++i) {
+        provider.navigateToPage(other);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        provider.navigateToPage(erdId);
+        settle();
+        window.grab();
+        opens.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Stats st = stats(opens);
+    std::printf("open, painted:                    %8.2f ms median, %8.2f ms worst\n", st.median, st.worst);
+
+    auto* view = qobject_cast<ErdContentWidget*>(editor->pageView());
+    QWidget* viewport = view->canvas()->viewport();
+
+    // Dragging a card with 3 relations by its header: each move with its repaint.
+    {
+        const ErdEntity& e = view->data().entities[21];
+        const QPoint grab =
+            view->viewTransform()
+                .toScreen(QPointF(e.x, e.y) +
+                          EntityCardItem::partRect(EntityCardItem::Part::dragHandle, 0, kFields).center())
+                .toPoint();
+        sendMouse(viewport, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        std::vector<double> moves;
+        for (int i = 1; i <= 200; ++i) {
+            const QPoint at = grab + QPoint(i % 100, (i / 2) % 50);
+            QElapsedTimer t;
+            t.start();
+            sendMouse(viewport, QEvent::MouseMove, at, Qt::LeftButton);
+            settle(); // the region that changed is painted
+            moves.push_back(t.nsecsElapsed() / 1e6);
+        }
+        QElapsedTimer t;
+        t.start();
+        sendMouse(viewport, QEvent::MouseButtonRelease, grab + QPoint(100, 50), Qt::NoButton);
+        const double end = t.nsecsElapsed() / 1e6;
+        settle();
+        st = stats(moves);
+        std::printf(
+            "drag step (region painted):              %8.3f ms median, %8.3f ms p95; the drop (one save) %.2f ms\n",
+            st.median, st.p95, end);
+    }
+
+    // A keystroke in a column name: the record, the whole diagram written to its block, one repaint.
+    {
+        EntityCardItem* card = view->cards()[0];
+        view->editText(card, EntityCardItem::Part::fieldName, 3);
+        settle();
+        ImeLineEdit* field = view->editor();
+        std::vector<double> keys;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(field, &release);
+            settle();
+            keys.push_back(t.nsecsElapsed() / 1e6);
+        }
+        st = stats(keys);
+        std::printf("keystroke (saves, region painted):    %8.3f ms median, %8.3f ms p95\n", st.median, st.p95);
+        view->closeEditor();
+        settle();
+    }
+
+    // Panning: a step of a drag on the empty canvas, at zoom 1 and with the whole diagram in view.
+    for (const double scale : {1.0, 0.15}) {
+        view->setViewTransform({scale, 0, 0});
+        settle();
+        std::vector<double> steps;
+        for (int i = 0; i < 40; ++i) {
+            QElapsedTimer t;
+            t.start();
+            view->setViewTransform(view->viewTransform().panned(QPointF(i % 2 ? 6 : -6, 3)));
+            viewport->repaint();
+            steps.push_back(t.nsecsElapsed() / 1e6);
+        }
+        st = stats(steps);
+        std::printf("pan step at zoom %.2f:             %8.3f ms median, %8.3f ms p95\n", scale, st.median, st.p95);
+    }
+
+    // A wheel step of zoom with the whole diagram in view: every card is drawn anew at the new scale.
+    {
+        std::vector<double> steps;
+        for (int i = 0; i < 20; ++i) {
+            view->setViewTransform({i % 2 ? 0.15 : 0.17, 0, 0});
+            QElapsedTimer t;
+            t.start();
+            viewport->repaint();
+            steps.push_back(t.nsecsElapsed() / 1e6);
+        }
+        st = stats(steps);
+        std::printf("zoom step near 0.15 (all redrawn): %8.3f ms median, %8.3f ms p95\n", st.median, st.p95);
+    }
+
+    // The whole diagram in view: zoom 0.15, a full repaint (grid, 400 curves and badges, 300 cards).
+    for (const double scale : {0.15, 0.5, 1.0}) {
+        view->setViewTransform({scale, 0, 0});
+        settle();
+        std::vector<double> paints;
+        for (int i = 0; i < 30; ++i) {
+            QElapsedTimer t;
+            t.start();
+            viewport->repaint();
+            paints.push_back(t.nsecsElapsed() / 1e6);
+        }
+        st = stats(paints);
+        std::printf("full repaint at zoom %.2f:         %8.3f ms median, %8.3f ms p95\n", scale, st.median, st.p95);
+    }
+    return 0;
+}

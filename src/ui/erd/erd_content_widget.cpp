@@ -1,0 +1,628 @@
+#include "erd_content_widget.h"
+
+#include "core/erd/sql_generator.h"
+#include "core/providers/workspace_provider.h"
+#include "erd_canvas_view.h"
+#include "erd_dialogs.h"
+#include "erd_overlays.h"
+#include "overlay/overlay_host.h"
+#include "relation_items.h"
+#include "theme/icons.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/ime_line_edit.h"
+
+#include <QClipboard>
+#include <QGesture>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWidgetAction>
+
+#include <cmath>
+
+namespace ondrel {
+
+// Holds everything on the canvas; its transform is the pan and zoom, so scene units are the pixels
+// of the view and the items keep their canvas coordinates.
+class ErdCanvasRoot final : public QGraphicsItem
+{
+public:
+    ErdCanvasRoot() { setFlag(ItemHasNoContents); }
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
+namespace {
+
+constexpr double kToolbarMargin = 20;
+constexpr double kBannerTop = 12;
+
+enum ZOrder { lines = 0, highlight = 1, badges = 2, cards = 3, editor = 4 };
+
+// The rounded outline on the first entity picked in relate mode.
+class HighlightItem final : public QGraphicsItem
+{
+public:
+    explicit HighlightItem(ErdContentWidget& view) : m_view(view)
+    {
+        setAcceptedMouseButtons(Qt::NoButton);
+        setZValue(ZOrder::highlight);
+    }
+    void setRect(const QRectF& rect)
+    {
+        prepareGeometryChange();
+        m_rect = rect;
+    }
+    QRectF boundingRect() const override { return m_rect.adjusted(-2, -2, 2, 2); }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(m_view.theme().erdHighlight, 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(m_rect, erd::kCardRadius, erd::kCardRadius);
+    }
+
+private:
+    ErdContentWidget& m_view;
+    QRectF m_rect;
+};
+
+} // namespace
+
+ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
+    : PageView(provider, pageId, parent), m_theme(AppTheme::of(this)), m_scene(new QGraphicsScene(this)),
+      m_view(new ErdCanvasView(m_scene, *this)), m_root(new ErdCanvasRoot), m_highlight(new HighlightItem(*this)),
+      m_editor(new ImeLineEdit), m_editorProxy(new QGraphicsProxyWidget), m_toolbar(new ErdToolbar(this)),
+      m_banner(new RelateBanner(this)), m_notice(nullptr)
+{
+    setObjectName(QStringLiteral("erdView"));
+    // Items move with every drag and pan; an index would be rebuilt for each.
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    // The cards keep their pictures in the pixmap cache; a screenful of them takes more than the
+    // default 10 MB.
+    if (QPixmapCache::cacheLimit() < 64 * 1024)
+        QPixmapCache::setCacheLimit(64 * 1024);
+    m_scene->addItem(m_root);
+    m_highlight->setParentItem(m_root);
+    m_highlight->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_editor->setObjectName(QStringLiteral("erdFieldEditor"));
+    m_editor->setFrame(false);
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_editorProxy->setWidget(m_editor);
+    m_editorProxy->setParentItem(m_root);
+    m_editorProxy->setZValue(ZOrder::editor);
+    m_editorProxy->hide();
+    connect(m_editor, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!m_editingCard || m_editingCard->index() >= m_data.entities.size())
+            return;
+        ErdEntity& e = m_editingCard->entity();
+        if (m_editingPart == EntityCardItem::Part::name) {
+            e.name = text;
+        } else {
+            for (ErdField& f : e.fields)
+                if (f.id == m_editingFieldId)
+                    (m_editingPart == EntityCardItem::Part::fieldName ? f.name : f.type) = text;
+        }
+        m_editingCard->update();
+        entityChanged(m_editingCard->index());
+        save();
+    });
+    connect(m_editor, &QLineEdit::returnPressed, this, &ErdContentWidget::closeEditor);
+    connect(m_editor, &ImeLineEdit::escapePressed, this, &ErdContentWidget::closeEditor);
+    // The card's menu, also over its texts.
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        if (m_editingCard)
+            showEntityContextMenu(m_editingCard, m_editor->mapToGlobal(pos));
+    });
+    m_editor->installEventFilter(this);
+
+    connect(m_toolbar->addButton(), &QAbstractButton::clicked, this, &ErdContentWidget::addEntity);
+    connect(m_toolbar->relateButton(), &QAbstractButton::clicked, this, [this] { setRelateMode(!m_relateMode); });
+    connect(m_toolbar->resetButton(), &QAbstractButton::clicked, this, &ErdContentWidget::resetView);
+    connect(m_banner, &QAbstractButton::clicked, this, [this] { setRelateMode(false); });
+    m_banner->hide();
+
+    connect(&m_provider, &WorkspaceProvider::reset, this, &ErdContentWidget::reload);
+    followTheme(this, [this](const AppTheme& theme) {
+        m_theme = theme;
+        m_view->retheme(theme);
+        styleEditor();
+        // Cards keep their pictures: each is told to draw itself again.
+        for (EntityCardItem* c : std::as_const(m_cards))
+            c->update();
+        m_scene->update();
+    });
+    reload();
+}
+
+ErdContentWidget::~ErdContentWidget()
+{
+    // The editor's last words (a composition committed as it loses the focus) must not reach a view
+    // being taken apart.
+    m_editingCard = nullptr;
+    m_editor->removeEventFilter(this);
+}
+
+QGraphicsView* ErdContentWidget::canvas() const
+{
+    return m_view;
+}
+
+QWidget* ErdContentWidget::toolbar() const
+{
+    return m_toolbar;
+}
+
+void ErdContentWidget::takeFocus()
+{
+    m_view->setFocus(Qt::OtherFocusReason);
+}
+
+bool ErdContentWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the field ends the edit; the field has committed any composition by then.
+    if (watched == m_editor && event->type() == QEvent::FocusOut && m_editorProxy->isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_editor->hasFocus())
+                closeEditor();
+        });
+    }
+    return PageView::eventFilter(watched, event);
+}
+
+void ErdContentWidget::reload()
+{
+    closeEditor();
+    m_dragging = false;
+    m_relateMode = false;
+    m_firstEntityId.clear();
+    delete m_notice;
+    m_notice = nullptr;
+    m_unreadable = false;
+    const PageModel* page = m_provider.store().pages.find(m_pageId);
+    // The page went with the document it was in: nothing is shown, and nothing written, until the
+    // editor screen replaces this view.
+    m_gone = !page || page->pageType != PageType::erd;
+    dropItems(); // before the records they show go
+    m_entityText.clear();
+    m_data = ErdCanvasData();
+    m_lastText.clear();
+    if (!m_gone) {
+        if (const auto block = m_provider.getErdCanvasBlock(m_pageId)) {
+            m_lastText = block->text;
+            if (!block->text.isEmpty()) {
+                QString why;
+                const std::string utf8 = block->text.toStdString();
+                if (auto read = ErdCanvasData::tryFromJsonString(utf8, &why)) {
+                    m_data = std::move(*read);
+                } else {
+                    m_unreadable = true;
+                    auto* notice = new UnreadableNotice(why, this);
+                    m_notice = notice;
+                    connect(notice->copyButton(), &QPushButton::clicked, this, [this] {
+                        const auto block = m_provider.getErdCanvasBlock(m_pageId);
+                        QGuiApplication::clipboard()->setText(block ? block->text : QString());
+                        if (OverlayHost* host = OverlayHost::of(this))
+                            host->showToast(QStringLiteral("원래 내용을 클립보드에 복사했습니다."),
+                                            QStringLiteral("복사됨"));
+                    });
+                    connect(notice->startOverButton(), &QPushButton::clicked, this, &ErdContentWidget::startOver);
+                    notice->show();
+                }
+            }
+        }
+    }
+    rebuildCards();
+    rebuildRelations();
+    syncHighlight();
+    updateOverlays();
+}
+
+void ErdContentWidget::startOver()
+{
+    QPointer<ErdContentWidget> self(this);
+    showConfirmDialog(
+        this, QStringLiteral("새 다이어그램으로 시작할까요?"),
+        QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 다이어그램이 저장됩니다. 필요하면 먼저 '원래 내용 "
+                       "복사'로 보관하세요."),
+        QStringLiteral("취소"), QStringLiteral("새로 시작"),
+        [self](bool yes) {
+            if (!self || !yes || !self->m_unreadable)
+                return;
+            self->m_unreadable = false;
+            self->m_notice->deleteLater();
+            self->m_notice = nullptr;
+            self->dropItems();
+            self->m_entityText.clear();
+            self->m_data = ErdCanvasData();
+            self->rebuildCards();
+            self->rebuildRelations();
+            self->updateOverlays();
+            self->save();
+        },
+        DialogParts::Tone::danger);
+}
+
+void ErdContentWidget::save()
+{
+    if (m_unreadable || m_gone)
+        return;
+    const auto block = m_provider.getErdCanvasBlock(m_pageId);
+    if (block && block->text != m_lastText) {
+        // Someone else wrote the diagram since it was loaded here: theirs is newer, so it is shown
+        // instead of being written over.
+        reload();
+        return;
+    }
+    m_lastText = documentText();
+    m_provider.updateErdCanvasData(m_pageId, m_lastText);
+}
+
+void ErdContentWidget::entityChanged(int index)
+{
+    if (index >= 0 && index < static_cast<qsizetype>(m_entityText.size()))
+        m_entityText[static_cast<size_t>(index)].clear();
+}
+
+QString ErdContentWidget::documentText()
+{
+    // The same text as ErdCanvasData::toJsonString(), with the entities that did not change since the
+    // last save taken from their last writing: a keystroke changes one entity of hundreds.
+    if (static_cast<qsizetype>(m_entityText.size()) != m_data.entities.size()) {
+        m_entityText.clear();
+        m_entityText.resize(static_cast<size_t>(m_data.entities.size()));
+    }
+    std::string out = "{\"entities\":[";
+    for (int i = 0; i < m_data.entities.size(); ++i) {
+        std::string& text = m_entityText[static_cast<size_t>(i)];
+        if (text.empty())
+            text = dumpJson(m_data.entities[i].toJson());
+        if (i > 0)
+            out += ',';
+        out += text;
+    }
+    out += "],\"relations\":[";
+    for (int i = 0; i < m_data.relations.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += dumpJson(m_data.relations[i].toJson());
+    }
+    out += "]}";
+    return QString::fromStdString(out);
+}
+
+void ErdContentWidget::connectCard(EntityCardItem* card)
+{
+    connect(card, &EntityCardItem::dragStarted, this, [this] {
+        commitComposition();
+        m_dragging = true;
+    });
+    connect(card, &EntityCardItem::dragged, this, [this, card](QPointF screenDelta) {
+        const QPointF d = m_transform.canvasDelta(screenDelta);
+        ErdEntity& e = card->entity();
+        e.x += d.x();
+        e.y += d.y();
+        card->syncGeometry();
+        syncRelationsOf(e.id);
+    });
+    connect(card, &EntityCardItem::dragEnded, this, [this, card] {
+        m_dragging = false;
+        entityChanged(card->index());
+        save();
+    });
+    connect(card, &EntityCardItem::changed, this, [this, card] {
+        const ErdEntity& e = card->entity();
+        // The field being edited may have gone with a delete.
+        if (m_editingCard == card && m_editingPart != EntityCardItem::Part::name &&
+            std::none_of(e.fields.begin(), e.fields.end(),
+                         [this](const ErdField& f) { return f.id == m_editingFieldId; }))
+            closeEditor();
+        syncRelationsOf(e.id);
+        syncHighlight();
+        entityChanged(card->index());
+        save();
+    });
+    connect(card, &EntityCardItem::editRequested, this,
+            [this, card](EntityCardItem::Part part, int row) { editText(card, part, row); });
+    connect(card, &EntityCardItem::menuRequested, this,
+            [this, card](QPoint globalPos) { showEntityContextMenu(card, globalPos); });
+    connect(card, &EntityCardItem::colorRequested, this, [this, card] { showColorPicker(card); });
+    // After the card's own event handler has returned: deleting the entity deletes the card.
+    connect(
+        card, &EntityCardItem::removeRequested, this, [this, card] { deleteEntity(card->entity().id); },
+        Qt::QueuedConnection);
+    connect(
+        card, &EntityCardItem::tapped, this, [this, card] { handleEntityTap(card->entity().id); },
+        Qt::QueuedConnection);
+}
+
+void ErdContentWidget::dropItems()
+{
+    closeEditor();
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    qDeleteAll(m_relationItems);
+    qDeleteAll(m_badges);
+    m_relationItems.clear();
+    m_badges.clear();
+    m_relationsByEntity.clear();
+    m_entityIndex.clear();
+}
+
+void ErdContentWidget::rebuildCards()
+{
+    closeEditor();
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    m_entityIndex.clear();
+    for (int i = 0; i < m_data.entities.size(); ++i) {
+        auto* card = new EntityCardItem(*this, i);
+        card->setObjectName(QStringLiteral("erdCard"));
+        card->setZValue(ZOrder::cards);
+        card->setCacheMode(cardCacheMode());
+        card->setParentItem(m_root);
+        connectCard(card);
+        m_cards.append(card);
+        m_entityIndex.insert(m_data.entities[i].id, i); // the last with an id wins, as lines are drawn
+    }
+}
+
+int ErdContentWidget::drawnEntity(const QString& id) const
+{
+    return m_entityIndex.value(id, -1);
+}
+
+void ErdContentWidget::rebuildRelations()
+{
+    qDeleteAll(m_relationItems);
+    qDeleteAll(m_badges);
+    m_relationItems.clear();
+    m_badges.clear();
+    m_relationsByEntity.clear();
+    for (int i = 0; i < m_data.relations.size(); ++i) {
+        const ErdRelation& r = m_data.relations[i];
+        const int a = drawnEntity(r.fromEntityId), b = drawnEntity(r.toEntityId);
+        // A relation to an entity that is not there stays in the document, undrawn.
+        if (a < 0 || b < 0)
+            continue;
+        auto* line = new RelationItem(*this, i);
+        line->setZValue(ZOrder::lines);
+        line->setParentItem(m_root);
+        auto* badge = new RelationBadgeItem(*this, r.id, r.relationType);
+        badge->setObjectName(QStringLiteral("erdBadge"));
+        badge->setZValue(ZOrder::badges);
+        badge->setParentItem(m_root);
+        connect(badge, &RelationBadgeItem::clicked, this, &ErdContentWidget::deleteRelation, Qt::QueuedConnection);
+        const RelationGeometry& g = (line->sync(erd::cardRect(m_data.entities[a]), erd::cardRect(m_data.entities[b])),
+                                     line->relationGeometry());
+        badge->sync(g);
+        const int item = static_cast<int>(m_relationItems.size());
+        m_relationItems.append(line);
+        m_badges.append(badge);
+        m_relationsByEntity.insert(r.fromEntityId, item);
+        if (r.toEntityId != r.fromEntityId)
+            m_relationsByEntity.insert(r.toEntityId, item);
+    }
+}
+
+void ErdContentWidget::syncRelationsOf(const QString& entityId)
+{
+    // Only the relations that touch the entity are worked out again.
+    for (auto it = m_relationsByEntity.constFind(entityId); it != m_relationsByEntity.cend() && it.key() == entityId;
+         ++it) {
+        RelationItem* line = m_relationItems[*it];
+        const ErdRelation& r = m_data.relations[line->index()];
+        line->sync(erd::cardRect(m_data.entities[drawnEntity(r.fromEntityId)]),
+                   erd::cardRect(m_data.entities[drawnEntity(r.toEntityId)]));
+        m_badges[*it]->sync(line->relationGeometry());
+    }
+    if (entityId == m_firstEntityId)
+        syncHighlight();
+}
+
+QList<RelationBadgeItem*> ErdContentWidget::badges() const
+{
+    return m_badges;
+}
+
+EntityCardItem* ErdContentWidget::card(const QString& entityId) const
+{
+    for (EntityCardItem* c : m_cards)
+        if (c->entity().id == entityId)
+            return c;
+    return nullptr;
+}
+
+void ErdContentWidget::syncHighlight()
+{
+    const int i = m_relateMode && !m_firstEntityId.isEmpty() ? drawnEntity(m_firstEntityId) : -1;
+    auto* highlight = static_cast<HighlightItem*>(m_highlight);
+    if (i >= 0)
+        highlight->setRect(erd::cardRect(m_data.entities[i]));
+    highlight->setVisible(i >= 0);
+}
+
+void ErdContentWidget::setViewTransform(const ErdViewTransform& transform)
+{
+    if (transform == m_transform)
+        return;
+    const bool detailed = transform.scale >= erd::kDetailScale;
+    if (detailed != (m_transform.scale >= erd::kDetailScale))
+        for (EntityCardItem* c : std::as_const(m_cards))
+            c->setCacheMode(cardCacheMode());
+    m_transform = transform;
+    m_root->setTransform(QTransform(transform.scale, 0, 0, transform.scale, transform.tx, transform.ty));
+    m_view->viewport()->update();
+}
+
+QGraphicsItem::CacheMode ErdContentWidget::cardCacheMode() const
+{
+    // Close up a card keeps its picture, so a drag or a keystroke elsewhere only copies it; far out
+    // it is a few rectangles, cheaper to draw than to keep, and every zoom step would redraw it.
+    return m_transform.scale >= erd::kDetailScale ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
+}
+
+void ErdContentWidget::zoomAbout(QPointF viewPoint, double factor)
+{
+    commitComposition();
+    setViewTransform(m_transform.zoomedAbout(viewPoint, factor));
+}
+
+void ErdContentWidget::commitComposition()
+{
+    if (m_editorProxy->isVisible())
+        m_editor->commitPreedit();
+}
+
+void ErdContentWidget::addEntity()
+{
+    if (m_unreadable || m_gone)
+        return;
+    const qsizetype n = m_data.entities.size();
+    // In the middle of the canvas as it is shown: measured on the window, the card would land
+    // right of and below the middle by the width of the sidebar and the height of the title.
+    const QPointF at = m_transform.newEntityPosition(QSizeF(m_view->viewport()->size()), n);
+    ErdEntity e = ErdEntity::create(at.x(), at.y(), static_cast<int>(n % erd::kHeaderPaletteSize));
+    ErdField id = ErdField::create(QStringLiteral("id"), QStringLiteral("INT"));
+    id.isPrimary = true;
+    id.isNullable = false;
+    e.fields.append(id);
+    m_data.entities.append(e);
+    if (static_cast<qsizetype>(m_entityText.size()) == n)
+        m_entityText.emplace_back();
+    auto* card = new EntityCardItem(*this, static_cast<int>(n));
+    card->setObjectName(QStringLiteral("erdCard"));
+    card->setZValue(ZOrder::cards);
+    card->setCacheMode(cardCacheMode());
+    card->setParentItem(m_root);
+    connectCard(card);
+    m_cards.append(card);
+    m_entityIndex.insert(e.id, static_cast<int>(n));
+    save();
+}
+
+void ErdContentWidget::deleteEntity(const QString& id)
+{
+    const QString entityId = id; // the caller's may live in the record removed below
+    if (drawnEntity(entityId) < 0)
+        return;
+    dropItems(); // before the records they show go
+    m_data.entities.removeIf([&](const ErdEntity& e) { return e.id == entityId; });
+    m_entityText.clear();
+    m_data.relations.removeIf(
+        [&](const ErdRelation& r) { return r.fromEntityId == entityId || r.toEntityId == entityId; });
+    if (m_firstEntityId == entityId)
+        m_firstEntityId.clear();
+    rebuildCards();
+    rebuildRelations();
+    syncHighlight();
+    updateOverlays();
+    save();
+}
+
+void ErdContentWidget::deleteRelation(const QString& id)
+{
+    const QString relationId = id; // the caller's may be the badge removed below
+    const qsizetype before = m_data.relations.size();
+    m_data.relations.removeIf([&](const ErdRelation& r) { return r.id == relationId; });
+    if (m_data.relations.size() == before)
+        return;
+    rebuildRelations();
+    save();
+}
+
+void ErdContentWidget::setRelateMode(bool on, const QString& firstEntityId)
+{
+    if (on) {
+        // A syllable being composed goes into its field before the cards stop taking input.
+        commitComposition();
+        closeEditor();
+    }
+    m_relateMode = on;
+    m_firstEntityId = on ? firstEntityId : QString();
+    for (EntityCardItem* c : std::as_const(m_cards))
+        c->update();
+    syncHighlight();
+    updateOverlays();
+    if (on)
+        m_view->setFocus(Qt::OtherFocusReason); // for Esc
+}
+
+void ErdContentWidget::handleEntityTap(const QString& entityId)
+{
+    if (!m_relateMode || drawnEntity(entityId) < 0)
+        return;
+    if (m_firstEntityId.isEmpty()) {
+        setRelateMode(true, entityId);
+        return;
+    }
+    if (entityId == m_firstEntityId)
+        return;
+    const QString from = m_firstEntityId;
+    setRelateMode(false);
+    auto joined = [this](const QString& a, const QString& b) {
+        return std::any_of(m_data.relations.begin(), m_data.relations.end(), [&](const ErdRelation& r) {
+            return (r.fromEntityId == a && r.toEntityId == b) || (r.fromEntityId == b && r.toEntityId == a);
+        });
+    };
+    if (joined(from, entityId))
+        return;
+    QPointer<ErdContentWidget> self(this);
+    showRelationTypeDialog(this, [self, from, entityId, joined](std::optional<ErdRelationType> type) {
+        // The diagram may have been replaced while the dialog was open.
+        if (!self || !type || self->m_unreadable || self->drawnEntity(from) < 0 || self->drawnEntity(entityId) < 0 ||
+            joined(from, entityId))
+            return;
+        self->m_data.relations.append(ErdRelation::create(from, *type, entityId));
+        self->rebuildRelations();
+        self->save();
+    });
+}
+
+void ErdContentWidget::resizeEvent(QResizeEvent* event)
+{
+    PageView::resizeEvent(event);
+    placeOverlays();
+}
+
+void ErdContentWidget::updateOverlays()
+{
+    m_toolbar->setVisible(!m_unreadable && !m_gone);
+    m_toolbar->setRelateMode(m_relateMode);
+    m_banner->setVisible(m_relateMode);
+    m_banner->setText(m_firstEntityId.isEmpty() ? QStringLiteral("연결할 첫 번째 엔티티를 클릭하세요  ✕")
+                                                : QStringLiteral("두 번째 엔티티를 클릭하세요  ✕"));
+    m_banner->resize(m_banner->sizeHint());
+    placeOverlays();
+}
+
+void ErdContentWidget::placeOverlays()
+{
+    m_toolbar->move(width() - static_cast<int>(kToolbarMargin) - m_toolbar->width(),
+                    height() - static_cast<int>(kToolbarMargin) - m_toolbar->height());
+    m_toolbar->raise();
+    m_banner->move((width() - m_banner->width()) / 2, static_cast<int>(kBannerTop));
+    m_banner->raise();
+    if (m_notice) {
+        m_notice->adjustSize();
+        m_notice->move((width() - m_notice->width()) / 2, std::max(24, (height() - m_notice->height()) / 3));
+        m_notice->raise();
+    }
+}
+
+} // namespace ondrel

@@ -1,0 +1,218 @@
+#include "erd_overlays.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ondrel {
+
+ErdToolButton::ErdToolButton(int glyph, const QString& label, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
+{
+    setFixedSize(34, 34);
+    setToolTip(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    m_hover.setDuration(100);
+    m_hover.setStartValue(0.0);
+    m_hover.setEndValue(1.0);
+    connect(&m_hover, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void ErdToolButton::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    update();
+}
+
+void ErdToolButton::enterEvent(QEnterEvent* event)
+{
+    m_hover.setDirection(QAbstractAnimation::Forward);
+    m_hover.start();
+    QAbstractButton::enterEvent(event);
+}
+
+void ErdToolButton::leaveEvent(QEvent* event)
+{
+    m_hover.setDirection(QAbstractAnimation::Backward);
+    m_hover.start();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ErdToolButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        click();
+    else
+        QAbstractButton::keyPressEvent(event);
+}
+
+void ErdToolButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme theme = AppTheme::of(this);
+    QColor bg;
+    if (m_active) {
+        bg = theme.erdToolActiveBg;
+    } else {
+        bg = theme.erdToolHoverBg;
+        bg.setAlphaF(bg.alphaF() * m_hover.currentValue().toFloat());
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    if (hasFocus()) {
+        p.setPen(QPen(theme.accent, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+    const double s = 17;
+    paintGlyph(p, static_cast<Glyph>(m_glyph), QPointF((width() - s) / 2, (height() - s) / 2), s,
+               m_active ? theme.accent : theme.erdToolIcon);
+}
+
+ErdToolbar::ErdToolbar(QWidget* parent)
+    : QWidget(parent), m_add(new ErdToolButton(static_cast<int>(Glyph::addBox), QStringLiteral("엔티티 추가"), this)),
+      m_relate(new ErdToolButton(static_cast<int>(Glyph::accountTree), QStringLiteral("관계 연결"), this)),
+      m_reset(new ErdToolButton(static_cast<int>(Glyph::centerFocus), QStringLiteral("뷰 초기화"), this))
+{
+    setObjectName(QStringLiteral("erdToolbar"));
+    m_add->setObjectName(QStringLiteral("erdAddEntity"));
+    m_relate->setObjectName(QStringLiteral("erdRelate"));
+    m_reset->setObjectName(QStringLiteral("erdResetView"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(2);
+    row->addWidget(m_add);
+    row->addWidget(m_relate);
+    row->addWidget(m_reset);
+    setFixedSize(sizeHint());
+}
+
+void ErdToolbar::setRelateMode(bool on)
+{
+    m_relate->setActive(on);
+    const QString label = on ? QStringLiteral("관계 연결 취소 (Esc)") : QStringLiteral("관계 연결");
+    m_relate->setToolTip(label);
+    m_relate->setAccessibleName(label);
+}
+
+void ErdToolbar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme theme = AppTheme::of(this);
+    const QRectF r = QRectF(rect()).adjusted(2, 1, -2, -3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.shadow);
+    p.drawRoundedRect(r.translated(0, 2), 12, 12);
+    p.drawRoundedRect(r.adjusted(-1, 0, 1, 2), 13, 13);
+    p.setBrush(theme.panelBg);
+    p.setPen(QPen(theme.panelBorder, 1));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+RelateBanner::RelateBanner(QWidget* parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("erdBanner"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(appFont(13, QFont::Medium));
+}
+
+QSize RelateBanner::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text()) + 16 + 18 + 8 + 18, 36};
+}
+
+void RelateBanner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme theme = AppTheme::of(this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.shadow);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 0), height() / 2.0, height() / 2.0);
+    p.setBrush(underMouse() ? theme.accentHover : theme.accent);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -2), (height() - 2) / 2.0, (height() - 2) / 2.0);
+    paintGlyph(p, Glyph::link, QPointF(16, (height() - 2 - 18) / 2.0), 18, theme.onAccent);
+    p.setPen(theme.onAccent);
+    p.drawText(rect().adjusted(16 + 18 + 8, 0, 0, -2), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+UnreadableNotice::UnreadableNotice(const QString& reason, QWidget* parent)
+    : QWidget(parent), m_copy(new QPushButton(QStringLiteral("원래 내용 복사"), this)),
+      m_startOver(new QPushButton(QStringLiteral("새로 시작"), this))
+{
+    setObjectName(QStringLiteral("erdUnreadableNotice"));
+    m_copy->setObjectName(QStringLiteral("erdCopyUnreadable"));
+    m_startOver->setObjectName(QStringLiteral("erdStartOver"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 24, 28, 20);
+    column->setSpacing(10);
+    auto* title = new QLabel(QStringLiteral("이 다이어그램을 읽을 수 없습니다"), this);
+    title->setFont(appFont(16, QFont::DemiBold));
+    column->addWidget(title);
+    auto* text = new QLabel(QStringLiteral("저장된 내용이 손상되어 표시할 수 없습니다. 원래 내용은 그대로 보관되며, "
+                                           "'새로 시작'을 고르기 전에는 바뀌지 않습니다."),
+                            this);
+    text->setObjectName(QStringLiteral("erdUnreadableText"));
+    text->setWordWrap(true);
+    text->setFont(appFont(13));
+    column->addWidget(text);
+    auto* detail = new QLabel(reason, this);
+    detail->setWordWrap(true);
+    detail->setFont(appFont(12));
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(detail);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_startOver);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    for (QPushButton* b : {m_copy, m_startOver}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFont(appFont(13, QFont::Medium));
+    }
+    setFixedWidth(440);
+    followTheme(this, [this, title, text, detail](const AppTheme& theme) {
+        for (QLabel* l : {title, text, detail}) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, l == title ? theme.primaryText : theme.secondaryText);
+            l->setPalette(p);
+        }
+        m_copy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; "
+                                             "border-radius: 8px; } QPushButton:hover { background: %2; }")
+                                  .arg(cssColor(theme.primaryText), cssColor(theme.buttonHoverBg)));
+        m_startOver->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: "
+                           "8px 14px; border-radius: 8px; } QPushButton:hover { background: "
+                           "%3; }")
+                .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
+    });
+    adjustSize();
+}
+
+void UnreadableNotice::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme theme = AppTheme::of(this);
+    p.setPen(QPen(theme.panelBorder, 1));
+    p.setBrush(theme.panelBg);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintGlyph(p, Glyph::errorCircle, QPointF(width() - 28 - 20, 24), 20, theme.danger);
+}
+
+} // namespace ondrel
