@@ -108,9 +108,9 @@ QString sqlDbIcon(SqlDbType type)
     switch (type) {
     case SqlDbType::mysql: return QStringLiteral("🐬");
     case SqlDbType::postgresql: return QStringLiteral("🐘");
-    case SqlDbType::sqlite: return QStringLiteral("🪶");
-    case SqlDbType::oracle: return QStringLiteral("🔴");
-    case SqlDbType::sqlserver: return QStringLiteral("🗄️");
+    case SqlDbType::sqlite: return QStringLiteral("📦");
+    case SqlDbType::oracle: return QStringLiteral("🔶");
+    case SqlDbType::sqlserver: return QStringLiteral("🪟");
     }
     return QString();
 }

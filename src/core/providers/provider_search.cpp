@@ -114,13 +114,24 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
             const std::optional<QString>& lowered = stored->searchTextLowered();
             if (!lowered)
                 continue; // an unreadable block is skipped, not fatal
-            TextMatch m = q.exact(*lowered);
-            const bool exact = m.start >= 0;
-            if (!exact) {
-                if (!q.fuzzy() || approximateContentHits.size() >= kMaxResults)
+            // The approximate readings find every plain match too (a consonant stands for itself among
+            // the initials, a syllable matches itself as a growing one), so a text they miss is read
+            // once, not twice; once 20 approximate hits are in, only plain ones can still rank.
+            TextMatch m;
+            bool exact = false;
+            if (q.fuzzy() && approximateContentHits.size() < kMaxResults) {
+                const TextMatch a =
+                    q.approximate(*lowered, [stored]() -> const QString& { return stored->searchInitials(); });
+                if (a.start < 0)
                     continue;
-                m = q.approximate(*lowered, [stored]() -> const QString& { return stored->searchInitials(); });
-                if (m.start < 0)
+                m = q.exact(*lowered);
+                exact = m.start >= 0;
+                if (!exact)
+                    m = a;
+            } else {
+                m = q.exact(*lowered);
+                exact = m.start >= 0;
+                if (!exact)
                     continue;
             }
             const QString* text = &*stored->searchText();

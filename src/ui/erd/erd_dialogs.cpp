@@ -109,19 +109,6 @@ void showChoiceDialog(QWidget* anchor, const QString& name, const QString& title
     host->showModal(panel, [answer] { answer(-1); });
 }
 
-// The glyph shown beside each dialect in the SQL dialogs.
-QString dialectGlyph(SqlDbType type)
-{
-    switch (type) {
-    case SqlDbType::mysql: return QStringLiteral("🐬");
-    case SqlDbType::postgresql: return QStringLiteral("🐘");
-    case SqlDbType::sqlite: return QStringLiteral("📦");
-    case SqlDbType::oracle: return QStringLiteral("🔶");
-    case SqlDbType::sqlserver: return QStringLiteral("🪟");
-    }
-    return QString();
-}
-
 void paintEmoji(QPainter& p, const QRectF& box, const QString& emoji)
 {
     const QPixmap pm = emojiIcon(emoji, 24).pixmap(QSize(24, 24), 2.0);
@@ -157,7 +144,7 @@ void showSqlDbSelectDialog(QWidget* anchor, std::function<void(std::optional<Sql
     QList<std::pair<QString, ChoiceRow::PaintMark>> rows;
     for (int i = 0; i < 5; ++i) {
         const auto type = static_cast<SqlDbType>(i);
-        const QString icon = dialectGlyph(type);
+        const QString icon = sqlDbIcon(type);
         rows.append(
             {sqlDbLabel(type), [icon](QPainter& p, const QRectF& box, const AppTheme&) { paintEmoji(p, box, icon); }});
     }
@@ -260,7 +247,7 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* pa
     header->setContentsMargins(20, 14, 12, 14);
     header->setSpacing(10);
     auto* icon = new QLabel(this);
-    icon->setPixmap(emojiIcon(dialectGlyph(type), 24).pixmap(QSize(24, 24), devicePixelRatioF()));
+    icon->setPixmap(emojiIcon(sqlDbIcon(type), 24).pixmap(QSize(24, 24), devicePixelRatioF()));
     header->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("SQL 변환 결과 — ") + sqlDbLabel(type), this);
     title->setObjectName(QStringLiteral("erdSqlTitle"));
