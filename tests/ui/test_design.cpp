@@ -391,6 +391,40 @@ private slots:
         QCOMPARE(f.canvas()->viewport().pan, QPointF());
     }
 
+    // Opening the page from the main screen (after a start, or from a sidebar row, which takes no
+    // focus) gives the canvas the keyboard: a tool key works at once.
+    void toolKeysWorkAsSoonAsThePageOpens()
+    {
+        DesignFixture f;
+        f.openWith(documentOf({}));
+        const QString other = f.provider->createPage(PageType::note).id;
+        f.provider->navigateToPage(other);
+        f.flush();
+        f.window->mainScreen()->setFocus();
+        f.provider->navigateToPage(f.pageId);
+        f.flush();
+        QTRY_VERIFY(f.view() && (f.view()->isAncestorOf(QApplication::focusWidget()) || f.view()->hasFocus()));
+        f.key(Qt::Key_R);
+        QCOMPARE(f.view()->tool(), DesignTool::rect);
+    }
+
+    // Two elements of a hand-edited file that share an id are two elements: deleting one keeps the
+    // other.
+    void elementsSharingAnIdStayApart()
+    {
+        DesignFixture f;
+        const DesignElement a = shape("rect", 100, 100, 100, 100, "a");
+        DesignElement b = shape("rect", 400, 100, 100, 100, "b");
+        b.id = a.id;
+        f.openWith(documentOf({a, b}));
+        QCOMPARE(f.view()->elements().size(), 2);
+        QVERIFY(f.view()->elements()[0].id != f.view()->elements()[1].id);
+        f.drag(f.at(QPointF(450, 150)), f.at(QPointF(450, 150)));
+        f.key(Qt::Key_Delete);
+        QCOMPARE(f.storedElements().size(), 1);
+        QCOMPARE(f.storedElements()[0].name, QStringLiteral("a"));
+    }
+
     void keys()
     {
         DesignFixture f;

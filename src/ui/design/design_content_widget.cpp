@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -112,9 +113,18 @@ void DesignContentWidget::load()
         m_storedText = text.value_or(QString());
         if (text && !text->isEmpty()) {
             QString error;
-            if (auto data = DesignCanvasData::tryFromJsonString(toStd(*text), &error))
+            if (auto data = DesignCanvasData::tryFromJsonString(toStd(*text), &error)) {
                 elements = std::move(data->elements);
-            else {
+                // A hand-edited drawing may give two elements one id: the later ones get ids of their
+                // own, so selecting, moving or deleting one never takes the other along. The stored
+                // text keeps both; the next save writes the new ids.
+                QSet<QString> seen;
+                for (DesignElement& e : elements)
+                    if (seen.contains(e.id))
+                        seen.insert(e.id = newDesignElementId());
+                    else
+                        seen.insert(e.id);
+            } else {
                 m_unreadable = true;
                 m_unreadableReason = error;
             }

@@ -393,7 +393,8 @@ void EditorScreen::showLayout(Layout layout)
     if (shownPage != m_focusedPageId && layout != Layout::empty) {
         m_focusedPageId = shownPage;
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || !focus->isVisible() || focus == window() ||
+        // A container above this screen (the main screen after a start) holds no place of its own.
+        if (!focus || !focus->isVisible() || focus == window() || focus->isAncestorOf(this) ||
             (m_body->isAncestorOf(focus) && !target->isAncestorOf(focus))) {
             // The note's scroll area takes the keys it does not use (Page Down and the like); other
             // kinds of page say where the keyboard goes.
