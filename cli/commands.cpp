@@ -137,60 +137,56 @@ int check(const Options& o)
     return 0;
 }
 
-int exportStore(const Options& o)
+// The workspace stored at --store, or nothing after saying why. Reading needs no lock: a running app
+// may keep writing meanwhile, and the reader sees the last committed save.
+std::optional<WorkspaceStore> readStore(const Options& o)
 {
-    if (!o.positional.isEmpty())
-        return usageError(QStringLiteral("export takes no FILE; it prints to standard output"));
     try {
-        // Reading needs no lock: a running app may keep writing meanwhile, and the reader sees the
-        // last committed save.
         SqlitePreferenceStore prefs(o.storePath, SqlitePreferenceStore::Access::ReadOnly);
         const auto text = prefs.get(kWorkspaceKey);
         if (!text) {
             printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
                          .arg(o.storePath));
-            return 1;
+            return std::nullopt;
         }
-        const std::string out = encodeWorkspace(decodeWorkspace(*text));
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return decodeWorkspace(*text);
     } catch (const DocumentError& e) {
         printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
     } catch (const StorageError& e) {
         printErr(QString::fromUtf8(e.what()));
     }
-    return 1;
+    return std::nullopt;
+}
+
+int exportStore(const Options& o)
+{
+    if (!o.positional.isEmpty())
+        return usageError(QStringLiteral("export takes no FILE; it prints to standard output"));
+    const auto store = readStore(o);
+    if (!store)
+        return 1;
+    const std::string out = encodeWorkspace(*store);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int search(const Options& o)
 {
     if (o.positional.size() != 1 || o.positional[0].trimmed().isEmpty())
         return usageError(QStringLiteral("search needs one QUERY"));
-    try {
-        SqlitePreferenceStore prefs(o.storePath, SqlitePreferenceStore::Access::ReadOnly);
-        const auto text = prefs.get(kWorkspaceKey);
-        if (!text) {
-            printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
-                         .arg(o.storePath));
-            return 1;
-        }
-        const WorkspaceStore store = decodeWorkspace(*text);
-        // One hit per line: score, kind, page title, and the text around the match.
-        for (const SearchResult& hit : searchWorkspace(store, o.positional[0])) {
-            QString line = QStringLiteral("%1\t%2\t%3").arg(hit.score).arg(hit.matchType, hit.pageTitle);
-            if (hit.snippet)
-                line += QLatin1Char('\t') + *hit.snippet;
-            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            std::fputs(line.toUtf8().constData(), stdout);
-            std::fputc('\n', stdout);
-        }
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    } catch (const DocumentError& e) {
-        printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
-    } catch (const StorageError& e) {
-        printErr(QString::fromUtf8(e.what()));
+    const auto store = readStore(o);
+    if (!store)
+        return 1;
+    // One hit per line: score, kind, page title, and the text around the match.
+    for (const SearchResult& hit : searchWorkspace(*store, o.positional[0])) {
+        QString line = QStringLiteral("%1\t%2\t%3").arg(hit.score).arg(hit.matchType, hit.pageTitle);
+        if (hit.snippet)
+            line += QLatin1Char('\t') + *hit.snippet;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
     }
-    return 1;
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int importFile(const Options& o)

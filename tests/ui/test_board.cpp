@@ -72,20 +72,6 @@ struct BoardFixture : UiFixture
         flush();
     }
     QPoint inColumn(int index) const { return board()->geometry().column(index).center(); }
-    // Replaces the document by `incoming` through an import, as a user bringing a file would.
-    void import(const WorkspaceStore& incoming)
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("board.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(encodeWorkspace(incoming)));
-        file.close();
-        files->openPath = path;
-        bool imported = false;
-        provider->importFromJsonFile([&](ImportResult r) { imported = r.replaced; });
-        QTRY_VERIFY(imported);
-    }
     CardModal* modal() const
     {
         OverlayHost* host = OverlayHost::of(window.get());

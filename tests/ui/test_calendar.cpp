@@ -58,17 +58,7 @@ struct CalendarFixture : UiFixture
     {
         WorkspaceStore s = provider->store();
         s.calendarSchedules.insertOrAssign(key, std::move(entries));
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("calendar.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(encodeWorkspace(s)));
-        file.close();
-        files->openPath = path;
-        bool imported = false;
-        provider->importFromJsonFile([&](ImportResult r) { imported = r.replaced; });
-        QTRY_VERIFY(imported);
-        flush();
+        import(s);
     }
     // Picks a time in the open time picker by typing it, as a person at the keyboard would.
     void typeTime(const QString& text)

@@ -132,20 +132,6 @@ struct DesignFixture : UiFixture
         QTest::keyClick(field->edit(), Qt::Key_Return);
         flush();
     }
-    void import(const WorkspaceStore& incoming)
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("design.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(encodeWorkspace(incoming)));
-        file.close();
-        files->openPath = path;
-        bool imported = false;
-        provider->importFromJsonFile([&](ImportResult r) { imported = r.replaced; });
-        QTRY_VERIFY(imported);
-        flush();
-    }
     QWidget* textDialog() const
     {
         OverlayHost* host = OverlayHost::of(window.get());
@@ -423,6 +409,24 @@ private slots:
         f.key(Qt::Key_Delete);
         QCOMPARE(f.storedElements().size(), 1);
         QCOMPARE(f.storedElements()[0].name, QStringLiteral("a"));
+    }
+
+    // The panel's texts take a new theme while it is open.
+    void panelFollowsTheTheme()
+    {
+        DesignFixture f;
+        f.openWith(documentOf({shape("rect", 100, 100, 100, 100, "a")}));
+        f.drag(f.at(QPointF(150, 150)), f.at(QPointF(150, 150)));
+        QVERIFY(f.panel());
+        f.provider->setTheme(QStringLiteral("dark"));
+        f.flush();
+        auto* title = f.panel()->findChild<QLabel*>(QStringLiteral("designPanelTitle"));
+        const QImage shot = title->grab().toImage();
+        int bright = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                bright += QColor(shot.pixel(x, y)).lightness() > 170 ? 1 : 0;
+        QVERIFY2(bright > 10, "the heading is drawn dark on the dark panel");
     }
 
     void keys()

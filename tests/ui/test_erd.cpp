@@ -139,20 +139,6 @@ struct ErdFixture : UiFixture
     }
     // A point of the canvas with nothing on it.
     QPoint emptySpot() const { return QPoint(viewport()->width() - 40, 60); }
-    void import(const WorkspaceStore& incoming)
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("erd.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(encodeWorkspace(incoming)));
-        file.close();
-        files->openPath = path;
-        bool imported = false;
-        provider->importFromJsonFile([&](ImportResult r) { imported = r.replaced; });
-        QTRY_VERIFY(imported);
-        flush();
-    }
 };
 
 ErdCanvasData twoEntities(bool withRelation = false)

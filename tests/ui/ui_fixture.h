@@ -92,6 +92,22 @@ struct UiFixture
         QCoreApplication::sendPostedEvents(); // what the deletions posted
     }
 
+    // Replaces the document by `incoming` through an import, as a user bringing a file would.
+    void import(const ondrel::WorkspaceStore& incoming)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("import.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(ondrel::encodeWorkspace(incoming)));
+        file.close();
+        files->openPath = path;
+        bool imported = false;
+        provider->importFromJsonFile([&](ondrel::ImportResult r) { imported = r.replaced; });
+        QTRY_VERIFY(imported);
+        flush();
+    }
+
     template <typename T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
     template <typename T = QWidget> QList<T*> findAll(const QString& name) const
     {

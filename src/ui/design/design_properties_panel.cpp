@@ -42,9 +42,7 @@ QLabel* sectionLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setFont(appFont(11, QFont::DemiBold));
     followTheme(label, [label](const AppTheme& theme) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, theme.secondaryText);
-        label->setPalette(p);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
     });
     return label;
 }
@@ -83,9 +81,7 @@ DesignNumberField::DesignNumberField(const QString& caption, const char* name, s
         }
     });
     followTheme(this, [this, label](const AppTheme& theme) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, theme.secondaryText);
-        label->setPalette(p);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
         restyle();
     });
 }
@@ -321,13 +317,9 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     viewport()->setAutoFillBackground(false);
 
     followTheme(this, [this, title](const AppTheme& theme) {
-        QPalette p = title->palette();
-        p.setColor(QPalette::WindowText, theme.primaryText);
-        title->setPalette(p);
-        m_opacityLabel->setPalette(title->palette());
-        QPalette o = m_opacityLabel->palette();
-        o.setColor(QPalette::WindowText, theme.secondaryText);
-        m_opacityLabel->setPalette(o);
+        // Under the panel's own style sheet a label's palette is not used: the colours go in style sheets.
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.primaryText)));
+        m_opacityLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
         for (ImeLineEdit* f : {m_name, m_content})
             if (f)
                 f->setStyleSheet(fieldStyle(theme, false));
