@@ -712,6 +712,12 @@ private slots:
         f.key(key, Qt::ControlModifier);
         QTRY_VERIFY(f.find(dialog));
         QVERIFY(!second->hasFocus());
+        // The focus handed back behind the dialog (a closing menu, the window manager) returns to it,
+        // so Esc still reaches the dialog.
+        second->setFocus();
+        f.flush();
+        QVERIFY(f.find(dialog)->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == f.find(dialog)->parentWidget());
         f.key(Qt::Key_Escape);
         QTRY_VERIFY(!f.find(dialog));
         QVERIFY(second->hasFocus());

@@ -106,6 +106,29 @@ ModalBarrier::ModalBarrier(QWidget* window, QWidget* panel, QColor color, Overla
         first->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
+    // While this is the top dialog the keyboard stays in it. A menu that closed after opening it, or
+    // the window manager giving the window back its focus, would otherwise hand the keys to the
+    // widget behind, where Esc and typing go unseen. Menus and other windows keep theirs.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || m_finished || !isVisible() || now == this || isAncestorOf(now) || now->window() != this->window())
+            return;
+        // Only the newest dialog holds the keys: one opened over this one (still being made) takes them.
+        const auto barriers = parentWidget()->findChildren<ModalBarrier*>(Qt::FindDirectChildrenOnly);
+        for (auto it = barriers.crbegin(); it != barriers.crend(); ++it)
+            if (!(*it)->m_finished) {
+                if (*it != this)
+                    return;
+                break;
+            }
+        if (m_lastInside && m_lastInside->isVisible() && m_lastInside->isEnabled())
+            m_lastInside->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && m_panel->isAncestorOf(now))
+            m_lastInside = now;
+    });
 }
 
 void ModalBarrier::relayout()
@@ -130,6 +153,7 @@ void ModalBarrier::finish()
 {
     if (!isVisible())
         return;
+    m_finished = true;
     hide();
     // The focus goes back where it was; when that widget is gone or hidden (the dialog's answer
     // changed the page), to the window, whose focus proxy is the current screen, so the window's

@@ -79,6 +79,8 @@ private:
     OverlayHost::Placement m_placement;
     std::function<void()> m_dismissed;
     QPointer<QWidget> m_previousFocus;
+    QPointer<QWidget> m_lastInside; // the panel's widget that last had the keyboard
+    bool m_finished = false;
 };
 
 } // namespace ondrel
