@@ -429,6 +429,21 @@ private slots:
         QVERIFY2(bright > 10, "the heading is drawn dark on the dark panel");
     }
 
+    // In a small window with the sidebar open, the properties panel stays inside the window.
+    void panelFitsASmallWindow()
+    {
+        DesignFixture f;
+        f.openWith(documentOf({shape("rect", 100, 100, 100, 100, "a")}));
+        f.window->resize(800, 600);
+        f.flush();
+        f.drag(f.at(QPointF(150, 150)), f.at(QPointF(150, 150)));
+        QVERIFY(f.panel() && f.panel()->isVisible());
+        f.flush();
+        const QRect panel(f.panel()->mapTo(f.window.get(), QPoint(0, 0)), f.panel()->size());
+        QVERIFY2(panel.right() < f.window->width(), qPrintable(QString::number(panel.right())));
+        QVERIFY(f.canvas()->width() >= 100);
+    }
+
     void keys()
     {
         DesignFixture f;

@@ -59,6 +59,9 @@ DesignContentWidget::DesignContentWidget(WorkspaceProvider& provider, const QStr
     auto* column = new QVBoxLayout(m_canvasColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // In a narrow window the toolbar gives up its width (its right end is cut) rather than pushing
+    // the properties panel out of the window.
+    m_toolbar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_toolbar);
     column->addWidget(m_canvas, 1);
     row->addWidget(m_canvasColumn, 1);
