@@ -99,6 +99,9 @@ private slots:
         QCOMPARE(t.fillColorValue, 0xFF1A1A1Au);
         QCOMPARE(t.strokeWidth, 0.0);
         QCOMPARE(textElement(QPointF(), QStringLiteral("a"), {}).name, QStringLiteral("텍스트 1"));
+        // On the dark canvas new text is light, so it can be read where it is written.
+        QCOMPARE(textElement(QPointF(), QStringLiteral("a"), {}, true).fillColorValue, 0xFFF0F0F0u);
+        QCOMPARE(textElement(QPointF(), QStringLiteral("a"), {}, false).fillColorValue, 0xFF1A1A1Au);
     }
 
     void previewHasNoMinimumSize()

@@ -331,7 +331,7 @@ void DesignContentWidget::addText(QPointF at)
         self->setTool(DesignTool::select);
         if (!value || value->isEmpty() || !self->canEdit())
             return;
-        self->addElement(design_geometry::textElement(at, *value, self->m_elements));
+        self->addElement(design_geometry::textElement(at, *value, self->m_elements, AppTheme::of(self).dark));
     };
     QPointer<OverlayHost> hostGuard(host);
     auto answer = [hostGuard, panel, field, finish] {

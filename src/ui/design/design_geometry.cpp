@@ -179,10 +179,11 @@ std::optional<DesignElement> previewShape(DesignTool tool, QPointF s, QPointF e)
     return el;
 }
 
-DesignElement textElement(QPointF s, const QString& text, const QList<DesignElement>& elements)
+DesignElement textElement(QPointF s, const QString& text, const QList<DesignElement>& elements, bool darkCanvas)
 {
-    DesignElement el = DesignElement::create(QStringLiteral("text"), s.x() - 60, s.y() - 12, 200, 40,
-                                             design_colors::kText, design_colors::kText, 0);
+    const quint32 colour = darkCanvas ? design_colors::kTextOnDark : design_colors::kText;
+    DesignElement el =
+        DesignElement::create(QStringLiteral("text"), s.x() - 60, s.y() - 12, 200, 40, colour, colour, 0);
     el.text = text;
     el.fontSize = 16;
     el.name = nextName(elements, QStringLiteral("text"), QStringLiteral("텍스트"));

@@ -74,7 +74,9 @@ std::optional<DesignElement> finishedShape(DesignTool tool, QPointF start, QPoin
 // The shape shown while dragging, without the default size.
 std::optional<DesignElement> previewShape(DesignTool tool, QPointF start, QPointF end);
 // A text box placed at the canvas point where its drag began.
-DesignElement textElement(QPointF start, const QString& text, const QList<DesignElement>& elements);
+// `darkCanvas`: the text is written on the dark theme's canvas and gets a light colour to be read there.
+DesignElement textElement(QPointF start, const QString& text, const QList<DesignElement>& elements,
+                          bool darkCanvas = false);
 
 // A number as a panel field shows it: rounded half away from zero.
 QString roundedText(double value);

@@ -20,6 +20,8 @@ inline constexpr quint32 kRectFill = 0xFFE3ECFB;
 inline constexpr quint32 kEllipseFill = 0xFFE3F5E1;
 inline constexpr quint32 kShapeStroke = 0xFF2F80ED;
 inline constexpr quint32 kText = 0xFF1A1A1A;
+// New text written on the dark canvas (0xFF141414), where kText could not be read.
+inline constexpr quint32 kTextOnDark = 0xFFF0F0F0;
 
 } // namespace design_colors
 
