@@ -2,13 +2,13 @@
 // refresh after an addition, and opening the 500-schedule day.
 #include "bench.h"
 
+#include "app_bench.h"
 #include "app_window.h"
 #include "calendar/calendar_grid.h"
 #include "calendar/calendar_model.h"
 #include "calendar/calendar_screen.h"
 #include "calendar/schedule_dialog.h"
 #include "core/providers/workspace_provider.h"
-#include "memory_store.h"
 #include "overlay/overlay_host.h"
 #include "screens/main_screen.h"
 
@@ -22,14 +22,9 @@
 #include <vector>
 
 using namespace ondrel;
+using ondrel::bench::settle;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 void report(const char* what, std::vector<double> ms)
 {
@@ -78,19 +73,9 @@ int main(int argc, char** argv)
     s.calendarSchedules.insertOrAssign(scheduleDateKey(busy), std::move(crowded));
     const std::string text = encodeWorkspace(s);
 
-    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<ondrel::bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    AppWindow window(provider);
-    window.resize(1200, 800);
-    window.show();
-    QEventLoop loop;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
-    settle();
+    bench::LoadedApp loaded(text, QSize(1200, 800));
+    WorkspaceProvider& provider = loaded.provider;
+    AppWindow& window = loaded.window;
     provider.navigateToCalendar();
     settle();
     auto* calendar = window.findChild<CalendarScreen*>(QStringLiteral("calendarScreen"));

@@ -1,6 +1,7 @@
 // The design canvas at scale: painting a 1440 x 900 canvas of 5,000 shapes, the dot grid at the
 // smallest zoom against a circle per dot, a drag step and an opacity step on the real view, and
 // opening pages of 500 and 5,000 elements.
+#include "app_bench.h"
 #include "app_window.h"
 #include "core/design/design_element.h"
 #include "core/providers/workspace_provider.h"
@@ -8,7 +9,6 @@
 #include "design/design_content_widget.h"
 #include "design/design_painter.h"
 #include "design/design_properties_panel.h"
-#include "memory_store.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "theme/app_theme.h"
@@ -26,16 +26,11 @@
 #include <vector>
 
 using namespace ondrel;
+using ondrel::bench::settle;
 
 namespace {
 
 constexpr QSize kArea(1440, 900);
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 struct Stats
 {
@@ -207,21 +202,11 @@ void benchView()
     QStringList ids;
     const QList<DesignElement> dense = makeCanvas(5000, QSizeF(1440, 900));
     const std::string text = encodeWorkspace(workspaceWith({makeCanvas(500, QSizeF(1440, 900)), dense}, &ids));
-    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    AppWindow window(provider);
     // Wide enough that the canvas area itself is about 1440 x 900 beside the sidebar, the layer
     // list and the properties panel.
-    window.resize(2160, 1000);
-    window.show();
-    QEventLoop loop;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
-    settle();
+    bench::LoadedApp loaded(text, QSize(2160, 1000));
+    WorkspaceProvider& provider = loaded.provider;
+    AppWindow& window = loaded.window;
     EditorScreen* editor = window.mainScreen()->editor();
     auto view = [editor] { return qobject_cast<DesignContentWidget*>(editor->pageView()); };
 

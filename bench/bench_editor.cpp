@@ -1,13 +1,13 @@
 // Opens a note page of 1,000 blocks in the real editor and times opening it and typing into it.
 #include "bench.h"
 
+#include "app_bench.h"
 #include "app_window.h"
 #include "board/board_column.h"
 #include "board/board_content_widget.h"
 #include "board/card_modal.h"
 #include "core/models/block_model.h"
 #include "core/providers/workspace_provider.h"
-#include "memory_store.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "widgets/blocks/block_text_edit.h"
@@ -27,16 +27,7 @@
 #include <vector>
 
 using namespace ondrel;
-
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-} // namespace
+using ondrel::bench::settle;
 
 int main(int argc, char** argv)
 {
@@ -67,19 +58,9 @@ int main(int argc, char** argv)
     s.pages.insertOrAssign(bigId, big);
     const std::string text = encodeWorkspace(s);
 
-    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<ondrel::bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    AppWindow window(provider);
-    window.resize(1200, 800);
-    window.show();
-    QEventLoop loop;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
-    settle();
+    bench::LoadedApp loaded(text, QSize(1200, 800));
+    WorkspaceProvider& provider = loaded.provider;
+    AppWindow& window = loaded.window;
 
     EditorScreen* editor = window.mainScreen()->editor();
     // ONDREL_BENCH_ONLY=board times the board alone (for a profiler).

@@ -1,11 +1,11 @@
 // Opens an ERD page of 300 entities × 12 columns and 400 relations in the real view and times opening
 // it, dragging a card, typing into a column name and painting the whole diagram zoomed far out.
+#include "app_bench.h"
 #include "app_window.h"
 #include "core/erd/erd_model.h"
 #include "core/providers/workspace_provider.h"
 #include "erd/entity_card_item.h"
 #include "erd/erd_content_widget.h"
-#include "memory_store.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "widgets/ime_line_edit.h"
@@ -22,14 +22,9 @@
 #include <vector>
 
 using namespace ondrel;
+using ondrel::bench::settle;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 struct Stats
 {
@@ -99,19 +94,9 @@ int main(int argc, char** argv)
     std::printf("\n== ERD: %d entities × %d columns, %d relations (diagram text %.0f KB) ==\n", kEntities, kFields,
                 kRelations, canvas.text.toUtf8().size() / 1024.0);
 
-    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<ondrel::bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    AppWindow window(provider);
-    window.resize(1400, 900);
-    window.show();
-    QEventLoop loop;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
-    settle();
+    bench::LoadedApp loaded(text, QSize(1400, 900));
+    WorkspaceProvider& provider = loaded.provider;
+    AppWindow& window = loaded.window;
     EditorScreen* editor = window.mainScreen()->editor();
     const QString other = provider.store().rootPageIds[0];
 

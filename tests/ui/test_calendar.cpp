@@ -339,12 +339,12 @@ private slots:
         };
         QCOMPARE(day(2).chips.size(), 2);
         QCOMPARE(day(2).chips[1].color, 1);
-        QCOMPARE(day(2).more, QString());
-        QCOMPARE(day(3).more, QStringLiteral("+1 더보기"));
+        QCOMPARE(day(2).more(), QString());
+        QCOMPARE(day(3).more(), QStringLiteral("+1 더보기"));
         // Unreadable entries are not shown nor counted; a colour outside the palette is blue.
         QCOMPARE(day(4).chips[1].title, QStringLiteral("b"));
         QCOMPARE(day(4).chips[1].color, 0);
-        QCOMPARE(day(4).more, QStringLiteral("+3 더보기"));
+        QCOMPARE(day(4).more(), QStringLiteral("+3 더보기"));
         QCOMPARE(day(5).chips.size(), 0);
 
         // A schedule added elsewhere shows at once, in the day it was added to.

@@ -35,6 +35,11 @@ QString CalendarMonth::label() const
     return QStringLiteral("%1 %2월").arg(year).arg(month);
 }
 
+QString DayChipData::more() const
+{
+    return DayChips::forCount(total).more;
+}
+
 QStringList weekdayNames()
 {
     return {QStringLiteral("일요일"), QStringLiteral("월요일"), QStringLiteral("화요일"), QStringLiteral("수요일"),

@@ -88,8 +88,9 @@ struct DayChipData
         int color = 0; // palette index
     };
     QVector<Chip> chips; // the first two
-    QString more;        // "+3 더보기", or empty
     int total = 0;       // readable schedules of the day
+    // "+3 더보기" under the two chips, or empty.
+    QString more() const;
 };
 
 // The readable schedules of one day, in stored order. Entries that cannot be read as schedules are

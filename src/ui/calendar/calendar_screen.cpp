@@ -255,7 +255,6 @@ const DayChipData& CalendarScreen::dayData(const QDate& date)
     const DayChips chips = DayChips::forCount(static_cast<int>(schedules.size()));
     for (int i = 0; i < chips.shown; ++i)
         data.chips.append({schedules[i].title, paletteIndex(schedules[i].colorIndex)});
-    data.more = chips.more;
     data.total = static_cast<int>(schedules.size());
     return *m_dayCache.insert(key, data);
 }

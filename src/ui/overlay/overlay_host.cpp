@@ -58,9 +58,10 @@ bool OverlayHost::hasModal() const
 
 QWidget* OverlayHost::topModal() const
 {
+    // The newest barrier not yet closed, also while it is being made and not shown yet.
     const auto barriers = m_window->findChildren<ModalBarrier*>(Qt::FindDirectChildrenOnly);
     for (auto it = barriers.crbegin(); it != barriers.crend(); ++it)
-        if ((*it)->isVisible())
+        if (!(*it)->finished())
             return (*it)->panel();
     return nullptr;
 }
@@ -110,24 +111,22 @@ ModalBarrier::ModalBarrier(QWidget* window, QWidget* panel, QColor color, Overla
     // the window manager giving the window back its focus, would otherwise hand the keys to the
     // widget behind, where Esc and typing go unseen. Menus and other windows keep theirs.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || m_finished || !isVisible() || now == this || isAncestorOf(now) || now->window() != this->window())
+        if (!now || now == this)
+            return;
+        if (m_panel->isAncestorOf(now)) {
+            m_lastInside = now;
+            return;
+        }
+        if (m_finished || !isVisible() || now->window() != this->window())
             return;
         // Only the newest dialog holds the keys: one opened over this one (still being made) takes them.
-        const auto barriers = parentWidget()->findChildren<ModalBarrier*>(Qt::FindDirectChildrenOnly);
-        for (auto it = barriers.crbegin(); it != barriers.crend(); ++it)
-            if (!(*it)->m_finished) {
-                if (*it != this)
-                    return;
-                break;
-            }
+        const OverlayHost* host = OverlayHost::of(this);
+        if (!host || host->topModal() != m_panel)
+            return;
         if (m_lastInside && m_lastInside->isVisible() && m_lastInside->isEnabled())
             m_lastInside->setFocus(Qt::OtherFocusReason);
         else
             setFocus(Qt::OtherFocusReason);
-    });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now != this && m_panel->isAncestorOf(now))
-            m_lastInside = now;
     });
 }
 

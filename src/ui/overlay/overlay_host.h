@@ -62,6 +62,8 @@ public:
     ModalBarrier(QWidget* window, QWidget* panel, QColor color, OverlayHost::Placement placement,
                  std::function<void()> dismissed);
     QWidget* panel() const { return m_panel; }
+    // Closed, by an answer or a dismissal; it is deleted on the next turn of the event loop.
+    bool finished() const { return m_finished; }
     // Closes with the dismissal callback (Esc, a click outside).
     void dismiss();
     // Closes without it (the panel gave its answer). Either way the focus goes back.
