@@ -61,6 +61,30 @@ public:
         return it->second;
     }
 
+    // The key that follows `key` in order, or a null string for the last key or a key not here.
+    QString keyAfter(const QString& key) const
+    {
+        const auto it = m_index.constFind(key);
+        if (it == m_index.cend())
+            return QString();
+        const auto next = std::next(*it);
+        return next == m_list.end() ? QString() : next->first;
+    }
+
+    // Adds a new entry just before `nextKey`, or at the end when `nextKey` is not here. An existing
+    // key keeps its place and takes the value.
+    V& insertBefore(const QString& nextKey, const QString& key, V value)
+    {
+        if (V* existing = find(key)) {
+            *existing = std::move(value);
+            return *existing;
+        }
+        const auto at = m_index.constFind(nextKey);
+        const auto it = m_list.emplace(at == m_index.cend() ? m_list.end() : *at, key, std::move(value));
+        m_index.insert(key, it);
+        return it->second;
+    }
+
     bool remove(const QString& key)
     {
         const auto it = m_index.constFind(key);

@@ -4,9 +4,10 @@ namespace ondrel {
 
 BlockModel WorkspaceProvider::createBlock(const QString& pageId, const QString& afterBlockId)
 {
-    PageModel* page = m_store.pages.find(pageId);
-    if (!page)
+    if (!m_store.pages.contains(pageId))
         throw OperationError(QStringLiteral("Page not found: ") + pageId);
+    Recording recording(*this, {QStringLiteral("블록 추가")}, pageId);
+    PageModel* page = editPage(pageId);
     BlockModel b = BlockModel::create(pageId, BlockType::text, now());
     storeBlock(b);
     const qsizetype after = afterBlockId.isNull() ? -1 : page->blockIds.indexOf(afterBlockId);
@@ -21,8 +22,12 @@ BlockModel WorkspaceProvider::createBlock(const QString& pageId, const QString& 
 void WorkspaceProvider::updateBlockText(const QString& blockId, const QString& text)
 {
     const auto b = block(blockId);
-    if (!b)
+    if (!b || b->text == text)
         return;
+    Recording recording(*this,
+                        {b->type == BlockType::boardColumn ? QStringLiteral("컬럼 이름 변경") : QStringLiteral("입력"),
+                         QStringLiteral("text:") + blockId},
+                        b->pageId);
     storeBlock(b->copyWith({.text = text}, now()));
     // The view that typed already shows the text; the next notification reaches the others.
     scheduleAutoSave();
@@ -35,10 +40,11 @@ void WorkspaceProvider::deleteBlock(const QString& blockId)
     if (!stored)
         return;
     const auto pageId = storedString(stored->json(), "pageId");
+    Recording recording(*this, {QStringLiteral("블록 삭제")}, pageId.value_or(QString()));
     if (pageId)
-        if (PageModel* page = m_store.pages.find(*pageId))
+        if (PageModel* page = editPage(*pageId))
             page->blockIds.removeAll(blockId);
-    m_store.blocks.remove(blockId);
+    removeBlock(blockId);
     commit({.blocksOf = {pageId.value_or(QString())}});
 }
 
@@ -51,6 +57,8 @@ void WorkspaceProvider::reorderBlocks(const QString& pageId, int oldIndex, int n
     // Positions outside the list would corrupt it; callers pass positions of their own list.
     if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex >= n)
         return;
+    Recording recording(*this, {QStringLiteral("블록 이동")}, pageId);
+    keepPage(pageId);
     const QString id = page->blockIds.takeAt(oldIndex);
     page->blockIds.insert(newIndex, id);
     commit({.blocksOf = {pageId}});
@@ -61,6 +69,7 @@ void WorkspaceProvider::convertBlockType(const QString& blockId, BlockType type)
     const auto b = block(blockId);
     if (!b)
         return;
+    Recording recording(*this, {QStringLiteral("블록 변환")}, b->pageId);
     storeBlock(b->copyWith({.type = type}, now()));
     commit({.blocksOf = {b->pageId}});
 }
@@ -70,6 +79,7 @@ void WorkspaceProvider::toggleTodo(const QString& blockId)
     const auto b = block(blockId);
     if (!b)
         return;
+    Recording recording(*this, {b->checked ? QStringLiteral("체크 해제") : QStringLiteral("체크")}, b->pageId);
     storeBlock(b->copyWith({.checked = !b->checked}, now()));
     commit({.blocksOf = {b->pageId}});
 }

@@ -30,9 +30,10 @@ QList<BlockModel> WorkspaceProvider::getColumnCards(const QString& columnId) con
 
 BlockModel WorkspaceProvider::createBoardColumn(const QString& pageId)
 {
-    PageModel* page = m_store.pages.find(pageId);
-    if (!page)
+    if (!m_store.pages.contains(pageId))
         throw OperationError(QStringLiteral("Page not found: ") + pageId);
+    Recording recording(*this, {QStringLiteral("컬럼 추가")}, pageId);
+    PageModel* page = editPage(pageId);
     BlockModel column = BlockModel::create(pageId, BlockType::boardColumn, now());
     column.text = QStringLiteral("새 컬럼");
     storeBlock(column);
@@ -46,10 +47,11 @@ BlockModel WorkspaceProvider::createBoardCard(const QString& pageId, const QStri
     const auto column = block(columnId);
     if (!column)
         throw OperationError(QStringLiteral("Column not found: ") + columnId);
+    Recording recording(*this, {QStringLiteral("카드 추가")}, pageId);
 
     // The content page hangs under no page and is no root page: only its card leads to it.
     PageModel content = PageModel::create(title, PageType::note, now());
-    m_store.pages.insertOrAssign(content.id, content);
+    putPage(content);
 
     BlockModel card = BlockModel::create(pageId, BlockType::boardCard, now());
     card.parentBlockId = columnId;
@@ -71,6 +73,7 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
     if (!card)
         return;
     const auto target = block(targetColumnId);
+    Recording recording(*this, {QStringLiteral("카드 이동")}, card->pageId);
     auto insertAt = [&](QStringList children) {
         children.removeAll(cardId);
         children.insert(std::clamp<qsizetype>(index, 0, children.size()), cardId);
@@ -78,7 +81,8 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
     };
 
     if (card->parentBlockId == targetColumnId) {
-        if (!target)
+        // A card dropped where it stands changes nothing.
+        if (!target || insertAt(target->children) == target->children)
             return;
         storeBlock(target->copyWith({.children = insertAt(target->children)}, now()));
         commit({.blocksOf = {card->pageId}});
@@ -102,7 +106,7 @@ void WorkspaceProvider::moveCard(const QString& cardId, const QString& targetCol
 void WorkspaceProvider::deleteCardAndContentPage(const QString& cardId, const std::optional<QString>& linkedPageId,
                                                  const QString& boardPageId)
 {
-    m_store.blocks.remove(cardId);
+    removeBlock(cardId);
     // A bad file may link a card to its own board or to a page of the tree; such a page is left in
     // place (its deletion is the caller's, or nobody's).
     if (!linkedPageId || !isCardContentPage(*linkedPageId, boardPageId))
@@ -110,8 +114,8 @@ void WorkspaceProvider::deleteCardAndContentPage(const QString& cardId, const st
     const PageModel* content = m_store.pages.find(*linkedPageId);
     const QStringList blockIds = content->blockIds;
     for (const QString& id : blockIds)
-        m_store.blocks.remove(id);
-    m_store.pages.remove(*linkedPageId);
+        removeBlock(id);
+    removePage(*linkedPageId);
 }
 
 bool WorkspaceProvider::isCardContentPage(const QString& pageId, const QString& boardPageId) const
@@ -136,6 +140,7 @@ void WorkspaceProvider::deleteBoardCard(const QString& cardId)
     // Only a card: a bad file may list a column or a text block among a column's cards.
     if (!card || card->type != BlockType::boardCard)
         return;
+    Recording recording(*this, {QStringLiteral("카드 삭제")}, card->pageId);
     const auto column = card->parentBlockId ? block(*card->parentBlockId) : std::nullopt;
     if (column) {
         QStringList children = column->children;
@@ -151,26 +156,28 @@ void WorkspaceProvider::deleteBoardColumn(const QString& columnId)
     const auto column = block(columnId);
     if (!column)
         return;
+    Recording recording(*this, {QStringLiteral("컬럼 삭제")}, column->pageId);
     QList<BlockModel> cards;
     for (const QString& id : column->children)
         if (auto card = block(id); card && card->type == BlockType::boardCard && id != columnId)
             cards.append(*card);
     for (const BlockModel& card : cards)
         deleteCardAndContentPage(card.id, card.linkedPageId, column->pageId);
-    if (PageModel* page = m_store.pages.find(column->pageId))
+    if (PageModel* page = editPage(column->pageId))
         page->blockIds.removeAll(columnId);
-    m_store.blocks.remove(columnId);
+    removeBlock(columnId);
     commit({.blocksOf = {column->pageId}});
 }
 
 void WorkspaceProvider::updateBoardCardTitle(const QString& cardId, const QString& title)
 {
     const auto card = block(cardId);
-    if (!card)
+    if (!card || card->text == title)
         return;
+    Recording recording(*this, {QStringLiteral("카드 제목 변경"), QStringLiteral("card:") + cardId}, card->pageId);
     storeBlock(card->copyWith({.text = title}, now()));
     if (card->linkedPageId && isCardContentPage(*card->linkedPageId, card->pageId)) {
-        if (PageModel* content = m_store.pages.find(*card->linkedPageId)) {
+        if (PageModel* content = editPage(*card->linkedPageId)) {
             content->title = title;
             content->updatedAt = now();
         }
@@ -183,6 +190,7 @@ void WorkspaceProvider::updateBoardCardEmoji(const QString& cardId, const QStrin
     const auto card = block(cardId);
     if (!card)
         return;
+    Recording recording(*this, {QStringLiteral("카드 아이콘 변경")}, card->pageId);
     storeBlock(card->copyWith({.emoji = emoji}, now()));
     commit({.blocksOf = {card->pageId}});
 }

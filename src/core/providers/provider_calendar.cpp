@@ -8,16 +8,20 @@ void WorkspaceProvider::addCalendarSchedule(const QString& dateKey, const Json& 
     // the whole saved document unreadable.
     if (!schedule.is_object() || !storedString(schedule, "id"))
         return;
+    Recording recording(*this, {QStringLiteral("일정 추가")});
+    keepDay(dateKey);
     std::vector<Json> list;
     if (const auto* existing = m_store.calendarSchedules.find(dateKey))
         list = *existing;
     list.push_back(schedule);
     m_store.calendarSchedules.insertOrAssign(dateKey, std::move(list));
-    commit({.day = dateKey});
+    commit({.days = {dateKey}});
 }
 
 void WorkspaceProvider::deleteCalendarSchedule(const QString& dateKey, const QString& scheduleId)
 {
+    Recording recording(*this, {QStringLiteral("일정 삭제")});
+    keepDay(dateKey);
     std::vector<Json> kept;
     if (const auto* existing = m_store.calendarSchedules.find(dateKey)) {
         const std::string id = toStd(scheduleId);
@@ -29,7 +33,7 @@ void WorkspaceProvider::deleteCalendarSchedule(const QString& dateKey, const QSt
     }
     // The day keeps its key even when its list is now empty.
     m_store.calendarSchedules.insertOrAssign(dateKey, std::move(kept));
-    commit({.day = dateKey});
+    commit({.days = {dateKey}});
 }
 
 } // namespace ondrel

@@ -13,17 +13,25 @@ std::optional<BlockModel> WorkspaceProvider::canvasBlock(const QString& pageId, 
     return std::nullopt;
 }
 
-void WorkspaceProvider::updateCanvas(const QString& pageId, BlockType type, const QString& text)
+void WorkspaceProvider::updateCanvas(const QString& pageId, BlockType type, const QString& text, const EditLabel& label)
 {
-    if (const auto b = canvasBlock(pageId, type)) {
+    EditLabel named = label;
+    if (named.text.isEmpty())
+        named.text = type == BlockType::erdCanvas ? QStringLiteral("다이어그램 편집") : QStringLiteral("그림 편집");
+    const auto b = canvasBlock(pageId, type);
+    if (b && b->text == text)
+        return;
+    Recording recording(*this, named, pageId);
+    if (b) {
         storeBlock(b->copyWith({.text = text}, now()));
     } else {
         // A page of this kind that came without its canvas block (an imported or hand-edited
         // document) gets one now, so the first drawing on it is kept.
-        PageModel* page = m_store.pages.find(pageId);
+        const PageModel* found = m_store.pages.find(pageId);
         const PageType kind = type == BlockType::erdCanvas ? PageType::erd : PageType::design;
-        if (!page || page->pageType != kind)
+        if (!found || found->pageType != kind)
             return;
+        PageModel* page = editPage(pageId);
         BlockModel block = BlockModel::create(pageId, type, now());
         block.text = text;
         storeBlock(block);
@@ -39,9 +47,9 @@ std::optional<BlockModel> WorkspaceProvider::getDesignCanvasBlock(const QString&
     return canvasBlock(pageId, BlockType::designCanvas);
 }
 
-void WorkspaceProvider::updateDesignCanvasData(const QString& pageId, const QString& text)
+void WorkspaceProvider::updateDesignCanvasData(const QString& pageId, const QString& text, const EditLabel& label)
 {
-    updateCanvas(pageId, BlockType::designCanvas, text);
+    updateCanvas(pageId, BlockType::designCanvas, text, label);
 }
 
 std::optional<BlockModel> WorkspaceProvider::getErdCanvasBlock(const QString& pageId) const
@@ -49,9 +57,9 @@ std::optional<BlockModel> WorkspaceProvider::getErdCanvasBlock(const QString& pa
     return canvasBlock(pageId, BlockType::erdCanvas);
 }
 
-void WorkspaceProvider::updateErdCanvasData(const QString& pageId, const QString& text)
+void WorkspaceProvider::updateErdCanvasData(const QString& pageId, const QString& text, const EditLabel& label)
 {
-    updateCanvas(pageId, BlockType::erdCanvas, text);
+    updateCanvas(pageId, BlockType::erdCanvas, text, label);
 }
 
 } // namespace ondrel

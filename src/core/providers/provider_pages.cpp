@@ -25,7 +25,8 @@ PageModel WorkspaceProvider::createPage(PageType type, const QString& parentId)
 {
     PageModel page = PageModel::create(QStringLiteral("제목 없음"), type, now());
     page.icon = PageIcon::emoji(iconFor(type));
-    PageModel* parent = parentId.isNull() ? nullptr : m_store.pages.find(parentId);
+    Recording recording(*this, {QStringLiteral("페이지 만들기")}, page.id);
+    PageModel* parent = parentId.isNull() ? nullptr : editPage(parentId);
     if (parent)
         page.parentId = parentId;
 
@@ -45,11 +46,13 @@ PageModel WorkspaceProvider::createPage(PageType type, const QString& parentId)
     case PageType::note: break;
     }
 
-    if (parent)
+    if (parent) {
         parent->children.append(page.id);
-    else
+    } else {
+        keepRootPageIds();
         m_store.rootPageIds.append(page.id);
-    m_store.pages.insertOrAssign(page.id, page);
+    }
+    putPage(page);
     m_showCalendar = false;
     m_currentPageId = page.id;
     commit({.tree = true});
@@ -103,8 +106,10 @@ void WorkspaceProvider::archiveTree(const QString& pageId)
     QStringList stack{pageId};
     while (!stack.isEmpty()) {
         const QString id = stack.takeLast();
-        PageModel* page = m_store.pages.find(id);
-        if (!page || archived.contains(id))
+        if (archived.contains(id))
+            continue;
+        PageModel* page = editPage(id);
+        if (!page)
             continue;
         archived.insert(id);
         page->isArchived = true;
@@ -126,13 +131,15 @@ void WorkspaceProvider::archivePage(const QString& pageId)
 {
     if (!m_store.pages.contains(pageId))
         return;
+    Recording recording(*this, {QStringLiteral("휴지통으로 이동")}, pageId);
     archiveTree(pageId);
     commit({.tree = true});
 }
 
 void WorkspaceProvider::restorePage(const QString& pageId)
 {
-    PageModel* page = m_store.pages.find(pageId);
+    Recording recording(*this, {QStringLiteral("페이지 복원")}, pageId);
+    PageModel* page = editPage(pageId);
     if (!page)
         return;
     page->isArchived = false;
@@ -141,13 +148,15 @@ void WorkspaceProvider::restorePage(const QString& pageId)
     if (page->parentId) {
         PageModel* parent = m_store.pages.find(*page->parentId);
         if (!parent || parent->isArchived) {
-            if (parent)
-                parent->children.removeAll(pageId);
+            if (parent && parent->children.contains(pageId))
+                editPage(*page->parentId)->children.removeAll(pageId);
             page->parentId.reset();
         }
     }
-    if (!page->parentId && !m_store.rootPageIds.contains(pageId))
+    if (!page->parentId && !m_store.rootPageIds.contains(pageId)) {
+        keepRootPageIds();
         m_store.rootPageIds.append(pageId);
+    }
     commit({.tree = true});
 }
 
@@ -156,6 +165,7 @@ void WorkspaceProvider::deletePermanently(const QString& pageId)
     const PageModel* found = m_store.pages.find(pageId);
     if (!found)
         return;
+    Recording recording(*this, {QStringLiteral("영구 삭제")}, pageId);
     // Copied first: deleting a card's content page may remove this very page (a card linked to its
     // own board), so the record is not touched again after the blocks go.
     const QStringList blockIds = found->blockIds;
@@ -176,38 +186,48 @@ void WorkspaceProvider::deletePermanently(const QString& pageId)
                     deleteCardAndContentPage(cardId, storedString(card->json(), "linkedPageId"), pageId);
             }
         }
-        m_store.blocks.remove(id);
+        removeBlock(id);
     }
-    m_store.rootPageIds.removeAll(pageId);
+    if (m_store.rootPageIds.contains(pageId)) {
+        keepRootPageIds();
+        m_store.rootPageIds.removeAll(pageId);
+    }
     if (parentId)
-        if (PageModel* parent = m_store.pages.find(*parentId))
+        if (PageModel* parent = editPage(*parentId))
             parent->children.removeAll(pageId);
-    m_store.pages.remove(pageId);
+    removePage(pageId);
     for (const QString& childId : orphans) {
-        PageModel* child = m_store.pages.find(childId);
+        const PageModel* child = m_store.pages.find(childId);
         if (!child || child->parentId != pageId)
             continue;
-        child->parentId.reset();
-        if (!m_store.rootPageIds.contains(childId))
+        editPage(childId)->parentId.reset();
+        if (!m_store.rootPageIds.contains(childId)) {
+            keepRootPageIds();
             m_store.rootPageIds.append(childId);
+        }
     }
     commit({.tree = true});
 }
 
 void WorkspaceProvider::toggleFavorite(const QString& pageId)
 {
-    PageModel* page = m_store.pages.find(pageId);
-    if (!page)
+    const PageModel* found = m_store.pages.find(pageId);
+    if (!found)
         return;
+    Recording recording(*this, {found->isFavorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기 추가")},
+                        pageId);
+    PageModel* page = editPage(pageId);
     page->isFavorite = !page->isFavorite;
     commit({.tree = true, .pages = {pageId}});
 }
 
 void WorkspaceProvider::updatePageTitle(const QString& pageId, const QString& title)
 {
-    PageModel* page = m_store.pages.find(pageId);
-    if (!page)
+    const PageModel* found = m_store.pages.find(pageId);
+    if (!found || found->title == title)
         return;
+    Recording recording(*this, {QStringLiteral("제목 입력"), QStringLiteral("title:") + pageId}, pageId);
+    PageModel* page = editPage(pageId);
     page->title = title;
     page->updatedAt = now();
     commit({.pages = {pageId}});
@@ -215,7 +235,8 @@ void WorkspaceProvider::updatePageTitle(const QString& pageId, const QString& ti
 
 void WorkspaceProvider::updatePageIcon(const QString& pageId, const QString& emoji)
 {
-    PageModel* page = m_store.pages.find(pageId);
+    Recording recording(*this, {QStringLiteral("아이콘 변경")}, pageId);
+    PageModel* page = editPage(pageId);
     if (!page)
         return;
     page->icon = PageIcon::emoji(emoji);

@@ -52,9 +52,167 @@ void WorkspaceProvider::initialize()
     });
 }
 
+WorkspaceProvider::Recording::Recording(WorkspaceProvider& provider, const EditLabel& label,
+                                        const QString& subjectPageId)
+    : m_provider(provider)
+{
+    // An operation made of others is recorded as the outer one.
+    if (provider.m_recording) {
+        m_nested = true;
+        return;
+    }
+    const LocalDateTime at = provider.now();
+    m_merged = provider.m_history.mergeTarget(label.mergeKey, at);
+    if (m_merged) {
+        m_weightBefore = m_merged->weight();
+        provider.m_recording = m_merged;
+        return;
+    }
+    m_fresh.emplace();
+    m_fresh->label = label.text;
+    m_fresh->mergeKey = label.mergeKey;
+    m_fresh->lastEdit = at;
+    m_fresh->subjectPageId = subjectPageId;
+    m_fresh->viewPageId = provider.m_currentPageId;
+    m_fresh->viewCalendar = provider.m_showCalendar;
+    provider.m_recording = &*m_fresh;
+}
+
+WorkspaceProvider::Recording::~Recording()
+{
+    if (m_nested)
+        return;
+    m_provider.m_recording = nullptr;
+    if (m_merged) {
+        m_provider.m_history.grew(m_merged->weight() - m_weightBefore);
+        return;
+    }
+    m_fresh->dropUnchanged(m_provider.m_store);
+    if (m_fresh->empty())
+        return;
+    m_provider.m_history.push(std::move(*m_fresh));
+    emit m_provider.historyChanged();
+}
+
+void WorkspaceProvider::keepPage(const QString& id)
+{
+    if (m_recording)
+        m_recording->keepPage(m_store, id);
+}
+
+void WorkspaceProvider::keepBlock(const QString& id)
+{
+    if (m_recording)
+        m_recording->keepBlock(m_store, id);
+}
+
+void WorkspaceProvider::keepDay(const QString& key)
+{
+    if (m_recording)
+        m_recording->keepDay(m_store, key);
+}
+
+void WorkspaceProvider::keepRootPageIds()
+{
+    if (m_recording)
+        m_recording->keepRootPageIds(m_store);
+}
+
+PageModel* WorkspaceProvider::editPage(const QString& id)
+{
+    PageModel* page = m_store.pages.find(id);
+    if (page)
+        keepPage(id);
+    return page;
+}
+
+void WorkspaceProvider::putPage(const PageModel& page)
+{
+    keepPage(page.id);
+    m_store.pages.insertOrAssign(page.id, page);
+}
+
+void WorkspaceProvider::removePage(const QString& id)
+{
+    keepPage(id);
+    m_store.pages.remove(id);
+}
+
+void WorkspaceProvider::removeBlock(const QString& id)
+{
+    keepBlock(id);
+    m_store.blocks.remove(id);
+}
+
 void WorkspaceProvider::storeBlock(const BlockModel& block)
 {
+    keepBlock(block.id);
     m_store.blocks.insertOrAssign(block.id, block.toJson());
+}
+
+std::optional<QString> WorkspaceProvider::undo()
+{
+    return replay(true);
+}
+
+std::optional<QString> WorkspaceProvider::redo()
+{
+    return replay(false);
+}
+
+std::optional<QString> WorkspaceProvider::replay(bool undoing)
+{
+    if (m_isLoading || m_startFailure || m_recording)
+        return std::nullopt;
+    std::optional<HistoryStep> step = undoing ? m_history.takeUndo() : m_history.takeRedo();
+    if (!step)
+        return std::nullopt;
+    const QString label = step->label;
+    const QStringList pagesOfKeptBlocks = step->pagesOfBlocks();
+    HistoryStep inverse = step->restore(m_store);
+
+    Change change{.tree = inverse.touchesRoots() || !inverse.pageIds().isEmpty(),
+                  .pages = inverse.pageIds(),
+                  .days = inverse.dayKeys()};
+    // The pages whose blocks changed: those of the blocks as they were and as they are now, and the
+    // pages whose records (and so block lists) changed.
+    change.blocksOf = inverse.pagesOfBlocks();
+    for (const QStringList& more : {pagesOfKeptBlocks, change.pages})
+        for (const QString& id : more)
+            if (!change.blocksOf.contains(id))
+                change.blocksOf << id;
+
+    // Show what came back: the page the step is about when it can be shown, else what was shown when
+    // the change was made, else whatever is still there.
+    auto showable = [this](const QString& id) {
+        const PageModel* page = id.isEmpty() ? nullptr : m_store.pages.find(id);
+        return page && !page->isArchived && (page->parentId || m_store.rootPageIds.contains(id));
+    };
+    if (showable(inverse.subjectPageId)) {
+        m_currentPageId = inverse.subjectPageId;
+        m_showCalendar = false;
+    } else if (inverse.viewCalendar) {
+        m_currentPageId = QString();
+        m_showCalendar = true;
+    } else if (showable(inverse.viewPageId)) {
+        m_currentPageId = inverse.viewPageId;
+        m_showCalendar = false;
+    } else if (!m_showCalendar && !showable(m_currentPageId)) {
+        m_currentPageId = QString();
+        for (const QString& id : m_store.rootPageIds)
+            if (showable(id)) {
+                m_currentPageId = id;
+                break;
+            }
+    }
+
+    if (undoing)
+        m_history.pushUndone(std::move(inverse));
+    else
+        m_history.pushRedone(std::move(inverse));
+    commit(change);
+    emit historyChanged();
+    return label;
 }
 
 std::optional<BlockModel> WorkspaceProvider::block(const QString& blockId) const
@@ -78,8 +236,8 @@ void WorkspaceProvider::commit(const Change& change)
     for (const QString& id : change.blocksOf)
         if (!id.isEmpty())
             emit blocksChanged(id);
-    if (!change.day.isNull())
-        emit schedulesChanged(change.day, change.day);
+    for (const QString& day : change.days)
+        emit schedulesChanged(day, day);
     if (m_currentPageId != m_shownPageId || m_showCalendar != m_shownCalendar) {
         m_shownPageId = m_currentPageId;
         m_shownCalendar = m_showCalendar;
@@ -90,6 +248,9 @@ void WorkspaceProvider::commit(const Change& change)
 
 void WorkspaceProvider::announceReset()
 {
+    // Another document: the steps recorded were of the one it replaced.
+    m_history.clear();
+    emit historyChanged();
     m_shownPageId = m_currentPageId;
     m_shownCalendar = m_showCalendar;
     emit reset();

@@ -4,6 +4,7 @@
 #include "../models/workspace_store.h"
 #include "../services/file_access.h"
 #include "../services/storage_service.h"
+#include "workspace_history.h"
 
 #include <QObject>
 #include <QSet>
@@ -139,11 +140,24 @@ public:
     void addCalendarSchedule(const QString& dateKey, const Json& schedule);
     void deleteCalendarSchedule(const QString& dateKey, const QString& scheduleId);
 
-    // Canvases: the text of the page's one canvas block. The updates save but do not notify.
+    // Canvases: the text of the page's one canvas block. The updates save but do not notify; `label`
+    // names the edit in the history.
     std::optional<BlockModel> getDesignCanvasBlock(const QString& pageId) const;
-    void updateDesignCanvasData(const QString& pageId, const QString& text);
+    void updateDesignCanvasData(const QString& pageId, const QString& text, const EditLabel& label = {});
     std::optional<BlockModel> getErdCanvasBlock(const QString& pageId) const;
-    void updateErdCanvasData(const QString& pageId, const QString& text);
+    void updateErdCanvasData(const QString& pageId, const QString& text, const EditLabel& label = {});
+
+    // History: every operation above that changes the document is one step (typing in one field is
+    // one step per burst). Undoing puts back what the step replaced, saved and announced like any
+    // change, and shows the page it was about. Both return the step's label, or nullopt when there
+    // was nothing to undo or redo. An import or a load starts the history afresh.
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    QString undoLabel() const { return m_history.undoLabel(); }
+    QString redoLabel() const { return m_history.redoLabel(); }
+    const WorkspaceHistory& history() const { return m_history; }
+    std::optional<QString> undo();
+    std::optional<QString> redo();
 
     // Files. The dialogs come from `files`; results arrive through the callbacks, on this thread.
     void setFileAccess(std::shared_ptr<FileAccess> files) { m_files = std::move(files); }
@@ -180,6 +194,8 @@ signals:
     void schedulesChanged(const QString& firstDateKey, const QString& lastDateKey);
     // The workspace name or the theme.
     void settingsChanged();
+    // What can be undone or redone changed.
+    void historyChanged();
 
 private:
     LocalDateTime now() const { return m_clock ? m_clock() : LocalDateTime::now(); }
@@ -189,20 +205,46 @@ private:
         bool tree = false;
         QStringList pages = {};    // records
         QStringList blocksOf = {}; // pages whose blocks changed
-        QString day = {};          // a day whose schedules changed
+        QStringList days = {};     // days whose schedules changed
         bool settings = false;
     };
     // Schedules the save and announces the change, then whether what is shown moved.
     void commit(const Change& change);
     void announceReset();
     void setSaveState(const std::function<void()>& update);
+    // Records the operation under way, from here to the end of the scope, as one step of the history.
+    class Recording
+    {
+    public:
+        Recording(WorkspaceProvider& provider, const EditLabel& label, const QString& subjectPageId = QString());
+        ~Recording();
+        Q_DISABLE_COPY_MOVE(Recording)
+
+    private:
+        WorkspaceProvider& m_provider;
+        std::optional<HistoryStep> m_fresh;
+        HistoryStep* m_merged = nullptr;
+        qsizetype m_weightBefore = 0;
+        bool m_nested = false;
+    };
+    // Each keeps a record as it is, for the step being recorded, before it is changed.
+    void keepPage(const QString& id);
+    void keepBlock(const QString& id);
+    void keepDay(const QString& key);
+    void keepRootPageIds();
+    // The page, kept for the step being recorded before the caller changes it; null when not there.
+    PageModel* editPage(const QString& id);
+    void putPage(const PageModel& page);
+    void removePage(const QString& id);
+    void removeBlock(const QString& id);
     void storeBlock(const BlockModel& block);
+    std::optional<QString> replay(bool undoing);
     // Removes the card block and the hidden page it links to (never `boardPageId` nor a page of the tree).
     void deleteCardAndContentPage(const QString& cardId, const std::optional<QString>& linkedPageId,
                                   const QString& boardPageId);
     void archiveTree(const QString& pageId);
     std::optional<BlockModel> canvasBlock(const QString& pageId, BlockType type) const;
-    void updateCanvas(const QString& pageId, BlockType type, const QString& text);
+    void updateCanvas(const QString& pageId, BlockType type, const QString& text, const EditLabel& label);
     void scheduleAutoSave();
     void startSave();
     void finishImport(PreparedImport prepared, const std::function<void(ImportResult)>& done);
@@ -228,6 +270,8 @@ private:
     int m_importsDecoding = 0;   // import files being decoded on a worker thread
     bool m_importing = false;    // an import is being written: automatic saves wait for it
     bool m_saveDeferred = false; // a save came due while importing
+    WorkspaceHistory m_history;
+    HistoryStep* m_recording = nullptr; // the step of the operation under way
 };
 
 } // namespace ondrel

@@ -1,0 +1,278 @@
+#include "workspace_history.h"
+
+#include <QDateTime>
+
+namespace ondrel {
+
+namespace {
+
+constexpr qsizetype kRecordBytes = 160; // what any kept record costs besides its texts
+constexpr qsizetype kIdBytes = 48;      // an id in a list
+
+qsizetype weightOf(const PageModel& page)
+{
+    return kRecordBytes + 2 * page.title.size() + kIdBytes * (page.children.size() + page.blockIds.size());
+}
+
+qsizetype weightOf(const StoredBlock& block)
+{
+    qsizetype bytes = kRecordBytes;
+    const Json& json = block.json();
+    if (!json.is_object())
+        return bytes;
+    if (const auto text = json.find("text"); text != json.end() && text->is_string())
+        bytes += static_cast<qsizetype>(text->get_ref<const std::string&>().size());
+    if (const auto children = json.find("children"); children != json.end() && children->is_array())
+        bytes += kIdBytes * static_cast<qsizetype>(children->size());
+    return bytes;
+}
+
+qsizetype weightOf(const std::vector<Json>& day)
+{
+    return kRecordBytes * (1 + static_cast<qsizetype>(day.size()));
+}
+
+qint64 msecsBetween(const LocalDateTime& from, const LocalDateTime& to)
+{
+    const auto toQt = [](const LocalDateTime& t) {
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.microsecond / 1000));
+    };
+    return toQt(from).msecsTo(toQt(to));
+}
+
+} // namespace
+
+template <typename V> void HistoryStep::keep(KeptList<V>& list, const OrderedMap<V>& map, const QString& key)
+{
+    if (list.keys.contains(key))
+        return;
+    list.keys.insert(key);
+    Kept<V> kept{key, std::nullopt, QString()};
+    if (const V* value = map.find(key)) {
+        kept.value = *value;
+        kept.next = map.keyAfter(key);
+        m_weight += weightOf(*value);
+    } else {
+        m_weight += kRecordBytes;
+    }
+    list.items.push_back(std::move(kept));
+}
+
+void HistoryStep::keepPage(const WorkspaceStore& store, const QString& id)
+{
+    keep(m_pages, store.pages, id);
+}
+
+void HistoryStep::keepBlock(const WorkspaceStore& store, const QString& id)
+{
+    keep(m_blocks, store.blocks, id);
+}
+
+void HistoryStep::keepDay(const WorkspaceStore& store, const QString& key)
+{
+    keep(m_days, store.calendarSchedules, key);
+}
+
+void HistoryStep::keepRootPageIds(const WorkspaceStore& store)
+{
+    if (m_roots)
+        return;
+    m_roots = store.rootPageIds;
+    m_weight += kIdBytes * m_roots->size();
+}
+
+bool HistoryStep::empty() const
+{
+    return m_pages.items.empty() && m_blocks.items.empty() && m_days.items.empty() && !m_roots;
+}
+
+template <typename V> void HistoryStep::dropSame(KeptList<V>& list, const OrderedMap<V>& map)
+{
+    std::erase_if(list.items, [&](const Kept<V>& kept) {
+        const V* now = map.find(kept.key);
+        // A record that is there both times never moved: the maps change values in place.
+        const bool same = kept.value ? now && *now == *kept.value : !now;
+        if (same)
+            list.keys.remove(kept.key);
+        return same;
+    });
+}
+
+void HistoryStep::dropUnchanged(const WorkspaceStore& store)
+{
+    dropSame(m_pages, store.pages);
+    dropSame(m_blocks, store.blocks);
+    dropSame(m_days, store.calendarSchedules);
+    if (m_roots && *m_roots == store.rootPageIds)
+        m_roots.reset();
+}
+
+template <typename V, typename Keep>
+qsizetype HistoryStep::restoreInto(OrderedMap<V>& map, KeptList<V>& list, KeptList<V>& inverse, Keep keepLive)
+{
+    // Last kept first: each record was kept just before it was changed, so going backwards meets
+    // every state of the map in turn, and a record that went comes back before the key that
+    // followed it then, which is back in place by that time.
+    qsizetype weight = 0;
+    for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
+        Kept<V> current{it->key, std::nullopt, QString()};
+        if (const V* value = map.find(it->key)) {
+            current.value = *value;
+            current.next = map.keyAfter(it->key);
+            weight += weightOf(*value);
+        } else {
+            weight += kRecordBytes;
+        }
+        if (!it->value) {
+            map.remove(it->key);
+        } else if (V* live = map.find(it->key)) {
+            keepLive(*it->value, *live);
+            *live = std::move(*it->value);
+        } else {
+            map.insertBefore(it->next, it->key, std::move(*it->value));
+        }
+        inverse.keys.insert(current.key);
+        inverse.items.push_back(std::move(current));
+    }
+    return weight;
+}
+
+HistoryStep HistoryStep::restore(WorkspaceStore& store)
+{
+    HistoryStep inverse;
+    inverse.label = label;
+    inverse.lastEdit = lastEdit;
+    inverse.subjectPageId = subjectPageId;
+    inverse.viewPageId = viewPageId;
+    inverse.viewCalendar = viewCalendar;
+    inverse.m_weight +=
+        restoreInto(store.pages, m_pages, inverse.m_pages,
+                    [](PageModel& restored, const PageModel& live) { restored.lastVisitedAt = live.lastVisitedAt; });
+    inverse.m_weight += restoreInto(store.blocks, m_blocks, inverse.m_blocks, [](StoredBlock&, const StoredBlock&) {});
+    inverse.m_weight += restoreInto(store.calendarSchedules, m_days, inverse.m_days,
+                                    [](std::vector<Json>&, const std::vector<Json>&) {});
+    if (m_roots) {
+        inverse.m_roots = store.rootPageIds;
+        inverse.m_weight += kIdBytes * inverse.m_roots->size();
+        store.rootPageIds = std::move(*m_roots);
+    }
+    *this = HistoryStep();
+    return inverse;
+}
+
+QStringList HistoryStep::pageIds() const
+{
+    QStringList out;
+    for (const auto& kept : m_pages.items)
+        out << kept.key;
+    return out;
+}
+
+QStringList HistoryStep::dayKeys() const
+{
+    QStringList out;
+    for (const auto& kept : m_days.items)
+        out << kept.key;
+    return out;
+}
+
+QStringList HistoryStep::pagesOfBlocks() const
+{
+    QStringList out;
+    for (const auto& kept : m_blocks.items)
+        if (kept.value && kept.value->json().is_object())
+            if (auto pageId = storedString(kept.value->json(), "pageId"); pageId && !out.contains(*pageId))
+                out << *pageId;
+    return out;
+}
+
+HistoryStep* WorkspaceHistory::mergeTarget(const QString& mergeKey, const LocalDateTime& at)
+{
+    if (!m_mergeOpen || mergeKey.isEmpty() || m_undo.empty())
+        return nullptr;
+    HistoryStep& newest = m_undo.back();
+    if (newest.mergeKey != mergeKey)
+        return nullptr;
+    const qint64 gap = msecsBetween(newest.lastEdit, at);
+    if (gap < 0 || gap > kMergeWindowMs)
+        return nullptr;
+    newest.lastEdit = at;
+    return &newest;
+}
+
+void WorkspaceHistory::push(HistoryStep step)
+{
+    m_mergeOpen = !step.mergeKey.isEmpty();
+    m_weight += step.weight();
+    m_undo.push_back(std::move(step));
+    for (const HistoryStep& gone : m_redo)
+        m_weight -= gone.weight();
+    m_redo.clear();
+    trim();
+}
+
+void WorkspaceHistory::grew(qsizetype grownBy)
+{
+    m_weight += grownBy;
+    trim();
+}
+
+std::optional<HistoryStep> WorkspaceHistory::takeUndo()
+{
+    m_mergeOpen = false;
+    if (m_undo.empty())
+        return std::nullopt;
+    HistoryStep step = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_weight -= step.weight();
+    return step;
+}
+
+std::optional<HistoryStep> WorkspaceHistory::takeRedo()
+{
+    m_mergeOpen = false;
+    if (m_redo.empty())
+        return std::nullopt;
+    HistoryStep step = std::move(m_redo.back());
+    m_redo.pop_back();
+    m_weight -= step.weight();
+    return step;
+}
+
+void WorkspaceHistory::pushUndone(HistoryStep inverse)
+{
+    m_weight += inverse.weight();
+    m_redo.push_back(std::move(inverse));
+    trim();
+}
+
+void WorkspaceHistory::pushRedone(HistoryStep inverse)
+{
+    m_weight += inverse.weight();
+    m_undo.push_back(std::move(inverse));
+    trim();
+}
+
+void WorkspaceHistory::clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_weight = 0;
+    m_mergeOpen = false;
+}
+
+void WorkspaceHistory::trim()
+{
+    // The oldest undo steps go first, then the furthest redo steps; the newest step always stays.
+    while ((static_cast<qsizetype>(m_undo.size()) > kMaxSteps || m_weight > kMaxWeight) && m_undo.size() > 1) {
+        m_weight -= m_undo.front().weight();
+        m_undo.pop_front();
+    }
+    while ((static_cast<qsizetype>(m_redo.size()) > kMaxSteps || m_weight > kMaxWeight) && !m_redo.empty() &&
+           m_undo.size() + m_redo.size() > 1) {
+        m_weight -= m_redo.front().weight();
+        m_redo.pop_front();
+    }
+}
+
+} // namespace ondrel

@@ -1,0 +1,373 @@
+#include "core/models/calendar_schedule.h"
+#include "core/providers/workspace_provider.h"
+#include "workspace_fixture.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace ondrel;
+using namespace ondrel::testing;
+
+namespace {
+
+// The ids of a workspace with something of every kind in it.
+struct Ids
+{
+    QString note, child, grandchild, trashed, board, design, erd, bareDesign;
+    QStringList blocks;  // of the note: "하나", "둘" (a to-do), "셋"
+    QStringList columns; // of the board
+    QStringList cards;   // "카드1", "카드2" in the first column, "카드3" in the second
+    QString cardPage;    // the content page of "카드1", with a block of its own
+    QString day = dateKey(2026, 3, 5);
+    QString scheduleId = QStringLiteral("s1");
+};
+
+std::string fixture(Ids& ids)
+{
+    Workspace w;
+    WorkspaceProvider& p = *w.p;
+    ids.note = w.named(PageType::note, "노트");
+    for (const char* text : {"하나", "둘", "셋"})
+        ids.blocks
+            << w.addText(ids.note, QString::fromUtf8(text), ids.blocks.isEmpty() ? QString() : ids.blocks.last()).id;
+    p.convertBlockType(ids.blocks[1], BlockType::todo);
+    ids.child = w.named(PageType::note, "하위", ids.note);
+    ids.grandchild = w.named(PageType::note, "손자", ids.child);
+    ids.board = w.named(PageType::board, "보드");
+    for (const BlockModel& c : p.getBoardColumns(ids.board))
+        ids.columns << c.id;
+    for (const char* title : {"카드1", "카드2"})
+        ids.cards << p.createBoardCard(ids.board, ids.columns[0], QString::fromUtf8(title)).id;
+    ids.cards << p.createBoardCard(ids.board, ids.columns[1], QStringLiteral("카드3")).id;
+    ids.cardPage = *p.block(ids.cards[0])->linkedPageId;
+    w.addText(ids.cardPage, QStringLiteral("카드 내용"));
+    ids.design = w.named(PageType::design, "그림");
+    p.updateDesignCanvasData(ids.design, QStringLiteral(R"({"elements":[]})"));
+    ids.erd = w.named(PageType::erd, "ERD");
+    p.updateErdCanvasData(ids.erd, QStringLiteral(R"({"entities":[],"relations":[]})"));
+    ids.bareDesign = w.named(PageType::design, "블록 없는 그림");
+    p.deleteBlock(p.getDesignCanvasBlock(ids.bareDesign)->id);
+    ids.trashed = w.named(PageType::board, "버린 보드");
+    p.createBoardCard(ids.trashed, p.getBoardColumns(ids.trashed)[0].id, QStringLiteral("버린 카드"));
+    p.archivePage(ids.trashed);
+    p.toggleFavorite(ids.board);
+    for (const char* id : {"s0", "s1", "s2"})
+        p.addCalendarSchedule(ids.day, CalendarSchedule{id, id, std::nullopt, std::nullopt, 1, {}}.toJson());
+    p.navigateToPage(ids.note);
+    return encodeWorkspace(p.store());
+}
+
+struct Operation
+{
+    const char* name;
+    const char* label;
+    std::function<void(WorkspaceProvider&, const Ids&)> run;
+};
+
+const std::vector<Operation>& operations()
+{
+    using P = WorkspaceProvider;
+    static const std::vector<Operation> table = {
+        {"create root page", "페이지 만들기", [](P& p, const Ids&) { p.createPage(PageType::board); }},
+        {"create child page", "페이지 만들기", [](P& p, const Ids& i) { p.createPage(PageType::erd, i.child); }},
+        {"archive a subtree", "휴지통으로 이동", [](P& p, const Ids& i) { p.archivePage(i.note); }},
+        {"restore", "페이지 복원", [](P& p, const Ids& i) { p.restorePage(i.trashed); }},
+        {"restore a child", "페이지 복원",
+         [](P& p, const Ids& i) {
+             p.archivePage(i.note);
+             p.restorePage(i.grandchild);
+         }},
+        {"delete permanently", "영구 삭제", [](P& p, const Ids& i) { p.deletePermanently(i.trashed); }},
+        {"delete a parent", "영구 삭제", [](P& p, const Ids& i) { p.deletePermanently(i.child); }},
+        {"favourite", "즐겨찾기 추가", [](P& p, const Ids& i) { p.toggleFavorite(i.note); }},
+        {"unfavourite", "즐겨찾기 해제", [](P& p, const Ids& i) { p.toggleFavorite(i.board); }},
+        {"icon", "아이콘 변경", [](P& p, const Ids& i) { p.updatePageIcon(i.note, QStringLiteral("🌱")); }},
+        {"title", "제목 입력", [](P& p, const Ids& i) { p.updatePageTitle(i.note, QStringLiteral("노트들")); }},
+        {"create block", "블록 추가", [](P& p, const Ids& i) { p.createBlock(i.note, i.blocks[0]); }},
+        {"type", "입력", [](P& p, const Ids& i) { p.updateBlockText(i.blocks[2], QStringLiteral("셋넷")); }},
+        {"delete block", "블록 삭제", [](P& p, const Ids& i) { p.deleteBlock(i.blocks[1]); }},
+        {"reorder blocks", "블록 이동", [](P& p, const Ids& i) { p.reorderBlocks(i.note, 2, 0); }},
+        {"convert block", "블록 변환",
+         [](P& p, const Ids& i) { p.convertBlockType(i.blocks[0], BlockType::heading1); }},
+        {"check", "체크", [](P& p, const Ids& i) { p.toggleTodo(i.blocks[1]); }},
+        {"add column", "컬럼 추가", [](P& p, const Ids& i) { p.createBoardColumn(i.board); }},
+        {"rename column", "컬럼 이름 변경",
+         [](P& p, const Ids& i) { p.updateBlockText(i.columns[2], QStringLiteral("끝")); }},
+        {"delete column", "컬럼 삭제", [](P& p, const Ids& i) { p.deleteBoardColumn(i.columns[0]); }},
+        {"add card", "카드 추가",
+         [](P& p, const Ids& i) { p.createBoardCard(i.board, i.columns[1], QStringLiteral("새 카드")); }},
+        {"move card across", "카드 이동", [](P& p, const Ids& i) { p.moveCard(i.cards[0], i.columns[1], 0); }},
+        {"move card within", "카드 이동", [](P& p, const Ids& i) { p.moveCard(i.cards[1], i.columns[0], 0); }},
+        {"delete card", "카드 삭제", [](P& p, const Ids& i) { p.deleteBoardCard(i.cards[0]); }},
+        {"card title", "카드 제목 변경",
+         [](P& p, const Ids& i) { p.updateBoardCardTitle(i.cards[0], QStringLiteral("첫 카드")); }},
+        {"card emoji", "카드 아이콘 변경",
+         [](P& p, const Ids& i) { p.updateBoardCardEmoji(i.cards[2], QStringLiteral("🔥")); }},
+        {"type in a card's page", "입력",
+         [](P& p, const Ids& i) {
+             p.updateBlockText(p.store().pages.find(i.cardPage)->blockIds[0], QStringLiteral("바뀐 내용"));
+         }},
+        {"add schedule", "일정 추가",
+         [](P& p, const Ids& i) {
+             p.addCalendarSchedule(i.day, CalendarSchedule{"n", "새 일정", std::nullopt, std::nullopt, 2, {}}.toJson());
+         }},
+        {"add schedule on a new day", "일정 추가",
+         [](P& p, const Ids&) {
+             p.addCalendarSchedule(dateKey(2026, 4, 1),
+                                   CalendarSchedule{"n", "새 일정", std::nullopt, std::nullopt, 2, {}}.toJson());
+         }},
+        {"delete schedule", "일정 삭제", [](P& p, const Ids& i) { p.deleteCalendarSchedule(i.day, i.scheduleId); }},
+        {"draw", "도형 추가",
+         [](P& p, const Ids& i) {
+             p.updateDesignCanvasData(i.design, QStringLiteral(R"({"elements":[{"id":"e1"}]})"),
+                                      {QStringLiteral("도형 추가")});
+         }},
+        {"first drawing on a page without its block", "그림 편집",
+         [](P& p, const Ids& i) { p.updateDesignCanvasData(i.bareDesign, QStringLiteral(R"({"elements":[]})")); }},
+        {"diagram", "다이어그램 편집",
+         [](P& p, const Ids& i) {
+             p.updateErdCanvasData(i.erd, QStringLiteral(R"({"entities":[{}],"relations":[]})"));
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyOperationUndoesAndRedoes_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < static_cast<int>(operations().size()); ++i)
+            QTest::newRow(operations()[static_cast<size_t>(i)].name) << i;
+    }
+
+    // Undo gives back the document as it was, byte for byte, and redo the one after; again and again.
+    void everyOperationUndoesAndRedoes()
+    {
+        QFETCH(int, row);
+        const Operation& op = operations()[static_cast<size_t>(row)];
+        Ids ids;
+        const std::string initial = fixture(ids);
+        Workspace w(decodeWorkspace(initial));
+        WorkspaceProvider& p = *w.p;
+        QVERIFY(!p.canUndo());
+        op.run(p, ids);
+        const std::string before = encodeWorkspace(decodeWorkspace(initial));
+        const std::string after = encodeWorkspace(p.store());
+        QVERIFY(after != before);
+        QCOMPARE(p.undoLabel(), QString::fromUtf8(op.label));
+
+        // "restore a child" is two operations: the archive is undone last.
+        const bool twoSteps = QByteArray(op.name) == "restore a child";
+        std::string beforeLast = before;
+        if (twoSteps) {
+            const QString last = p.undo().value_or(QString());
+            QCOMPARE(last, QString::fromUtf8(op.label));
+            beforeLast = encodeWorkspace(p.store());
+            QVERIFY(p.redo());
+        }
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(p.undo(), std::optional(QString::fromUtf8(op.label)));
+            QCOMPARE(encodeWorkspace(p.store()), beforeLast);
+            QVERIFY(p.canRedo());
+            QCOMPARE(p.redo(), std::optional(QString::fromUtf8(op.label)));
+            QCOMPARE(encodeWorkspace(p.store()), after);
+        }
+        if (twoSteps)
+            QVERIFY(p.undo());
+        QVERIFY(p.undo());
+        QCOMPARE(encodeWorkspace(p.store()), before);
+        QVERIFY(!p.canUndo());
+        QVERIFY(!p.undo());
+        // Undo saves like any change.
+        QVERIFY(p.hasPendingAutoSave());
+    }
+
+    // What leaves the document as it was is no step; navigating is none either.
+    void nothingChangedIsNoStep()
+    {
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        p.updatePageTitle(ids.note, QStringLiteral("노트"));
+        p.moveCard(ids.cards[0], ids.columns[0], 0);
+        p.updateBlockText(ids.blocks[0], QStringLiteral("하나"));
+        p.updateDesignCanvasData(ids.design, p.getDesignCanvasBlock(ids.design)->text);
+        p.navigateToPage(ids.board);
+        p.archivePage(QStringLiteral("no such page"));
+        QVERIFY2(!p.canUndo(), qPrintable(p.undoLabel()));
+    }
+
+    // Keystrokes in one field close together are one step; a pause, another field or an undo
+    // starts the next.
+    void typingIsOneStepPerBurst()
+    {
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        QDateTime clock = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+        p.setClock([&clock] {
+            const QDate d = clock.date();
+            const QTime t = clock.time();
+            return LocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec() * 1000};
+        });
+        const QString block = ids.blocks[0];
+        auto type = [&](const char* text, int afterMs) {
+            clock = clock.addMSecs(afterMs);
+            p.updateBlockText(block, QString::fromUtf8(text));
+        };
+        type("하나 ", 0);
+        type("하나 둘", 400);
+        type("하나 둘 셋", 1400);
+        type("하나 둘 셋 넷", 2000); // after a pause
+        type("하나 둘 셋 넷 다섯", 300);
+        p.updatePageTitle(ids.note, QStringLiteral("제목"));
+        clock = clock.addMSecs(100);
+        p.updatePageTitle(ids.note, QStringLiteral("제목이"));
+        type("하나 둘 셋 넷 다섯!", 100); // another field came between
+
+        QCOMPARE(p.history().undoCount(), 4);
+        QVERIFY(p.undo());
+        QCOMPARE(p.block(block)->text, QStringLiteral("하나 둘 셋 넷 다섯"));
+        QVERIFY(p.undo());
+        QCOMPARE(p.store().pages.find(ids.note)->title, QStringLiteral("노트"));
+        // Typing right after an undo does not reach into the step before it.
+        type("하나 둘 셋 넷 다섯?", 100);
+        QVERIFY(p.undo());
+        QCOMPARE(p.block(block)->text, QStringLiteral("하나 둘 셋 넷 다섯"));
+        QVERIFY(p.undo());
+        QCOMPARE(p.block(block)->text, QStringLiteral("하나 둘 셋"));
+        QVERIFY(p.undo());
+        QCOMPARE(p.block(block)->text, QStringLiteral("하나"));
+        QVERIFY(!p.canUndo());
+    }
+
+    // After an undo the page it was about is shown, or what was shown when the change was made.
+    void undoShowsWhatCameBack()
+    {
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        Announcements heard(p);
+
+        p.archivePage(ids.note);
+        QVERIFY(p.currentPageId() != ids.note);
+        p.navigateToPage(ids.board);
+        heard.take();
+        p.undo();
+        QCOMPARE(p.currentPageId(), ids.note);
+        const QStringList said = heard.take();
+        QVERIFY(said.contains("tree") && said.contains("current"));
+
+        p.createPage(PageType::note);
+        p.undo();
+        QCOMPARE(p.currentPageId(), ids.note);
+
+        // A card deleted from the board comes back on the board, with its page announced.
+        p.navigateToCalendar();
+        p.deleteBoardCard(ids.cards[0]);
+        heard.take();
+        p.undo();
+        QCOMPARE(p.currentPageId(), ids.board);
+        QVERIFY(heard.said.contains("blocks:" + ids.board));
+        QVERIFY(heard.said.contains("page:" + ids.cardPage));
+        QCOMPARE(p.getColumnCards(ids.columns[0]).first().id, ids.cards[0]);
+
+        // A schedule deleted on the calendar brings the calendar back.
+        p.navigateToCalendar();
+        p.deleteCalendarSchedule(ids.day, ids.scheduleId);
+        p.navigateToPage(ids.note);
+        heard.take();
+        p.undo();
+        QVERIFY(p.showCalendar());
+        QVERIFY(heard.said.contains("days:" + ids.day + ".." + ids.day));
+
+        // A drawing changed under its view is announced, so the view loads it again.
+        p.updateDesignCanvasData(ids.design, QStringLiteral(R"({"elements":[{"id":"x"}]})"));
+        heard.take();
+        p.undo();
+        QVERIFY(heard.said.contains("blocks:" + ids.design));
+    }
+
+    // A new change drops what could be redone.
+    void aNewChangeEndsRedo()
+    {
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        QSignalSpy history(&p, &WorkspaceProvider::historyChanged);
+        p.toggleTodo(ids.blocks[1]);
+        QCOMPARE(history.size(), 1);
+        p.undo();
+        QVERIFY(p.canRedo());
+        p.updatePageIcon(ids.note, QStringLiteral("🌱"));
+        QVERIFY(!p.canRedo());
+        QVERIFY(!p.redo());
+        QCOMPARE(history.size(), 3);
+    }
+
+    // At least 200 steps are kept; however big the records, the bytes kept stay bounded.
+    void historyIsBounded()
+    {
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        const std::string start = encodeWorkspace(p.store());
+        for (int i = 0; i < 200; ++i)
+            p.toggleTodo(ids.blocks[1]);
+        QCOMPARE(p.history().undoCount(), 200);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(p.undo());
+        QCOMPARE(encodeWorkspace(p.store()), start);
+        for (int i = 0; i < 600; ++i)
+            p.toggleTodo(ids.blocks[1]);
+        QCOMPARE(p.history().undoCount(), WorkspaceHistory::kMaxSteps);
+
+        const QString big(4 * 1024 * 1024, QLatin1Char('x'));
+        for (int i = 0; i < 60; ++i)
+            p.updateDesignCanvasData(ids.design, big + QString::number(i));
+        QVERIFY(p.history().weight() <= WorkspaceHistory::kMaxWeight);
+        QVERIFY(p.history().undoCount() >= 10);
+        QVERIFY(p.undo());
+        QCOMPARE(p.getDesignCanvasBlock(ids.design)->text, big + QStringLiteral("58"));
+    }
+
+    // The history belongs to the session: a restart or an import starts without one.
+    void historyIsPerSession()
+    {
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        w.p->deleteBoardCard(ids.cards[0]);
+        QVERIFY(w.p->canUndo());
+        w.p->dispose();
+        auto again = std::make_unique<WorkspaceProvider>(fakeStorage(w.state));
+        QSignalSpy loaded(again.get(), &WorkspaceProvider::loaded);
+        again->initialize();
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(!again->store().blocks.contains(ids.cards[0]));
+        QVERIFY(!again->canUndo());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.json"));
+        QVERIFY(!writeWholeFile(path, encodeWorkspace(WorkspaceStore::create())));
+        auto files = std::make_shared<ScriptedFiles>();
+        files->openPath = path;
+        again->setFileAccess(files);
+        again->toggleFavorite(ids.note);
+        QVERIFY(again->canUndo());
+        QSignalSpy history(again.get(), &WorkspaceProvider::historyChanged);
+        const ImportResult r = await<ImportResult>([&](auto done) { again->importFromJsonFile(done); });
+        QVERIFY(r.replaced);
+        QVERIFY(!again->canUndo());
+        QVERIFY(!history.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "test_history.moc"
