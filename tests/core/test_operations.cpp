@@ -109,7 +109,8 @@ private slots:
             {[&] { w.p->deleteBlock(block); }, {blocks(note), changed}},
             {[&] { w.p->updateBoardCardTitle(card, QStringLiteral("새 이름")); },
              {page(content), blocks(board), changed}},
-            {[&] { w.p->moveCard(card, column, 0); }, {blocks(board), changed}},
+            // Dropped where it stands: nothing changes.
+            {[&] { w.p->moveCard(card, column, 0); }, {}},
             {[&] { w.p->createBoardColumn(board); }, {blocks(board), changed}},
             {[&] {
                  w.p->addCalendarSchedule(QStringLiteral("2026-12-15"), Json{{"id", "s1"}});
@@ -554,6 +555,9 @@ private slots:
         QVERIFY(!isInitialsQuery(u"ㄳ")); // a final only, never an initial
         QVERIFY(!isInitialsQuery(u"ㅎ한"));
         QVERIFY(!PartialHangulQuery::of(u"abc"));
+        QCOMPARE(withObjectParticle(QStringLiteral("카드 삭제")), QStringLiteral("카드 삭제를"));
+        QCOMPARE(withObjectParticle(QStringLiteral("입력")), QStringLiteral("입력을"));
+        QCOMPARE(withObjectParticle(QStringLiteral("SQL")), QStringLiteral("SQL를"));
         // Compound finals: 달 may still become 닭, and 닭 may still become 달 with a next syllable on ㄱ.
         QCOMPARE(PartialHangulQuery::of(u"달")->find(u"닭고기"), (TextMatch{0, 1}));
         QCOMPARE(PartialHangulQuery::of(u"닭")->find(u"달기"), (TextMatch{0, 2}));

@@ -343,6 +343,57 @@ private slots:
         QCOMPARE(f.column(0)->nameField()->text(), QStringLiteral("진행 중"));
     }
 
+    // Ctrl+Z brings back what × and the bin took, in its place and with its page; Ctrl+Shift+Z takes
+    // it again. In a text field the keys are the field's own.
+    void undoBringsBackWhatWasDeleted()
+    {
+        BoardFixture f;
+        f.openBoard({"하나", "둘", "셋"});
+        const QString contentPage = *f.provider->block(f.cardAt(0, 1)->cardId())->linkedPageId;
+        f.provider->updateBlockText(f.provider->createBlock(contentPage).id, QStringLiteral("둘의 내용"));
+        const std::string before = encodeWorkspace(f.provider->store());
+        CardItem* second = f.cardAt(0, 1);
+        const QString cardId = second->cardId();
+        QTest::mouseMove(second, second->rect().center());
+        QTRY_VERIFY(second->closeButton()->isVisible());
+        second->closeButton()->click();
+        QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "셋"}));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "둘", "셋"}));
+        QTRY_COMPARE(f.column(0)->cardIds().value(1), cardId);
+        QCOMPARE(encodeWorkspace(f.provider->store()), before);
+        QCOMPARE(f.toast(), QStringLiteral("카드 삭제를 취소했습니다"));
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "셋"}));
+        QCOMPARE(f.toast(), QStringLiteral("카드 삭제를 다시 실행했습니다"));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "둘", "셋"}));
+
+        // A column deleted with its cards comes back whole.
+        f.column(0)->deleteButton()->click();
+        QPushButton* accept = nullptr;
+        QTRY_VERIFY((accept = f.find<QPushButton>("confirmAccept")) && accept->isVisible());
+        accept->click();
+        QTRY_COMPARE(f.board()->columnIds().size(), 2);
+        f.flush();
+        f.key(Qt::Key_Y, Qt::ControlModifier); // nothing to redo: nothing happens
+        QCOMPARE(f.board()->columnIds().size(), 2);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.board()->columnIds().size(), 3);
+        QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "둘", "셋"}));
+        QCOMPARE(encodeWorkspace(f.provider->store()), before);
+
+        // Typing in a column's name: Ctrl+Z takes back the field's keystrokes, not the board's change.
+        ImeLineEdit* name = f.column(1)->nameField();
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, "!!");
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(name->text(), QStringLiteral("진행 중"));
+        QCOMPARE(f.board()->columnIds().size(), 3);
+        QCOMPARE(f.cardTitles(0), QStringList({"하나", "둘", "셋"}));
+    }
+
     // A hand-edited board: a column listing a text block, another column and itself among its cards,
     // a card listed by two columns, cards linked to their own board and to a page of the tree.
     void oddBoardsFromFiles()

@@ -358,7 +358,8 @@ private slots:
         QStringList texts;
         for (QAction* a : f.menu()->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, QStringList({"엔티티 추가", "관계 연결", "-", "뷰 초기화", "-", "SQL 변환"}));
+        QCOMPARE(texts, QStringList({"실행 취소", "다시 실행", "-", "엔티티 추가", "관계 연결", "-", "뷰 초기화", "-",
+                                     "SQL 변환"}));
         f.trigger(QStringLiteral("erdMenuAddEntity"));
         QCOMPARE(f.stored().entities.size(), 10);
         QCOMPARE(f.erd()->cards().size(), 10);

@@ -3,6 +3,8 @@
 #include "app_window.h"
 #include "core/fake_store.h"
 #include "core/providers/workspace_provider.h"
+#include "overlay/overlay_host.h"
+#include "overlay/toast.h"
 #include "screens/main_screen.h"
 
 #include <QAbstractEventDispatcher>
@@ -128,6 +130,12 @@ struct UiFixture
         QTest::mouseMove(w, QPoint(0, 0));
         QTest::mouseMove(w, w->rect().center());
         click(w);
+    }
+    // What the toast shown now says, or nothing.
+    QString toast() const
+    {
+        ondrel::OverlayHost* host = ondrel::OverlayHost::of(window.get());
+        return host && host->activeToast() ? host->activeToast()->message() : QString();
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) const
     {

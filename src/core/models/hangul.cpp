@@ -106,6 +106,13 @@ std::optional<std::pair<int, int>> finalMovesOn(int final)
 
 } // namespace
 
+QString withObjectParticle(const QString& word)
+{
+    const char16_t last = word.isEmpty() ? 0 : word.back().unicode();
+    const bool hasFinal = last >= 0xAC00 && last <= 0xD7A3 && (last - 0xAC00) % 28 != 0;
+    return word + (hasFinal ? QStringLiteral("을") : QStringLiteral("를"));
+}
+
 bool isInitialsQuery(QStringView query)
 {
     if (query.isEmpty())

@@ -7,7 +7,12 @@
 
 namespace ondrel {
 
-// Hangul for search: initial consonants (초성) and a last syllable still being composed.
+// Hangul for search: initial consonants (초성) and a last syllable still being composed; and the
+// object particle a word takes.
+
+// `word` followed by 을 when it ends in a syllable with a final consonant, by 를 otherwise:
+// "카드 삭제" → "카드 삭제를", "입력" → "입력을".
+QString withObjectParticle(const QString& word);
 
 // True for a query of compatibility consonants that can start a syllable (ㄱ…ㅎ, ㄲ ㄸ ㅃ ㅆ ㅉ),
 // and nothing else: "ㅎㄱ".

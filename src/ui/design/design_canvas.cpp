@@ -154,7 +154,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     if (m_resizeHandle >= 0) {
         m_resizeHandle = -1;
-        m_owner.dragEnded(true);
+        m_owner.dragEnded(true, true);
     } else if (m_moving) {
         // Also a click that only selected: the end of a move saves.
         m_moving = false;

@@ -165,13 +165,13 @@ void DesignContentWidget::reloadIfChanged()
     load();
 }
 
-void DesignContentWidget::save()
+void DesignContentWidget::save(const EditLabel& label)
 {
     if (!canEdit())
         return;
     const QString text = m_documentText.encode(m_elements);
     try {
-        m_provider.updateDesignCanvasData(m_pageId, text);
+        m_provider.updateDesignCanvasData(m_pageId, text, label);
         m_storedText = text;
     } catch (const std::exception&) {
         if (OverlayHost* host = OverlayHost::of(this))
@@ -250,7 +250,8 @@ void DesignContentWidget::updateEl(const std::function<void(DesignElement&)>& ch
     if (m_liveId != m_selectedId)
         ++m_revision;
     showChanges(false);
-    save();
+    // A burst of edits to one element (a slider dragged, a name typed) is one step.
+    save({QStringLiteral("속성 변경"), QStringLiteral("design:") + m_selectedId});
 }
 
 void DesignContentWidget::deleteSelected()
@@ -265,7 +266,7 @@ void DesignContentWidget::deleteSelected()
     m_liveId.clear();
     ++m_revision;
     showChanges(true);
-    save();
+    save({QStringLiteral("요소 삭제")});
 }
 
 void DesignContentWidget::toggleVisible(const QString& id)
@@ -277,7 +278,7 @@ void DesignContentWidget::toggleVisible(const QString& id)
             e.visible = !e.visible;
             ++m_revision;
             showChanges(false);
-            save();
+            save({e.visible ? QStringLiteral("보이기") : QStringLiteral("숨기기")});
             return;
         }
 }
@@ -295,7 +296,7 @@ void DesignContentWidget::addElement(const DesignElement& element)
     m_canvas->updateCursor();
     showChanges(true);
     m_layers->revealSelected();
-    save();
+    save({element.type == QLatin1String("text") ? QStringLiteral("텍스트 추가") : QStringLiteral("도형 추가")});
 }
 
 void DesignContentWidget::addText(QPointF at)
@@ -371,11 +372,11 @@ void DesignContentWidget::dragChanged()
     m_canvas->update();
 }
 
-void DesignContentWidget::dragEnded(bool saveNow)
+void DesignContentWidget::dragEnded(bool saveNow, bool resized)
 {
     setLive(QString());
     if (saveNow)
-        save();
+        save({resized ? QStringLiteral("크기 조절") : QStringLiteral("이동")});
 }
 
 void DesignContentWidget::setLive(const QString& id)
@@ -399,7 +400,7 @@ void DesignContentWidget::startOver()
     m_toolbar->setEnabled(canEdit());
     showUnreadableNotice();
     showChanges(true);
-    save();
+    save({QStringLiteral("새로 시작")});
 }
 
 void DesignContentWidget::showUnreadableNotice()

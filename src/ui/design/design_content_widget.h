@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/providers/workspace_history.h"
 #include "design_document_text.h"
 #include "design_geometry.h"
 #include "pages/page_view.h"
@@ -65,7 +66,7 @@ public:
     // A drag moves or resizes the selected element in place without saving; the end of it saves.
     DesignElement* selectedForDrag();
     void dragChanged();
-    void dragEnded(bool save);
+    void dragEnded(bool save, bool resized = false);
     // The element being changed continuously (a drag, the opacity slider), for the painter's layers.
     const QString& liveId() const { return m_liveId; }
     void setLive(const QString& id);
@@ -87,7 +88,7 @@ protected:
 private:
     void load();
     void reloadIfChanged();
-    void save();
+    void save(const EditLabel& label);
     // What depends on the elements and the selection: the layer list, the panel and the canvas.
     void showChanges(bool structure);
     void showSelectionPanel();

@@ -3,6 +3,7 @@
 #include "erd_content_widget.h"
 #include "erd_dialogs.h"
 #include "theme/icons.h"
+#include "widgets/history_actions.h"
 #include "widgets/ime_line_edit.h"
 
 #include <QGraphicsProxyWidget>
@@ -128,6 +129,8 @@ void ErdContentWidget::showCanvasContextMenu(QPoint globalPos)
         // Runs once the menu has closed; not at all if the view is gone by then.
         connect(a, &QAction::triggered, this, [this, action] { QTimer::singleShot(0, this, action); });
     };
+    addHistoryActions(menu, m_provider, this, icon);
+    menu->addSeparator();
     add(Glyph::addBox, QStringLiteral("엔티티 추가"), "erdMenuAddEntity", [this] { addEntity(); });
     add(Glyph::accountTree, QStringLiteral("관계 연결"), "erdMenuRelate", [this] { setRelateMode(true); });
     menu->addSeparator();
@@ -209,7 +212,7 @@ void ErdContentWidget::showColorPicker(EntityCardItem* card)
         if (m_editingCard == target)
             styleEditor();
         entityChanged(target->index());
-        save();
+        save({QStringLiteral("색상 변경")});
     });
 }
 

@@ -120,7 +120,11 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
         }
         m_editingCard->update();
         entityChanged(m_editingCard->index());
-        save();
+        const bool naming = m_editingPart == EntityCardItem::Part::name;
+        save({naming ? QStringLiteral("엔티티 이름 변경") : QStringLiteral("컬럼 편집"),
+              QStringLiteral("erd:%1:%2:%3")
+                  .arg(m_editingCard->entity().id, m_editingFieldId)
+                  .arg(static_cast<int>(m_editingPart))});
     });
     connect(m_editor, &QLineEdit::returnPressed, this, &ErdContentWidget::closeEditor);
     connect(m_editor, &ImeLineEdit::escapePressed, this, &ErdContentWidget::closeEditor);
@@ -138,6 +142,18 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
     m_banner->hide();
 
     connect(&m_provider, &WorkspaceProvider::reset, this, &ErdContentWidget::reload);
+    // The diagram changed under the view (an undo): it is shown as it is now.
+    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& pageId) {
+        if (pageId != m_pageId)
+            return;
+        try {
+            const auto block = m_provider.getErdCanvasBlock(m_pageId);
+            if ((block ? block->text : QString()) != m_lastText)
+                reload();
+        } catch (const DocumentError&) {
+            // A block of the page cannot be read: the view stays as it is.
+        }
+    });
     followTheme(this, [this](const AppTheme& theme) {
         m_theme = theme;
         m_view->retheme(theme);
@@ -253,12 +269,12 @@ void ErdContentWidget::startOver()
             self->rebuildCards();
             self->rebuildRelations();
             self->updateOverlays();
-            self->save();
+            self->save({QStringLiteral("새로 시작")});
         },
         DialogParts::Tone::danger);
 }
 
-void ErdContentWidget::save()
+void ErdContentWidget::save(const EditLabel& label)
 {
     if (m_unreadable || m_gone)
         return;
@@ -270,7 +286,7 @@ void ErdContentWidget::save()
         return;
     }
     m_lastText = documentText();
-    m_provider.updateErdCanvasData(m_pageId, m_lastText);
+    m_provider.updateErdCanvasData(m_pageId, m_lastText, label);
 }
 
 void ErdContentWidget::entityChanged(int index)
@@ -323,7 +339,7 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
     connect(card, &EntityCardItem::dragEnded, this, [this, card] {
         m_dragging = false;
         entityChanged(card->index());
-        save();
+        save({QStringLiteral("엔티티 이동")});
     });
     connect(card, &EntityCardItem::changed, this, [this, card] {
         const ErdEntity& e = card->entity();
@@ -335,7 +351,7 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
         syncRelationsOf(e.id);
         syncHighlight();
         entityChanged(card->index());
-        save();
+        save({QStringLiteral("엔티티 편집")});
     });
     connect(card, &EntityCardItem::editRequested, this,
             [this, card](EntityCardItem::Part part, int row) { editText(card, part, row); });
@@ -513,7 +529,7 @@ void ErdContentWidget::addEntity()
     connectCard(card);
     m_cards.append(card);
     m_entityIndex.insert(e.id, static_cast<int>(n));
-    save();
+    save({QStringLiteral("엔티티 추가")});
 }
 
 void ErdContentWidget::deleteEntity(const QString& id)
@@ -532,7 +548,7 @@ void ErdContentWidget::deleteEntity(const QString& id)
     rebuildRelations();
     syncHighlight();
     updateOverlays();
-    save();
+    save({QStringLiteral("엔티티 삭제")});
 }
 
 void ErdContentWidget::deleteRelation(const QString& id)
@@ -543,7 +559,7 @@ void ErdContentWidget::deleteRelation(const QString& id)
     if (m_data.relations.size() == before)
         return;
     rebuildRelations();
-    save();
+    save({QStringLiteral("관계 삭제")});
 }
 
 void ErdContentWidget::setRelateMode(bool on, const QString& firstEntityId)
@@ -590,7 +606,7 @@ void ErdContentWidget::handleEntityTap(const QString& entityId)
             return;
         self->m_data.relations.append(ErdRelation::create(from, *type, entityId));
         self->rebuildRelations();
-        self->save();
+        self->save({QStringLiteral("관계 추가")});
     });
 }
 

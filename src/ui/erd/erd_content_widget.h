@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/erd/erd_model.h"
+#include "core/providers/workspace_history.h"
 #include "entity_card_item.h"
 #include "erd_geometry.h"
 #include "pages/page_view.h"
@@ -89,7 +90,7 @@ public:
 
     // Loads the page's diagram again, as the stored text has it now.
     void reload();
-    void save();
+    void save(const EditLabel& label = {});
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

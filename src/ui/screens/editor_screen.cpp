@@ -408,8 +408,9 @@ void EditorScreen::showLayout(Layout layout)
 
 void EditorScreen::syncTitle(const PageModel& page)
 {
-    // Only a change of page copies the title in; a refresh caused by typing never moves the caret.
-    if (page.id == m_syncedPageId)
+    // A change of page copies the title in, and so does a title changed elsewhere (an undo) while
+    // the field is not being typed in; a refresh caused by typing never moves the caret.
+    if (page.id == m_syncedPageId && (m_title->hasFocus() || m_title->toPlainText() == page.title))
         return;
     m_syncedPageId = page.id;
     m_syncing = true;

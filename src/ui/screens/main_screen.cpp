@@ -3,6 +3,7 @@
 #include "calendar/calendar_screen.h"
 #include "core/providers/workspace_provider.h"
 #include "editor_screen.h"
+#include "widgets/history_actions.h"
 #include "widgets/page_type_dialog.h"
 #include "widgets/search_widget.h"
 #include "widgets/sidebar_toggle_button.h"
@@ -12,9 +13,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -92,6 +95,22 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
                 self->m_provider.createPage(*type);
         });
     });
+
+    // The workspace's undo, where the keyboard is not in a text field: there the keys are the field's
+    // own (a field that does not claim Ctrl+Y gets its redo here).
+    auto history = [this](bool undoing) {
+        if (QWidget* focused = QApplication::focusWidget(); editsText(focused)) {
+            if (auto* line = qobject_cast<QLineEdit*>(focused))
+                undoing ? line->undo() : line->redo();
+            else if (auto* text = qobject_cast<QTextEdit*>(focused))
+                undoing ? text->undo() : text->redo();
+            return;
+        }
+        undoing ? undoLastChange(m_provider, this) : redoLastChange(m_provider, this);
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), [history] { history(true); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [history] { history(false); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [history] { history(false); });
 
     connect(&m_provider, &WorkspaceProvider::currentPageChanged, this, &MainScreen::refresh);
     connect(&m_provider, &WorkspaceProvider::reset, this, &MainScreen::refresh);

@@ -298,6 +298,23 @@ void paintGlyph(QPainter& p, Glyph glyph, QPointF origin, qreal size, const QCol
         path.lineTo(19.5, 7);
         p.drawPath(path);
         break;
+    case Glyph::undo:
+    case Glyph::redo:
+        // A hooked arrow pointing back (left), or forward when mirrored.
+        if (glyph == Glyph::redo) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
+        path.moveTo(9, 5);
+        path.lineTo(5, 9);
+        path.lineTo(9, 13);
+        path.moveTo(5, 9);
+        path.lineTo(14, 9);
+        path.cubicTo(17.5, 9, 20, 11.5, 20, 14);
+        path.cubicTo(20, 16.5, 17.5, 19, 14, 19);
+        path.lineTo(8, 19);
+        p.drawPath(path);
+        break;
     }
     p.restore();
 }

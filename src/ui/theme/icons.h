@@ -48,6 +48,9 @@ enum class Glyph {
     link,
     copy,
     check,
+    // History.
+    undo,
+    redo,
 };
 
 // Paints `glyph` in a square of `size` pixels at `origin`.

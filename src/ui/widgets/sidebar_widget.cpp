@@ -2,6 +2,7 @@
 
 #include "confirm_dialog.h"
 #include "core/providers/workspace_provider.h"
+#include "history_actions.h"
 #include "ime_line_edit.h"
 #include "overlay/toast.h"
 #include "page_type_dialog.h"
@@ -523,6 +524,8 @@ void SidebarWidget::openBottomMenu()
     m_bottomMenu->setObjectName(QStringLiteral("bottomMenu"));
     m_bottomMenu->setStyleSheet(menuStyleSheet(AppTheme::of(this)));
     const QColor icon = m_colors.secondaryText;
+    addHistoryActions(m_bottomMenu, m_provider, this, icon);
+    m_bottomMenu->addSeparator();
     QAction* save = m_bottomMenu->addAction(glyphIcon(Glyph::save, 16, icon), QStringLiteral("지금 저장"));
     save->setObjectName(QStringLiteral("saveAction"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -537,7 +540,8 @@ void SidebarWidget::openBottomMenu()
     connect(save, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onSave); });
     connect(load, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onLoad); });
     connect(settings, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onSettings); });
-    const QPoint at = m_bottom->mapToGlobal(QPoint(0, 0)) - QPoint(0, 144);
+    // Just above the button, however many entries the menu has.
+    const QPoint at = m_bottom->mapToGlobal(QPoint(0, 0)) - QPoint(0, m_bottomMenu->sizeHint().height());
     m_bottomMenu->popup(at);
 }
 

@@ -276,6 +276,15 @@ void BlockEditorWidget::refresh()
     };
     auto update = [&](BlockItem* item, const QString& id, bool) {
         const BlockModel& b = *records.value(id);
+        // Text changed elsewhere (an undo) is copied in, unless the block is being typed in.
+        if (QTextDocument* doc = m_documents.value(id); doc && doc->toPlainText() != b.text) {
+            const bool typing = focused && item->view() && item->view()->isAncestorOf(focused);
+            if (!typing) {
+                m_settingText = true;
+                doc->setPlainText(b.text);
+                m_settingText = false;
+            }
+        }
         // A view is made again only when what it draws from the record changed.
         if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked ||
             item->emoji() != b.emoji) {
