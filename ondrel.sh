@@ -73,6 +73,7 @@ bench)
     ./build/release/bench/ondrel-calendar-bench
     ./build/release/bench/ondrel-design-bench
     ./build/release/bench/ondrel-erd-bench
+    ./build/release/bench/ondrel-history-bench
     ;;
 fuzz)
     # A short run of every fuzz target (FUZZ_SECONDS each, 30 by default), from the seeds in

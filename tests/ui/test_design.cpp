@@ -493,6 +493,49 @@ private slots:
         QVERIFY(f.storedElements().isEmpty());
     }
 
+    // Backspace, a move and a burst of panel edits are each one step of Ctrl+Z, which the canvas shows
+    // at once; the name field keeps its own Ctrl+Z.
+    void undoOnTheCanvas()
+    {
+        DesignFixture f;
+        const DesignElement a = shape("rect", 100, 100, 100, 100, "a");
+        const DesignElement b = shape("ellipse", 400, 100, 100, 100, "b");
+        f.openWith(documentOf({a, b}));
+        const QString original = f.stored();
+        f.drag(f.at(QPointF(450, 150)), f.at(QPointF(450, 150)));
+        f.key(Qt::Key_Backspace);
+        QCOMPARE(f.view()->elements().size(), 1);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.view()->elements().size(), 2);
+        QCOMPARE(f.stored(), original);
+        QCOMPARE(f.toast(), QStringLiteral("요소 삭제를 취소했습니다"));
+
+        f.drag(f.at(QPointF(150, 150)), f.at(QPointF(250, 250)));
+        QCOMPARE(f.view()->elements()[0].x, 200.0);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.view()->elements()[0].x, 100.0);
+        QCOMPARE(f.stored(), original);
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.view()->elements()[0].x, 200.0);
+        QCOMPARE(f.toast(), QStringLiteral("이동을 다시 실행했습니다"));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+
+        f.drag(f.at(QPointF(150, 150)), f.at(QPointF(150, 150)));
+        ImeLineEdit* name = f.panel()->nameField();
+        name->setFocus();
+        name->end(false);
+        typeText(name, QStringLiteral("bc"));
+        QCOMPARE(f.view()->elements()[0].name, QStringLiteral("abc"));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(name->text().size() < 3);
+        QCOMPARE(f.view()->elements().size(), 2);
+        // Back on the canvas, one Ctrl+Z takes the whole name back.
+        f.drag(f.at(QPointF(150, 150)), f.at(QPointF(150, 150)));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.view()->elements()[0].name, QStringLiteral("a"));
+        QCOMPARE(f.stored(), original);
+    }
+
     void compositionIsKeptWhenTheSelectionMoves()
     {
         DesignFixture f;

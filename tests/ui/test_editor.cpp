@@ -759,6 +759,48 @@ private slots:
         }
     }
 
+    // In a block, Ctrl+Z is the field's own; outside it, the burst typed there goes back as one step
+    // and the field shows it. The title the same.
+    void typingIsUndoneOutsideTheField()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({"하나", "둘"});
+        // The page was written a while ago: what is typed now is a burst of its own.
+        f.provider->setClock([] {
+            const QDateTime t = QDateTime::currentDateTime().addSecs(10);
+            return LocalDateTime{t.date().year(),   t.date().month(),  t.date().day(),        t.time().hour(),
+                                 t.time().minute(), t.time().second(), t.time().msec() * 1000};
+        });
+        BlockTextEdit* second = f.field(1);
+        second->setFocus();
+        second->moveCursor(QTextCursor::End);
+        f.type(second, QStringLiteral(" 셋 넷"));
+        QCOMPARE(f.texts(), QStringList({"하나", "둘 셋 넷"}));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(second->toPlainText() != QStringLiteral("둘 셋 넷"));
+        QCOMPARE(f.texts()[0], QStringLiteral("하나"));
+        f.type(second, QStringLiteral("!"));
+
+        BlockTextEdit* title = f.editor()->titleField();
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        f.type(title, QStringLiteral("메모"));
+        const QString titled = f.provider->currentPage()->title;
+
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(title->toPlainText(), titled.chopped(2));
+        QCOMPARE(f.toast(), QStringLiteral("제목 입력을 취소했습니다"));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.texts(), QStringList({"하나", "둘"}));
+        QCOMPARE(f.field(1)->toPlainText(), QStringLiteral("둘"));
+        QCOMPARE(f.toast(), QStringLiteral("입력을 취소했습니다"));
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.field(1)->toPlainText(), f.texts()[1]);
+        QVERIFY(f.texts()[1].endsWith(QLatin1Char('!')));
+    }
+
     void blockListedTwiceIsShownOnce()
     {
         EditorFixture f;

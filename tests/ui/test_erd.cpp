@@ -576,6 +576,54 @@ private slots:
         QCOMPARE(f.stored().entities[0].id, QStringLiteral("C"));
     }
 
+    // Ctrl+Z brings back a relation tapped away and an entity deleted with its relations; a name typed
+    // in the field is one step, and in the field Ctrl+Z is the field's own.
+    void undoBringsBackWhatWasDeleted()
+    {
+        ErdFixture f;
+        ErdCanvasData d = twoEntities(true);
+        d.entities << entity(QStringLiteral("C"), 100, 500, {field(QStringLiteral("id"), true)});
+        d.relations << ErdRelation::create(QStringLiteral("B"), ErdRelationType::manyToOne, QStringLiteral("C"));
+        f.openDiagram(d);
+        ErdContentWidget* erd = f.erd();
+        const QString original = *f.storedText();
+        QCOMPARE(erd->badges().size(), 2);
+        f.clickAt(f.canvas()->mapFromScene(erd->badges()[1]->sceneBoundingRect().center()));
+        QCOMPARE(erd->badges().size(), 1);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(erd->badges().size(), 2);
+        QCOMPARE(*f.storedText(), original);
+        QCOMPARE(f.toast(), QStringLiteral("관계 삭제를 취소했습니다"));
+
+        f.hoverHeader(0);
+        f.clickPart(0, Part::remove);
+        QTRY_COMPARE(erd->cards().size(), 2);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(erd->cards().size(), 3);
+        QCOMPARE(erd->badges().size(), 2);
+        QCOMPARE(*f.storedText(), original);
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(erd->cards().size(), 2);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(erd->cards().size(), 3);
+
+        f.clickPart(1, Part::name);
+        QVERIFY(erd->isEditing());
+        ImeLineEdit* editor = erd->editor();
+        QTest::keyClick(editor, Qt::Key_End);
+        typeText(editor, QStringLiteral("_log"));
+        QCOMPARE(f.stored().entities[1].name, QStringLiteral("B_log"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(editor->text().size() < 5);
+        QCOMPARE(erd->cards().size(), 3);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        f.flush();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.stored().entities[1].name, QStringLiteral("B"));
+        QCOMPARE(*f.storedText(), original);
+        QCOMPARE(erd->cards()[1]->entity().name, QStringLiteral("B"));
+    }
+
     void aRelationToAMissingEntityStaysStored()
     {
         ErdFixture f;

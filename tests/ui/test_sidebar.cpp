@@ -203,6 +203,50 @@ private slots:
         QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
     }
 
+    // The bottom menu's "실행 취소" and "다시 실행", and Ctrl+Z on the sidebar: a page archived with its
+    // child comes back from the trash, shown and selected; one deleted for good comes back to the trash.
+    void undoFromTheMenuAndTheKeyboard()
+    {
+        UiFixture f;
+        f.start();
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        QMenu* menu = sidebar->bottomMenu();
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("undoAction"))->isEnabled());
+        // The menu opens just above its button, whole.
+        QVERIFY(qAbs(menu->geometry().bottom() + 1 -
+                     f.find(QStringLiteral("saveIndicator"))->mapToGlobal(QPoint(0, 0)).y()) <= 40);
+        menu->close();
+
+        const QString project = row(f, QStringLiteral("프로젝트"))->pageId();
+        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        triggerMenu(sidebar->contextMenu(), "archiveAction");
+        QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기"}));
+
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        QAction* undo = sidebar->bottomMenu()->findChild<QAction*>(QStringLiteral("undoAction"));
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QStringLiteral("실행 취소"));
+        triggerMenu(sidebar->bottomMenu(), "undoAction");
+        QTRY_VERIFY(!f.find(QStringLiteral("trashHeader")));
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
+        QCOMPARE(f.provider->currentPageId(), project);
+        QTRY_VERIFY(row(f, QStringLiteral("프로젝트"))->isActive());
+        QCOMPARE(f.toast(), QStringLiteral("휴지통으로 이동을 취소했습니다"));
+
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "redoAction");
+        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
+        f.click(f.find(QStringLiteral("trashHeader")));
+        TrashRow* trashed = f.findAll<TrashRow>(QStringLiteral("trashRow")).first();
+        f.moveAndClick(trashed->findChild<QWidget*>(QStringLiteral("deleteForever")));
+        QTRY_COMPARE(f.provider->archivedPages().size(), 1);
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.provider->archivedPages().size(), 2);
+        QCOMPARE(f.toast(), QStringLiteral("영구 삭제를 취소했습니다"));
+    }
+
     // A file that names a page twice opens, shows each page once and survives collapsing and expanding.
     void repeatedIdsInADocument_data()
     {

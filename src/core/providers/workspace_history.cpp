@@ -1,7 +1,5 @@
 #include "workspace_history.h"
 
-#include <QDateTime>
-
 namespace ondrel {
 
 namespace {
@@ -34,10 +32,7 @@ qsizetype weightOf(const std::vector<Json>& day)
 
 qint64 msecsBetween(const LocalDateTime& from, const LocalDateTime& to)
 {
-    const auto toQt = [](const LocalDateTime& t) {
-        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.microsecond / 1000));
-    };
-    return toQt(from).msecsTo(toQt(to));
+    return (to.sortKey() - from.sortKey()) / 1000;
 }
 
 } // namespace

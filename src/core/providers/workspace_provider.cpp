@@ -57,7 +57,7 @@ WorkspaceProvider::Recording::Recording(WorkspaceProvider& provider, const EditL
     : m_provider(provider)
 {
     // An operation made of others is recorded as the outer one.
-    if (provider.m_recording) {
+    if (provider.m_recording || !provider.m_recordingHistory) {
         m_nested = true;
         return;
     }

@@ -158,6 +158,8 @@ public:
     const WorkspaceHistory& history() const { return m_history; }
     std::optional<QString> undo();
     std::optional<QString> redo();
+    // Off: operations keep nothing for undoing (tools that change a document in bulk, measurements).
+    void setRecordingHistory(bool on) { m_recordingHistory = on; }
 
     // Files. The dialogs come from `files`; results arrive through the callbacks, on this thread.
     void setFileAccess(std::shared_ptr<FileAccess> files) { m_files = std::move(files); }
@@ -272,6 +274,7 @@ private:
     bool m_saveDeferred = false; // a save came due while importing
     WorkspaceHistory m_history;
     HistoryStep* m_recording = nullptr; // the step of the operation under way
+    bool m_recordingHistory = true;
 };
 
 } // namespace ondrel

@@ -20,6 +20,7 @@ public:
     explicit SidebarRow(QWidget* parent = nullptr);
 
     void setActive(bool active);
+    bool isActive() const { return m_active; }
     bool isHovered() const { return m_hovered; }
 
 protected:
