@@ -1,13 +1,21 @@
 // What the undo history costs: a keystroke and the common operations on a 100,000-block workspace,
 // with the history recording and without, and the memory the history holds after many steps.
 
+#include "app_bench.h"
+#include "app_window.h"
 #include "core/providers/workspace_provider.h"
 #include "memory_store.h"
+#include "screens/editor_screen.h"
+#include "screens/main_screen.h"
+#include "widgets/blocks/block_text_edit.h"
+#include "widgets/blocks/block_views.h"
+#include "widgets/editor/block_editor_widget.h"
 #include "workspace_generator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -34,21 +42,6 @@ std::unique_ptr<WorkspaceProvider> loaded(const std::string& text)
     return provider;
 }
 
-// The median time of one call of `step(i)`, in microseconds, over `count` calls.
-double medianMicros(int count, const std::function<void(int)>& step)
-{
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step(i);
-        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
-    }
-    std::nth_element(times.begin(), times.begin() + count / 2, times.end());
-    return times[static_cast<size_t>(count / 2)];
-}
-
 long residentKiB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -69,7 +62,9 @@ struct Case
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const std::string text = encodeWorkspace(bench::generateWorkspace(100000));
     std::printf("undo history over 100,000 blocks (2,000 pages of 50), median of each step\n");
 
@@ -90,14 +85,19 @@ int main(int argc, char** argv)
          }},
         {"check a to-do", 4000,
          [pageOf](WorkspaceProvider& p, int i) { p.toggleTodo(p.store().pages.find(pageOf(p, i))->blockIds[5]); }},
-        {"add a block", 2000,
+        {"add or delete a block", 4000,
          [pageOf](WorkspaceProvider& p, int i) {
-             const PageModel* page = p.store().pages.find(pageOf(p, i));
-             p.createBlock(page->id, page->blockIds[10]);
+             const PageModel* page = p.store().pages.find(pageOf(p, i / 2));
+             if (i % 2)
+                 p.deleteBlock(page->blockIds[11]);
+             else
+                 p.createBlock(page->id, page->blockIds[10]);
          }},
         {"move a block", 4000, [pageOf](WorkspaceProvider& p, int i) { p.reorderBlocks(pageOf(p, i), 0, 40); }},
         {"rename a page", 4000,
-         [pageOf](WorkspaceProvider& p, int i) { p.updatePageIcon(pageOf(p, i), i % 2 ? QStringLiteral("🌱") : QStringLiteral("📄")); }},
+         [pageOf](WorkspaceProvider& p, int i) {
+             p.updatePageIcon(pageOf(p, i), i % 2 ? QStringLiteral("🌱") : QStringLiteral("📄"));
+         }},
         {"archive and restore", 2000,
          [pageOf](WorkspaceProvider& p, int i) {
              const QString id = pageOf(p, i / 2);
@@ -105,16 +105,92 @@ int main(int argc, char** argv)
          }},
     };
 
-    std::printf("%-26s | %10s %10s %8s\n", "step", "no history", "history", "added");
-    for (const Case& c : cases) {
-        double micros[2];
-        for (int on = 0; on < 2; ++on) {
-            auto provider = loaded(text);
-            provider->setRecordingHistory(on == 1);
-            micros[on] = medianMicros(c.count, [&](int i) { c.step(*provider, i); });
+    // On and off take turns, step by step, so both see the same machine.
+    auto compare = [](const char* name, int count, const std::function<void(int)>& step,
+                      const std::function<void(bool)>& record) {
+        std::vector<double> times[2];
+        // Off, on, on, off: a step that alternates (archive, restore) is timed both ways either way.
+        for (int i = 0; i < 2 * count; ++i) {
+            const bool on = i % 4 == 1 || i % 4 == 2;
+            record(on);
+            const auto start = std::chrono::steady_clock::now();
+            step(i);
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            times[on].push_back(took.count());
         }
-        std::printf("%-26s | %8.2f µs %8.2f µs %+7.1f%%\n", c.name, micros[0], micros[1],
-                    100.0 * (micros[1] - micros[0]) / micros[0]);
+        double median[2];
+        for (int on = 0; on < 2; ++on) {
+            auto& t = times[on];
+            std::nth_element(t.begin(), t.begin() + static_cast<long>(t.size() / 2), t.end());
+            median[on] = t[t.size() / 2];
+        }
+        std::printf("%-30s | %9.2f µs %9.2f µs %+7.1f%%\n", name, median[0], median[1],
+                    100.0 * (median[1] - median[0]) / median[0]);
+    };
+
+    std::printf("\nthe operation alone (no view listening)\n");
+    std::printf("%-30s | %12s %12s %8s\n", "step", "no history", "history", "added");
+    for (const Case& c : cases) {
+        auto provider = loaded(text);
+        compare(
+            c.name, c.count, [&](int i) { c.step(*provider, i); }, [&](bool on) { provider->setRecordingHistory(on); });
+    }
+
+    // The same in the app, with the window open on a page of the workspace: what a person waits for.
+    std::printf("\nin the app, 1200x800, a page of 50 blocks open, 2,000 pages in the sidebar\n");
+    std::printf("%-30s | %12s %12s %8s\n", "step", "no history", "history", "added");
+    {
+        bench::LoadedApp app(text, QSize(1200, 800));
+        WorkspaceProvider& provider = app.provider;
+        const QString pageId = provider.store().rootPageIds[0];
+        provider.navigateToPage(pageId);
+        bench::settle();
+        auto record = [&](bool on) { provider.setRecordingHistory(on); };
+        BlockEditorWidget* blocks = app.window.mainScreen()->editor()->blockEditor();
+        auto* view = qobject_cast<BlockView*>(blocks->item(blocks->shownIds()[25])->view());
+        BlockTextEdit* field = view->field();
+        field->setFocus();
+        bench::settle();
+        compare(
+            "keystroke", 400,
+            [&](int) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QApplication::sendEvent(field, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QApplication::sendEvent(field, &release);
+                field->repaint();
+                bench::settle();
+            },
+            record);
+        app.window.mainScreen()->setFocus();
+        const QString todo = provider.store().pages.find(pageId)->blockIds[30];
+        provider.convertBlockType(todo, BlockType::todo);
+        bench::settle();
+        compare(
+            "check a to-do", 200,
+            [&](int) {
+                provider.toggleTodo(todo);
+                bench::settle();
+            },
+            record);
+        compare(
+            "add or delete a block", 100,
+            [&](int i) {
+                if (i % 2)
+                    provider.deleteBlock(provider.store().pages.find(pageId)->blockIds[11]);
+                else
+                    provider.createBlock(pageId, provider.store().pages.find(pageId)->blockIds[10]);
+                bench::settle();
+            },
+            record);
+        const QString other = provider.store().rootPageIds[5];
+        compare(
+            "archive or restore a page", 40,
+            [&](int i) {
+                i % 2 ? provider.restorePage(other) : provider.archivePage(other);
+                bench::settle();
+            },
+            record);
     }
 
     // Memory: 20,000 mixed steps, against the same without history.
@@ -125,8 +201,8 @@ int main(int argc, char** argv)
         const long before = residentKiB();
         for (int i = 0; i < 20000; ++i)
             cases[static_cast<size_t>(1 + i % 6)].step(*provider, i);
-        std::printf("%-26s | %+7ld KiB %7lld KiB (%lld steps)\n", on ? "history" : "no history",
-                    residentKiB() - before, static_cast<long long>(provider->history().weight() / 1024),
+        std::printf("%-26s | %+7ld KiB %7lld KiB (%lld steps)\n", on ? "history" : "no history", residentKiB() - before,
+                    static_cast<long long>(provider->history().weight() / 1024),
                     static_cast<long long>(provider->history().undoCount()));
     }
     return 0;

@@ -37,11 +37,34 @@ qint64 msecsBetween(const LocalDateTime& from, const LocalDateTime& to)
 
 } // namespace
 
+template <typename V> bool HistoryStep::KeptList<V>::contains(const QString& key) const
+{
+    if (items.size() > kScanLimit)
+        return keys.contains(key);
+    return std::any_of(items.begin(), items.end(), [&](const Kept<V>& kept) { return kept.key == key; });
+}
+
+template <typename V> void HistoryStep::KeptList<V>::add(Kept<V> kept)
+{
+    items.push_back(std::move(kept));
+    if (items.size() == kScanLimit + 1)
+        rebuildKeys();
+    else if (items.size() > kScanLimit + 1)
+        keys.insert(items.back().key);
+}
+
+template <typename V> void HistoryStep::KeptList<V>::rebuildKeys()
+{
+    keys.clear();
+    if (items.size() > kScanLimit)
+        for (const Kept<V>& kept : items)
+            keys.insert(kept.key);
+}
+
 template <typename V> void HistoryStep::keep(KeptList<V>& list, const OrderedMap<V>& map, const QString& key)
 {
-    if (list.keys.contains(key))
+    if (list.contains(key))
         return;
-    list.keys.insert(key);
     Kept<V> kept{key, std::nullopt, QString()};
     if (const V* value = map.find(key)) {
         kept.value = *value;
@@ -50,7 +73,7 @@ template <typename V> void HistoryStep::keep(KeptList<V>& list, const OrderedMap
     } else {
         m_weight += kRecordBytes;
     }
-    list.items.push_back(std::move(kept));
+    list.add(std::move(kept));
 }
 
 void HistoryStep::keepPage(const WorkspaceStore& store, const QString& id)
@@ -61,6 +84,19 @@ void HistoryStep::keepPage(const WorkspaceStore& store, const QString& id)
 void HistoryStep::keepBlock(const WorkspaceStore& store, const QString& id)
 {
     keep(m_blocks, store.blocks, id);
+}
+
+void HistoryStep::keepBlockBeingReplaced(WorkspaceStore& store, const QString& id)
+{
+    StoredBlock* value = store.blocks.find(id);
+    if (!value) {
+        keepBlock(store, id);
+        return;
+    }
+    if (m_blocks.contains(id))
+        return;
+    m_weight += weightOf(*value);
+    m_blocks.add({id, std::move(*value), store.blocks.keyAfter(id)});
 }
 
 void HistoryStep::keepDay(const WorkspaceStore& store, const QString& key)
@@ -83,14 +119,14 @@ bool HistoryStep::empty() const
 
 template <typename V> void HistoryStep::dropSame(KeptList<V>& list, const OrderedMap<V>& map)
 {
+    const size_t before = list.items.size();
     std::erase_if(list.items, [&](const Kept<V>& kept) {
         const V* now = map.find(kept.key);
         // A record that is there both times never moved: the maps change values in place.
-        const bool same = kept.value ? now && *now == *kept.value : !now;
-        if (same)
-            list.keys.remove(kept.key);
-        return same;
+        return kept.value ? now && *now == *kept.value : !now;
     });
+    if (list.items.size() != before)
+        list.rebuildKeys();
 }
 
 void HistoryStep::dropUnchanged(const WorkspaceStore& store)
@@ -126,8 +162,7 @@ qsizetype HistoryStep::restoreInto(OrderedMap<V>& map, KeptList<V>& list, KeptLi
         } else {
             map.insertBefore(it->next, it->key, std::move(*it->value));
         }
-        inverse.keys.insert(current.key);
-        inverse.items.push_back(std::move(current));
+        inverse.add(std::move(current));
     }
     return weight;
 }

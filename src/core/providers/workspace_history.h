@@ -38,6 +38,9 @@ public:
     // first keeping wins. Call before changing the record.
     void keepPage(const WorkspaceStore& store, const QString& id);
     void keepBlock(const WorkspaceStore& store, const QString& id);
+    // The same for a block about to be replaced by a new value: its old value moves here instead of
+    // being copied.
+    void keepBlockBeingReplaced(WorkspaceStore& store, const QString& id);
     void keepDay(const WorkspaceStore& store, const QString& key);
     void keepRootPageIds(const WorkspaceStore& store);
 
@@ -64,10 +67,17 @@ private:
         std::optional<V> value; // nullopt: the record was not there
         QString next;           // the key that followed it, where it was there
     };
+    // Most steps keep a record or two: their keys are looked up in the list itself, and in a set
+    // only once there are many.
     template <typename V> struct KeptList
     {
+        static constexpr size_t kScanLimit = 8;
         std::vector<Kept<V>> items;
-        QSet<QString> keys;
+        QSet<QString> keys; // filled once there are more than kScanLimit items
+
+        bool contains(const QString& key) const;
+        void add(Kept<V> kept);
+        void rebuildKeys();
     };
     template <typename V> void keep(KeptList<V>& list, const OrderedMap<V>& map, const QString& key);
     template <typename V, typename Keep>

@@ -61,8 +61,9 @@ WorkspaceProvider::Recording::Recording(WorkspaceProvider& provider, const EditL
         m_nested = true;
         return;
     }
-    const LocalDateTime at = provider.now();
-    m_merged = provider.m_history.mergeTarget(label.mergeKey, at);
+    // Only an edit that may join the step before it needs the time.
+    const LocalDateTime at = label.mergeKey.isEmpty() ? LocalDateTime() : provider.now();
+    m_merged = label.mergeKey.isEmpty() ? nullptr : provider.m_history.mergeTarget(label.mergeKey, at);
     if (m_merged) {
         m_weightBefore = m_merged->weight();
         provider.m_recording = m_merged;
@@ -146,7 +147,8 @@ void WorkspaceProvider::removeBlock(const QString& id)
 
 void WorkspaceProvider::storeBlock(const BlockModel& block)
 {
-    keepBlock(block.id);
+    if (m_recording)
+        m_recording->keepBlockBeingReplaced(m_store, block.id);
     m_store.blocks.insertOrAssign(block.id, block.toJson());
 }
 
