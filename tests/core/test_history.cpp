@@ -90,7 +90,7 @@ const std::vector<Operation>& operations()
         {"reorder blocks", "블록 이동", [](P& p, const Ids& i) { p.reorderBlocks(i.note, 2, 0); }},
         {"convert block", "블록 변환",
          [](P& p, const Ids& i) { p.convertBlockType(i.blocks[0], BlockType::heading1); }},
-        {"check", "체크", [](P& p, const Ids& i) { p.toggleTodo(i.blocks[1]); }},
+        {"check", "할 일 체크", [](P& p, const Ids& i) { p.toggleTodo(i.blocks[1]); }},
         {"add column", "컬럼 추가", [](P& p, const Ids& i) { p.createBoardColumn(i.board); }},
         {"rename column", "컬럼 이름 변경",
          [](P& p, const Ids& i) { p.updateBlockText(i.columns[2], QStringLiteral("끝")); }},
@@ -201,6 +201,13 @@ private slots:
         p.updateDesignCanvasData(ids.design, p.getDesignCanvasBlock(ids.design)->text);
         p.navigateToPage(ids.board);
         p.archivePage(QStringLiteral("no such page"));
+        // Typing that the field's own undo took back: nothing is left to undo, though the stamps moved.
+        p.updateBlockText(ids.blocks[2], QStringLiteral("셋넷"));
+        p.updateBlockText(ids.blocks[2], QStringLiteral("셋"));
+        p.updatePageTitle(ids.note, QStringLiteral("노트들"));
+        p.updatePageTitle(ids.note, QStringLiteral("노트"));
+        QVERIFY(p.canUndo());
+        QVERIFY(!p.undo());
         QVERIFY2(!p.canUndo(), qPrintable(p.undoLabel()));
     }
 

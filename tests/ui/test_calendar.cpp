@@ -468,6 +468,44 @@ private slots:
 
     // The dialog grows with its list up to the list's height, and in a short window everything
     // below the header scrolls: no part of the form is ever drawn over another.
+    // A schedule added in the day's dialog: inside the dialog Ctrl+Z is the dialog's; once it is closed
+    // Ctrl+Z takes the schedule back and Ctrl+Y brings it again, and the month shows both.
+    void undoAndRedoASchedule()
+    {
+        CalendarFixture f;
+        f.open();
+        f.calendar->openSchedules(QDate(2026, 3, 17));
+        f.flush();
+        auto* title = f.find<ImeLineEdit>(QStringLiteral("scheduleTitleField"));
+        typeText(title, "Team meeting");
+        f.key(Qt::Key_Return);
+        QCOMPARE(f.stored("2026-03-17").size(), std::size_t(1));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.stored("2026-03-17").size(), std::size_t(1));
+        f.key(Qt::Key_Escape);
+        QTRY_VERIFY(!f.dialog());
+        for (int round = 0; round < 3; ++round) {
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(f.stored("2026-03-17").size(), std::size_t(0));
+            QCOMPARE(f.toast(), QStringLiteral("일정 추가를 취소했습니다"));
+            QVERIFY(f.provider->showCalendar());
+            f.key(Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(f.stored("2026-03-17").size(), std::size_t(1));
+            QVERIFY(f.calendar->isVisible());
+        }
+        // Again with the day open: the dialog follows its day.
+        f.calendar->openSchedules(QDate(2026, 3, 17));
+        f.flush();
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        f.key(Qt::Key_Escape);
+        QTRY_VERIFY(!f.dialog());
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.stored("2026-03-17").size(), std::size_t(1));
+    }
+
     void dialogKeepsItsFormWhole()
     {
         CalendarFixture f;

@@ -79,7 +79,8 @@ void WorkspaceProvider::toggleTodo(const QString& blockId)
     const auto b = block(blockId);
     if (!b)
         return;
-    Recording recording(*this, {b->checked ? QStringLiteral("체크 해제") : QStringLiteral("체크")}, b->pageId);
+    Recording recording(*this, {b->checked ? QStringLiteral("할 일 체크 해제") : QStringLiteral("할 일 체크")},
+                        b->pageId);
     storeBlock(b->copyWith({.checked = !b->checked}, now()));
     commit({.blocksOf = {b->pageId}});
 }

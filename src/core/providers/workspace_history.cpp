@@ -117,13 +117,52 @@ bool HistoryStep::empty() const
     return m_pages.items.empty() && m_blocks.items.empty() && m_days.items.empty() && !m_roots;
 }
 
+namespace {
+
+// Records that differ in their stamps alone are the same to the history: the last visit is not part
+// of it, and a change taken back (a field's own undo) leaves only a later "updatedAt".
+bool sameRecord(const PageModel& a, const PageModel& b)
+{
+    if (a == b)
+        return true;
+    PageModel restamped = a;
+    restamped.lastVisitedAt = b.lastVisitedAt;
+    restamped.updatedAt = b.updatedAt;
+    return restamped == b;
+}
+
+bool sameRecord(const StoredBlock& a, const StoredBlock& b)
+{
+    const Json& x = a.json();
+    const Json& y = b.json();
+    if (x == y)
+        return true;
+    if (!x.is_object() || !y.is_object() || x.size() != y.size())
+        return false;
+    for (auto it = x.begin(); it != x.end(); ++it) {
+        if (it.key() == "updatedAt")
+            continue;
+        const auto other = y.find(it.key());
+        if (other == y.end() || *other != it.value())
+            return false;
+    }
+    return true;
+}
+
+template <typename V> bool sameRecord(const V& a, const V& b)
+{
+    return a == b;
+}
+
+} // namespace
+
 template <typename V> void HistoryStep::dropSame(KeptList<V>& list, const OrderedMap<V>& map)
 {
     const size_t before = list.items.size();
     std::erase_if(list.items, [&](const Kept<V>& kept) {
         const V* now = map.find(kept.key);
         // A record that is there both times never moved: the maps change values in place.
-        return kept.value ? now && *now == *kept.value : !now;
+        return kept.value ? now && sameRecord(*now, *kept.value) : !now;
     });
     if (list.items.size() != before)
         list.rebuildKeys();
@@ -247,24 +286,13 @@ void WorkspaceHistory::grew(qsizetype grownBy)
     trim();
 }
 
-std::optional<HistoryStep> WorkspaceHistory::takeUndo()
+std::optional<HistoryStep> WorkspaceHistory::takeNewest(std::deque<HistoryStep>& steps)
 {
     m_mergeOpen = false;
-    if (m_undo.empty())
+    if (steps.empty())
         return std::nullopt;
-    HistoryStep step = std::move(m_undo.back());
-    m_undo.pop_back();
-    m_weight -= step.weight();
-    return step;
-}
-
-std::optional<HistoryStep> WorkspaceHistory::takeRedo()
-{
-    m_mergeOpen = false;
-    if (m_redo.empty())
-        return std::nullopt;
-    HistoryStep step = std::move(m_redo.back());
-    m_redo.pop_back();
+    HistoryStep step = std::move(steps.back());
+    steps.pop_back();
     m_weight -= step.weight();
     return step;
 }

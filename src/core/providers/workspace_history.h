@@ -114,13 +114,14 @@ public:
     void push(HistoryStep step);
     // The merged step grew by `grownBy` bytes.
     void grew(qsizetype grownBy);
-    std::optional<HistoryStep> takeUndo();
-    std::optional<HistoryStep> takeRedo();
+    std::optional<HistoryStep> takeUndo() { return takeNewest(m_undo); }
+    std::optional<HistoryStep> takeRedo() { return takeNewest(m_redo); }
     void pushUndone(HistoryStep inverse);
     void pushRedone(HistoryStep inverse);
     void clear();
 
 private:
+    std::optional<HistoryStep> takeNewest(std::deque<HistoryStep>& steps);
     void trim();
 
     std::deque<HistoryStep> m_undo;

@@ -166,9 +166,21 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
 {
     if (m_isLoading || m_startFailure || m_recording)
         return std::nullopt;
-    std::optional<HistoryStep> step = undoing ? m_history.takeUndo() : m_history.takeRedo();
-    if (!step)
+    // A step whose records are already as it would put them (the field's own undo took the typing
+    // back) is passed over: each undo changes something.
+    std::optional<HistoryStep> step;
+    bool passedOver = false;
+    while ((step = undoing ? m_history.takeUndo() : m_history.takeRedo())) {
+        step->dropUnchanged(m_store);
+        if (!step->empty())
+            break;
+        passedOver = true;
+    }
+    if (!step) {
+        if (passedOver)
+            emit historyChanged();
         return std::nullopt;
+    }
     const QString label = step->label;
     const QStringList pagesOfKeptBlocks = step->pagesOfBlocks();
     HistoryStep inverse = step->restore(m_store);

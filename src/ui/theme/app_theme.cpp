@@ -343,10 +343,11 @@ QString menuStyleSheet(const AppTheme& theme)
     return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
                           " QMenu::item { padding: 6px 16px 6px 8px; border-radius: 6px; }"
                           " QMenu::item:selected { background: %4; }"
+                          " QMenu::item:disabled { color: %5; }"
                           " QMenu::icon { padding-left: 8px; }"
                           " QMenu::separator { height: 1px; background: %3; margin: 4px 6px; }")
         .arg(cssColor(theme.panelBg), cssColor(theme.primaryText), cssColor(theme.panelBorder),
-             cssColor(theme.rowHighlightBg));
+             cssColor(theme.rowHighlightBg), cssColor(theme.hint));
 }
 
 QString cssColor(const QColor& color)
