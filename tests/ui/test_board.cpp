@@ -14,6 +14,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace ondrel;
@@ -367,6 +369,26 @@ private slots:
         QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "셋"}));
         QCOMPARE(f.toast(), QStringLiteral("카드 삭제를 다시 실행했습니다"));
         f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "둘", "셋"}));
+
+        // On a long board scrolled away, the card that comes back is scrolled into view.
+        for (int i = 0; i < 60; ++i)
+            f.provider->createBoardCard(f.boardId, f.board()->columnIds()[0], QStringLiteral("더 %1").arg(i));
+        QTRY_COMPARE(f.column(0)->cardIds().size(), 63);
+        const QString last = f.column(0)->cardIds().last();
+        f.provider->deleteBoardCard(last);
+        f.flush();
+        QScrollArea* page = f.board()->scrollArea();
+        page->verticalScrollBar()->setValue(0);
+        f.flush();
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(f.board()->card(last));
+        QTRY_VERIFY(page->verticalScrollBar()->value() > 0);
+        const QRect shown(f.board()->card(last)->mapTo(page->viewport(), QPoint(0, 0)), f.board()->card(last)->size());
+        QVERIFY(page->viewport()->rect().contains(shown));
+        for (int i = 0; i < 60; ++i)
+            f.key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(f.cardTitles(0), QStringList({"하나", "둘", "셋"}));
 
         // A column deleted with its cards comes back whole.

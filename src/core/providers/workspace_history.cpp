@@ -237,6 +237,14 @@ QStringList HistoryStep::pageIds() const
     return out;
 }
 
+QStringList HistoryStep::blockIds() const
+{
+    QStringList out;
+    for (const auto& kept : m_blocks.items)
+        out << kept.key;
+    return out;
+}
+
 QStringList HistoryStep::dayKeys() const
 {
     QStringList out;

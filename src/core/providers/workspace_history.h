@@ -53,6 +53,7 @@ public:
     HistoryStep restore(WorkspaceStore& store);
 
     QStringList pageIds() const;
+    QStringList blockIds() const;
     QStringList dayKeys() const;
     bool touchesRoots() const { return m_roots.has_value(); }
     // The pages whose blocks are among the kept ones (as kept; the inverse step knows the others).

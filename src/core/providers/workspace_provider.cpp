@@ -182,8 +182,12 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
         return std::nullopt;
     }
     const QString label = step->label;
+    QStringList restoredBlocks;
     const QStringList pagesOfKeptBlocks = step->pagesOfBlocks();
     HistoryStep inverse = step->restore(m_store);
+    for (const QString& id : inverse.blockIds())
+        if (m_store.blocks.contains(id))
+            restoredBlocks << id;
 
     Change change{.tree = inverse.touchesRoots() || !inverse.pageIds().isEmpty(),
                   .pages = inverse.pageIds(),
@@ -226,6 +230,8 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
         m_history.pushRedone(std::move(inverse));
     commit(change);
     emit historyChanged();
+    if (!restoredBlocks.isEmpty())
+        emit blocksRestored(restoredBlocks);
     return label;
 }
 

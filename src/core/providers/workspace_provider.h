@@ -198,6 +198,8 @@ signals:
     void settingsChanged();
     // What can be undone or redone changed.
     void historyChanged();
+    // An undo or redo put these blocks back (after the change is announced): views scroll to them.
+    void blocksRestored(const QStringList& blockIds);
 
 private:
     LocalDateTime now() const { return m_clock ? m_clock() : LocalDateTime::now(); }

@@ -88,6 +88,16 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
             m_refresh.schedule();
     });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
+    connect(&m_provider, &WorkspaceProvider::blocksRestored, this, [this](const QStringList& ids) {
+        for (const QString& id : ids)
+            if (const StoredBlock* b = m_provider.store().blocks.find(id);
+                b && storedBlockType(b->json()) == BlockType::boardCard &&
+                storedString(b->json(), "pageId") == m_pageId) {
+                m_revealCardId = id;
+                m_refresh.schedule();
+                return;
+            }
+    });
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
                             QString::fromLatin1(kThinScrollBarStyle) +
                             QString::fromLatin1(kThinHorizontalScrollBarStyle));
@@ -166,8 +176,27 @@ void BoardContentWidget::refresh()
     }
     if (!complete)
         m_refresh.schedule();
+    revealRestoredCard(complete);
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
+}
+
+void BoardContentWidget::revealRestoredCard(bool complete)
+{
+    if (m_revealCardId.isEmpty())
+        return;
+    CardItem* card = this->card(m_revealCardId);
+    if (!card) {
+        // Not made yet: a later turn of a long board's refresh makes it.
+        if (complete)
+            m_revealCardId.clear();
+        return;
+    }
+    m_revealCardId.clear();
+    // The board scrolls sideways; the page around it may scroll down.
+    for (QWidget* w = card->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(card, 24, 24);
 }
 
 bool BoardContentWidget::focusNextPrevChild(bool next)

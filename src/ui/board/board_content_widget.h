@@ -64,6 +64,7 @@ private:
 
     void scrollAtEdge();
     void markDropColumn(int index);
+    void revealRestoredCard(bool complete);
 
     QScrollArea* m_scroll;
     QWidget* m_row;
@@ -73,7 +74,8 @@ private:
     QSet<QString> m_contentPages; // of the cards shown: their blocks decide the notes mark
     CoalescedRefresh m_refresh;
     QString m_addingColumnId;
-    QString m_newCardText; // kept while the input moves between columns
+    QString m_revealCardId; // a card an undo brought back, scrolled into view once it is made
+    QString m_newCardText;  // kept while the input moves between columns
     QString m_dragCardId;
     QPoint m_dragOffset;
     QPoint m_dragPos;
