@@ -608,6 +608,15 @@ private slots:
         const auto oracle = checkSqlForErd(key, SqlDbType::oracle);
         QCOMPARE(oracle.size(), size_t(1));
         QVERIFY(oracle[0].message.startsWith(QStringLiteral("기본 키 제약 이름(PK_ + 테이블 이름)이 129바이트로")));
+        // A junction column standing in for an entity without a key: the way out is a key, not a type.
+        ErdCanvasData memo;
+        memo.entities << entity("memo", "", {field("body", "CLOB", false, true)});
+        memo.entities << entity("tag", "", {field("id", "INT", true, false)});
+        memo.relations << ErdRelation::create(memo.entities[0].id, ErdRelationType::manyToMany, memo.entities[1].id);
+        QCOMPARE(checkSqlForErd(memo, SqlDbType::oracle).size(), size_t(1));
+        QCOMPARE(checkSqlForErd(memo, SqlDbType::oracle)[0].message,
+                 QStringLiteral("'BIGINT'은(는) Oracle에 없는 타입입니다. 기본 키가 없는 'memo' 쪽 열이라 BIGINT(으)로 "
+                                "만들어졌습니다. 'memo'에 기본 키를 정하면 그 키의 타입을 따릅니다."));
 
         // A large diagram is checked in one pass; every N:N relation adds its junction table.
         ErdCanvasData big;

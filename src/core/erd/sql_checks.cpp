@@ -336,8 +336,9 @@ QStringList typeWords(const QString& typeText, SqlDbType type)
     return plain.split(space, Qt::SkipEmptyParts);
 }
 
-// The warning for a column type, or an empty text when the dialect takes it as written.
-QString typeProblem(const QString& typeText, SqlDbType type)
+// The warning for a column type, or an empty text when the dialect takes it as written; `hint`
+// adds what to write instead, where there is one obvious choice.
+QString typeProblem(const QString& typeText, SqlDbType type, bool hint)
 {
     const QStringList written = typeWords(typeText, type);
     const QStringList words = typeWords(typeText.toUpper(), type);
@@ -364,7 +365,7 @@ QString typeProblem(const QString& typeText, SqlDbType type)
                              "CREATE DOMAIN)이 없으면 실행되지 않습니다.")
                   .arg(base)
             : QStringLiteral("'%1'은(는) %2에 없는 타입입니다.").arg(base, sqlDbLabel(type));
-    const QString instead = typeInstead(type, words[0]);
+    const QString instead = hint ? typeInstead(type, words[0]) : QString();
     if (!instead.isEmpty())
         message += QStringLiteral(" %1을(를) 쓰세요.").arg(instead);
     return message;
@@ -463,7 +464,8 @@ struct Column
 {
     QString name;
     QString type;
-    bool checkType; // false for a junction column that copies a key type already checked on its card
+    bool checkType;  // false for a junction column that copies a key type already checked on its card
+    QString keyless; // for a junction column standing in for an entity without a key: that entity
 };
 
 struct Table
@@ -481,7 +483,7 @@ QList<Table> tablesOf(const ErdCanvasData& data)
     for (const ErdEntity& e : data.entities) {
         Table t{e.name, false, false, {}};
         for (const ErdField& f : e.fields) {
-            t.columns.append({f.name, f.type, true});
+            t.columns.append({f.name, f.type, true, QString()});
             t.keyed = t.keyed || f.isPrimary;
         }
         tables << t;
@@ -491,9 +493,12 @@ QList<Table> tablesOf(const ErdCanvasData& data)
         if (!junction)
             continue;
         Table t{junction->name, true, true, {}};
-        for (const SqlJunctionSide* side : {&junction->fromSide, &junction->toSide})
+        for (const auto& [side, entity] :
+             {std::pair{&junction->fromSide, junction->from}, std::pair{&junction->toSide, junction->to}}) {
+            const bool keyless = side->referenced.isEmpty();
             for (qsizetype i = 0; i < side->columns.size(); ++i)
-                t.columns.append({side->columns[i], side->types[i], side->referenced.isEmpty()});
+                t.columns.append({side->columns[i], side->types[i], keyless, keyless ? entity->name : QString()});
+        }
         tables << t;
     }
     return tables;
@@ -565,7 +570,13 @@ std::vector<SqlWarning> checkSqlForErd(const ErdCanvasData& data, SqlDbType type
                     columnByKey.insert(key, &c);
             }
             if (c.checkType) {
-                const QString problem = typeProblem(c.type, type);
+                // A stand-in column's type is the generator's, not the user's: the way out is a key.
+                QString problem = typeProblem(c.type, type, c.keyless.isEmpty());
+                if (!problem.isEmpty() && !c.keyless.isEmpty())
+                    problem +=
+                        QStringLiteral(" 기본 키가 없는 '%1' 쪽 열이라 %2(으)로 만들어졌습니다. '%1'에 기본 키를 "
+                                       "정하면 그 키의 타입을 따릅니다.")
+                            .arg(c.keyless, c.type);
                 if (!problem.isEmpty())
                     warn(SqlWarning::Kind::unknownType, t.name, c.name, problem);
             }
