@@ -90,12 +90,20 @@ fuzz)
             -artifact_prefix="build/fuzz/crash-$name-" "build/fuzz/corpus/$seeds" "fuzz/corpus/$seeds"
     done
     ;;
+sql-engines)
+    # The generated SQL run on real PostgreSQL, MariaDB and SQLite; an engine that cannot be
+    # installed or started is skipped, saying so.
+    install_missing
+    cmake --preset test -G Ninja >/dev/null
+    cmake --build --preset test --target ondrel-cli
+    ONDREL_CLI=$PWD/build/test/cli/ondrel-cli tests/sql_engines/run.sh
+    ;;
 format)
     install_missing
     sources | xargs clang-format -i
     ;;
 *)
-    echo "usage: $0 run|test|bench|fuzz|format" >&2
+    echo "usage: $0 run|test|bench|fuzz|format|sql-engines" >&2
     exit 2
     ;;
 esac

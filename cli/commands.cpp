@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
@@ -26,9 +27,12 @@ constexpr char kUsage[] =
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
     "  search QUERY [--store PATH]\n"
     "                             print the pages and blocks that match QUERY, best first\n"
-    "  sql --dialect DB FILE [--page ID]\n"
+    "  sql --dialect DB FILE [--page ID] [--check]\n"
     "                             print the SQL of an ERD: FILE is a diagram or a workspace file;\n"
-    "                             DB is mysql, postgresql, sqlite, oracle or sqlserver\n"
+    "                             DB is mysql, postgresql, sqlite, oracle or sqlserver; --check also\n"
+    "                             prints on stderr, one line each, what DB would refuse or take\n"
+    "                             otherwise (empty or too long names, names DB takes as the same,\n"
+    "                             tables without columns, types DB lacks) and exits with 3 if any\n"
     "  --version                  print the version\n"
     "  --help                     print this help\n"
     "\n"
@@ -83,9 +87,11 @@ struct Options
     QString storePath;
     QString dialect;
     QString page;
+    bool check = false;
 };
 
-// Takes --store, --dialect and --page (as "--name VALUE" or "--name=VALUE") and plain arguments.
+// Takes --store, --dialect and --page (as "--name VALUE" or "--name=VALUE"), the flag --check, and
+// plain arguments.
 std::optional<Options> parseOptions(QStringList args, int maxPositional, QString* error)
 {
     Options o;
@@ -96,6 +102,10 @@ std::optional<Options> parseOptions(QStringList args, int maxPositional, QString
         const QString a = args.takeFirst();
         if (!a.startsWith(QLatin1String("--"))) {
             o.positional << a;
+            continue;
+        }
+        if (a == QLatin1String("--check")) {
+            o.check = true;
             continue;
         }
         const qsizetype eq = a.indexOf(QLatin1Char('='));
@@ -287,6 +297,25 @@ std::optional<std::string> diagramText(const QString& path, const QString& pageI
     return std::string();
 }
 
+// A name on one line of output: in double quotes, with quotes, backslashes and line breaks escaped.
+QString quotedName(const QString& name)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : name) {
+        if (c == u'"' || c == u'\\')
+            out += QLatin1Char('\\') + c;
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
 int sql(const Options& o)
 {
     if (o.positional.size() != 1)
@@ -313,7 +342,18 @@ int sql(const Options& o)
     }
     const std::string out = toStd(generateSqlFromErd(data, *dialect));
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fflush(stdout) != 0)
+        return 1;
+    if (!o.check)
+        return 0;
+    const std::vector<SqlWarning> warnings = checkSqlForErd(data, *dialect);
+    for (const SqlWarning& w : warnings) {
+        const QString line =
+            QStringLiteral("warning: table %1, column %2: %3\n")
+                .arg(quotedName(w.table), w.column ? quotedName(*w.column) : QStringLiteral("-"), w.message);
+        std::fputs(line.toUtf8().constData(), stderr);
+    }
+    return warnings.empty() ? 0 : 3;
 }
 
 } // namespace
@@ -335,6 +375,8 @@ int run(const QStringList& args)
     const auto options = parseOptions(args.mid(1), 1, &error);
     if (!options)
         return usageError(error);
+    if (options->check && command != QLatin1String("sql"))
+        return usageError(QStringLiteral("--check is an option of sql"));
     if (command == QLatin1String("check"))
         return check(*options);
     if (command == QLatin1String("export"))

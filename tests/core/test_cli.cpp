@@ -1,3 +1,4 @@
+#include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
@@ -203,6 +204,50 @@ private slots:
         QCOMPARE(empty.status, 0);
         QCOMPARE(QString::fromUtf8(empty.out), QStringLiteral("-- 엔티티가 없습니다."));
         QCOMPARE(run({"sql", "--dialect", "mysql", two, "--page", "page_nope"}).status, 1);
+    }
+
+    // --check: the SQL on stdout as without it, one line per warning on stderr, and status 3 when
+    // there are any.
+    void sqlCheckPrintsWarnings()
+    {
+        QVERIFY(run({"--help"}).out.contains("--check"));
+        ErdCanvasData diagram;
+        ErdEntity users = ErdEntity::create(0, 0, std::nullopt);
+        users.name = QStringLiteral("users");
+        ErdField id = ErdField::create(QStringLiteral("id"), QStringLiteral("INT"));
+        id.isPrimary = true;
+        users.fields << id << ErdField::create(QStringLiteral("NEW_COLUMN"), QStringLiteral("VARCHAR2(100)"));
+        ErdEntity odd = ErdEntity::create(0, 0, std::nullopt);
+        odd.name = QStringLiteral("say \"hi\"\nthere");
+        diagram.entities << users << odd;
+        const QString path = file("warned.json", toStd(diagram.toJsonString()));
+
+        const Run checked = run({"sql", "--dialect", "postgresql", path, "--check"});
+        QCOMPARE(checked.status, 3);
+        QCOMPARE(QString::fromUtf8(checked.out), generateSqlFromErd(diagram, SqlDbType::postgresql));
+        const QStringList lines = checked.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), int(checkSqlForErd(diagram, SqlDbType::postgresql).size()));
+        QCOMPARE(lines.value(0), QStringLiteral("warning: table \"users\", column \"NEW_COLUMN\": "
+                                                "'VARCHAR2'은(는) PostgreSQL의 기본 타입이 아닙니다. 같은 이름의 "
+                                                "사용자 정의 타입(CREATE TYPE, CREATE DOMAIN)이 없으면 실행되지 "
+                                                "않습니다. VARCHAR을(를) 쓰세요."));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("warning: table \"say \\\"hi\\\"\\nthere\", column -: 열이")),
+                 qPrintable(lines.value(1)));
+
+        // Without --check the warnings stay unsaid; in Oracle VARCHAR2 is at home but the empty table is not.
+        const Run plain = run({"sql", "--dialect", "postgresql", path});
+        QCOMPARE(plain.status, 0);
+        QCOMPARE(plain.err, QString());
+        QCOMPARE(run({"sql", "--dialect", "oracle", "--check", path}).err.count(QLatin1Char('\n')), 1);
+
+        diagram.entities.removeLast();
+        diagram.entities[0].fields.removeLast();
+        const Run clean =
+            run({"sql", "--check", "--dialect", "mysql", file("clean.json", toStd(diagram.toJsonString()))});
+        QCOMPARE(clean.status, 0);
+        QCOMPARE(clean.err, QString());
+        QCOMPARE(QString::fromUtf8(clean.out), generateSqlFromErd(diagram, SqlDbType::mysql));
+        QCOMPARE(run({"check", "--check", path}).status, 2);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/design/design_element.h"
 #include "core/erd/erd_model.h"
+#include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 
 #include <QtTest>
@@ -428,6 +429,205 @@ private slots:
         QCOMPARE(sqliteRows(db, QStringLiteral("SELECT \"notnull\" FROM pragma_table_info('order items')")),
                  (QStringList{"1", "0", "0", "1", "0"}));
         sqlite3_close(db);
+    }
+
+    // One small diagram per kind of warning, checked in every dialect: which tables and columns get
+    // a warning of which kind. The worked example is clean wherever its types exist.
+    void sqlChecks_data()
+    {
+        QTest::addColumn<QString>("diagram");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QStringList>("expected");
+        const QString longA = QString(63, u'a') + QStringLiteral("_one");
+        const QString longB = QString(63, u'a') + QStringLiteral("_two");
+        const QString hangul = QString(50, u'가');
+        struct Case
+        {
+            const char* diagram;
+            QStringList mysql, postgresql, sqlite, oracle, sqlserver;
+        };
+        const QStringList none;
+        const Case cases[] = {
+            {"worked example", none, none, none, {"type posts.id", "type posts.body"}, none},
+            {"empty names",
+             {"empty .", "empty t."},
+             {"empty .", "empty t."},
+             {"empty .", "empty t."},
+             {"empty .", "empty t."},
+             {"empty .", "empty t."}},
+            {"long names",
+             {"long " + longA + ".", "long " + longB + "."},
+             {"long " + longA + ".", "long " + longB + ".", "same " + longB + "."},
+             none,
+             none,
+             none},
+            {"long hangul name", none, {"long " + hangul + "."}, none, {"long " + hangul + "."}, none},
+            {"tables differing in case", {"same users."}, none, {"same users."}, {"same users."}, {"same users."}},
+            {"columns",
+             {"same t.ID", "same t.nm"},
+             {"same t.nm"},
+             {"same t.ID", "same t.nm"},
+             {"same t.ID", "same t.nm"},
+             {"same t.ID", "same t.nm"}},
+            {"junction named like a table", {"same a_b."}, {"same a_b."}, {"same a_b."}, {"same a_b."}, {"same a_b."}},
+            {"junction columns",
+             {"same a.k", "same a_b.a_k"},
+             {"same a_b.a_k"},
+             {"same a.k", "same a_b.a_k"},
+             {"same a.k", "same a_b.a_k"},
+             {"same a.k", "same a_b.a_k"}},
+            {"no columns",
+             {"nocols empty."},
+             {"nocols empty."},
+             {"nocols empty."},
+             {"nocols empty."},
+             {"nocols empty."}},
+            {"types",
+             {"type t.v", "type t.n", "type t.e"},
+             {"type t.v", "type t.n", "type t.tiny", "type t.e"},
+             {"type t.s"},
+             {"type t.tiny", "type t.s", "type t.e"},
+             {"type t.v", "type t.n", "type t.s", "type t.e"}},
+            {"keyless junction", none, none, none, {"type note.body", "type note_label.note_id"}, none},
+        };
+        for (const Case& c : cases) {
+            const std::pair<SqlDbType, QStringList> rows[] = {{SqlDbType::mysql, c.mysql},
+                                                              {SqlDbType::postgresql, c.postgresql},
+                                                              {SqlDbType::sqlite, c.sqlite},
+                                                              {SqlDbType::oracle, c.oracle},
+                                                              {SqlDbType::sqlserver, c.sqlserver}};
+            for (const auto& [type, expected] : rows)
+                QTest::addRow("%s, %s", c.diagram, qPrintable(sqlDbName(type)))
+                    << QString::fromLatin1(c.diagram) << int(type) << expected;
+        }
+    }
+    void sqlChecks()
+    {
+        QFETCH(QString, diagram);
+        QFETCH(int, dialect);
+        QFETCH(QStringList, expected);
+        ErdCanvasData d;
+        auto nn = [&d](int a, int b) {
+            d.relations << ErdRelation::create(d.entities[a].id, ErdRelationType::manyToMany, d.entities[b].id);
+        };
+        if (diagram == "worked example") {
+            d = workedExample();
+        } else if (diagram == "empty names") {
+            d.entities << entity(" ", "", {field("id", "INT", true, false)});
+            d.entities << entity("t", "", {field("", "INT", false, true)});
+        } else if (diagram == "long names") {
+            for (const char* tail : {"_one", "_two"})
+                d.entities << entity((std::string(63, 'a') + tail).c_str(), "", {field("id", "INT", false, true)});
+        } else if (diagram == "long hangul name") {
+            d.entities << entity(QString(50, u'가').toUtf8().constData(), "", {field("id", "INT", false, true)});
+        } else if (diagram == "tables differing in case") {
+            d.entities << entity("Users", "", {field("id", "INT", false, true)});
+            d.entities << entity("users", "", {field("id", "INT", false, true)});
+        } else if (diagram == "columns") {
+            d.entities << entity("t", "",
+                                 {field("id", "INT", false, true), field("ID", "INT", false, true),
+                                  field("nm", "INT", false, true), field("nm", "INT", false, true)});
+        } else if (diagram == "junction named like a table") {
+            d.entities << entity("a", "", {field("id", "INT", true, false)});
+            d.entities << entity("b", "", {field("id", "INT", true, false)});
+            d.entities << entity("a_b", "", {field("id", "INT", true, false)});
+            nn(0, 1);
+        } else if (diagram == "junction columns") {
+            // Two keys differing in case give one lower-cased junction column name.
+            d.entities << entity("a", "", {field("K", "INT", true, false), field("k", "INT", true, false)});
+            d.entities << entity("b", "", {field("id", "INT", true, false)});
+            nn(0, 1);
+        } else if (diagram == "no columns") {
+            d.entities << entity("empty", "", {});
+        } else if (diagram == "types") {
+            d.entities << entity("t", "",
+                                 {field("v", "VARCHAR2(100)", false, true), field("n", "nvarchar2 (20)", false, true),
+                                  field("tiny", "TINYINT", false, true), field("s", "SERIAL", false, false),
+                                  field("d", "DOUBLE PRECISION", false, true),
+                                  field("ts", "TIMESTAMP(3) WITH TIME ZONE", false, true), field("e", "", false, true),
+                                  field("u", "INT UNSIGNED", false, true),
+                                  field("dec", "decimal(10, 2)", false, true)});
+        } else if (diagram == "keyless junction") {
+            d.entities << entity("note", "", {field("body", "TEXT", false, true)});
+            d.entities << entity("label", "", {field("id", "INTEGER", true, false)});
+            nn(0, 1);
+        }
+        static const char* const kinds[] = {"empty", "long", "same", "nocols", "type"};
+        QStringList found;
+        for (const SqlWarning& w : checkSqlForErd(d, static_cast<SqlDbType>(dialect))) {
+            QVERIFY(!w.message.isEmpty());
+            found << QString::fromLatin1(kinds[int(w.kind)]) + u' ' + w.table.trimmed() + u'.' +
+                         w.column.value_or(QString());
+        }
+        QCOMPARE(found, expected);
+    }
+
+    void sqlCheckMessages()
+    {
+        ErdCanvasData d;
+        d.entities << entity("Users", "", {field("id", "VARCHAR2(100)", true, false)});
+        d.entities << entity("users", "", {field("id", "mytype", true, false)});
+        d.entities << entity("empty", "", {});
+        auto messages = [&d](SqlDbType type) {
+            QStringList out;
+            for (const SqlWarning& w : checkSqlForErd(d, type))
+                out << w.message;
+            return out;
+        };
+        QCOMPARE(messages(SqlDbType::mysql),
+                 (QStringList{"'VARCHAR2'은(는) MySQL에 없는 타입입니다. VARCHAR을(를) 쓰세요.",
+                              "'Users' 테이블과(와) 대소문자만 다릅니다. MySQL은(는) 이 둘을 같은 이름으로 봅니다.",
+                              "'mytype'은(는) MySQL에 없는 타입입니다.",
+                              "열이 하나도 없습니다. MySQL은(는) 열 없는 CREATE TABLE을 받지 않습니다."}));
+        QCOMPARE(messages(SqlDbType::postgresql),
+                 (QStringList{"'VARCHAR2'은(는) PostgreSQL의 기본 타입이 아닙니다. 같은 이름의 사용자 정의 "
+                              "타입(CREATE TYPE, CREATE DOMAIN)이 없으면 실행되지 않습니다. VARCHAR을(를) 쓰세요.",
+                              "'mytype'은(는) PostgreSQL의 기본 타입이 아닙니다. 같은 이름의 사용자 정의 "
+                              "타입(CREATE TYPE, CREATE DOMAIN)이 없으면 실행되지 않습니다.",
+                              "열이 하나도 없습니다. PostgreSQL은 열 없는 테이블을 만들지만 데이터를 담을 수 "
+                              "없습니다."}));
+        QCOMPARE(messages(SqlDbType::oracle)[0],
+                 QStringLiteral("'Users' 테이블과(와) 대문자로 바꾸면 같은 이름입니다. Oracle 출력은 이름을 대문자로 "
+                                "씁니다."));
+
+        // Names cut to 63 bytes in PostgreSQL, never inside a character; Oracle's key constraint name
+        // counts too.
+        ErdCanvasData cut;
+        cut.entities << entity((std::string(62, 'x') + "가1").c_str(), "", {field("id", "INT", true, false)});
+        cut.entities << entity((std::string(62, 'x') + "가2").c_str(), "", {field("id", "INT", true, false)});
+        const auto pg = checkSqlForErd(cut, SqlDbType::postgresql);
+        QCOMPARE(pg.size(), size_t(3));
+        QCOMPARE(pg[0].message, QStringLiteral("이름이 66바이트로 PostgreSQL 한도(63바이트, UTF-8)를 넘습니다. "
+                                               "PostgreSQL은 오류 없이 63바이트로 잘라 만들므로, 앞부분이 같은 긴 "
+                                               "이름끼리 충돌할 수 있습니다."));
+        QCOMPARE(pg[2].message, QStringLiteral("'%1' 테이블과(와) 앞 63바이트가 같아, PostgreSQL이 잘라 만든 뒤 같은 "
+                                               "이름이 됩니다.")
+                                    .arg(cut.entities[0].name));
+        ErdCanvasData key;
+        key.entities << entity(std::string(126, 'k').c_str(), "", {field("id", "INT", true, false)});
+        const auto oracle = checkSqlForErd(key, SqlDbType::oracle);
+        QCOMPARE(oracle.size(), size_t(1));
+        QVERIFY(oracle[0].message.startsWith(QStringLiteral("기본 키 제약 이름(PK_ + 테이블 이름)이 129바이트로")));
+        // A junction column standing in for an entity without a key: the way out is a key, not a type.
+        ErdCanvasData memo;
+        memo.entities << entity("memo", "", {field("body", "CLOB", false, true)});
+        memo.entities << entity("tag", "", {field("id", "INT", true, false)});
+        memo.relations << ErdRelation::create(memo.entities[0].id, ErdRelationType::manyToMany, memo.entities[1].id);
+        QCOMPARE(checkSqlForErd(memo, SqlDbType::oracle).size(), size_t(1));
+        QCOMPARE(checkSqlForErd(memo, SqlDbType::oracle)[0].message,
+                 QStringLiteral("'BIGINT'은(는) Oracle에 없는 타입입니다. 기본 키가 없는 'memo' 쪽 열이라 BIGINT(으)로 "
+                                "만들어졌습니다. 'memo'에 기본 키를 정하면 그 키의 타입을 따릅니다."));
+
+        // A large diagram is checked in one pass; every N:N relation adds its junction table.
+        ErdCanvasData big;
+        for (int i = 0; i < 300; ++i)
+            big.entities << entity(("t" + std::to_string(i)).c_str(), "",
+                                   {field("id", "INT", true, false), field("name", "VARCHAR2(100)", false, true)});
+        for (int i = 0; i + 1 < 300; ++i)
+            big.relations << ErdRelation::create(big.entities[i].id, ErdRelationType::manyToMany,
+                                                 big.entities[i + 1].id);
+        QCOMPARE(checkSqlForErd(big, SqlDbType::postgresql).size(), size_t(300));
+        QVERIFY(checkSqlForErd(big, SqlDbType::oracle).empty());
     }
 
     void erdRoundTrip()

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidgetAction>
 
 using namespace ondrel;
@@ -865,6 +867,7 @@ private slots:
         QVERIFY(out->textView()->isReadOnly());
         QCOMPARE(out->textView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(out->width() >= 480 && out->width() <= 720 && out->height() <= 600);
+        QVERIFY(!out->warningList()); // nothing to warn about: no list at all
         keepScreenshot(*f.window, QStringLiteral("erd_sql_output"));
         // Copy: "복사됨" for 2 s, then "SQL 복사" again.
         QCOMPARE(out->copyButton()->text(), QStringLiteral("SQL 복사"));
@@ -881,6 +884,79 @@ private slots:
         QTRY_VERIFY(!alive);
         QTest::qWait(2200);
         QVERIFY(!f.modal());
+    }
+
+    // What MySQL would refuse is listed above the SQL, each warning naming its table and column; the
+    // SQL itself is as generated.
+    void sqlWarningsAboveTheText_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void sqlWarningsAboveTheText()
+    {
+        QFETCH(QString, theme);
+        ErdFixture f;
+        ErdCanvasData d;
+        ErdField oracleType = field(QStringLiteral("NEW_COLUMN"));
+        oracleType.type = QStringLiteral("VARCHAR2(100)");
+        d.entities << entity(QStringLiteral("Users"), 80, 80, {field(QStringLiteral("id"), true), oracleType});
+        d.entities << entity(QStringLiteral("users"), 420, 80, {field(QStringLiteral("id"), true)}, 2);
+        d.entities << entity(QStringLiteral("empty"), 80, 320, {}, 3);
+        d.entities << entity(QStringLiteral("orders"), 420, 320,
+                             {field(QStringLiteral("id"), true), field(QString()), field(QString(70, u'q'))}, 4);
+        d.relations << ErdRelation::create(QStringLiteral("users"), ErdRelationType::manyToMany,
+                                           QStringLiteral("orders"));
+        // A name far wider than the dialog.
+        d.entities << entity(QString(300, u'w'), 800, 80, {field(QStringLiteral("id"), true)}, 5);
+        f.openDiagram(d, theme);
+        f.clickAt(f.emptySpot(), Qt::RightButton);
+        f.trigger(QStringLiteral("erdMenuSql"));
+        QTRY_VERIFY(f.inModal(QStringLiteral("erdSqlDb0")));
+        f.click(f.inModal(QStringLiteral("erdSqlDb0")));
+        QTRY_VERIFY(qobject_cast<SqlOutputDialog*>(f.modal()));
+        auto* out = qobject_cast<SqlOutputDialog*>(f.modal());
+        f.flush();
+
+        QCOMPARE(out->textView()->toPlainText(), generateSqlFromErd(d, SqlDbType::mysql));
+        QWidget* list = out->warningList();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->findChild<QLabel*>(QStringLiteral("erdSqlWarningsHeading"))->text(), QStringLiteral("경고 6개"));
+        QStringList rows;
+        for (QWidget* row : list->findChildren<QWidget*>(QStringLiteral("erdSqlWarning")))
+            rows << row->accessibleName().section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(rows, (QStringList{"Users.NEW_COLUMN", "users", "empty", "orders.(이름 없음)",
+                                    "orders." + QString(70, u'q'), QString(300, u'w')}));
+        QVERIFY(list->findChildren<QWidget*>(QStringLiteral("erdSqlWarning"))[1]->accessibleName().endsWith(
+            QStringLiteral("MySQL은(는) 이 둘을 같은 이름으로 봅니다.")));
+        // Above the text, which keeps room of its own.
+        QVERIFY(list->mapTo(out, QPoint(0, list->height())).y() <= out->textView()->mapTo(out, QPoint()).y());
+        QVERIFY(out->textView()->height() >= 120);
+        QVERIFY(out->height() <= 600 && out->width() <= 720);
+        QVERIFY(list->width() <= out->width());
+
+        // Six rows do not fit: the list scrolls, and the last row can be brought into view.
+        auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("erdSqlWarningScroll"));
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QWidget* last = list->findChildren<QWidget*>(QStringLiteral("erdSqlWarning")).last();
+        scroll->ensureWidgetVisible(last);
+        f.flush();
+        QVERIFY(scroll->viewport()->rect().contains(
+            QRect(last->mapTo(scroll->viewport(), QPoint()), last->size()).adjusted(0, 0, 0, -1)));
+        scroll->verticalScrollBar()->setValue(0);
+        f.flush();
+
+        // In the theme's colours.
+        const AppTheme colours = AppTheme::of(out);
+        QCOMPARE(colours.erdSqlWarnBg,
+                 theme == "dark" ? AppTheme::darkTheme().erdSqlWarnBg : AppTheme::light().erdSqlWarnBg);
+        auto* heading = list->findChild<QLabel*>(QStringLiteral("erdSqlWarningsHeading"));
+        QCOMPARE(heading->palette().color(QPalette::WindowText), colours.erdSqlWarnHeading);
+        auto* message = list->findChild<QLabel*>(QStringLiteral("erdSqlWarningText"));
+        QCOMPARE(message->palette().color(QPalette::WindowText), colours.erdSqlWarnText);
+        QCOMPARE(list->grab().toImage().pixelColor(4, list->height() / 2), colours.erdSqlWarnBg);
+        keepScreenshot(*f.window, QStringLiteral("erd_sql_warnings_") + theme);
     }
 
     void anEmptyDiagramConverts()

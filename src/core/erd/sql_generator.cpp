@@ -18,7 +18,7 @@ public:
         case SqlDbType::mysql: return wrap(name, u'`', u'`');
         case SqlDbType::postgresql:
         case SqlDbType::sqlite: return wrap(name, u'"', u'"');
-        case SqlDbType::oracle: return wrap(name.toUpper(), u'"', u'"');
+        case SqlDbType::oracle: return wrap(sqlWrittenName(m_type, name), u'"', u'"');
         case SqlDbType::sqlserver: return wrap(name, u'[', u']');
         }
         return name;
@@ -60,34 +60,27 @@ QList<const ErdField*> keyFields(const ErdEntity& e)
     return keys;
 }
 
-// One side of an N:N junction table: a column per key field of the entity ("student_id"), or a
-// single "student_id" BIGINT when the entity has no key, which then gets no foreign key.
-struct JunctionSide
+SqlJunctionSide junctionSide(const ErdEntity& e, const QStringList& taken)
 {
-    QStringList columns;
-    QStringList types;
-    QStringList referenced; // the entity's key fields; empty without a key
-
-    JunctionSide(const ErdEntity& e, const QStringList& taken)
-    {
-        const QList<const ErdField*> keys = keyFields(e);
-        if (keys.isEmpty()) {
-            columns << e.name.toLower() + QStringLiteral("_id");
-            types << QStringLiteral("BIGINT");
-        }
-        for (const ErdField* k : keys) {
-            columns << e.name.toLower() + QLatin1Char('_') + k->name.toLower();
-            types << k->type;
-            referenced << k->name;
-        }
-        // A column named like one of the other side's (an entity related to itself) is numbered.
-        for (QString& c : columns) {
-            const QString base = c;
-            for (int n = 2; taken.contains(c, Qt::CaseInsensitive); ++n)
-                c = base + QLatin1Char('_') + QString::number(n);
-        }
+    SqlJunctionSide side;
+    const QList<const ErdField*> keys = keyFields(e);
+    if (keys.isEmpty()) {
+        side.columns << e.name.toLower() + QStringLiteral("_id");
+        side.types << QStringLiteral("BIGINT");
     }
-};
+    for (const ErdField* k : keys) {
+        side.columns << e.name.toLower() + QLatin1Char('_') + k->name.toLower();
+        side.types << k->type;
+        side.referenced << k->name;
+    }
+    // A column named like one of the other side's (an entity related to itself) is numbered.
+    for (QString& c : side.columns) {
+        const QString base = c;
+        for (int n = 2; taken.contains(c, Qt::CaseInsensitive); ++n)
+            c = base + QLatin1Char('_') + QString::number(n);
+    }
+    return side;
+}
 
 } // namespace
 
@@ -136,6 +129,29 @@ std::optional<SqlDbType> sqlDbFromName(const QString& name)
     return std::nullopt;
 }
 
+QString sqlWrittenName(SqlDbType type, const QString& name)
+{
+    return type == SqlDbType::oracle ? name.toUpper() : name;
+}
+
+QString sqlOracleKeyConstraint(const QString& tableName)
+{
+    return QStringLiteral("PK_") + tableName.toUpper();
+}
+
+std::optional<SqlJunctionTable> sqlJunctionTable(const ErdCanvasData& data, const ErdRelation& relation)
+{
+    if (relation.relationType != ErdRelationType::manyToMany)
+        return std::nullopt;
+    const ErdEntity* a = data.findEntity(relation.fromEntityId);
+    const ErdEntity* b = data.findEntity(relation.toEntityId);
+    if (!a || !b)
+        return std::nullopt;
+    SqlJunctionTable table{a, b, a->name + QLatin1Char('_') + b->name, junctionSide(*a, {}), {}};
+    table.toSide = junctionSide(*b, table.fromSide.columns);
+    return table;
+}
+
 QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
 {
     if (data.entities.isEmpty())
@@ -170,7 +186,7 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
         if (!keys.isEmpty()) {
             const QString columns = keys.join(QStringLiteral(", "));
             if (type == SqlDbType::oracle) {
-                QString constraint = QStringLiteral("PK_") + entity.name.toUpper();
+                QString constraint = sqlOracleKeyConstraint(entity.name);
                 constraint.replace(QLatin1Char('"'), QStringLiteral("\"\""));
                 body << QStringLiteral("  CONSTRAINT \"") + constraint + QStringLiteral("\" PRIMARY KEY (") + columns +
                             QLatin1Char(')');
@@ -191,14 +207,13 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
     }
 
     for (const ErdRelation& rel : data.relations) {
-        if (rel.relationType != ErdRelationType::manyToMany)
+        const auto junction = sqlJunctionTable(data, rel);
+        if (!junction)
             continue;
-        const ErdEntity* a = data.findEntity(rel.fromEntityId);
-        const ErdEntity* b = data.findEntity(rel.toEntityId);
-        if (!a || !b)
-            continue;
-        const JunctionSide sideA(*a, {});
-        const JunctionSide sideB(*b, sideA.columns);
+        const ErdEntity* a = junction->from;
+        const ErdEntity* b = junction->to;
+        const SqlJunctionSide& sideA = junction->fromSide;
+        const SqlJunctionSide& sideB = junction->toSide;
         auto quoted = [&qi](const QStringList& names) {
             QStringList out;
             for (const QString& n : names)
@@ -214,9 +229,9 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
             if (keyFields(*side).isEmpty() && (side == a || b != a))
                 line(QStringLiteral("-- ") + commentText(side->name) +
                      QStringLiteral(": 기본 키가 없어 FOREIGN KEY를 만들지 않습니다"));
-        line(QStringLiteral("CREATE TABLE ") + qi(a->name + QLatin1Char('_') + b->name) + QStringLiteral(" ("));
+        line(QStringLiteral("CREATE TABLE ") + qi(junction->name) + QStringLiteral(" ("));
         QStringList body;
-        for (const JunctionSide* side : {&sideA, &sideB})
+        for (const SqlJunctionSide* side : {&sideA, &sideB})
             for (int i = 0; i < side->columns.size(); ++i)
                 body << QStringLiteral("  ") + qi(side->columns[i]) + QLatin1Char(' ') + side->types[i] +
                             QStringLiteral(" NOT NULL");

@@ -223,7 +223,7 @@ void ErdContentWidget::showSqlConvertFlow()
     showSqlDbSelectDialog(this, [self](std::optional<SqlDbType> type) {
         if (!self || !type)
             return;
-        showSqlOutputDialog(self, *type, generateSqlFromErd(self->m_data, *type));
+        showSqlOutputDialog(self, *type, generateSqlFromErd(self->m_data, *type), checkSqlForErd(self->m_data, *type));
     });
 }
 

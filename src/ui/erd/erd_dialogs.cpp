@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -233,7 +234,35 @@ void showHeaderColorDialog(QWidget* anchor, std::optional<int> current, std::fun
     host->showModal(panel);
 }
 
-SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* parent)
+namespace {
+
+// Where a warning points: "table" or "table.column", a name without text shown as "(이름 없음)".
+QString warningPlace(const SqlWarning& w)
+{
+    auto shown = [](QString name) {
+        if (name.trimmed().isEmpty())
+            return QStringLiteral("(이름 없음)");
+        name.replace(QLatin1Char('\n'), QChar(0x21B5));
+        return name;
+    };
+    return w.column ? shown(w.table) + QLatin1Char('.') + shown(*w.column) : shown(w.table);
+}
+
+// The style of a vertical scroll bar on `bg`, as the SQL text has it.
+QString scrollBarStyle(const AppTheme& theme, const QColor& bg)
+{
+    return QStringLiteral("QScrollBar:vertical { width: 10px; background: %1; margin: 0; }"
+                          "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px;"
+                          " margin: 2px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(cssColor(bg), cssColor(theme.checkOutline));
+}
+
+} // namespace
+
+SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::vector<SqlWarning>& warnings,
+                                 QWidget* parent)
     : Panel(parent), m_sql(sql), m_text(new QPlainTextEdit(this)), m_copy(new QPushButton(this))
 {
     setObjectName(QStringLiteral("erdSqlOutput"));
@@ -266,6 +295,81 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* pa
     auto* topLine = new QWidget(this);
     topLine->setFixedHeight(1);
     column->addWidget(topLine);
+
+    // The warnings: a heading with their number, then one row each (where, then what), scrolling
+    // past a few rows so the SQL keeps its room.
+    QLabel* warnMark = nullptr;
+    QScrollArea* warnScroll = nullptr;
+    int warningsHeight = 0;
+    if (!warnings.empty()) {
+        m_warnings = new QWidget(this);
+        m_warnings->setObjectName(QStringLiteral("erdSqlWarnings"));
+        m_warnings->setAttribute(Qt::WA_StyledBackground);
+        auto* box = new QVBoxLayout(m_warnings);
+        box->setContentsMargins(20, 10, 8, 10);
+        box->setSpacing(6);
+        auto* headingRow = new QHBoxLayout;
+        headingRow->setSpacing(6);
+        warnMark = new QLabel(m_warnings);
+        headingRow->addWidget(warnMark);
+        auto* heading = new QLabel(QStringLiteral("경고 %1개").arg(warnings.size()), m_warnings);
+        heading->setObjectName(QStringLiteral("erdSqlWarningsHeading"));
+        heading->setFont(appFont(13, QFont::DemiBold));
+        headingRow->addWidget(heading, 1);
+        box->addLayout(headingRow);
+
+        warnScroll = new QScrollArea(m_warnings);
+        warnScroll->setObjectName(QStringLiteral("erdSqlWarningScroll"));
+        warnScroll->setWidgetResizable(true);
+        warnScroll->setFrameShape(QFrame::NoFrame);
+        warnScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("erdSqlWarningRows"));
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 8, 0);
+        rows->setSpacing(8);
+        QFont placeFont(QStringLiteral("monospace"));
+        placeFont.setStyleHint(QFont::Monospace);
+        placeFont.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK KR"),
+                               QStringLiteral("Noto Sans CJK KR")});
+        placeFont.setPointSizeF(12 * 0.75);
+        placeFont.setWeight(QFont::DemiBold);
+        for (const SqlWarning& w : warnings) {
+            auto* row = new QWidget(list);
+            row->setObjectName(QStringLiteral("erdSqlWarning"));
+            row->setAccessibleName(warningPlace(w) + QStringLiteral(": ") + w.message);
+            auto* lines = new QVBoxLayout(row);
+            lines->setContentsMargins(0, 0, 0, 0);
+            lines->setSpacing(1);
+            auto* place = new QLabel(warningPlace(w), row);
+            place->setObjectName(QStringLiteral("erdSqlWarningPlace"));
+            place->setTextFormat(Qt::PlainText);
+            place->setFont(placeFont);
+            place->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            // A name longer than the dialog is cut at its edge rather than widening it; the tooltip
+            // holds it whole.
+            place->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            place->setToolTip(warningPlace(w));
+            lines->addWidget(place);
+            auto* message = new QLabel(w.message, row);
+            message->setObjectName(QStringLiteral("erdSqlWarningText"));
+            message->setTextFormat(Qt::PlainText);
+            message->setWordWrap(true);
+            message->setFont(appFont(13));
+            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            lines->addWidget(message);
+            rows->addWidget(row);
+        }
+        rows->addStretch();
+        warnScroll->setWidget(list);
+        // About 44 px a row, at most three and a half rows before it scrolls.
+        const int listHeight = std::min(static_cast<int>(warnings.size()) * 44, 154);
+        warnScroll->setFixedHeight(listHeight);
+        box->addWidget(warnScroll);
+        column->addWidget(m_warnings);
+        warningsHeight = 10 + 20 + 6 + listHeight + 10;
+    }
 
     m_text->setObjectName(QStringLiteral("erdSqlText"));
     m_text->setReadOnly(true);
@@ -314,7 +418,22 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* pa
     connect(m_copy, &QPushButton::clicked, this, &SqlOutputDialog::copy);
     connect(close, &QPushButton::clicked, this, &SqlOutputDialog::close);
     connect(closeIcon, &QToolButton::clicked, this, &SqlOutputDialog::close);
-    followTheme(this, [this, closeIcon, topLine, bottomLine, close, title](const AppTheme& theme) {
+    followTheme(this, [this, closeIcon, topLine, bottomLine, close, title, warnMark,
+                       warnScroll](const AppTheme& theme) {
+        if (m_warnings) {
+            m_warnings->setStyleSheet(
+                QStringLiteral("#erdSqlWarnings { background: %1; border-bottom: 1px solid %2; }"
+                               "#erdSqlWarningsHeading { color: %3; }"
+                               "#erdSqlWarningPlace { color: %4; }"
+                               "#erdSqlWarningText { color: %5; }"
+                               "#erdSqlWarningScroll, #erdSqlWarningRows { background: transparent; }")
+                    .arg(cssColor(theme.erdSqlWarnBg), cssColor(theme.erdSqlWarnBorder),
+                         cssColor(theme.erdSqlWarnHeading), cssColor(theme.erdSqlWarnName),
+                         cssColor(theme.erdSqlWarnText)) +
+                scrollBarStyle(theme, theme.erdSqlWarnBg));
+            warnScroll->viewport()->setAutoFillBackground(false);
+            warnMark->setPixmap(glyphPixmap(Glyph::errorCircle, 16, theme.erdSqlWarnHeading, devicePixelRatioF()));
+        }
         for (QWidget* line : {topLine, bottomLine})
             line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.divider)));
         closeIcon->setIcon(glyphIcon(Glyph::close, 18, theme.secondaryText));
@@ -356,7 +475,8 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* pa
         widest = std::max(widest, fm.horizontalAdvance(line));
     const int lines = static_cast<int>(sql.count(QLatin1Char('\n'))) + 1;
     const int textHeight = static_cast<int>(lines * fm.height() * 1.6) + 32;
-    m_hint = QSize(std::clamp(widest + 32 + 16 + 4, 480, 720), std::min(600, 56 + 1 + textHeight + 1 + 60));
+    m_hint =
+        QSize(std::clamp(widest + 32 + 16 + 4, 480, 720), std::min(600, 56 + 1 + warningsHeight + textHeight + 1 + 60));
 }
 
 void SqlOutputDialog::showCopied(bool copied)
@@ -380,12 +500,13 @@ void SqlOutputDialog::close()
         host->close(this); // the barrier goes, and takes the dialog with it
 }
 
-SqlOutputDialog* showSqlOutputDialog(QWidget* anchor, SqlDbType type, const QString& sql)
+SqlOutputDialog* showSqlOutputDialog(QWidget* anchor, SqlDbType type, const QString& sql,
+                                     const std::vector<SqlWarning>& warnings)
 {
     OverlayHost* host = OverlayHost::of(anchor);
     if (!host)
         return nullptr;
-    auto* dialog = new SqlOutputDialog(type, sql, host->window());
+    auto* dialog = new SqlOutputDialog(type, sql, warnings, host->window());
     dialog->hide();
     host->showModal(dialog);
     dialog->copyButton()->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/erd/erd_model.h"
+#include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "widgets/panel.h"
 
@@ -26,13 +27,15 @@ void showHeaderColorDialog(QWidget* anchor, std::optional<int> current, std::fun
 // "SQL 변환 - DB 선택": one row per dialect, and "취소".
 void showSqlDbSelectDialog(QWidget* anchor, std::function<void(std::optional<SqlDbType>)> done);
 
-// The generated SQL of one dialect: read-only, selectable, monospace, with "SQL 복사" and "닫기".
+// The generated SQL of one dialect: read-only, selectable, monospace, with "SQL 복사" and "닫기". The
+// warnings of the checks, if any, are listed above the text under "경고 N개".
 class SqlOutputDialog final : public Panel
 {
     Q_OBJECT
 public:
-    SqlOutputDialog(SqlDbType type, const QString& sql, QWidget* parent);
+    SqlOutputDialog(SqlDbType type, const QString& sql, const std::vector<SqlWarning>& warnings, QWidget* parent);
     QPlainTextEdit* textView() const { return m_text; }
+    QWidget* warningList() const { return m_warnings; } // nullptr without warnings
     QPushButton* copyButton() const { return m_copy; }
     bool copied() const { return m_copied; }
     void copy();
@@ -44,11 +47,13 @@ private:
 
     QString m_sql;
     QPlainTextEdit* m_text;
+    QWidget* m_warnings = nullptr;
     QPushButton* m_copy;
     bool m_copied = false;
     QSize m_hint;
 };
 
-SqlOutputDialog* showSqlOutputDialog(QWidget* anchor, SqlDbType type, const QString& sql);
+SqlOutputDialog* showSqlOutputDialog(QWidget* anchor, SqlDbType type, const QString& sql,
+                                     const std::vector<SqlWarning>& warnings = {});
 
 } // namespace ondrel

@@ -163,6 +163,12 @@ AppTheme AppTheme::light()
     t.erdToolIcon = QColor(0xFF6B7280);
     t.erdSqlBg = QColor(0xFFF8F8F6);
     t.erdSqlText = QColor(0xFF1F2937);
+    // The SQL output dialog's list of warnings.
+    t.erdSqlWarnBg = QColor(0xFFFFF8E6);
+    t.erdSqlWarnBorder = QColor(0xFFF3D9A4);
+    t.erdSqlWarnHeading = QColor(0xFF9A5B00);
+    t.erdSqlWarnName = QColor(0xFF7A4A00);
+    t.erdSqlWarnText = QColor(0xFF3D3A33);
     return t;
 }
 
@@ -222,6 +228,12 @@ AppTheme AppTheme::darkTheme()
     t.erdToolIcon = QColor(0xFF9CA3AF);
     t.erdSqlBg = QColor(0xFF1E1E1E);
     t.erdSqlText = QColor(0xFFD4D4D4);
+    // The SQL output dialog's list of warnings.
+    t.erdSqlWarnBg = QColor(0xFF2B2416);
+    t.erdSqlWarnBorder = QColor(0xFF5A4622);
+    t.erdSqlWarnHeading = QColor(0xFFF2B84B);
+    t.erdSqlWarnName = QColor(0xFFF5CD7A);
+    t.erdSqlWarnText = QColor(0xFFE2DDD3);
     return t;
 }
 

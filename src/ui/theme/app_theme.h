@@ -113,6 +113,12 @@ struct AppTheme
     QColor erdToolIcon;
     QColor erdSqlBg; // the generated SQL text
     QColor erdSqlText;
+    // The SQL output dialog's list of warnings.
+    QColor erdSqlWarnBg;
+    QColor erdSqlWarnBorder;
+    QColor erdSqlWarnHeading; // "경고 N개" and its mark
+    QColor erdSqlWarnName;    // the table and column a warning names
+    QColor erdSqlWarnText;
     std::array<QColor, 8> erdHeaderColors; // the header palette, by index
 
     // The product's tile: a gradient from the accent to a lighter blue.
