@@ -229,28 +229,28 @@ HistoryStep HistoryStep::restore(WorkspaceStore& store)
     return inverse;
 }
 
-QStringList HistoryStep::pageIds() const
+template <typename V> QStringList HistoryStep::KeptList<V>::keyList() const
 {
     QStringList out;
-    for (const auto& kept : m_pages.items)
+    out.reserve(static_cast<qsizetype>(items.size()));
+    for (const Kept<V>& kept : items)
         out << kept.key;
     return out;
+}
+
+QStringList HistoryStep::pageIds() const
+{
+    return m_pages.keyList();
 }
 
 QStringList HistoryStep::blockIds() const
 {
-    QStringList out;
-    for (const auto& kept : m_blocks.items)
-        out << kept.key;
-    return out;
+    return m_blocks.keyList();
 }
 
 QStringList HistoryStep::dayKeys() const
 {
-    QStringList out;
-    for (const auto& kept : m_days.items)
-        out << kept.key;
-    return out;
+    return m_days.keyList();
 }
 
 QStringList HistoryStep::pagesOfBlocks() const

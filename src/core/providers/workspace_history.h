@@ -77,6 +77,7 @@ private:
         QSet<QString> keys; // filled once there are more than kScanLimit items
 
         bool contains(const QString& key) const;
+        QStringList keyList() const;
         void add(Kept<V> kept);
         void rebuildKeys();
     };
