@@ -606,8 +606,13 @@ private slots:
         QCOMPARE(*f.storedText(), original);
         f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE(erd->cards().size(), 2);
+        // Panned far away: the entity that comes back is brought into view.
+        erd->setViewTransform(erd->viewTransform().panned(QPointF(-5000, -3000)));
         f.key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(erd->cards().size(), 3);
+        const QRectF back = erd->cards()[0]->sceneBoundingRect();
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(f.viewport()->size()))
+                    .contains(f.canvas()->mapFromScene(back).boundingRect()));
 
         f.clickPart(1, Part::name);
         QVERIFY(erd->isEditing());

@@ -148,8 +148,18 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
             return;
         try {
             const auto block = m_provider.getErdCanvasBlock(m_pageId);
-            if ((block ? block->text : QString()) != m_lastText)
-                reload();
+            if ((block ? block->text : QString()) == m_lastText)
+                return;
+            // An entity that came back, or moved back, is brought into view.
+            QHash<QString, QPointF> before;
+            for (const ErdEntity& e : std::as_const(m_data.entities))
+                before.insert(e.id, QPointF(e.x, e.y));
+            reload();
+            for (const ErdEntity& e : std::as_const(m_data.entities))
+                if (const auto it = before.constFind(e.id); it == before.cend() || *it != QPointF(e.x, e.y)) {
+                    revealEntity(e);
+                    break;
+                }
         } catch (const DocumentError&) {
             // A block of the page cannot be read: the view stays as it is.
         }
@@ -484,6 +494,18 @@ void ErdContentWidget::setViewTransform(const ErdViewTransform& transform)
     m_transform = transform;
     m_root->setTransform(QTransform(transform.scale, 0, 0, transform.scale, transform.tx, transform.ty));
     m_view->viewport()->update();
+}
+
+void ErdContentWidget::revealEntity(const ErdEntity& entity)
+{
+    const QRectF shown(QPointF(0, 0), QSizeF(m_view->viewport()->size()));
+    const QRectF card = erd::cardRect(entity);
+    const QRectF onScreen(m_transform.toScreen(card.topLeft()), m_transform.toScreen(card.bottomRight()));
+    if (shown.contains(onScreen))
+        return;
+    // The card's centre to the middle of the view, at the same zoom.
+    const QPointF centre = m_transform.toScreen(card.center());
+    setViewTransform(m_transform.panned(shown.center() - centre));
 }
 
 QGraphicsItem::CacheMode ErdContentWidget::cardCacheMode() const

@@ -50,6 +50,8 @@ public:
     QGraphicsScene* scene() const { return m_scene; }
     const ErdViewTransform& viewTransform() const { return m_transform; }
     void setViewTransform(const ErdViewTransform& transform);
+    // Pans, at the same zoom, so the entity's card is in view when it is not.
+    void revealEntity(const ErdEntity& entity);
     // Zooms by `factor` about a point of the canvas widget (wheel and pinch).
     void zoomAbout(QPointF viewPoint, double factor);
 
