@@ -505,8 +505,13 @@ private slots:
         f.drag(f.at(QPointF(450, 150)), f.at(QPointF(450, 150)));
         f.key(Qt::Key_Backspace);
         QCOMPARE(f.view()->elements().size(), 1);
+        // Looking far away: the element that comes back is brought into view.
+        f.canvas()->reveal(QRectF(20000, 20000, 10, 10));
+        QVERIFY(!f.canvas()->rect().contains(f.at(QPointF(450, 150))));
         f.key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.view()->elements().size(), 2);
+        QVERIFY(f.canvas()->rect().contains(f.at(QPointF(450, 150))));
+        f.canvas()->resetView();
         QCOMPARE(f.stored(), original);
         QCOMPARE(f.toast(), QStringLiteral("요소 삭제를 취소했습니다"));
 

@@ -27,6 +27,17 @@ void DesignCanvas::resetView()
     emit viewChanged();
 }
 
+void DesignCanvas::reveal(const QRectF& canvasRect)
+{
+    const QRectF shown(rect());
+    const QRectF onScreen(m_view.toScreen(canvasRect.topLeft()), m_view.toScreen(canvasRect.bottomRight()));
+    if (shown.contains(onScreen.normalized()))
+        return;
+    m_view.pan += shown.center() - m_view.toScreen(canvasRect.center());
+    update();
+    emit viewChanged();
+}
+
 void DesignCanvas::updateCursor()
 {
     if (m_panning)

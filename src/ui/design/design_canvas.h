@@ -20,6 +20,8 @@ public:
 
     const DesignViewport& viewport() const { return m_view; }
     void resetView();
+    // Pans, at the same zoom, so the canvas rectangle is in view when it is not.
+    void reveal(const QRectF& canvasRect);
     bool isPanning() const { return m_panning; }
     bool isDrawing() const { return m_drawing; }
     bool isMoving() const { return m_moving; }

@@ -74,8 +74,23 @@ DesignContentWidget::DesignContentWidget(WorkspaceProvider& provider, const QStr
     // goes. Either way the view loads again if what is stored is not what it last loaded or wrote.
     connect(&m_provider, &WorkspaceProvider::reset, this, &DesignContentWidget::reloadIfChanged);
     connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& id) {
-        if (id == m_pageId)
-            reloadIfChanged();
+        if (id != m_pageId)
+            return;
+        // An element that came back or changed under the view (an undo) is brought into view.
+        QHash<QString, QRectF> before;
+        for (const DesignElement& e : std::as_const(m_elements))
+            before.insert(e.id, QRectF(e.x, e.y, e.width, e.height));
+        const quint64 revision = m_revision;
+        reloadIfChanged();
+        if (m_revision == revision)
+            return;
+        for (const DesignElement& e : std::as_const(m_elements)) {
+            const QRectF bounds(e.x, e.y, e.width, e.height);
+            if (const auto it = before.constFind(e.id); it == before.cend() || *it != bounds) {
+                m_canvas->reveal(bounds.normalized());
+                break;
+            }
+        }
     });
     connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, &DesignContentWidget::reloadIfChanged);
     load();
