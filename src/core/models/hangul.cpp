@@ -109,7 +109,7 @@ std::optional<std::pair<int, int>> finalMovesOn(int final)
 QString withObjectParticle(const QString& word)
 {
     const char16_t last = word.isEmpty() ? 0 : word.back().unicode();
-    const bool hasFinal = last >= 0xAC00 && last <= 0xD7A3 && (last - 0xAC00) % 28 != 0;
+    const bool hasFinal = isSyllable(last) && split(last).final != 0;
     return word + (hasFinal ? QStringLiteral("을") : QStringLiteral("를"));
 }
 

@@ -396,16 +396,20 @@ void ErdContentWidget::rebuildCards()
     qDeleteAll(m_cards);
     m_cards.clear();
     m_entityIndex.clear();
-    for (int i = 0; i < m_data.entities.size(); ++i) {
-        auto* card = new EntityCardItem(*this, i);
-        card->setObjectName(QStringLiteral("erdCard"));
-        card->setZValue(ZOrder::cards);
-        card->setCacheMode(cardCacheMode());
-        card->setParentItem(m_root);
-        connectCard(card);
-        m_cards.append(card);
-        m_entityIndex.insert(m_data.entities[i].id, i); // the last with an id wins, as lines are drawn
-    }
+    for (int i = 0; i < m_data.entities.size(); ++i)
+        addCard(i); // the last with an id wins, as lines are drawn
+}
+
+void ErdContentWidget::addCard(int index)
+{
+    auto* card = new EntityCardItem(*this, index);
+    card->setObjectName(QStringLiteral("erdCard"));
+    card->setZValue(ZOrder::cards);
+    card->setCacheMode(cardCacheMode());
+    card->setParentItem(m_root);
+    connectCard(card);
+    m_cards.append(card);
+    m_entityIndex.insert(m_data.entities[index].id, index);
 }
 
 int ErdContentWidget::drawnEntity(const QString& id) const
@@ -543,14 +547,7 @@ void ErdContentWidget::addEntity()
     m_data.entities.append(e);
     if (static_cast<qsizetype>(m_entityText.size()) == n)
         m_entityText.emplace_back();
-    auto* card = new EntityCardItem(*this, static_cast<int>(n));
-    card->setObjectName(QStringLiteral("erdCard"));
-    card->setZValue(ZOrder::cards);
-    card->setCacheMode(cardCacheMode());
-    card->setParentItem(m_root);
-    connectCard(card);
-    m_cards.append(card);
-    m_entityIndex.insert(e.id, static_cast<int>(n));
+    addCard(static_cast<int>(n));
     save({QStringLiteral("엔티티 추가")});
 }
 

@@ -106,6 +106,8 @@ private:
     // Takes every item off the canvas; done before records are removed, as items read them.
     void dropItems();
     void rebuildCards();
+    // The card of entity `index`, made and added last.
+    void addCard(int index);
     void rebuildRelations();
     // Redraws what depends on the place or size of the cards of `entityId`.
     void syncRelationsOf(const QString& entityId);
