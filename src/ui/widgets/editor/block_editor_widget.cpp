@@ -194,6 +194,27 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
             m_refresh.schedule();
     });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
+    // Text changes under the editor only when an undo or redo puts a block back: only those blocks
+    // are read again, and not one being typed in.
+    connect(&m_provider, &WorkspaceProvider::blocksRestored, this, [this](const QStringList& ids) {
+        QWidget* focused = QApplication::focusWidget();
+        for (const QString& id : ids) {
+            QTextDocument* doc = m_documents.value(id);
+            BlockItem* item = doc ? m_items.value(id) : nullptr;
+            if (!doc || (focused && item && item->isAncestorOf(focused)))
+                continue;
+            try {
+                const auto b = m_provider.block(id);
+                if (b && doc->toPlainText() != b->text) {
+                    m_settingText = true;
+                    doc->setPlainText(b->text);
+                    m_settingText = false;
+                }
+            } catch (const std::exception&) {
+                // An unreadable block is not shown.
+            }
+        }
+    });
 }
 
 BlockEditorWidget::~BlockEditorWidget()
@@ -276,15 +297,6 @@ void BlockEditorWidget::refresh()
     };
     auto update = [&](BlockItem* item, const QString& id, bool) {
         const BlockModel& b = *records.value(id);
-        // Text changed elsewhere (an undo) is copied in, unless the block is being typed in.
-        if (QTextDocument* doc = m_documents.value(id); doc && doc->toPlainText() != b.text) {
-            const bool typing = focused && item->view() && item->view()->isAncestorOf(focused);
-            if (!typing) {
-                m_settingText = true;
-                doc->setPlainText(b.text);
-                m_settingText = false;
-            }
-        }
         // A view is made again only when what it draws from the record changed.
         if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked ||
             item->emoji() != b.emoji) {
