@@ -12,13 +12,13 @@
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "theme/app_theme.h"
+#include "workspace_generator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QSlider>
 
 #include <algorithm>
@@ -50,39 +50,6 @@ template <typename Fn> Stats measure(int runs, Fn fn)
     return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)], times.front()};
 }
 
-// `count` shapes of every kind in a box of `spread` canvas units: rectangles (some rounded and
-// translucent), ellipses, lines and short texts, as a busy canvas has.
-QList<DesignElement> makeCanvas(int count, QSizeF spread)
-{
-    QRandomGenerator rng(7);
-    const quint32 fills[] = {0xFFE3ECFB, 0xFFE3F5E1, 0xFFFFF3E0, 0xFFFCE4EC, 0xFF56CCF2, 0x00FFFFFF};
-    QList<DesignElement> list;
-    for (int i = 0; i < count; ++i) {
-        const double x = rng.bounded(spread.width()), y = rng.bounded(spread.height());
-        const int kind = i % 20;
-        DesignElement e;
-        if (kind < 8) {
-            e = DesignElement::create(QStringLiteral("rect"), x, y, 40 + rng.bounded(120.0), 30 + rng.bounded(90.0),
-                                      fills[i % 6], 0xFF2F80ED, 1.5);
-            e.cornerRadius = i % 3 == 0 ? 8 : 0;
-            e.opacity = i % 5 == 0 ? 0.6 : 1.0;
-        } else if (kind < 14) {
-            e = DesignElement::create(QStringLiteral("ellipse"), x, y, 40 + rng.bounded(100.0), 40 + rng.bounded(80.0),
-                                      fills[(i + 1) % 6], 0xFF27AE60, 1.5);
-        } else if (kind < 17) {
-            e = DesignElement::create(QStringLiteral("line"), x, y, rng.bounded(200.0) - 100, rng.bounded(200.0) - 100,
-                                      0, 0xFF1A1A1A, 2);
-        } else {
-            e = DesignElement::create(QStringLiteral("text"), x, y, 160, 40, 0xFF1A1A1A, 0xFF1A1A1A, 0);
-            e.text = QStringLiteral("메모 %1 — note").arg(i);
-            e.fontSize = 14 + i % 3 * 2;
-        }
-        e.name = QStringLiteral("%1 %2").arg(e.type).arg(i);
-        list << e;
-    }
-    return list;
-}
-
 double paintOnce(DesignPainter& painter, const DesignFrame& frame, const AppTheme& theme)
 {
     // One target for every frame, as a window's backing store is.
@@ -112,7 +79,7 @@ void benchPainter()
         {"5,000 shapes over 14,400 x 9,000, zoom 0.1", QSizeF(14400, 9000), 0.1},
     };
     for (const Case& c : cases) {
-        const QList<DesignElement> list = makeCanvas(5000, c.spread);
+        const QList<DesignElement> list = bench::generateDesignElements(5000, c.spread);
         DesignPainter painter;
         DesignFrame frame;
         frame.elements = &list;
@@ -200,8 +167,9 @@ void sendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons butt
 void benchView()
 {
     QStringList ids;
-    const QList<DesignElement> dense = makeCanvas(5000, QSizeF(1440, 900));
-    const std::string text = encodeWorkspace(workspaceWith({makeCanvas(500, QSizeF(1440, 900)), dense}, &ids));
+    const QList<DesignElement> dense = bench::generateDesignElements(5000, QSizeF(1440, 900));
+    const std::string text =
+        encodeWorkspace(workspaceWith({bench::generateDesignElements(500, QSizeF(1440, 900)), dense}, &ids));
     // Wide enough that the canvas area itself is about 1440 x 900 beside the sidebar, the layer
     // list and the properties panel.
     bench::LoadedApp loaded(text, QSize(2160, 1000));

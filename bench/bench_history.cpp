@@ -3,6 +3,7 @@
 
 #include "app_bench.h"
 #include "app_window.h"
+#include "core/design/design_element.h"
 #include "core/providers/workspace_provider.h"
 #include "memory_store.h"
 #include "screens/editor_screen.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -203,6 +205,40 @@ int main(int argc, char** argv)
             cases[static_cast<size_t>(1 + i % 6)].step(*provider, i);
         std::printf("%-26s | %+7ld KiB %7lld KiB (%lld steps)\n", on ? "history" : "no history", residentKiB() - before,
                     static_cast<long long>(provider->history().weight() / 1024),
+                    static_cast<long long>(provider->history().undoCount()));
+    }
+
+    // A drawing that grows: each shape drawn on a canvas of 5,000 is a step keeping the canvas text
+    // before it (about 1 MB), with what a view, a save and a search make of the live block. What
+    // the process gains should be what the history says it holds, and that within its cap.
+    std::printf("\n150 shapes drawn on a canvas of 5,000 | %10s %10s %10s\n", "resident", "history", "cap");
+    for (int on = 0; on < 2; ++on) {
+        WorkspaceStore s = WorkspaceStore::create();
+        PageModel page = PageModel::create(QStringLiteral("그림"), PageType::design);
+        BlockModel canvas = BlockModel::create(page.id, BlockType::designCanvas);
+        QList<DesignElement> elements = bench::generateDesignElements(5000, QSizeF(4000, 3000));
+        canvas.text = DesignCanvasData{elements}.toJsonString();
+        page.blockIds << canvas.id;
+        s.blocks.insertOrAssign(canvas.id, canvas.toJson());
+        s.rootPageIds << page.id;
+        const QString pageId = page.id;
+        s.pages.insertOrAssign(pageId, std::move(page));
+        auto provider = loaded(encodeWorkspace(s));
+        provider->setRecordingHistory(on == 1);
+        malloc_trim(0); // what the run before freed does not hide what this one takes
+        const long before = residentKiB();
+        const QList<DesignElement> more = bench::generateDesignElements(150, QSizeF(4000, 3000));
+        for (const DesignElement& shape : more) {
+            elements << shape;
+            provider->updateDesignCanvasData(pageId, DesignCanvasData{elements}.toJsonString());
+            const StoredBlock& live = *provider->store().blocks.find(canvas.id);
+            live.model();
+            live.encoded();
+            live.searchTextLowered();
+        }
+        std::printf("%-38s | %+7ld KiB %7lld KiB %7lld KiB (%lld steps)\n", on ? "history" : "no history",
+                    residentKiB() - before, static_cast<long long>(provider->history().weight() / 1024),
+                    static_cast<long long>(WorkspaceHistory::kMaxWeight / 1024),
                     static_cast<long long>(provider->history().undoCount()));
     }
     return 0;

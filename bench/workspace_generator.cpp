@@ -2,6 +2,8 @@
 
 #include "core/models/block_model.h"
 
+#include <QRandomGenerator>
+
 #include <random>
 
 namespace ondrel::bench {
@@ -41,6 +43,37 @@ WorkspaceStore generateWorkspace(int blockCount)
         s.blocks.insertOrAssign(b.id, b.toJson());
     }
     return s;
+}
+
+QList<DesignElement> generateDesignElements(int count, QSizeF spread)
+{
+    QRandomGenerator rng(7);
+    const quint32 fills[] = {0xFFE3ECFB, 0xFFE3F5E1, 0xFFFFF3E0, 0xFFFCE4EC, 0xFF56CCF2, 0x00FFFFFF};
+    QList<DesignElement> list;
+    for (int i = 0; i < count; ++i) {
+        const double x = rng.bounded(spread.width()), y = rng.bounded(spread.height());
+        const int kind = i % 20;
+        DesignElement e;
+        if (kind < 8) {
+            e = DesignElement::create(QStringLiteral("rect"), x, y, 40 + rng.bounded(120.0), 30 + rng.bounded(90.0),
+                                      fills[i % 6], 0xFF2F80ED, 1.5);
+            e.cornerRadius = i % 3 == 0 ? 8 : 0;
+            e.opacity = i % 5 == 0 ? 0.6 : 1.0;
+        } else if (kind < 14) {
+            e = DesignElement::create(QStringLiteral("ellipse"), x, y, 40 + rng.bounded(100.0), 40 + rng.bounded(80.0),
+                                      fills[(i + 1) % 6], 0xFF27AE60, 1.5);
+        } else if (kind < 17) {
+            e = DesignElement::create(QStringLiteral("line"), x, y, rng.bounded(200.0) - 100, rng.bounded(200.0) - 100,
+                                      0, 0xFF1A1A1A, 2);
+        } else {
+            e = DesignElement::create(QStringLiteral("text"), x, y, 160, 40, 0xFF1A1A1A, 0xFF1A1A1A, 0);
+            e.text = QStringLiteral("메모 %1 — note").arg(i);
+            e.fontSize = 14 + i % 3 * 2;
+        }
+        e.name = QStringLiteral("%1 %2").arg(e.type).arg(i);
+        list << e;
+    }
+    return list;
 }
 
 } // namespace ondrel::bench

@@ -345,6 +345,36 @@ private slots:
         QCOMPARE(p.getDesignCanvasBlock(ids.design)->text, big + QStringLiteral("58"));
     }
 
+    // What the history counts is what it holds: a replaced canvas keeps its stored object, not the
+    // caches made from it (its decoded record, its saved text, its search texts, several times its
+    // size), so a cap of so many bytes is that many bytes.
+    void keptRecordsHoldTheirObjectAlone()
+    {
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        const QString big(1024 * 1024, QLatin1Char('x'));
+        p.updateDesignCanvasData(ids.design, big + QStringLiteral("0"));
+        const QString canvasId = p.getDesignCanvasBlock(ids.design)->id;
+        const qsizetype before = p.history().weight();
+        for (int i = 1; i <= 3; ++i) {
+            // What a save, a search and the view make of the live block.
+            const StoredBlock& live = *p.store().blocks.find(canvasId);
+            live.encoded();
+            live.searchInitials();
+            live.model();
+            QVERIFY(live.cachedBytes() > 3 * big.size());
+            p.updateDesignCanvasData(ids.design, big + QString::number(i));
+        }
+        const qsizetype grown = p.history().weight() - before;
+        QVERIFY2(grown >= 3 * big.size() && grown < 3 * big.size() + 64 * 1024, QByteArray::number(grown));
+        for (int i = 2; i >= 0; --i) {
+            QVERIFY(p.undo());
+            QCOMPARE(p.store().blocks.find(canvasId)->cachedBytes(), 0);
+            QCOMPARE(p.getDesignCanvasBlock(ids.design)->text, big + QString::number(i));
+        }
+    }
+
     // The history belongs to the session: a restart or an import starts without one.
     void historyIsPerSession()
     {

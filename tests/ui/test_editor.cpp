@@ -413,6 +413,38 @@ private slots:
         QCOMPARE(f.texts()[1], QStringLiteral("/"));
     }
 
+    // Korean users click an entry while its query is still being composed: the input method
+    // commits the syllable as the pointer is pressed (or the field does as it loses the focus), the
+    // query changes under the click, and the entry clicked is still the one applied.
+    void slashMenuClickWhileComposing_data()
+    {
+        QTest::addColumn<bool>("imeCommitsOnPress");
+        QTest::newRow("the input method commits") << true;
+        QTest::newRow("the field commits") << false;
+    }
+    void slashMenuClickWhileComposing()
+    {
+        QFETCH(bool, imeCommitsOnPress);
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("hello"), QString()});
+        f.field(1)->setFocus();
+        f.type(f.field(1), QStringLiteral("/"));
+        SlashMenuWidget* menu = f.blocks()->slashMenu();
+        QVERIFY(menu);
+        typeText(menu->field(), QStringLiteral("제"));
+        QInputMethodEvent composing(QStringLiteral("목"), {});
+        QApplication::sendEvent(menu->field(), &composing);
+        std::optional<CommitOnPress> ime;
+        if (imeCommitsOnPress)
+            ime.emplace(menu->field(), QStringLiteral("목"));
+        clickThroughWindow(menu->findChild<QWidget*>(QStringLiteral("slashItem_heading1")));
+        QTRY_VERIFY(!f.blocks()->slashMenu());
+        QCOMPARE(f.types()[1], BlockType::heading1);
+        QCOMPARE(f.texts()[1], QString());
+        QVERIFY(!ime || ime->committed);
+    }
+
     // The slash menu takes the keyboard without leaving a caret behind; Esc gives the caret back; a
     // list that fits shows no scroll bar, and "결과 없음" has room around it.
     void slashMenuCaretAndEsc()

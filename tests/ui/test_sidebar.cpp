@@ -385,6 +385,33 @@ private slots:
         QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
     }
 
+    // A click on a hit while a syllable is still being composed: the input method commits it as the
+    // pointer is pressed, the hits change under the click, and the hit now under the pointer opens.
+    void searchClickWhileComposing()
+    {
+        UiFixture f;
+        f.start();
+        const QString weekly = f.provider->createPage(PageType::note).id;
+        f.provider->updatePageTitle(weekly, QStringLiteral("주간 회의"));
+        f.provider->updatePageTitle(f.provider->createPage(PageType::note).id, QStringLiteral("주가 분석"));
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QVERIFY(panel);
+        typeText(panel->field(), QStringLiteral("주"));
+        QInputMethodEvent composing(QStringLiteral("가"), {});
+        QApplication::sendEvent(panel->field(), &composing);
+        QCOMPARE(panel->rows().size(), 2); // 가 may still become 간
+        // The syllable ends as 간 when the press comes.
+        CommitOnPress ime(panel->field(), QStringLiteral("간"));
+        // Low in the first row: the panel, centred, moves down by half a row as the list shortens.
+        QWidget* first = f.findAll(QStringLiteral("searchRow")).value(0);
+        clickThroughWindow(first, QPoint(first->width() / 2, first->height() * 7 / 8));
+        QVERIFY(ime.committed);
+        QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
+        QCOMPARE(f.provider->currentPageId(), weekly);
+    }
+
     // The reasons a file is refused, said in Korean, with the technical reason kept as details.
     void importErrorsInKorean_data()
     {

@@ -33,6 +33,43 @@ inline void typeText(QWidget* w, const QString& text)
     }
 }
 
+// What a Korean input method does when the pointer is pressed while a syllable is composed: it
+// commits the syllable into the focused field before the window hands the press to a widget.
+// Armed for one press.
+class CommitOnPress final : public QObject
+{
+public:
+    CommitOnPress(QWidget* field, QString syllable) : m_field(field), m_syllable(std::move(syllable))
+    {
+        field->window()->windowHandle()->installEventFilter(this);
+    }
+    bool committed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && !committed && m_field && m_field->hasFocus()) {
+            committed = true;
+            QInputMethodEvent commit;
+            commit.setCommitString(m_syllable);
+            QApplication::sendEvent(m_field, &commit);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_field;
+    QString m_syllable;
+};
+
+// A click delivered as the platform delivers it, to the window, which finds the widget under it.
+inline void clickThroughWindow(QWidget* w, std::optional<QPoint> at = std::nullopt)
+{
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      w->mapTo(top, at.value_or(w->rect().center())));
+}
+
 // Answers the file dialogs from the test.
 class ScriptedFiles final : public ondrel::FileAccess
 {

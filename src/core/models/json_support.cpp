@@ -243,6 +243,50 @@ Json parseJson(std::string_view text)
     return std::move(builder.root);
 }
 
+namespace {
+
+// What an allocation costs besides its bytes (the allocator's header and rounding).
+constexpr qsizetype kAllocationBytes = 16;
+
+qsizetype heapBytes(const std::string& s)
+{
+    // Short strings live inside the string object itself.
+    return s.capacity() > 15 ? static_cast<qsizetype>(s.capacity()) + 1 + kAllocationBytes : 0;
+}
+
+} // namespace
+
+qsizetype jsonHeldBytes(const Json& value)
+{
+    // A string, array or object is a separate allocation that the 16-byte node points to; the nesting
+    // is bounded when a document is read, so the recursion is too.
+    switch (value.type()) {
+    case Json::value_t::string: {
+        const auto& s = value.get_ref<const std::string&>();
+        return static_cast<qsizetype>(sizeof(std::string)) + kAllocationBytes + heapBytes(s);
+    }
+    case Json::value_t::array: {
+        const auto& items = value.get_ref<const Json::array_t&>();
+        qsizetype bytes =
+            static_cast<qsizetype>(sizeof(Json::array_t) + items.capacity() * sizeof(Json)) + 2 * kAllocationBytes;
+        for (const Json& item : items)
+            bytes += jsonHeldBytes(item);
+        return bytes;
+    }
+    case Json::value_t::object: {
+        const auto& entries = value.get_ref<const Json::object_t&>();
+        qsizetype bytes =
+            static_cast<qsizetype>(sizeof(Json::object_t) + entries.capacity() * sizeof(Json::object_t::value_type)) +
+            2 * kAllocationBytes;
+        for (const auto& [key, item] : entries)
+            bytes += heapBytes(key) + jsonHeldBytes(item);
+        return bytes;
+    }
+    case Json::value_t::binary: return static_cast<qsizetype>(value.get_ref<const Json::binary_t&>().capacity()) + 64;
+    default: return 0;
+    }
+}
+
 std::string dumpJson(const Json& value)
 {
     // Strings are validated where they enter (the parser, QString conversion); replace keeps a save

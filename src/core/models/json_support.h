@@ -35,6 +35,9 @@ Json parseJson(std::string_view text);
 // Dumps compact JSON; characters outside ASCII are written as themselves.
 std::string dumpJson(const Json& value);
 
+// About how many bytes a value holds in memory: its nodes, their heap strings and containers.
+qsizetype jsonHeldBytes(const Json& value);
+
 // Appends compact JSON to one growing string, without a temporary string per value. The text in
 // `out` may be extended by hand between calls.
 class JsonAppender

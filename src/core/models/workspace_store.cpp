@@ -133,6 +133,26 @@ const QString& StoredBlock::searchInitials() const
     return *m_searchInitials;
 }
 
+qsizetype StoredBlock::cachedBytes() const
+{
+    // A QString's bytes: two per UTF-16 unit, plus its header.
+    auto text = [](const QString& s) { return s.isEmpty() ? 0 : 2 * s.capacity() + 32; };
+    auto maybeText = [&](const auto& cached) { return cached && *cached ? text(**cached) : 0; };
+    qsizetype bytes = m_encoded.empty() ? 0 : static_cast<qsizetype>(m_encoded.capacity()) + 1;
+    bytes += maybeText(m_searchText) + maybeText(m_searchTextLowered);
+    if (m_searchInitials)
+        bytes += text(*m_searchInitials);
+    if (m_model)
+        bytes += static_cast<qsizetype>(sizeof(BlockModel)) + text(m_model->text) + text(m_model->id) +
+                 text(m_model->pageId) + 48 * m_model->children.size();
+    return bytes;
+}
+
+qsizetype StoredBlock::heldBytes() const
+{
+    return static_cast<qsizetype>(sizeof(StoredBlock)) + jsonHeldBytes(m_json) + cachedBytes();
+}
+
 bool StoredBlock::isCanvas() const
 {
     const auto it = m_json.find("type");

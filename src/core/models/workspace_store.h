@@ -61,6 +61,11 @@ public:
     const QString& searchInitials() const;
     // Whether the block is a canvas, whose search text is one line per named thing.
     bool isCanvas() const;
+    // About how many bytes the object and the caches made from it hold in memory.
+    qsizetype heldBytes() const;
+    qsizetype cachedBytes() const;
+    // The object alone, its caches left behind: what a record kept for later (an undo step) needs.
+    StoredBlock takeObject() { return StoredBlock(std::move(editJson())); }
     // The block as a record, decoded once per object; throws DocumentError (every time) when the
     // object cannot be read as a block.
     const BlockModel& model() const;

@@ -14,20 +14,15 @@ qsizetype weightOf(const PageModel& page)
 
 qsizetype weightOf(const StoredBlock& block)
 {
-    qsizetype bytes = kRecordBytes;
-    const Json& json = block.json();
-    if (!json.is_object())
-        return bytes;
-    if (const auto text = json.find("text"); text != json.end() && text->is_string())
-        bytes += static_cast<qsizetype>(text->get_ref<const std::string&>().size());
-    if (const auto children = json.find("children"); children != json.end() && children->is_array())
-        bytes += kIdBytes * static_cast<qsizetype>(children->size());
-    return bytes;
+    return block.heldBytes();
 }
 
 qsizetype weightOf(const std::vector<Json>& day)
 {
-    return kRecordBytes * (1 + static_cast<qsizetype>(day.size()));
+    qsizetype bytes = kRecordBytes;
+    for (const Json& schedule : day)
+        bytes += jsonHeldBytes(schedule);
+    return bytes;
 }
 
 qint64 msecsBetween(const LocalDateTime& from, const LocalDateTime& to)
@@ -95,8 +90,11 @@ void HistoryStep::keepBlockBeingReplaced(WorkspaceStore& store, const QString& i
     }
     if (m_blocks.contains(id))
         return;
-    m_weight += weightOf(*value);
-    m_blocks.add({id, std::move(*value), store.blocks.keyAfter(id)});
+    // Only the object is kept: the caches made from it (its decoded record, its saved text, its search
+    // texts) are several times its size and are made again if the step is ever undone.
+    StoredBlock kept = value->takeObject();
+    m_weight += weightOf(kept);
+    m_blocks.add({id, std::move(kept), store.blocks.keyAfter(id)});
 }
 
 void HistoryStep::keepDay(const WorkspaceStore& store, const QString& key)

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
+#include "utils/row_click.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -34,48 +35,52 @@ QString markedHtml(const QString& text, std::pair<qsizetype, qsizetype> mark, co
            text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</span>") + text.mid(end).toHtmlEscaped();
 }
 
-// One row of the list: emoji, title with its subtitle, and a chevron.
+// One row of the list: emoji, title with its subtitle, and a chevron. Rows are kept and given new
+// contents as the query changes, never deleted under a click.
 class ResultTile final : public QWidget
 {
 public:
-    ResultTile(const SearchWidget::Row& row, QWidget* parent) : QWidget(parent)
+    explicit ResultTile(QWidget* parent) : QWidget(parent)
     {
         setCursor(Qt::PointingHandCursor);
         setMouseTracking(true);
         setObjectName(QStringLiteral("searchRow"));
-        const AppTheme theme = AppTheme::of(parent);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 8, 12, 8);
         layout->setSpacing(12);
-        auto* emoji = new QLabel(row.emoji, this);
-        emoji->setFont(emojiFont(16));
-        layout->addWidget(emoji);
+        m_emoji->setFont(emojiFont(16));
+        m_emoji->setTextFormat(Qt::PlainText);
+        layout->addWidget(m_emoji);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* title = new QLabel(this);
-        title->setObjectName(QStringLiteral("searchRowTitle"));
-        title->setFont(appFont(14, QFont::Medium));
-        title->setTextFormat(Qt::RichText);
-        title->setText(markedHtml(oneLine(row.title), row.titleMark, theme.accent));
-        texts->addWidget(title);
-        if (!row.subtitle.isEmpty()) {
-            auto* sub = new QLabel(this);
-            sub->setObjectName(QStringLiteral("searchRowSubtitle"));
-            sub->setFont(appFont(12));
-            sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-            // One line, cut with an ellipsis; line breaks of a block text show as spaces. The match
-            // is marked where it is still in view.
-            sub->setTextFormat(Qt::RichText);
-            sub->setText(
-                markedHtml(QFontMetrics(sub->font()).elidedText(oneLine(row.subtitle), Qt::ElideRight, kWidth - 110),
-                           row.subtitleMark, theme.accent));
-            sub->setToolTip(row.subtitle);
-            texts->addWidget(sub);
-        }
+        m_title->setObjectName(QStringLiteral("searchRowTitle"));
+        m_title->setFont(appFont(14, QFont::Medium));
+        m_title->setTextFormat(Qt::RichText);
+        texts->addWidget(m_title);
+        m_sub->setObjectName(QStringLiteral("searchRowSubtitle"));
+        m_sub->setFont(appFont(12));
+        m_sub->setTextFormat(Qt::RichText);
+        texts->addWidget(m_sub);
         layout->addLayout(texts, 1);
-        auto* chevron = new QLabel(this);
-        chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 14, theme.icon, devicePixelRatioF()));
-        layout->addWidget(chevron);
+        layout->addWidget(m_chevron);
+        // The row takes the whole click: a rich-text label would keep the release for itself.
+        for (QLabel* label : {m_emoji, m_title, m_sub, m_chevron})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setRow(const SearchWidget::Row& row, const AppTheme& theme)
+    {
+        m_emoji->setText(row.emoji);
+        m_title->setText(markedHtml(oneLine(row.title), row.titleMark, theme.accent));
+        // One line, cut with an ellipsis; line breaks of a block text show as spaces. The match is
+        // marked where it is still in view.
+        m_sub->setVisible(!row.subtitle.isEmpty());
+        m_sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        m_sub->setText(
+            markedHtml(QFontMetrics(m_sub->font()).elidedText(oneLine(row.subtitle), Qt::ElideRight, kWidth - 110),
+                       row.subtitleMark, theme.accent));
+        m_sub->setToolTip(row.subtitle);
+        m_chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 14, theme.icon, devicePixelRatioF()));
     }
 
     std::function<void()> onClick;
@@ -89,9 +94,10 @@ protected:
         if (onPointer)
             onPointer(e->globalPosition());
     }
+    void mousePressEvent(QMouseEvent* e) override { m_click.press(e); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        if (m_click.release(this, e) && onClick)
             onClick();
     }
     void paintEvent(QPaintEvent*) override
@@ -104,6 +110,13 @@ protected:
         p.setBrush(AppTheme::of(this).rowHighlightBg);
         p.drawRoundedRect(QRectF(rect()).adjusted(4, 0, -4, 0), 8, 8);
     }
+
+private:
+    RowClick m_click;
+    QLabel* m_emoji = new QLabel(this);
+    QLabel* m_title = new QLabel(this);
+    QLabel* m_sub = new QLabel(this);
+    QLabel* m_chevron = new QLabel(this);
 };
 
 } // namespace
@@ -152,6 +165,7 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
 
     m_scroll->setObjectName(QStringLiteral("searchList"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // a click on a row leaves the keyboard in the field
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_list);
@@ -239,62 +253,61 @@ void SearchWidget::onSearch(const QString& text)
 
 void SearchWidget::rebuild()
 {
-    m_rowWidgets.clear(); // deleted with the layout's items below
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_clear->setVisible(!m_query.isEmpty());
+    // The list's widgets are made once and then shown, hidden and given new texts: the query can
+    // change under a click (an input method commits its syllable as the pointer is pressed), and
+    // the row that press is being delivered to must still be there.
     const AppTheme theme = AppTheme::of(this);
-
-    auto emptyState = [&](const QString& message) {
-        auto* box = new QWidget(m_list);
-        box->setObjectName(QStringLiteral("searchEmpty"));
-        auto* v = new QVBoxLayout(box);
+    if (!m_empty) {
+        m_empty = new QWidget(m_list);
+        m_empty->setObjectName(QStringLiteral("searchEmpty"));
+        auto* v = new QVBoxLayout(m_empty);
         v->setContentsMargins(0, 36, 0, 36);
         v->setSpacing(10);
-        auto* icon = new QLabel(box);
-        icon->setPixmap(glyphPixmap(Glyph::searchOff, 36, theme.hint, devicePixelRatioF()));
-        v->addWidget(icon, 0, Qt::AlignHCenter);
-        auto* label = new QLabel(message, box);
-        label->setObjectName(QStringLiteral("searchEmptyText"));
-        label->setFont(appFont(14));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-        v->addWidget(label, 0, Qt::AlignHCenter);
-        m_listLayout->addWidget(box);
-        box->show(); // now, so the layout counts it when sizing the list below
-    };
-
-    if (m_rows.isEmpty()) {
-        emptyState(m_query.isEmpty() ? QStringLiteral("검색어를 입력하세요")
-                                     : QLatin1Char('"') + m_query + QStringLiteral("\" 검색 결과 없음"));
-    } else {
-        if (m_query.isEmpty()) {
-            auto* header = new QLabel(QStringLiteral("최근 방문"), m_list);
-            header->setObjectName(QStringLiteral("searchSection"));
-            header->setFont(appFont(11, QFont::DemiBold));
-            header->setContentsMargins(12, 6, 0, 6);
-            header->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-            m_listLayout->addWidget(header);
-            header->show();
-        }
-        for (int i = 0; i < m_rows.size(); ++i) {
-            auto* tile = new ResultTile(m_rows[i], m_list);
-            tile->onClick = [this, i] { openRow(i); };
-            // Only a pointer that really moves picks a row: rows that appear or scroll under a resting
-            // pointer (a new query, the arrow keys) must not move the keyboard selection.
-            tile->onPointer = [this, i](QPointF global) {
-                if (global == m_lastPointer)
-                    return;
-                m_lastPointer = global;
-                setHighlighted(i, false);
-            };
-            m_rowWidgets << tile;
-            m_listLayout->addWidget(tile);
-            tile->show();
-        }
+        m_emptyIcon = new QLabel(m_empty);
+        v->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+        m_emptyText = new QLabel(m_empty);
+        m_emptyText->setObjectName(QStringLiteral("searchEmptyText"));
+        m_emptyText->setTextFormat(Qt::PlainText);
+        m_emptyText->setFont(appFont(14));
+        v->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+        m_listLayout->addWidget(m_empty);
+        m_header = new QLabel(QStringLiteral("최근 방문"), m_list);
+        m_header->setObjectName(QStringLiteral("searchSection"));
+        m_header->setFont(appFont(11, QFont::DemiBold));
+        m_header->setContentsMargins(12, 6, 0, 6);
+        m_listLayout->addWidget(m_header);
+        m_listLayout->addStretch();
     }
-    m_listLayout->addStretch();
+    m_clear->setVisible(!m_query.isEmpty());
+    m_emptyIcon->setPixmap(glyphPixmap(Glyph::searchOff, 36, theme.hint, devicePixelRatioF()));
+    m_emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    m_header->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    m_empty->setVisible(m_rows.isEmpty());
+    m_emptyText->setText(m_query.isEmpty() ? QStringLiteral("검색어를 입력하세요")
+                                           : QLatin1Char('"') + m_query + QStringLiteral("\" 검색 결과 없음"));
+    m_header->setVisible(!m_rows.isEmpty() && m_query.isEmpty());
+
+    while (m_rowWidgets.size() < m_rows.size()) {
+        const int i = static_cast<int>(m_rowWidgets.size());
+        auto* tile = new ResultTile(m_list);
+        tile->onClick = [this, i] { openRow(i); };
+        // Only a pointer that really moves picks a row: rows that appear or scroll under a resting
+        // pointer (a new query, the arrow keys) must not move the keyboard selection.
+        tile->onPointer = [this, i](QPointF global) {
+            if (global == m_lastPointer)
+                return;
+            m_lastPointer = global;
+            setHighlighted(i, false);
+        };
+        m_listLayout->insertWidget(m_listLayout->count() - 1, tile); // before the stretch
+        m_rowWidgets << tile;
+    }
+    for (int i = 0; i < m_rowWidgets.size(); ++i) {
+        auto* tile = static_cast<ResultTile*>(m_rowWidgets[i]);
+        if (i < m_rows.size())
+            tile->setRow(m_rows[i], theme);
+        tile->setVisible(i < m_rows.size());
+    }
     m_scroll->verticalScrollBar()->setValue(0);
     setHighlighted(m_highlighted);
 
@@ -315,7 +328,7 @@ void SearchWidget::setHighlighted(int index, bool reveal)
         tile->highlighted = i == index;
         tile->update();
     }
-    if (reveal && index >= 0 && index < m_rowWidgets.size())
+    if (reveal && index >= 0 && index < m_rows.size())
         m_scroll->ensureWidgetVisible(m_rowWidgets[index], 0, 8);
 }
 

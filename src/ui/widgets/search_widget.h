@@ -57,7 +57,11 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
-    QList<QWidget*> m_rowWidgets;
+    QList<QWidget*> m_rowWidgets; // the rows' tiles, the first m_rows.size() shown
+    QWidget* m_empty = nullptr;
+    QLabel* m_emptyIcon = nullptr;
+    QLabel* m_emptyText = nullptr;
+    QLabel* m_header = nullptr;
     QList<QLabel*> m_hintLabels;
     QString m_query;
     bool m_searched = false;

@@ -3,6 +3,7 @@
 #include "ime_line_edit.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/row_click.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -46,29 +47,31 @@ public:
     {
         setObjectName(QStringLiteral("slashItem_") + blockTypeName(item.type));
         setCursor(Qt::PointingHandCursor);
-        const AppTheme theme = AppTheme::of(parent);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 7, 10, 7);
         row->setSpacing(10);
-        auto* tile = new QLabel(iconText(item.type), this);
-        tile->setFixedSize(30, 30);
-        tile->setAlignment(Qt::AlignCenter);
-        tile->setFont(appFont(13, QFont::DemiBold));
-        tile->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
-                                .arg(cssColor(theme.contentBorder), theme.primaryText.name()));
-        row->addWidget(tile);
+        m_tile = new QLabel(iconText(item.type), this);
+        m_tile->setFixedSize(30, 30);
+        m_tile->setAlignment(Qt::AlignCenter);
+        m_tile->setFont(appFont(13, QFont::DemiBold));
+        row->addWidget(m_tile);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* label = new QLabel(item.label, this);
-        label->setObjectName(QStringLiteral("slashLabel"));
-        label->setFont(appFont(13, QFont::Medium));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-        auto* description = new QLabel(item.description, this);
-        description->setFont(appFont(11));
-        description->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-        texts->addWidget(label);
-        texts->addWidget(description);
+        m_label = new QLabel(item.label, this);
+        m_label->setObjectName(QStringLiteral("slashLabel"));
+        m_label->setFont(appFont(13, QFont::Medium));
+        m_description = new QLabel(item.description, this);
+        m_description->setFont(appFont(11));
+        texts->addWidget(m_label);
+        texts->addWidget(m_description);
         row->addLayout(texts, 1);
+    }
+    void restyle(const AppTheme& theme)
+    {
+        m_tile->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
+                                  .arg(cssColor(theme.contentBorder), theme.primaryText.name()));
+        m_label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+        m_description->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     }
     std::function<void()> onTap;
 
@@ -83,9 +86,10 @@ protected:
         m_hovered = false;
         update();
     }
+    void mousePressEvent(QMouseEvent* e) override { m_click.press(e); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
+        if (m_click.release(this, e) && onTap)
             onTap();
     }
     void paintEvent(QPaintEvent*) override
@@ -97,6 +101,10 @@ protected:
     }
 
 private:
+    RowClick m_click;
+    QLabel* m_tile;
+    QLabel* m_label;
+    QLabel* m_description;
     bool m_hovered = false;
 };
 
@@ -159,6 +167,8 @@ SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::functio
     column->addWidget(line);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A click on a row leaves the keyboard in the search field.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
@@ -175,7 +185,7 @@ SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::functio
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
                                    .arg(theme.primaryText.name()));
         line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.contentBorder)));
-        rebuild(); // the rows take their colours as they are made
+        rebuild();
     });
     // Presses anywhere else in the app reach their target and also close the menu.
     qApp->installEventFilter(this);
@@ -205,8 +215,9 @@ SlashMenuWidget::~SlashMenuWidget()
 QStringList SlashMenuWidget::shownLabels() const
 {
     QStringList out;
-    for (QLabel* l : m_list->findChildren<QLabel*>(QStringLiteral("slashLabel")))
-        out << l->text();
+    for (QWidget* row : m_rows)
+        if (row->isVisibleTo(m_list))
+            out << row->findChild<QLabel*>(QStringLiteral("slashLabel"))->text();
     return out;
 }
 
@@ -222,32 +233,39 @@ void SlashMenuWidget::place()
 
 void SlashMenuWidget::rebuild()
 {
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // The rows are made once and only shown or hidden by the query: a query changes under a click
+    // (an input method commits its syllable when the press moves the focus), and the row that
+    // press is being delivered to must still be there.
+    if (m_rows.isEmpty()) {
+        for (const Item& item : items()) {
+            auto* row = new MenuRow(item, m_list);
+            const BlockType type = item.type;
+            row->onTap = [this, type] {
+                // The editor removes the menu; the call must come last.
+                auto select = m_onSelect;
+                select(type);
+            };
+            m_listLayout->addWidget(row);
+            m_rows << row;
+        }
+        m_none = new QLabel(QStringLiteral("결과 없음"), m_list);
+        m_none->setObjectName(QStringLiteral("slashEmpty"));
+        m_none->setFont(appFont(13));
+        m_none->setContentsMargins(16, 16, 16, 16);
+        m_listLayout->addWidget(m_none);
+        m_listLayout->addStretch();
     }
+    const AppTheme theme = AppTheme::of(this);
+    for (QWidget* row : m_rows)
+        static_cast<MenuRow*>(row)->restyle(theme);
+    m_none->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     const QList<Item> shown = filtered(m_field->text());
-    if (shown.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("결과 없음"), m_list);
-        none->setObjectName(QStringLiteral("slashEmpty"));
-        none->setFont(appFont(13));
-        none->setContentsMargins(16, 16, 16, 16);
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::of(this).secondaryText.name()));
-        m_listLayout->addWidget(none);
-        none->show(); // now, so the layout counts it when the menu is sized below
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const BlockType type = items()[i].type;
+        m_rows[i]->setVisible(
+            std::any_of(shown.begin(), shown.end(), [type](const Item& s) { return s.type == type; }));
     }
-    for (const Item& item : shown) {
-        auto* row = new MenuRow(item, m_list);
-        const BlockType type = item.type;
-        row->onTap = [this, type] {
-            // The editor removes the menu; the call must come last.
-            auto select = m_onSelect;
-            select(type);
-        };
-        m_listLayout->addWidget(row);
-        row->show();
-    }
-    m_listLayout->addStretch();
+    m_none->setVisible(shown.isEmpty());
     if (parentWidget())
         place();
 }

@@ -2,6 +2,7 @@
 
 #include "core/models/block_model.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +53,8 @@ private:
     ImeLineEdit* m_field;
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
+    QList<QWidget*> m_rows; // one per entry, in the order of items()
+    QLabel* m_none = nullptr;
 };
 
 } // namespace ondrel
