@@ -84,8 +84,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(const QString& path, Access access)
         // The app's own folder is tightened too; a folder the user named may hold other things.
         if (folder == QFileInfo(defaultPath()).absolutePath())
             makePrivate(folder);
-        for (const QString& file : {m_path, m_path + QStringLiteral("-wal"), m_path + QStringLiteral("-shm"),
-                                    lockPath(m_path)})
+        for (const QString& file :
+             {m_path, m_path + QStringLiteral("-wal"), m_path + QStringLiteral("-shm"), lockPath(m_path)})
             makePrivate(file);
         if (isWritable(m_path)) {
             m_lock = std::make_unique<QLockFile>(lockPath(m_path));
@@ -129,8 +129,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const QString& path, Access access)
     struct stat wal = {};
     const bool logLeft = ::stat(local(m_path + QStringLiteral("-wal")).constData(), &wal) == 0 && wal.st_size > 0;
     const bool frozen = !isWritable(m_path) && !logLeft;
-    openDatabase(uri + (frozen ? QStringLiteral("?immutable=1") : QStringLiteral("?mode=ro")),
-                 SQLITE_OPEN_READONLY);
+    openDatabase(uri + (frozen ? QStringLiteral("?immutable=1") : QStringLiteral("?mode=ro")), SQLITE_OPEN_READONLY);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore()
@@ -282,7 +281,8 @@ void SqlitePreferenceStore::set(const std::string& key, const std::string& value
     sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // The checkpoint wrote the file: that is its new state, unless it is another file by now.
-    if (const auto now = identityOf(m_path); now && now->device == m_identity->device && now->inode == m_identity->inode)
+    if (const auto now = identityOf(m_path);
+        now && now->device == m_identity->device && now->inode == m_identity->inode)
         m_identity = now;
 }
 
