@@ -56,7 +56,8 @@ int editChild(const QString& store, bool busy)
 {
     WorkspaceProvider provider(
         std::make_unique<StorageService>([store] { return std::make_unique<SqlitePreferenceStore>(store); }));
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &provider, &WorkspaceProvider::dispose);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &provider,
+                     &WorkspaceProvider::dispose);
     QuitOnSignals quit([&provider] { provider.storage().waitForWritesFor(std::chrono::seconds(5)); });
     QObject::connect(&provider, &WorkspaceProvider::loaded, &provider, [&provider, busy] {
         provider.updateWorkspaceName(kEditedName);
