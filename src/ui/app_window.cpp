@@ -10,6 +10,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/kept_aside_notice.h"
 #include "widgets/panel.h"
+#include "widgets/read_only_notice.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -64,6 +65,14 @@ void AppWindow::applyTheme()
 
 void AppWindow::closeEvent(QCloseEvent* event)
 {
+    // A change not yet saved is saved first; the window closes when it lands, or asks when it fails
+    // (a store that cannot be written, or is no longer there), so no edit goes without a word.
+    if (!m_closeAnyway && m_provider.hasPendingAutoSave()) {
+        event->ignore();
+        m_closeAfterSave = true;
+        m_provider.saveNow();
+        return;
+    }
     if (m_closeAnyway || !m_provider.saveFailed()) {
         QWidget::closeEvent(event);
         return;
@@ -139,8 +148,7 @@ void AppWindow::refresh()
                 QStringLiteral("Ondrel이 이미 실행 중입니다"),
                 QStringLiteral("다른 Ondrel 창이 이 작업 공간을 열어 두고 있습니다. 그 창을 사용하세요."));
         else
-            m_error->setFailure(QStringLiteral("작업 공간을 열 수 없습니다"),
-                                QStringLiteral("저장소를 열지 못했습니다: %1").arg(failure->message));
+            m_error->setFailure(QStringLiteral("작업 공간을 열 수 없습니다"), storeOpenError(failure->message).message);
         m_stack->setCurrentWidget(m_error);
         m_error->setFocus(Qt::OtherFocusReason);
         return;
@@ -154,6 +162,7 @@ void AppWindow::refresh()
         setFocusProxy(m_main);
         m_main->setFocus(Qt::OtherFocusReason);
         showKeptAsideNotice(m_provider, m_main);
+        showReadOnlyNotice(m_provider, m_main);
     }
 }
 

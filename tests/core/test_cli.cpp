@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace ondrel;
 
 class TestCli : public QObject
@@ -142,6 +144,34 @@ private slots:
         QCOMPARE(run({"search", "없는 말", "--store", store}).out, QByteArray());
         QCOMPARE(run({"search", "--store", store}).status, 2);
         QCOMPARE(run({"search", "x", "--store", m_dir.filePath("none/ondrel.sqlite")}).status, 1);
+    }
+
+    // A store the user may only read exports all the same, and leaves nothing beside it (no -shm or
+    // -wal file that its folder could not take). The permission bits decide, so root is tested too.
+    void exportOfAReadOnlyStore_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file 0444") << false;
+        QTest::newRow("folder 0555") << true;
+    }
+
+    void exportOfAReadOnlyStore()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        const QString sub = dir.filePath("store");
+        const QString store = sub + "/ondrel.sqlite";
+        WorkspaceStore doc = StorageService::createDefault();
+        doc.workspaceName = QStringLiteral("읽기 전용 공간");
+        QCOMPARE(run({"import", file("ro.json", encodeWorkspace(doc)), "--store", store}).status, 0);
+        QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"ondrel.sqlite"});
+        QVERIFY(::chmod(QFile::encodeName(folder ? sub : store).constData(), folder ? 0555 : 0444) == 0);
+
+        const Run exported = run({"export", "--store", store});
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(decodeWorkspace(exported.out.toStdString()).workspaceName, QStringLiteral("읽기 전용 공간"));
+        QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"ondrel.sqlite"});
+        ::chmod(QFile::encodeName(sub).constData(), 0700);
     }
 
     void exportOfAFileThatIsNoStore()

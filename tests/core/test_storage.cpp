@@ -1,12 +1,64 @@
 #include "core/models/block_model.h"
+#include "core/providers/workspace_provider.h"
 #include "core/services/sqlite_preference_store.h"
 #include "core/services/storage_service.h"
 
 #include "fake_store.h"
+#include "scoped_env.h"
 
 #include <QtTest>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 using namespace ondrel;
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Sets the process umask for one test and puts the old one back.
+struct ScopedUmask
+{
+    mode_t old;
+    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old); }
+    Q_DISABLE_COPY_MOVE(ScopedUmask)
+};
+
+// A SQLite file that is not Ondrel's store, as a sync tool or a restore would put in its place.
+QByteArray otherDatabase(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('someone else''s file')", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<WorkspaceProvider> sqliteProvider(const QString& path)
+{
+    auto p = std::make_unique<WorkspaceProvider>(
+        std::make_unique<StorageService>([path] { return std::make_unique<SqlitePreferenceStore>(path); }));
+    QSignalSpy loaded(p.get(), &WorkspaceProvider::loaded);
+    p->initialize();
+    loaded.wait(5000);
+    return p;
+}
+
+} // namespace
 
 class TestStorage : public QObject
 {
@@ -174,6 +226,177 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
+    }
+
+    // Under the common umask 022 a new store is still the user's alone: folder 0700, files 0600.
+    void newStoreIsPrivate()
+    {
+        ScopedUmask mask(022);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("made/here/ondrel.sqlite"));
+        SqlitePreferenceStore store(path);
+        store.set("k", std::string(100'000, 'x'));
+        QCOMPARE(modeOf(dir.filePath(QStringLiteral("made"))), 0700);
+        QCOMPARE(modeOf(dir.filePath(QStringLiteral("made/here"))), 0700);
+        for (const QString& file : {path, path + "-wal", path + "-shm", path + ".lock"})
+            if (QFile::exists(file))
+                QVERIFY2(modeOf(file) == 0600, qPrintable(file + QString::number(modeOf(file), 8)));
+        QVERIFY(QFile::exists(path + ".lock"));
+    }
+
+    // A store left readable by others by an earlier version is tightened when it is next opened; the
+    // app's own folder too, a folder the user named is left as it is.
+    void existingStoreIsTightened()
+    {
+        ScopedUmask mask(022);
+        QTemporaryDir home;
+        ScopedEnv env;
+        env.set("HOME", home.path().toUtf8()); // the test-mode app-data folder lies under it
+        const QString path = SqlitePreferenceStore::defaultPath();
+        QVERIFY(path.startsWith(home.path()));
+        const QString folder = QFileInfo(path).absolutePath();
+        {
+            SqlitePreferenceStore first(path);
+            first.set("k", "v");
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        SqlitePreferenceStore again(path);
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(again.get("k"), std::optional<std::string>("v"));
+
+        QTemporaryDir named;
+        QVERIFY(::chmod(QFile::encodeName(named.path()).constData(), 0755) == 0);
+        SqlitePreferenceStore elsewhere(named.filePath(QStringLiteral("s.sqlite")));
+        QCOMPARE(modeOf(named.path()), 0755);
+        QCOMPARE(modeOf(named.filePath(QStringLiteral("s.sqlite"))), 0600);
+    }
+
+    // A store whose file or folder grants no write permission opens for reading: what it holds is read,
+    // every write is refused, and nothing is created or changed beside it. The decision follows the
+    // permission bits as well, so it holds for root, whom the bits do not stop.
+    void readOnlyStoreOpensForReading_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file 0444") << false;
+        QTest::newRow("folder 0555") << true;
+    }
+
+    void readOnlyStoreOpensForReading()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        const QString sub = dir.filePath(QStringLiteral("store"));
+        const QString path = sub + QStringLiteral("/ondrel.sqlite");
+        {
+            SqlitePreferenceStore writer(path);
+            writer.set(kWorkspaceKey, "stored");
+        }
+        QFile::remove(path + ".lock");
+        const QByteArray before = contentOf(path);
+        QVERIFY(::chmod(QFile::encodeName(folder ? sub : path).constData(), folder ? 0555 : 0444) == 0);
+        {
+            SqlitePreferenceStore store(path);
+            QVERIFY(store.isReadOnly());
+            QVERIFY(!SqlitePreferenceStore::isWritable(path));
+            QCOMPARE(store.get(kWorkspaceKey), std::optional<std::string>("stored"));
+            QVERIFY_THROWS_EXCEPTION(StorageError, store.set(kWorkspaceKey, "changed"));
+            const LoadResult loaded = StorageService::readWorkspace(store);
+            QVERIFY(loaded.readOnly);
+            QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"ondrel.sqlite"});
+        }
+        QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"ondrel.sqlite"});
+        QCOMPARE(contentOf(path), before);
+        ::chmod(QFile::encodeName(sub).constData(), 0700);
+    }
+
+    // The app on a read-only store shows the workspace, and an edit is not dropped in silence: its
+    // save fails, as the window then says.
+    void providerOnAReadOnlyStoreFailsEverySave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ondrel.sqlite"));
+        WorkspaceStore stored = StorageService::createDefault();
+        stored.workspaceName = QStringLiteral("읽기만 하는 곳");
+        {
+            SqlitePreferenceStore writer(path);
+            writer.set(kWorkspaceKey, encodeWorkspace(stored));
+        }
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        const QByteArray before = contentOf(path);
+        auto p = sqliteProvider(path);
+        QVERIFY(!p->startFailure());
+        QVERIFY(p->isReadOnly());
+        QCOMPARE(p->store().workspaceName, QStringLiteral("읽기만 하는 곳"));
+        p->updateWorkspaceName(QStringLiteral("바뀐 이름"));
+        p->saveNow();
+        QTRY_VERIFY(p->saveFailed());
+        QVERIFY(p->lastSaveError().contains(QStringLiteral("read-only")));
+        p.reset();
+        QCOMPARE(contentOf(path), before);
+    }
+
+    // The store file replaced, removed or overwritten under a running app: its saves fail from then
+    // on, and the file now at the path is left exactly as it was put there, also when the app ends.
+    void storeReplacedUnderTheAppFailsItsSaves_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("replaced by another database") << "replace";
+        QTest::newRow("overwritten in place") << "overwrite";
+        QTest::newRow("removed") << "remove";
+    }
+
+    void storeReplacedUnderTheAppFailsItsSaves()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ondrel.sqlite"));
+        auto p = sqliteProvider(path);
+        p->updateWorkspaceName(QStringLiteral("처음 이름"));
+        p->saveNow();
+        QTRY_VERIFY(!p->isSaving());
+        QVERIFY(!p->saveFailed());
+
+        const QByteArray other = otherDatabase(dir.filePath(QStringLiteral("other.sqlite")));
+        QVERIFY(!other.isEmpty());
+        if (how == "replace") {
+            QVERIFY(::rename(QFile::encodeName(dir.filePath(QStringLiteral("other.sqlite"))).constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        } else if (how == "overwrite") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite)); // the same file, its bytes replaced
+            QVERIFY(f.resize(0));
+            QCOMPARE(f.write(other), other.size());
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+
+        for (const QString& name : {QStringLiteral("둘째 이름"), QStringLiteral("셋째 이름")}) {
+            p->updateWorkspaceName(name);
+            p->saveNow();
+            QTRY_VERIFY(!p->isSaving());
+            QVERIFY(p->saveFailed());
+            QVERIFY2(p->lastSaveError().contains(QStringLiteral("while Ondrel was running")),
+                     qPrintable(p->lastSaveError()));
+        }
+        p.reset();
+        if (how == "remove") {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(contentOf(path), other);
+        // Opened afresh, the file is what was put there, with nothing of the app's log played into it.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master ORDER BY name", -1, &stmt, nullptr), SQLITE_OK);
+        QStringList tables;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QCOMPARE(tables, QStringList{"notes"});
     }
 
     void firstLoadWritesNothing()

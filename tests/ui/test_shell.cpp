@@ -1,7 +1,9 @@
 #include "app_window.h"
 #include "core/fake_store.h"
 #include "core/providers/workspace_provider.h"
+#include "core/scoped_env.h"
 #include "core/services/file_access.h"
+#include "core/services/sqlite_preference_store.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "utils/single_instance.h"
@@ -14,6 +16,7 @@
 #include <QtTest>
 
 #include <future>
+#include <sys/stat.h>
 
 using namespace ondrel;
 
@@ -83,6 +86,26 @@ public:
     void chooseOpenPath(const QString&, const QString&, std::function<void(std::optional<QString>)> done) override
     {
         done(std::nullopt);
+    }
+};
+
+// A shown window over a real SQLite store at `path`, loaded.
+struct SqliteFixture
+{
+    std::unique_ptr<WorkspaceProvider> provider;
+    std::unique_ptr<AppWindow> window;
+
+    explicit SqliteFixture(const QString& path)
+    {
+        provider = std::make_unique<WorkspaceProvider>(
+            std::make_unique<StorageService>([path] { return std::make_unique<SqlitePreferenceStore>(path); }));
+        window = std::make_unique<AppWindow>(*provider);
+        window->show();
+        provider->initialize();
+    }
+    QString saveIndicator() const
+    {
+        return window->findChild<BottomDropdownButton*>(QStringLiteral("saveIndicator"))->text();
     }
 };
 
@@ -281,11 +304,89 @@ private slots:
         QTRY_VERIFY(!f.window->isVisible());
     }
 
+    // The store file replaced under the running window (a sync tool, a restore): the next save says
+    // "저장 실패", never "저장됨", closing asks first, and the workspace can still be exported.
+    void replacedStoreShowsTheFailedSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ondrel.sqlite"));
+        SqliteFixture f(path);
+        QTRY_VERIFY(f.window->mainScreen());
+        auto files = std::make_shared<ScriptedSaveDialog>(dir.filePath(QStringLiteral("rescue.json")));
+        f.provider->setFileAccess(files);
+        QFile other(dir.filePath(QStringLiteral("other")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("a file that took the store's place\n");
+        other.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(other.rename(path));
+
+        f.provider->updateWorkspaceName(QStringLiteral("지킬 이름"));
+        f.provider->saveNow();
+        QTRY_COMPARE(f.saveIndicator(), QStringLiteral("저장 실패"));
+        keepScreenshot(*f.window, QStringLiteral("store-replaced"));
+        QVERIFY(!f.window->close());
+        QTRY_VERIFY(f.window->findChild<QWidget*>(QStringLiteral("closeQuestion")));
+        f.window->findChild<QPushButton*>(QStringLiteral("closeExport"))->click();
+        QTRY_VERIFY(!f.window->isVisible());
+        QString error;
+        QVERIFY(readWholeFile(*files->path, &error).value_or("").find("지킬 이름") != std::string::npos);
+        QCOMPARE(readWholeFile(path, &error), std::optional(std::string("a file that took the store's place\n")));
+    }
+
+    // A store that can only be read opens with a notice; an edit closed on at once is not dropped in
+    // silence: the close waits for its save, which fails, and asks.
+    void readOnlyStoreShowsTheNoticeAndAsksOnClose()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ondrel.sqlite"));
+        {
+            WorkspaceStore stored = StorageService::createDefault();
+            stored.workspaceName = QStringLiteral("읽기만 하는 곳");
+            SqlitePreferenceStore writer(path);
+            writer.set(kWorkspaceKey, encodeWorkspace(stored));
+        }
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        SqliteFixture f(path);
+        QTRY_VERIFY(f.window->mainScreen());
+        QCOMPARE(f.window->findChild<QLabel*>(QStringLiteral("workspaceName"))->text(),
+                 QStringLiteral("읽기만 하는 곳"));
+        auto* notice = f.window->findChild<QLabel*>(QStringLiteral("readOnlyText"));
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->text().contains(QStringLiteral("변경 내용을 저장할 수 없습니다")));
+        keepScreenshot(*f.window, QStringLiteral("read-only-notice"));
+        f.window->findChild<QPushButton*>(QStringLiteral("readOnlyClose"))->click();
+        QTRY_VERIFY(!f.window->findChild<QLabel*>(QStringLiteral("readOnlyText")));
+
+        f.provider->updateWorkspaceName(QStringLiteral("바뀐 이름"));
+        QVERIFY(f.provider->hasPendingAutoSave());
+        QVERIFY(!f.window->close());
+        QTRY_VERIFY(f.window->findChild<QWidget*>(QStringLiteral("closeQuestion")));
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.saveIndicator(), QStringLiteral("저장 실패"));
+    }
+
+    // A store whose lock cannot be made is reported in Korean, the technical reason aside.
+    void storeThatCannotBeLockedSaysWhyInKorean()
+    {
+        QTemporaryDir dir;
+        // A name the file system takes, and one more it does not: the lock's.
+        const QString path = dir.filePath(QString(248, QLatin1Char('a')) + QStringLiteral(".sqlite"));
+        SqliteFixture f(path);
+        QTRY_VERIFY(f.provider->startFailure());
+        auto* reason = f.window->findChild<QLabel*>(QStringLiteral("errorReason"));
+        QVERIFY2(!reason->text().contains(QStringLiteral("cannot lock")), qPrintable(reason->text()));
+        QVERIFY(reason->text().contains(QStringLiteral("잠금 파일")));
+    }
+
     // A second start asks the running one, over the local socket, to show its window, and learns
     // that it did; a stranger's bytes or another store's instance ask nothing.
     void secondStartRaisesTheRunningWindow()
     {
         QTemporaryDir dir;
+        ScopedEnv env;
+        env.set("XDG_RUNTIME_DIR", dir.path().toUtf8());
         const QString store = dir.filePath(QStringLiteral("store.sqlite"));
         SingleInstance running(store);
         QVERIFY(running.listen());

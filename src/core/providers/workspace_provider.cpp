@@ -34,6 +34,7 @@ void WorkspaceProvider::initialize()
             m_store = std::move(result->store);
             m_keptAsideKey = result->keptAsideKey;
             m_keptAsideReason = result->unreadableReason;
+            m_readOnly = result->readOnly;
             if (!m_store.rootPageIds.isEmpty()) {
                 const PageModel* latest = nullptr;
                 for (const auto& [id, page] : m_store.pages) {

@@ -84,6 +84,8 @@ public:
     const QString& keptAsideKey() const { return m_keptAsideKey; }
     // Why the stored text could not be read, when it was kept aside.
     const QString& keptAsideReason() const { return m_keptAsideReason; }
+    // The store could only be opened for reading: the workspace is shown, and every save fails.
+    bool isReadOnly() const { return m_readOnly; }
     bool hasPendingAutoSave() const { return m_autoSaveTimer.isActive(); }
     // An import file is being decoded and checked, or its document written.
     bool isImporting() const { return m_importsDecoding > 0 || m_importing; }
@@ -268,6 +270,7 @@ private:
     std::optional<StorageFailure> m_startFailure;
     QString m_keptAsideKey;
     QString m_keptAsideReason;
+    bool m_readOnly = false;
     QTimer m_autoSaveTimer;
     std::shared_ptr<FileAccess> m_files;
     Clock m_clock;

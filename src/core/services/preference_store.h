@@ -29,6 +29,8 @@ public:
     virtual std::optional<std::string> get(const std::string& key) = 0;
     // Durable when it returns; throws StorageError when the write was refused.
     virtual void set(const std::string& key, const std::string& value) = 0;
+    // The store could only be opened for reading: every set() is refused.
+    virtual bool isReadOnly() const { return false; }
 };
 
 } // namespace ondrel

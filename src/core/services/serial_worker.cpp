@@ -29,6 +29,12 @@ void SerialWorker::waitForIdle()
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 }
 
+bool SerialWorker::waitForIdleFor(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [this] { return m_jobs.empty() && !m_busy; });
+}
+
 void SerialWorker::run()
 {
     std::unique_lock lock(m_mutex);

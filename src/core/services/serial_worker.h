@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +22,8 @@ public:
     void post(std::function<void()> job);
     // Blocks until every job posted before this call has run.
     void waitForIdle();
+    // The same, giving up after `timeout`; true when the worker is idle.
+    bool waitForIdleFor(std::chrono::milliseconds timeout);
 
 private:
     void run();

@@ -31,6 +31,7 @@ PreferenceStore& StorageService::ensureOpen()
 LoadResult StorageService::readWorkspace(PreferenceStore& prefs)
 {
     LoadResult result;
+    result.readOnly = prefs.isReadOnly();
     const auto text = prefs.get(kWorkspaceKey);
     if (!text) {
         result.store = createDefault();
@@ -44,6 +45,9 @@ LoadResult StorageService::readWorkspace(PreferenceStore& prefs)
         result.unreadableReason = e.message();
     }
     result.store = createDefault();
+    // A store that cannot be written cannot lose the text either: it stays where it is.
+    if (result.readOnly)
+        return result;
     // Each start that finds the same unreadable text would copy it again; a digest of the text names
     // the copy already made.
     const QByteArray digest =
@@ -123,6 +127,11 @@ void StorageService::readText(const QString& key, QObject* context,
 void StorageService::waitForWrites()
 {
     m_worker.waitForIdle();
+}
+
+bool StorageService::waitForWritesFor(std::chrono::milliseconds timeout)
+{
+    return m_worker.waitForIdleFor(timeout);
 }
 
 WorkspaceStore StorageService::createDefault()

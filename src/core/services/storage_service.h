@@ -24,6 +24,8 @@ struct LoadResult
     bool unreadable = false;
     QString unreadableReason;
     QString keptAsideKey;
+    // The store can only be read: every save will be refused.
+    bool readOnly = false;
 };
 
 struct StorageFailure
@@ -62,6 +64,8 @@ public:
 
     // Blocks until every write asked for so far is in the store.
     void waitForWrites();
+    // The same, giving up after `timeout`; true when every write is in. Safe from any thread.
+    bool waitForWritesFor(std::chrono::milliseconds timeout);
 
     static WorkspaceStore createDefault();
 

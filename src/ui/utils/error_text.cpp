@@ -84,7 +84,23 @@ UserError saveError(const QString& technical)
     if (technical.contains(QLatin1String("full"), Qt::CaseInsensitive) ||
         technical.contains(QLatin1String("No space"), Qt::CaseInsensitive))
         message += QStringLiteral(" 디스크 공간이 부족합니다.");
+    else if (technical.contains(QLatin1String("read-only"), Qt::CaseInsensitive) ||
+             technical.contains(QLatin1String("readonly"), Qt::CaseInsensitive))
+        message += QStringLiteral(" 저장소를 쓸 수 없습니다. 내보내기로 사본을 남길 수 있습니다.");
+    else if (technical.contains(QLatin1String("while Ondrel was running")))
+        message += QStringLiteral(" 실행 중에 저장소 파일이 바뀌었거나 지워졌습니다. 내보내기로 사본을 남기세요.");
     return {message, shortDetails(technical)};
+}
+
+UserError storeOpenError(const QString& technical)
+{
+    if (technical.startsWith(QLatin1String("cannot lock the store")))
+        return {QStringLiteral("저장소 폴더에 잠금 파일을 만들지 못했습니다. 폴더에 쓸 권한이 있는지 확인하세요."),
+                shortDetails(technical)};
+    if (technical.startsWith(QLatin1String("cannot create")))
+        return {QStringLiteral("저장소를 만들지 못했습니다. 폴더에 쓸 권한이 있는지 확인하세요: %1").arg(technical),
+                shortDetails(technical)};
+    return {QStringLiteral("저장소를 열지 못했습니다: %1").arg(technical), shortDetails(technical)};
 }
 
 } // namespace ondrel

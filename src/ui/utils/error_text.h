@@ -22,6 +22,8 @@ UserError importError(const QString& technical);
 UserError exportError(const QString& technical);
 // The workspace could not be written to its store.
 UserError saveError(const QString& technical);
+// The store could not be opened at start (not because another Ondrel holds it).
+UserError storeOpenError(const QString& technical);
 
 // The toast that ends an export: the path it was written to, or why it was not. Nothing for a
 // cancelled file dialog.
