@@ -1,6 +1,7 @@
 #include "app_window.h"
 #include "core/providers/workspace_provider.h"
 #include "core/services/sqlite_preference_store.h"
+#include "guarded_application.h"
 #include "theme/app_theme.h"
 #include "utils/qt_file_access.h"
 #include "utils/quit_on_signals.h"
@@ -15,7 +16,7 @@ using namespace ondrel;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ondrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ondrel"));
     QApplication::setApplicationVersion(QStringLiteral(ONDREL_VERSION));

@@ -675,6 +675,34 @@ private slots:
         QVERIFY(!d.toJsonString().contains(QStringLiteral("isNotNull")));
     }
 
+    // A hand-edited diagram whose records share ids: each reads with an id of its own, the first keeps
+    // the stored one, and relations keep naming it.
+    void erdDuplicateIdsAreMadeDistinct()
+    {
+        const ErdCanvasData d = ErdCanvasData::fromJsonString(QStringLiteral(
+            R"({"entities":[{"id":"e1","name":"A","fields":[{"id":"f1","name":"a"},{"id":"f1","name":"b"}]},
+                {"id":"e1","name":"B"},{"id":"e2","name":"C"},{"id":"e1","name":"D"}],
+                "relations":[{"id":"r1","fromEntityId":"e1","toEntityId":"e2"},
+                {"id":"r1","fromEntityId":"e2","toEntityId":"e1"}]})"));
+        QCOMPARE(d.entities.size(), 4);
+        QCOMPARE(d.entities[0].id, QStringLiteral("e1"));
+        QCOMPARE(d.entities[2].id, QStringLiteral("e2"));
+        QSet<QString> ids;
+        for (const ErdEntity& e : d.entities)
+            ids.insert(e.id);
+        QCOMPARE(ids.size(), 4);
+        QVERIFY(d.entities[1].id.startsWith(QLatin1Char('e')) && d.entities[3].id.startsWith(QLatin1Char('e')));
+        QCOMPARE(d.findEntity(QStringLiteral("e1"))->name, QStringLiteral("A"));
+        QCOMPARE(d.entities[0].fields[0].id, QStringLiteral("f1"));
+        QVERIFY(d.entities[0].fields[1].id != QStringLiteral("f1"));
+        QCOMPARE(d.relations[0].id, QStringLiteral("r1"));
+        QVERIFY(d.relations[1].id != QStringLiteral("r1"));
+        QCOMPARE(d.relations[0].fromEntityId, QStringLiteral("e1"));
+        QCOMPARE(d.relations[1].toEntityId, QStringLiteral("e1"));
+        // Written and read again, the new ids stay.
+        QCOMPARE(ErdCanvasData::fromJsonString(d.toJsonString()), d);
+    }
+
     void unreadableErdIsEmpty_data()
     {
         QTest::addColumn<QString>("text");

@@ -2,6 +2,8 @@
 
 #include "../models/ids.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace ondrel {
@@ -44,6 +46,20 @@ template <typename T> QList<T> readList(const Json& doc, const char* key)
     for (const Json& item : *it)
         out.append(T::fromJson(item));
     return out;
+}
+
+// A hand-edited diagram may give two records one id: the later ones get ids of their own, so
+// deleting or editing one never takes the other along. What refers to the id (a relation's ends)
+// keeps naming the first. The stored text keeps both until the next save writes the new ids.
+template <typename T> void giveDuplicatesOwnIds(QList<T>& records, QChar prefix)
+{
+    QSet<QString> seen;
+    seen.reserve(records.size());
+    for (T& record : records)
+        if (seen.contains(record.id))
+            seen.insert(record.id = newErdId(prefix));
+        else
+            seen.insert(record.id);
 }
 
 } // namespace
@@ -138,6 +154,7 @@ ErdEntity ErdEntity::fromJson(const Json& json)
     e.x = r.number("x", 200);
     e.y = r.number("y", 200);
     e.fields = readList<ErdField>(json, "fields");
+    giveDuplicatesOwnIds(e.fields, QLatin1Char('f'));
     if (const Json* stored = r.value("headerColorIndex")) {
         const double index = std::trunc(r.number("headerColorIndex", 0));
         if (std::isfinite(index) && std::abs(index) <= 1e9) {
@@ -222,7 +239,9 @@ std::optional<ErdCanvasData> ErdCanvasData::tryFromJsonString(std::string_view t
         requireObject(doc, QStringLiteral("The diagram"));
         ErdCanvasData data;
         data.entities = readList<ErdEntity>(doc, "entities");
+        giveDuplicatesOwnIds(data.entities, QLatin1Char('e'));
         data.relations = readList<ErdRelation>(doc, "relations");
+        giveDuplicatesOwnIds(data.relations, QLatin1Char('r'));
         return data;
     } catch (const DocumentError& e) {
         if (error)

@@ -7,9 +7,11 @@ std::optional<BlockModel> WorkspaceProvider::canvasBlock(const QString& pageId, 
     const PageModel* page = m_store.pages.find(pageId);
     if (!page)
         return std::nullopt;
+    // Only the canvas block is decoded: another block of the page that cannot be read (a hand-edited
+    // file) does not hide the canvas. A canvas block that cannot be read throws.
     for (const QString& id : page->blockIds)
-        if (auto b = block(id); b && b->type == type)
-            return b;
+        if (const StoredBlock* stored = m_store.blocks.find(id); stored && storedBlockType(stored->json()) == type)
+            return stored->model();
     return std::nullopt;
 }
 

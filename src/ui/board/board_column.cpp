@@ -3,6 +3,7 @@
 #include "board_content_widget.h"
 #include "card_modal.h"
 #include "core/providers/workspace_provider.h"
+#include "guarded_application.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "widgets/confirm_dialog.h"
@@ -312,7 +313,7 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     m_name->setAccessibleName(QStringLiteral("컬럼 이름"));
     // Only what the user types is stored; a name set from the document is never written back.
     connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_provider.updateBlockText(m_columnId, text); });
+            [this](const QString& text) { runGuarded(this, [&] { m_provider.updateBlockText(m_columnId, text); }); });
     connect(m_name, &ImeLineEdit::escapePressed, m_name, [this] { m_name->clearFocus(); });
     header->addWidget(m_name, 1);
     m_count->setObjectName(QStringLiteral("columnCount"));
@@ -458,7 +459,8 @@ bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
         m_cardIds,
         [this](const QString& id) {
             auto* item = new CardItem(m_board, id, this);
-            connect(item, &CardItem::deleteRequested, this, [this, id] { m_provider.deleteBoardCard(id); });
+            connect(item, &CardItem::deleteRequested, this,
+                    [this, id] { runGuarded(this, [&] { m_provider.deleteBoardCard(id); }); });
             connect(item, &QAbstractButton::clicked, this, [this, id] { showCardModal(this, m_provider, id); });
             return item;
         },
@@ -535,7 +537,7 @@ void BoardColumn::confirmDelete()
         QStringLiteral("취소"), QStringLiteral("삭제"),
         [self, provider, id](bool confirmed) {
             if (self && confirmed)
-                provider->deleteBoardColumn(id);
+                runGuarded(self, [&] { provider->deleteBoardColumn(id); });
         },
         DialogParts::Tone::danger);
 }

@@ -3,9 +3,11 @@
 #include "board_column.h"
 #include "card_modal.h"
 #include "core/providers/workspace_provider.h"
+#include "guarded_application.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "widgets/ime_line_edit.h"
+#include "widgets/unreadable_notice.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -77,7 +79,8 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     m_columns = std::make_unique<KeyedWidgets<BoardColumn>>(row, 0, Qt::AlignTop);
     m_scroll->setWidget(m_row);
     m_row->setAutoFillBackground(false);
-    connect(m_addColumn, &QAbstractButton::clicked, this, [this] { m_provider.createBoardColumn(m_pageId); });
+    connect(m_addColumn, &QAbstractButton::clicked, this,
+            [this] { runGuarded(this, [this] { m_provider.createBoardColumn(m_pageId); }); });
     m_edgeScroll.setInterval(30);
     connect(&m_edgeScroll, &QTimer::timeout, this, &BoardContentWidget::scrollAtEdge);
 
@@ -122,7 +125,27 @@ bool BoardContentWidget::showPage(const QString& pageId)
 
 void BoardContentWidget::refresh()
 {
-    const QList<BlockModel> columns = m_provider.getBoardColumns(m_pageId);
+    // Read block by block: a column or card of a hand-edited file that cannot be read is left out
+    // (and left in the document as it is), and the board says how many it left out.
+    int unreadable = 0;
+    QString reason;
+    auto read = [&](const QString& id) -> const BlockModel* {
+        const StoredBlock* stored = m_provider.store().blocks.find(id);
+        if (!stored)
+            return nullptr;
+        try {
+            return &stored->model();
+        } catch (const DocumentError& e) {
+            if (unreadable++ == 0)
+                reason = e.message();
+            return nullptr;
+        }
+    };
+    QList<BlockModel> columns;
+    if (const PageModel* page = m_provider.store().pages.find(m_pageId))
+        for (const QString& id : page->blockIds)
+            if (const BlockModel* b = read(id); b && b->type == BlockType::boardColumn)
+                columns.append(*b);
     m_columnIds.clear();
     m_contentPages.clear();
     QHash<QString, QList<BlockModel>> cards;
@@ -131,20 +154,22 @@ void BoardContentWidget::refresh()
     for (const BlockModel& c : columns) {
         m_columnIds << c.id;
         QList<BlockModel> list;
-        for (BlockModel& card : m_provider.getColumnCards(c.id)) {
+        for (const QString& cardId : c.children) {
+            const BlockModel* card = read(cardId);
             // Only cards: a bad file may list a column or a text block among them.
-            if (card.type != BlockType::boardCard || shown.contains(card.id))
+            if (!card || card->type != BlockType::boardCard || shown.contains(card->id))
                 continue;
-            shown.insert(card.id);
-            if (card.linkedPageId && m_provider.isCardContentPage(*card.linkedPageId, m_pageId)) {
-                m_contentPages.insert(*card.linkedPageId);
-                if (!m_provider.store().pages.find(*card.linkedPageId)->blockIds.isEmpty())
-                    withNotes.insert(*card.linkedPageId);
+            shown.insert(card->id);
+            if (card->linkedPageId && m_provider.isCardContentPage(*card->linkedPageId, m_pageId)) {
+                m_contentPages.insert(*card->linkedPageId);
+                if (!m_provider.store().pages.find(*card->linkedPageId)->blockIds.isEmpty())
+                    withNotes.insert(*card->linkedPageId);
             }
-            list.append(std::move(card));
+            list.append(*card);
         }
         cards.insert(c.id, list);
     }
+    showUnreadable(unreadable, reason);
     QHash<QString, const BlockModel*> byId;
     for (const BlockModel& c : columns)
         byId.insert(c.id, &c);
@@ -179,6 +204,34 @@ void BoardContentWidget::refresh()
     revealRestoredCard(complete);
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
+}
+
+void BoardContentWidget::showUnreadable(int count, const QString& reason)
+{
+    if (count == 0) {
+        delete m_noticeRow;
+        return;
+    }
+    const QString text = QStringLiteral("이 보드의 블록 %1개가 손상되어 표시하지 않았습니다. 저장된 내용은 그대로 "
+                                        "두었습니다.")
+                             .arg(count);
+    if (!m_noticeRow) {
+        // Above the columns, in the board's left margin; the columns stay usable below it.
+        m_noticeRow = new QWidget(this);
+        auto* row = new QHBoxLayout(m_noticeRow);
+        row->setContentsMargins(BoardGeometry::kMarginLeft, BoardGeometry::kMarginTop, BoardGeometry::kMarginRight, 0);
+        m_notice = new UnreadableNotice(QStringLiteral("board"), QStringLiteral("보드의 일부를 읽을 수 없습니다"), text,
+                                        reason, m_noticeRow);
+        m_notice->setActions(false, false);
+        row->addWidget(m_notice);
+        row->addStretch(1);
+        static_cast<QBoxLayout*>(layout())->insertWidget(0, m_noticeRow);
+        m_noticeRow->show();
+    } else {
+        if (auto* body = m_notice->findChild<QLabel*>(QStringLiteral("boardUnreadableText")))
+            body->setText(text);
+        m_notice->setReason(reason);
+    }
 }
 
 void BoardContentWidget::revealRestoredCard(bool complete)
@@ -265,8 +318,10 @@ void BoardContentWidget::submitNewCard(const QString& columnId, const QString& t
     if (BoardColumn* column = m_columns->value(columnId))
         column->newCardField()->clear();
     closeNewCard();
-    if (!title.isEmpty() && m_provider.block(columnId))
-        m_provider.createBoardCard(m_pageId, columnId, title);
+    runGuarded(this, [&] {
+        if (!title.isEmpty() && m_provider.block(columnId))
+            m_provider.createBoardCard(m_pageId, columnId, title);
+    });
 }
 
 int BoardContentWidget::columnIndexAt(QPoint globalPos) const
@@ -352,8 +407,10 @@ void BoardContentWidget::dragDropped(QPoint globalPos)
     // nothing changes.
     if (index >= 0 && index < m_columnIds.size()) {
         // The end of the column as stored (a bad file's odd entries included), so the card goes last.
-        if (const auto column = m_provider.block(m_columnIds[index]))
-            m_provider.moveCard(cardId, column->id, static_cast<int>(column->children.size()));
+        runGuarded(this, [&] {
+            if (const auto column = m_provider.block(m_columnIds[index]))
+                m_provider.moveCard(cardId, column->id, static_cast<int>(column->children.size()));
+        });
     }
 }
 

@@ -20,6 +20,7 @@ namespace ondrel {
 
 class BoardColumn;
 class CardItem;
+class UnreadableNotice;
 
 // A board page: its columns side by side in the page's order, each with its cards and a way to add
 // one, then a button that adds a column. Cards are dragged between columns with the pointer and open
@@ -47,6 +48,9 @@ public:
     void closeNewCard();
     void submitNewCard(const QString& columnId, const QString& text);
 
+    // The notice of blocks that could not be read, or nullptr.
+    UnreadableNotice* unreadableNotice() const { return m_noticeRow ? m_notice : nullptr; }
+
     // A card dragged with the pointer: the copy follows it, the column under it is marked, and a drop
     // on a column appends the card there. Positions are global.
     void startDrag(CardItem* card, QPoint grabOffset, QPoint globalPos);
@@ -65,6 +69,8 @@ private:
     void scrollAtEdge();
     void markDropColumn(int index);
     void revealRestoredCard(bool complete);
+    // Says how many of the board's blocks could not be read (none: says nothing).
+    void showUnreadable(int count, const QString& reason);
 
     QScrollArea* m_scroll;
     QWidget* m_row;
@@ -82,6 +88,8 @@ private:
     QTimer m_edgeScroll;
 
     QPointer<QWidget> m_dragCopy;
+    QPointer<QWidget> m_noticeRow;
+    UnreadableNotice* m_notice = nullptr; // in m_noticeRow
     int m_dropIndex = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "card_modal.h"
 
 #include "core/providers/workspace_provider.h"
+#include "guarded_application.h"
 #include "overlay/overlay_host.h"
 #include "pages/note_page_view.h"
 #include "theme/app_theme.h"
@@ -26,12 +27,23 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
       m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, this))
 {
     setObjectName(QStringLiteral("cardModal"));
-    const auto card = m_provider.block(cardId);
+    std::optional<BlockModel> card;
+    try {
+        card = m_provider.block(cardId);
+    } catch (const DocumentError&) {
+        // The card cannot be read: the first refresh closes the modal.
+    }
+    // A card of a hand-edited file may link a page of another kind: its canvas text is no note to edit.
+    bool otherKind = false;
     if (card) {
         m_boardPageId = card->pageId;
         // Only the card's own hidden page: a bad file may link a card to its board or a page of the tree.
-        if (card->linkedPageId && provider.isCardContentPage(*card->linkedPageId, m_boardPageId))
-            m_contentPageId = *card->linkedPageId;
+        if (card->linkedPageId && provider.isCardContentPage(*card->linkedPageId, m_boardPageId)) {
+            if (provider.store().pages.find(*card->linkedPageId)->pageType == PageType::note)
+                m_contentPageId = *card->linkedPageId;
+            else
+                otherKind = true;
+        }
     }
 
     auto* column = new QVBoxLayout(this);
@@ -80,7 +92,7 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
         QPointer<CardModal> self(this);
         showIconPicker(this, [self](const QString& emoji) {
             if (self)
-                self->m_provider.updateBoardCardEmoji(self->m_cardId, emoji);
+                runGuarded(self, [&] { self->m_provider.updateBoardCardEmoji(self->m_cardId, emoji); });
         });
     };
     connect(m_icon, &QToolButton::clicked, this, pickIcon);
@@ -97,8 +109,9 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     // Filled from the card once; every edit renames the card and its page.
     if (card)
         m_title->setPlainText(card->text);
-    connect(m_title, &QTextEdit::textChanged, this,
-            [this] { m_provider.updateBoardCardTitle(m_cardId, m_title->toPlainText()); });
+    connect(m_title, &QTextEdit::textChanged, this, [this] {
+        runGuarded(this, [this] { m_provider.updateBoardCardTitle(m_cardId, m_title->toPlainText()); });
+    });
     content->addWidget(m_title);
     content->addSpacing(8);
     if (!m_contentPageId.isEmpty()) {
@@ -113,6 +126,19 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
             }
         });
         content->addWidget(more);
+    } else if (otherKind) {
+        auto* notice = new QLabel(
+            QStringLiteral("이 카드의 내용 페이지는 노트 페이지가 아니어서 여기서 편집할 수 없습니다."), body);
+        notice->setObjectName(QStringLiteral("cardContentNotNote"));
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        notice->setFont(appFont(14));
+        followTheme(notice, [notice](const AppTheme& theme) {
+            QPalette p = notice->palette();
+            p.setColor(QPalette::WindowText, theme.secondaryText);
+            notice->setPalette(p);
+        });
+        content->addWidget(notice);
     }
     content->addStretch();
     scroll->setWidget(body);
@@ -150,7 +176,12 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
 
 void CardModal::refresh()
 {
-    const auto card = m_provider.block(m_cardId);
+    std::optional<BlockModel> card;
+    try {
+        card = m_provider.block(m_cardId);
+    } catch (const DocumentError&) {
+        // A card that can no longer be read (an import) is closed like one that is gone.
+    }
     if (!card || !card->linkedPageId || !m_provider.store().pages.contains(*card->linkedPageId)) {
         // The card or its page is gone (or never had one): the modal closes, once, after this turn.
         if (!m_closing) {

@@ -10,6 +10,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
 #include "widgets/panel.h"
+#include "widgets/unreadable_notice.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -424,59 +425,23 @@ void DesignContentWidget::showUnreadableNotice()
         delete m_notice;
         return;
     }
+    // A block of the page that cannot be read leaves nothing to copy and nowhere to start over.
+    const bool canWrite = !m_blockUnreadable;
     if (m_notice) {
         // Another unreadable text came (an import): its own reason.
-        if (auto* reason = m_notice->findChild<QLabel*>(QStringLiteral("designUnreadableReason")))
-            reason->setText(m_unreadableReason);
+        m_notice->setReason(m_unreadableReason);
+        m_notice->setActions(canWrite, canWrite);
         return;
     }
-    auto* notice = new Panel(m_canvas);
-    notice->setObjectName(QStringLiteral("designUnreadableNotice"));
+    auto* notice = new UnreadableNotice(QStringLiteral("design"), QStringLiteral("저장된 그림을 읽을 수 없습니다"),
+                                        QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. "
+                                                       "저장된 내용은 그대로 두었으며, 새로 시작하기 전에는 "
+                                                       "아무것도 덮어쓰지 않습니다."),
+                                        m_unreadableReason, m_canvas);
     m_notice = notice;
-    auto* column = new QVBoxLayout(notice);
-    column->setContentsMargins(24, 20, 20, 16);
-    column->setSpacing(10);
-    auto* title = new QLabel(QStringLiteral("저장된 그림을 읽을 수 없습니다"), notice);
-    title->setFont(appFont(16, QFont::DemiBold));
-    column->addWidget(title);
-    auto* text = new QLabel(QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. "
-                                           "저장된 내용은 그대로 두었으며, 새로 시작하기 전에는 "
-                                           "아무것도 덮어쓰지 않습니다."),
-                            notice);
-    text->setObjectName(QStringLiteral("designUnreadableText"));
-    text->setWordWrap(true);
-    text->setFont(appFont(13));
-    column->addWidget(text);
-    auto* reason = new QLabel(m_unreadableReason, notice);
-    reason->setObjectName(QStringLiteral("designUnreadableReason"));
-    reason->setWordWrap(true);
-    reason->setFont(appFont(11));
-    reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(reason);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* copy = new QPushButton(QStringLiteral("원본 복사"), notice);
-    copy->setObjectName(QStringLiteral("designCopyUnreadable"));
-    auto* restart = new QPushButton(QStringLiteral("새로 시작"), notice);
-    restart->setObjectName(QStringLiteral("designStartOver"));
-    for (QPushButton* b : {copy, restart}) {
-        b->setFont(appFont(13, QFont::Medium));
-        b->setCursor(Qt::PointingHandCursor);
-        buttons->addWidget(b);
-    }
-    column->addLayout(buttons);
-    followTheme(notice, [=](const AppTheme& theme) {
-        for (QLabel* l : {title, text, reason}) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, l == title ? theme.primaryText : theme.secondaryText);
-            l->setPalette(p);
-        }
-        const QString button =
-            QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: 8px; }"
-                           "QPushButton:hover { background: %2; }");
-        copy->setStyleSheet(button.arg(cssColor(theme.primaryText), cssColor(theme.buttonHoverBg)));
-        restart->setStyleSheet(button.arg(cssColor(theme.danger), cssColor(theme.buttonHoverBg)));
-    });
+    notice->setActions(canWrite, canWrite);
+    QPushButton* copy = notice->copyButton();
+    QPushButton* restart = notice->startOverButton();
     connect(copy, &QPushButton::clicked, this, [this] {
         // The stored text as it is, so it can be kept or mended elsewhere.
         try {
@@ -493,7 +458,7 @@ void DesignContentWidget::showUnreadableNotice()
         showConfirmDialog(
             this, QStringLiteral("새로 시작할까요?"),
             QStringLiteral("읽을 수 없는 그림 데이터를 지우고 빈 캔버스로 시작합니다. 필요하면 먼저 "
-                           "\"원본 복사\"로 복사해 두세요."),
+                           "\"원래 내용 복사\"로 복사해 두세요."),
             QStringLiteral("취소"), QStringLiteral("새로 시작"),
             [self](bool yes) {
                 if (self && yes)
@@ -501,8 +466,6 @@ void DesignContentWidget::showUnreadableNotice()
             },
             DialogParts::Tone::danger);
     });
-    notice->setFixedWidth(420);
-    notice->adjustSize();
     notice->show();
     // Centred over the canvas, and kept there as it resizes.
     auto place = [this] {

@@ -19,6 +19,7 @@ class DesignLayerList;
 class DesignPropertiesPanel;
 class DesignToolbar;
 class Panel;
+class UnreadableNotice;
 
 // A design page: the layer list on the left, the toolbar above the canvas, and the properties panel
 // on the right while an element is selected. The view keeps the live list of elements, loaded from
@@ -115,7 +116,7 @@ private:
     DesignCanvas* m_canvas;
     QWidget* m_canvasColumn;
     QPointer<DesignPropertiesPanel> m_panel;
-    QPointer<Panel> m_notice;
+    QPointer<UnreadableNotice> m_notice;
 };
 
 } // namespace ondrel

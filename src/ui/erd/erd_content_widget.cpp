@@ -5,11 +5,13 @@
 #include "erd_canvas_view.h"
 #include "erd_dialogs.h"
 #include "erd_overlays.h"
+#include "guarded_application.h"
 #include "overlay/overlay_host.h"
 #include "relation_items.h"
 #include "theme/icons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
+#include "widgets/unreadable_notice.h"
 
 #include <QClipboard>
 #include <QGesture>
@@ -229,7 +231,15 @@ void ErdContentWidget::reload()
     m_data = ErdCanvasData();
     m_lastText.clear();
     if (!m_gone) {
-        if (const auto block = m_provider.getErdCanvasBlock(m_pageId)) {
+        std::optional<BlockModel> block;
+        try {
+            block = m_provider.getErdCanvasBlock(m_pageId);
+        } catch (const DocumentError& e) {
+            // The canvas block itself cannot be read: nothing can be shown, nor written into it.
+            m_unreadable = true;
+            showUnreadableNotice(e.message(), false);
+        }
+        if (block) {
             m_lastText = block->text;
             if (!block->text.isEmpty()) {
                 QString why;
@@ -238,17 +248,7 @@ void ErdContentWidget::reload()
                     m_data = std::move(*read);
                 } else {
                     m_unreadable = true;
-                    auto* notice = new UnreadableNotice(why, this);
-                    m_notice = notice;
-                    connect(notice->copyButton(), &QPushButton::clicked, this, [this] {
-                        const auto block = m_provider.getErdCanvasBlock(m_pageId);
-                        QGuiApplication::clipboard()->setText(block ? block->text : QString());
-                        if (OverlayHost* host = OverlayHost::of(this))
-                            host->showToast(QStringLiteral("원래 내용을 클립보드에 복사했습니다."),
-                                            QStringLiteral("복사됨"));
-                    });
-                    connect(notice->startOverButton(), &QPushButton::clicked, this, &ErdContentWidget::startOver);
-                    notice->show();
+                    showUnreadableNotice(why, true);
                 }
             }
         }
@@ -257,6 +257,29 @@ void ErdContentWidget::reload()
     rebuildRelations();
     syncHighlight();
     updateOverlays();
+}
+
+void ErdContentWidget::showUnreadableNotice(const QString& reason, bool canStartOver)
+{
+    auto* notice = new UnreadableNotice(
+        QStringLiteral("erd"), QStringLiteral("이 다이어그램을 읽을 수 없습니다"),
+        canStartOver ? QStringLiteral("저장된 내용이 손상되어 표시할 수 없습니다. 원래 내용은 그대로 보관되며, "
+                                      "'새로 시작'을 고르기 전에는 바뀌지 않습니다.")
+                     : QStringLiteral("이 페이지의 다이어그램 블록이 손상되어 표시할 수 없습니다. 저장된 내용은 "
+                                      "그대로 보관되며, 이 페이지에서는 바꿀 수 없습니다."),
+        reason, this);
+    m_notice = notice;
+    notice->setActions(canStartOver, canStartOver);
+    connect(notice->copyButton(), &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            const auto block = m_provider.getErdCanvasBlock(m_pageId);
+            QGuiApplication::clipboard()->setText(block ? block->text : QString());
+            if (OverlayHost* host = OverlayHost::of(this))
+                host->showToast(QStringLiteral("원래 내용을 클립보드에 복사했습니다."), QStringLiteral("복사됨"));
+        });
+    });
+    connect(notice->startOverButton(), &QPushButton::clicked, this, &ErdContentWidget::startOver);
+    notice->show();
 }
 
 void ErdContentWidget::startOver()
@@ -288,15 +311,18 @@ void ErdContentWidget::save(const EditLabel& label)
 {
     if (m_unreadable || m_gone)
         return;
-    const auto block = m_provider.getErdCanvasBlock(m_pageId);
-    if (block && block->text != m_lastText) {
-        // Someone else wrote the diagram since it was loaded here: theirs is newer, so it is shown
-        // instead of being written over.
-        reload();
-        return;
-    }
-    m_lastText = documentText();
-    m_provider.updateErdCanvasData(m_pageId, m_lastText, label);
+    runGuarded(this, [&] {
+        const auto block = m_provider.getErdCanvasBlock(m_pageId);
+        if (block && block->text != m_lastText) {
+            // Someone else wrote the diagram since it was loaded here: theirs is newer, so it is
+            // shown instead of being written over.
+            reload();
+            return;
+        }
+        const QString text = documentText();
+        m_provider.updateErdCanvasData(m_pageId, text, label);
+        m_lastText = text;
+    });
 }
 
 void ErdContentWidget::entityChanged(int index)

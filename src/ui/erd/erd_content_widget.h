@@ -114,6 +114,9 @@ private:
     void syncHighlight();
     void updateOverlays();
     void placeOverlays();
+    // Said in place of the diagram; `canStartOver` when only the diagram's text is damaged, so an
+    // empty diagram can be written into its block.
+    void showUnreadableNotice(const QString& reason, bool canStartOver);
     void startOver();
     void connectCard(EntityCardItem* card);
     void commitComposition();

@@ -5,11 +5,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace ondrel {
 
@@ -148,71 +145,6 @@ void RelateBanner::paintEvent(QPaintEvent*)
     paintGlyph(p, Glyph::link, QPointF(16, (height() - 2 - 18) / 2.0), 18, theme.onAccent);
     p.setPen(theme.onAccent);
     p.drawText(rect().adjusted(16 + 18 + 8, 0, 0, -2), Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
-UnreadableNotice::UnreadableNotice(const QString& reason, QWidget* parent)
-    : QWidget(parent), m_copy(new QPushButton(QStringLiteral("원래 내용 복사"), this)),
-      m_startOver(new QPushButton(QStringLiteral("새로 시작"), this))
-{
-    setObjectName(QStringLiteral("erdUnreadableNotice"));
-    m_copy->setObjectName(QStringLiteral("erdCopyUnreadable"));
-    m_startOver->setObjectName(QStringLiteral("erdStartOver"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 24, 28, 20);
-    column->setSpacing(10);
-    auto* title = new QLabel(QStringLiteral("이 다이어그램을 읽을 수 없습니다"), this);
-    title->setFont(appFont(16, QFont::DemiBold));
-    column->addWidget(title);
-    auto* text = new QLabel(QStringLiteral("저장된 내용이 손상되어 표시할 수 없습니다. 원래 내용은 그대로 보관되며, "
-                                           "'새로 시작'을 고르기 전에는 바뀌지 않습니다."),
-                            this);
-    text->setObjectName(QStringLiteral("erdUnreadableText"));
-    text->setWordWrap(true);
-    text->setFont(appFont(13));
-    column->addWidget(text);
-    auto* detail = new QLabel(reason, this);
-    detail->setWordWrap(true);
-    detail->setFont(appFont(12));
-    detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(detail);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_copy);
-    buttons->addWidget(m_startOver);
-    column->addSpacing(4);
-    column->addLayout(buttons);
-    for (QPushButton* b : {m_copy, m_startOver}) {
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFont(appFont(13, QFont::Medium));
-    }
-    setFixedWidth(440);
-    followTheme(this, [this, title, text, detail](const AppTheme& theme) {
-        for (QLabel* l : {title, text, detail}) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, l == title ? theme.primaryText : theme.secondaryText);
-            l->setPalette(p);
-        }
-        m_copy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; "
-                                             "border-radius: 8px; } QPushButton:hover { background: %2; }")
-                                  .arg(cssColor(theme.primaryText), cssColor(theme.buttonHoverBg)));
-        m_startOver->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: "
-                           "8px 14px; border-radius: 8px; } QPushButton:hover { background: "
-                           "%3; }")
-                .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
-    });
-    adjustSize();
-}
-
-void UnreadableNotice::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
-    p.setPen(QPen(theme.panelBorder, 1));
-    p.setBrush(theme.panelBg);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    paintGlyph(p, Glyph::errorCircle, QPointF(width() - 28 - 20, 24), 20, theme.danger);
 }
 
 } // namespace ondrel

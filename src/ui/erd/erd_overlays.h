@@ -4,8 +4,6 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-class QPushButton;
-
 namespace ondrel {
 
 class WorkspaceProvider;
@@ -62,24 +60,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
-
-// Said in place of a diagram whose stored text cannot be read. The text stays as it is until the
-// user chooses to start over.
-class UnreadableNotice final : public QWidget
-{
-    Q_OBJECT
-public:
-    UnreadableNotice(const QString& reason, QWidget* parent);
-    QPushButton* copyButton() const { return m_copy; }
-    QPushButton* startOverButton() const { return m_startOver; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPushButton* m_copy;
-    QPushButton* m_startOver;
 };
 
 } // namespace ondrel
