@@ -7,6 +7,7 @@
 #include "design_toolbar.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
+#include "utils/shown_text.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
 #include "widgets/panel.h"
@@ -427,7 +428,7 @@ void DesignContentWidget::showUnreadableNotice()
     if (m_notice) {
         // Another unreadable text came (an import): its own reason.
         if (auto* reason = m_notice->findChild<QLabel*>(QStringLiteral("designUnreadableReason")))
-            reason->setText(m_unreadableReason);
+            reason->setText(shownPrefix(m_unreadableReason, 500));
         return;
     }
     auto* notice = new Panel(m_canvas);
@@ -447,7 +448,7 @@ void DesignContentWidget::showUnreadableNotice()
     text->setWordWrap(true);
     text->setFont(appFont(13));
     column->addWidget(text);
-    auto* reason = new QLabel(m_unreadableReason, notice);
+    auto* reason = makePlain(new QLabel(shownPrefix(m_unreadableReason, 500), notice));
     reason->setObjectName(QStringLiteral("designUnreadableReason"));
     reason->setWordWrap(true);
     reason->setFont(appFont(11));

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -170,7 +171,7 @@ UnreadableNotice::UnreadableNotice(const QString& reason, QWidget* parent)
     text->setWordWrap(true);
     text->setFont(appFont(13));
     column->addWidget(text);
-    auto* detail = new QLabel(reason, this);
+    auto* detail = makePlain(new QLabel(shownPrefix(reason, 500), this));
     detail->setWordWrap(true);
     detail->setFont(appFont(12));
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);

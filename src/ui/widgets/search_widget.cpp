@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
+#include "utils/shown_text.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -47,7 +48,7 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 8, 12, 8);
         layout->setSpacing(12);
-        auto* emoji = new QLabel(row.emoji, this);
+        auto* emoji = makePlain(new QLabel(shownIcon(row.emoji), this));
         emoji->setFont(emojiFont(16));
         layout->addWidget(emoji);
         auto* texts = new QVBoxLayout;
@@ -55,8 +56,11 @@ public:
         auto* title = new QLabel(this);
         title->setObjectName(QStringLiteral("searchRowTitle"));
         title->setFont(appFont(14, QFont::Medium));
+        // Rich text only for the mark; the title in it is escaped, and cut to the row's width first so a
+        // long title is not laid out whole.
         title->setTextFormat(Qt::RichText);
-        title->setText(markedHtml(oneLine(row.title), row.titleMark, theme.accent));
+        title->setText(markedHtml(elidedLine(QFontMetrics(title->font()), oneLine(row.title), kWidth - 110),
+                                  row.titleMark, theme.accent));
         texts->addWidget(title);
         if (!row.subtitle.isEmpty()) {
             auto* sub = new QLabel(this);
@@ -66,10 +70,9 @@ public:
             // One line, cut with an ellipsis; line breaks of a block text show as spaces. The match
             // is marked where it is still in view.
             sub->setTextFormat(Qt::RichText);
-            sub->setText(
-                markedHtml(QFontMetrics(sub->font()).elidedText(oneLine(row.subtitle), Qt::ElideRight, kWidth - 110),
-                           row.subtitleMark, theme.accent));
-            sub->setToolTip(row.subtitle);
+            sub->setText(markedHtml(elidedLine(QFontMetrics(sub->font()), oneLine(row.subtitle), kWidth - 110),
+                                    row.subtitleMark, theme.accent));
+            sub->setToolTip(plainToolTip(row.subtitle));
             texts->addWidget(sub);
         }
         layout->addLayout(texts, 1);
