@@ -24,7 +24,10 @@ QString repeated(const QString& unit, qsizetype size)
     s.reserve(size + unit.size());
     while (s.size() < size)
         s += unit;
-    return s.left(size);
+    s.truncate(size);
+    if (!s.isEmpty() && s.back().isHighSurrogate())
+        s.chop(1); // a lone surrogate would be replaced when the document is read
+    return s;
 }
 
 struct Kind

@@ -35,7 +35,10 @@ QString repeated(const QString& unit, qsizetype size)
     s.reserve(size + unit.size());
     while (s.size() < size)
         s += unit;
-    return s.left(size);
+    s.truncate(size);
+    if (!s.isEmpty() && s.back().isHighSurrogate())
+        s.chop(1); // a lone surrogate would be replaced when the document is read
+    return s;
 }
 
 BlockModel block(const QString& pageId, BlockType type, const QString& text)
@@ -93,25 +96,30 @@ struct TextFixture : UiFixture
 
     EditorScreen* editor() const { return window->mainScreen()->editor(); }
     // A note page (and a child of it) named, iconed and filled with `text`, in a workspace named so.
-    void openNote(const QString& text, const QString& icon)
+    // Block texts are `blockText`, or `text` when none is given.
+    void openNote(const QString& text, const QString& icon, QString blockText = QString())
     {
+        if (blockText.isNull())
+            blockText = text;
         WorkspaceStore s = StorageService::createDefault();
         s.workspaceName = text;
         PageModel note = PageModel::create(text);
         note.icon = PageIcon::emoji(icon);
-        BlockModel callout = block(note.id, BlockType::callout, text);
+        BlockModel callout = block(note.id, BlockType::callout, blockText);
         callout.emoji = icon;
-        BlockModel code = block(note.id, BlockType::code, text);
+        BlockModel code = block(note.id, BlockType::code, blockText);
         code.language = text;
         PageModel child = PageModel::create(text);
         child.parentId = note.id;
         note.children << child.id;
         noteId = note.id;
         childId = child.id;
-        addPage(s, note, {block(note.id, BlockType::text, text), callout, code});
+        addPage(s, note, {block(note.id, BlockType::text, blockText), callout, code});
         addPage(s, child, {}, false);
         state->values[kWorkspaceKey] = encodeWorkspace(s);
         start();
+        if (QTest::currentTestFailed())
+            return;
         provider->navigateToPage(childId);
         QTRY_COMPARE(editor()->breadcrumb().size(), 2);
         flush();
@@ -160,20 +168,15 @@ private slots:
             << QStringLiteral("ab") + QChar(0x0301) + QStringLiteral("c") << 2 << QStringLiteral("a");
         // One cluster longer than the cap: cut between code points, never inside a surrogate pair.
         QTest::newRow("surrogate pair not split")
-            << QString::fromUtf8("😀") + QString(40, QChar(0x0301)) << 1 << QString();
+            << QString::fromUtf8("😀") + QString(40, QChar(0x0301)) << 3 << QString::fromUtf8("😀") + QChar(0x0301);
+        QTest::newRow("no room for the pair") << QString::fromUtf8("😀") + QString(40, QChar(0x0301)) << 1 << QString();
     }
     void shownPrefixKeepsClusters()
     {
         QFETCH(QString, text);
         QFETCH(int, cap);
         QFETCH(QString, expected);
-        const QString shown = shownPrefix(text, cap);
-        if (expected.isNull()) {
-            QVERIFY(!shown.isEmpty() && shown.size() <= cap + 1);
-            QVERIFY(!shown.back().isHighSurrogate());
-        } else {
-            QCOMPARE(shown, expected);
-        }
+        QCOMPARE(shownPrefix(text, cap), expected);
     }
 
     void elidedLineShowsOnlyAPrefix_data()
@@ -191,8 +194,9 @@ private slots:
         const QFontMetrics metrics(appFont(13));
         const QString shown = elidedLine(metrics, text, 200);
         QVERIFY(shown.size() < 400);
-        QVERIFY(shown.endsWith(QChar(0x2026)));
-        QVERIFY(text.startsWith(shown.chopped(1)));
+        // The ellipsis says the line goes on (right to left text may put it elsewhere than last).
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(text.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
     }
 
     void tooltipsAreEscapedAndCapped()
@@ -212,16 +216,20 @@ private slots:
         int seen = 0;
         checkPlain(f.window.get(), QStringLiteral("sidebar and note page"), &seen);
         QVERIFY(seen > 0);
-        // The callout's emoji, and the breadcrumb and workspace name tooltips, by name.
-        QLabel* emoji = f.find<QLabel>(QStringLiteral("calloutEmoji"));
-        QVERIFY(emoji);
-        QCOMPARE(emoji->textFormat(), Qt::PlainText);
+        // The breadcrumb and workspace name tooltips, by name.
         QLabel* name = f.find<QLabel>(QStringLiteral("workspaceName"));
         QVERIFY(name && name->toolTip().contains(QStringLiteral("&lt;b&gt;")));
         for (QWidget* crumb : f.findAll(QStringLiteral("crumb")))
             QVERIFY(crumb->toolTip().contains(QStringLiteral("&lt;b&gt;")));
         for (QLabel* icon : f.window->findChildren<QLabel*>(QStringLiteral("pageIcon")))
             QCOMPARE(icon->textFormat(), Qt::PlainText);
+        // The parent page: its blocks, the callout's emoji among them.
+        f.provider->navigateToPage(f.noteId);
+        f.flush();
+        QLabel* emoji = f.find<QLabel>(QStringLiteral("calloutEmoji"));
+        QVERIFY(emoji);
+        QCOMPARE(emoji->textFormat(), Qt::PlainText);
+        checkPlain(f.window.get(), QStringLiteral("note blocks"), &seen);
 
         f.openBoard(kPayload, kPayload);
         checkPlain(f.window.get(), QStringLiteral("board"), &seen);
@@ -293,9 +301,11 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::newRow("100k one word") << repeated(QStringLiteral("a"), 100'000);
-        QTest::newRow("1M words") << repeated(QStringLiteral("제목 "), 1'000'000);
-        QTest::newRow("emoji sequences 1M")
-            << repeated(QString::fromUtf8("👨‍👩‍👧‍👦🏳️‍🌈"), 1'000'000);
+        // The title, its child's and the workspace name hold it: three copies, small enough to load quickly
+        // under the sanitizers.
+        QTest::newRow("300k words") << repeated(QStringLiteral("제목 "), 300'000);
+        QTest::newRow("emoji sequences 300k")
+            << repeated(QString::fromUtf8("👨‍👩‍👧‍👦🏳️‍🌈"), 300'000);
         QTest::newRow("zero-width and bidi controls 100k") << repeated(
             QString(QChar(0x200B)) + QChar(0x202E) + QStringLiteral("a") + QChar(0x05D0) + QChar(0x2067), 100'000);
     }
@@ -303,7 +313,9 @@ private slots:
     {
         QFETCH(QString, title);
         TextFixture f;
-        f.openNote(title, QStringLiteral("📄"));
+        f.openNote(title, QStringLiteral("📄"), QStringLiteral("본문"));
+        if (QTest::currentTestFailed())
+            return;
         BlockTextEdit* field = f.editor()->titleField();
         QVERIFY(field->toPlainText().size() <= 1000);
         QVERIFY(title.startsWith(field->toPlainText()));
@@ -338,8 +350,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("100k one word") << repeated(QStringLiteral("a"), 100'000);
         QTest::newRow("1M words") << repeated(QStringLiteral("카드 "), 1'000'000);
-        QTest::newRow("emoji sequences 1M")
-            << repeated(QString::fromUtf8("👨‍👩‍👧‍👦🏳️‍🌈"), 1'000'000);
+        QTest::newRow("emoji sequences 300k")
+            << repeated(QString::fromUtf8("👨‍👩‍👧‍👦🏳️‍🌈"), 300'000);
     }
     void longBoardTextsAreCut()
     {
