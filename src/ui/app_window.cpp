@@ -7,6 +7,7 @@
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
 #include "utils/error_text.h"
+#include "utils/shown_text.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/kept_aside_notice.h"
 #include "widgets/panel.h"
@@ -90,7 +91,7 @@ void AppWindow::askBeforeClosing()
     const DialogParts dialog = makeDialogPanel(
         this, QStringLiteral("closeQuestion"), 440, QStringLiteral("저장하지 못한 변경 사항이 있습니다"),
         QStringLiteral("지금 닫으면 마지막 변경 사항이 사라집니다.\n%1").arg(failure.message));
-    dialog.text->setToolTip(failure.details);
+    dialog.text->setToolTip(plainToolTip(failure.details));
     Panel* panel = dialog.panel;
     auto button = [&](const QString& label, const char* name, auto chosen) {
         QPushButton* b = dialog.addButton(label, name);

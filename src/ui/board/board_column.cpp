@@ -6,6 +6,7 @@
 #include "guarded_application.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
 
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,9 +33,52 @@ constexpr int kCardSide = 8;   // space left and right of a card's box
 constexpr int kCardTop = 4;    // space above it
 constexpr int kCardInner = 10; // inside the box
 
+// A card shows at most this many lines of its title, the last cut with an ellipsis.
+constexpr int kTitleLines = 12;
+
 QString shownTitle(const QString& title)
 {
     return title.isEmpty() ? QStringLiteral("제목 없음") : title;
+}
+
+// What of `title` is laid out on a card `width` pixels wide: at most kTitleLines lines. Only a prefix
+// is measured (no glyph one can see is narrower than 2 px), so a 100,000-character title costs what
+// its first lines cost; a title cut there ends with an ellipsis.
+QString titleLines(const QString& title, int width, const QFont& font)
+{
+    const QString text = QString(shownTitle(title)).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QString head = shownPrefix(text, kTitleLines * (width / 2 + 16));
+    bool cut = head.size() < text.size();
+    QTextLayout layout(head, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    int lines = 0;
+    qsizetype lastStart = 0;
+    qsizetype lastLength = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (lines == kTitleLines) {
+            cut = true;
+            break;
+        }
+        line.setLineWidth(width);
+        lastStart = line.textStart();
+        lastLength = line.textLength();
+        ++lines;
+    }
+    layout.endLayout();
+    if (!cut)
+        return head;
+    QString last = head.mid(lastStart, lastLength);
+    if (last.endsWith(QChar::LineSeparator))
+        last.chop(1);
+    // An explicit break before the last line keeps the lines above as they were measured.
+    QString shown = head.left(lastStart);
+    if (!shown.isEmpty() && !shown.endsWith(QChar::LineSeparator))
+        shown += QChar::LineSeparator;
+    return shown + QFontMetrics(font).elidedText(last + QChar(0x2026), Qt::ElideRight, width);
 }
 
 } // namespace
@@ -89,7 +134,7 @@ bool CardItem::update(const BlockModel& card, bool hasNotes)
     m_titleText.setText(QString()); // prepared again on the next paint
     placeCloseButton();
     setText(shownTitle(m_title));
-    setAccessibleName(shownTitle(m_title));
+    setAccessibleName(shownPrefix(shownTitle(m_title), 200));
     updateGeometry();
     QAbstractButton::update();
     return true;
@@ -130,7 +175,7 @@ const QStaticText& CardItem::preparedTitle(int textWidth) const
 {
     if (m_titleText.textWidth() != textWidth || m_titleText.text().isEmpty()) {
         static const QFont font = appFont(13, QFont::Medium);
-        m_titleText.setText(QString(shownTitle(m_title)).replace(QLatin1Char('\n'), QChar::LineSeparator));
+        m_titleText.setText(titleLines(m_title, textWidth, font));
         m_titleText.setTextFormat(Qt::PlainText);
         // A long word without spaces (a pasted address) breaks where it must instead of running out.
         QTextOption wrap;
@@ -161,8 +206,8 @@ QPixmap CardItem::dragPicture() const
     const AppTheme theme = AppTheme::of(this);
     const int w = BoardGeometry::kDragCopyWidth;
     const QFont font = appFont(13, QFont::Medium);
-    const int textH =
-        QFontMetrics(font).boundingRect(QRect(0, 0, w - 20, 10000), Qt::TextWordWrap, shownTitle(m_title)).height();
+    const QString title = titleLines(m_title, w - 20, font);
+    const int textH = QFontMetrics(font).boundingRect(QRect(0, 0, w - 20, 10000), Qt::TextWordWrap, title).height();
     const int pad = 8; // room for the shadow
     const qreal dpr = devicePixelRatioF();
     QPixmap pm(QSize(w + 2 * pad, textH + 20 + 2 * pad) * dpr);
@@ -183,7 +228,7 @@ QPixmap CardItem::dragPicture() const
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.setFont(font);
     p.setPen(m_title.isEmpty() ? theme.hint : theme.primaryText);
-    p.drawText(card.adjusted(10, 10, -10, -10), Qt::TextWordWrap, shownTitle(m_title));
+    p.drawText(card.adjusted(10, 10, -10, -10), Qt::TextWordWrap, title);
     return pm;
 }
 
@@ -211,7 +256,7 @@ void CardItem::paintEvent(QPaintEvent*)
     if (!m_emoji.isEmpty()) {
         p.setFont(emojiFont(18));
         const int h = QFontMetrics(emojiFont(18)).height();
-        p.drawText(QRect(kCardSide + kCardInner, y, width(), h), Qt::AlignLeft | Qt::AlignVCenter, m_emoji);
+        p.drawText(QRect(kCardSide + kCardInner, y, width(), h), Qt::AlignLeft | Qt::AlignVCenter, shownIcon(m_emoji));
     }
     const QRect title = titleRect(width());
     p.setFont(appFont(13, QFont::Medium));
@@ -312,8 +357,9 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     m_name->setFrame(false);
     m_name->setAccessibleName(QStringLiteral("컬럼 이름"));
     // Only what the user types is stored; a name set from the document is never written back.
-    connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& text) { runGuarded(this, [&] { m_provider.updateBlockText(m_columnId, text); }); });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        runGuarded(this, [&] { m_provider.updateBlockText(m_columnId, text + m_nameTail); });
+    });
     connect(m_name, &ImeLineEdit::escapePressed, m_name, [this] { m_name->clearFocus(); });
     header->addWidget(m_name, 1);
     m_count->setObjectName(QStringLiteral("columnCount"));
@@ -442,8 +488,12 @@ bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
     m_reshaped = false;
     // A name being typed stays as typed (every keystroke is stored already); otherwise the field
     // shows what the document holds, also after an import or an edit from elsewhere.
-    if (!m_name->hasFocus() && m_name->text() != column.text) {
-        m_name->setText(column.text);
+    if (!m_name->hasFocus() && !holdsText(m_name->text(), m_nameTail, column.text)) {
+        // The field holds the head of a long name (a line edit lays out all it holds); the rest is
+        // put back after it on every edit.
+        EditedText name = splitForEditing(column.text);
+        m_nameTail = name.tail;
+        m_name->setText(name.head);
         m_name->setCursorPosition(0);
     }
     m_count->setText(QString::number(cards.size()));

@@ -33,6 +33,8 @@ public:
     bool update(const BlockModel& card, bool hasNotes);
     QString title() const { return m_title; }
     QString emoji() const { return m_emoji; }
+    // The title as last laid out: a long one is cut to the lines a card shows.
+    QString laidOutTitle() const { return m_titleText.text(); }
     bool hasNotes() const { return m_hasNotes; }
     // While dragged, the card's place shows an empty box.
     void setPlaceholder(bool placeholder);
@@ -121,6 +123,7 @@ private:
     bool m_dropTarget = false;
     bool m_reshaped = false;
     ImeLineEdit* m_name;
+    QString m_nameTail; // what the name field does not hold of a long name, kept as stored
     QLabel* m_count;
     QToolButton* m_delete;
     QVBoxLayout* m_cardLayout;

@@ -6,6 +6,7 @@
 #include "pages/note_page_view.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 #include "widgets/blocks/block_text_edit.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/icon_picker.h"
@@ -107,10 +108,14 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     m_title->setLineHeight(34 * 1.2);
     m_title->setPlaceholderText(QStringLiteral("제목 없음"));
     // Filled from the card once; every edit renames the card and its page.
-    if (card)
-        m_title->setPlainText(card->text);
+    // The field holds the head of a long title; the rest is put back after it on every edit.
+    if (card) {
+        EditedText title = splitForEditing(card->text);
+        m_titleTail = title.tail;
+        m_title->setPlainText(title.head);
+    }
     connect(m_title, &QTextEdit::textChanged, this, [this] {
-        runGuarded(this, [this] { m_provider.updateBoardCardTitle(m_cardId, m_title->toPlainText()); });
+        runGuarded(this, [this] { m_provider.updateBoardCardTitle(m_cardId, m_title->toPlainText() + m_titleTail); });
     });
     content->addWidget(m_title);
     content->addSpacing(8);
@@ -190,7 +195,7 @@ void CardModal::refresh()
         }
         return;
     }
-    const QString emoji = card->emoji;
+    const QString emoji = shownIcon(card->emoji);
     m_icon->setVisible(!emoji.isEmpty());
     m_addIcon->setVisible(emoji.isEmpty());
     if (m_icon->text() != emoji) {

@@ -36,6 +36,7 @@ private:
     QString m_cardId;
     QString m_boardPageId;
     QString m_contentPageId;
+    QString m_titleTail; // what the title field does not hold of a long title
     CoalescedRefresh m_refresh;
     bool m_closing = false;
     QToolButton* m_icon;

@@ -1,6 +1,7 @@
 #include "calendar_grid.h"
 
 #include "theme/app_theme.h"
+#include "utils/shown_text.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -170,7 +171,7 @@ void CalendarGrid::paintEvent(QPaintEvent*)
                 p.setPen(colour);
                 const QRectF textBox = r.adjusted(15, 0, -4, 0);
                 p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                           chipMetrics.elidedText(chip.title, Qt::ElideRight, static_cast<int>(textBox.width())));
+                           elidedLine(chipMetrics, chip.title, static_cast<int>(textBox.width())));
                 y += kChipHeight + kChipGap;
             }
             if (!more.isEmpty() && lines > 0) {

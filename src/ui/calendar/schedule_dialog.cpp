@@ -7,6 +7,7 @@
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
 
@@ -565,7 +566,7 @@ void ScheduleList::paintEvent(QPaintEvent* event)
         const int textWidth = deleteButton(i).left() - 8 - textLeft;
         p.setFont(titleFont);
         p.setPen(theme.primaryText);
-        const QString title = titleMetrics.elidedText(s.title, Qt::ElideRight, textWidth);
+        const QString title = elidedLine(titleMetrics, s.title, textWidth);
         if (time.isEmpty()) {
             p.drawText(QRect(textLeft, row.top(), textWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
         } else {

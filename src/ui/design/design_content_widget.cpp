@@ -7,6 +7,7 @@
 #include "design_toolbar.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
+#include "utils/shown_text.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/ime_line_edit.h"
 #include "widgets/panel.h"

@@ -3,6 +3,7 @@
 #include "design_content_widget.h"
 #include "design_glyphs.h"
 #include "theme/app_theme.h"
+#include "utils/shown_text.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -101,7 +102,7 @@ void DesignLayerRows::paintEvent(QPaintEvent* event)
             text = theme.secondaryText;
         p.setPen(text);
         p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-                   metrics.elidedText(e.name, Qt::ElideRight, std::max(0, textBox.width())));
+                   elidedLine(metrics, e.name, std::max(0, textBox.width())));
         paintDesignGlyph(p, e.visible ? DesignGlyph::eye : DesignGlyph::eyeOff, QPointF(eye.left() + 4, eye.top() + 4),
                          kEye, e.visible ? muted : theme.hint);
     }

@@ -1,6 +1,7 @@
 #include "design_painter.h"
 
 #include "theme/app_theme.h"
+#include "utils/shown_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -135,16 +136,39 @@ void DesignPainter::paintBackground(QPainter& p, const QRectF& region, const App
     }
 }
 
-QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, double wrapWidth)
+QString DesignPainter::laidOutText(const QString& elementId) const
+{
+    const auto it = m_text.constFind(elementId);
+    return it != m_text.cend() && it->layout ? it->layout->text() : QString();
+}
+
+qsizetype DesignPainter::shownChars(int pixelSize, double wrapWidth, double height)
+{
+    // No glyph one can see is narrower than a quarter of the font size, so a line holds at most
+    // this many; the count is rounded up to a power of two so that panning does not lay out again.
+    const double perLine = std::max(0.0, wrapWidth) / std::max(1.0, pixelSize / 4.0) + 16;
+    const double lines = std::ceil(std::max(0.0, height) / (kLineHeight * pixelSize)) + 1;
+    const double chars = std::min(perLine * lines, 1e9);
+    qsizetype cap = 1024;
+    while (cap < chars)
+        cap *= 2;
+    return cap;
+}
+
+QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, double wrapWidth, qsizetype maxChars)
 {
     TextEntry& entry = m_text[e.id];
-    if (entry.layout && entry.text == e.text && entry.pixelSize == pixelSize && entry.wrapWidth == wrapWidth)
+    const qsizetype chars = std::min(maxChars, e.text.size());
+    if (entry.layout && entry.text == e.text && entry.pixelSize == pixelSize && entry.wrapWidth == wrapWidth &&
+        entry.maxChars == chars)
         return *entry.layout;
     entry.text = e.text;
     entry.pixelSize = pixelSize;
     entry.wrapWidth = wrapWidth;
+    entry.maxChars = chars;
     QFont font = appFont(pixelSize);
-    auto layout = std::make_shared<QTextLayout>(e.text, font);
+    // Only what can reach the bottom of the area is laid out: shaping a 1 MB word takes a minute.
+    auto layout = std::make_shared<QTextLayout>(shownPrefix(e.text, chars), font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
@@ -239,7 +263,8 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
             return;
         if (std::abs(tl.x()) > kFar || std::abs(tl.y()) > kFar)
             return;
-        QTextLayout& layout = textLayout(e, static_cast<int>(std::lround(px)), wrap);
+        const int pixelSize = static_cast<int>(std::lround(px));
+        QTextLayout& layout = textLayout(e, pixelSize, wrap, shownChars(pixelSize, wrap, visible.bottom() - tl.y()));
         p.setPen(fill);
         layout.draw(&p, tl);
         return;

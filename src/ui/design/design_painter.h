@@ -43,6 +43,8 @@ public:
     void paint(QPainter& painter, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
     // Forgets the layers around the live element and the text layouts.
     void dropCaches();
+    // The text last laid out for a text element: a prefix when the rest cannot reach the area.
+    QString laidOutText(const QString& elementId) const;
 
     // The parts, public for the benchmark.
     // `region` is the part of the area to paint: elements wholly outside it are skipped.
@@ -60,9 +62,12 @@ private:
         QString text;
         int pixelSize = 0;
         double wrapWidth = 0;
+        qsizetype maxChars = 0;
         std::shared_ptr<QTextLayout> layout;
     };
-    QTextLayout& textLayout(const DesignElement& element, int pixelSize, double wrapWidth);
+    // How many characters of a text box can show from its top down to `height` pixels below it.
+    static qsizetype shownChars(int pixelSize, double wrapWidth, double height);
+    QTextLayout& textLayout(const DesignElement& element, int pixelSize, double wrapWidth, qsizetype maxChars);
     const QImage& scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
     const QImage& gridRow(int width, double step, double x0, const QColor& color);
 

@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/design_palette.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 #include "widgets/ime_line_edit.h"
 
 #include <QHBoxLayout>
@@ -219,10 +220,13 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     m_name->setParent(body);
     m_name->setObjectName(QStringLiteral("designNameField"));
     m_name->setFont(appFont(13));
-    m_name->setText(element.name);
+    EditedText name = splitForEditing(element.name);
+    m_nameTail = name.tail;
+    m_name->setText(name.head);
     m_name->setAccessibleName(QStringLiteral("이름"));
-    connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_owner.updateEl([text](DesignElement& e) { e.name = text; }); });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_owner.updateEl([text = text + m_nameTail](DesignElement& e) { e.name = text; });
+    });
     column->addWidget(m_name);
     column->addSpacing(6);
 
@@ -295,10 +299,14 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
         m_content = new ImeLineEdit(body);
         m_content->setObjectName(QStringLiteral("designContentField"));
         m_content->setFont(appFont(13));
-        m_content->setText(element.text);
+        // A line edit lays out all it holds: it edits the head of a long text and keeps the rest.
+        EditedText content = splitForEditing(element.text);
+        m_contentTail = content.tail;
+        m_content->setText(content.head);
         m_content->setAccessibleName(QStringLiteral("내용"));
-        connect(m_content, &QLineEdit::textEdited, this,
-                [this](const QString& text) { m_owner.updateEl([text](DesignElement& e) { e.text = text; }); });
+        connect(m_content, &QLineEdit::textEdited, this, [this](const QString& text) {
+            m_owner.updateEl([text = text + m_contentTail](DesignElement& e) { e.text = text; });
+        });
         column->addWidget(m_content);
         column->addSpacing(6);
     }

@@ -98,6 +98,9 @@ private:
     QString m_elementId;
     ImeLineEdit* m_name;
     ImeLineEdit* m_content = nullptr;
+    // What the name and content fields do not hold of a long name or text, kept as stored.
+    QString m_nameTail;
+    QString m_contentTail;
     QList<DesignNumberField*> m_numbers;
     DesignNumberField* m_x;
     DesignNumberField* m_y;

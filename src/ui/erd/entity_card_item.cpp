@@ -4,6 +4,7 @@
 #include "erd_geometry.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -200,7 +201,7 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
             p->setPen(theme.onAccent);
             const QRectF nameRect = partRect(Part::name, 0, n).adjusted(2, 0, 0, 0);
             p->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                        p->fontMetrics().elidedText(e.name, Qt::ElideRight, static_cast<int>(nameRect.width())));
+                        elidedLine(p->fontMetrics(), e.name, static_cast<int>(nameRect.width())));
         }
         if (iconsShown()) {
             const double s = 17;
@@ -224,14 +225,14 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
                 p->setPen(theme.primaryText);
                 const QRectF r = partRect(Part::fieldName, row, n).adjusted(2, 0, 0, 0);
                 p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                            p->fontMetrics().elidedText(f.name, Qt::ElideRight, static_cast<int>(r.width())));
+                            elidedLine(p->fontMetrics(), f.name, static_cast<int>(r.width())));
             }
             if (!(m_editingPart == Part::fieldType && m_editingRow == row)) {
                 p->setFont(appFont(10));
                 p->setPen(theme.secondaryText);
                 const QRectF r = partRect(Part::fieldType, row, n);
                 p->drawText(r, Qt::AlignVCenter | Qt::AlignRight,
-                            p->fontMetrics().elidedText(f.type, Qt::ElideRight, static_cast<int>(r.width())));
+                            elidedLine(p->fontMetrics(), f.type, static_cast<int>(r.width())));
             }
             p->setFont(appFont(9, QFont::DemiBold));
             p->setPen(f.isNullable ? theme.secondaryText : theme.erdNotNull);

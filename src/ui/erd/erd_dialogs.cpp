@@ -3,6 +3,7 @@
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 #include "widgets/confirm_dialog.h"
 
 #include <QAbstractButton>
@@ -341,7 +342,8 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
             auto* lines = new QVBoxLayout(row);
             lines->setContentsMargins(0, 0, 0, 0);
             lines->setSpacing(1);
-            auto* place = new QLabel(warningPlace(w), row);
+            // Names from the diagram: only the part a row can show is laid out.
+            auto* place = new QLabel(shownPrefix(warningPlace(w), 300), row);
             place->setObjectName(QStringLiteral("erdSqlWarningPlace"));
             place->setTextFormat(Qt::PlainText);
             place->setFont(placeFont);
@@ -349,9 +351,9 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
             // A name longer than the dialog is cut at its edge rather than widening it; the tooltip
             // holds it whole.
             place->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            place->setToolTip(warningPlace(w));
+            place->setToolTip(plainToolTip(warningPlace(w)));
             lines->addWidget(place);
-            auto* message = new QLabel(w.message, row);
+            auto* message = new QLabel(shownPrefix(w.message, 500), row);
             message->setObjectName(QStringLiteral("erdSqlWarningText"));
             message->setTextFormat(Qt::PlainText);
             message->setWordWrap(true);

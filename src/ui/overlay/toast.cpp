@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -29,12 +30,13 @@ ToastColors colorsFor(OverlayHost::ToastKind kind, const AppTheme& theme)
 }
 
 constexpr int kTop = 20;
+constexpr qsizetype kMessageChars = 300;
 constexpr int kRight = 16;
 
 } // namespace
 
 Toast::Toast(QWidget* window, const QString& message, const QString& title, OverlayHost::ToastKind kind, int durationMs)
-    : QWidget(window), m_kind(kind), m_title(new QLabel(title, this)), m_message(new QLabel(message, this)),
+    : QWidget(window), m_kind(kind), m_title(new QLabel(this)), m_message(new QLabel(this)),
       m_slide(new QVariantAnimation(this)), m_fade(new QGraphicsOpacityEffect(this))
 {
     setObjectName(QStringLiteral("toast"));
@@ -47,6 +49,12 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // A toast may quote a page title or a path: plain text, and no more of it than a toast can show.
+    m_title->setTextFormat(Qt::PlainText);
+    m_message->setTextFormat(Qt::PlainText);
+    m_title->setText(elidedLine(QFontMetrics(appFont(13, QFont::Bold)), title, 320));
+    m_message->setText(shownPrefix(message, kMessageChars) +
+                       (message.size() > kMessageChars ? QStringLiteral("…") : QString()));
     m_title->setObjectName(QStringLiteral("toastTitle"));
     m_title->setFont(appFont(13, QFont::Bold));
     m_message->setObjectName(QStringLiteral("toastMessage"));
@@ -164,7 +172,7 @@ void showErrorToast(const QWidget* anyWidget, const QString& message, const QStr
     if (OverlayHost* host = OverlayHost::of(anyWidget)) {
         host->showToast(message, title, OverlayHost::ToastKind::error, 6000);
         if (Toast* toast = host->activeToast())
-            toast->setToolTip(details);
+            toast->setToolTip(plainToolTip(details));
     }
 }
 

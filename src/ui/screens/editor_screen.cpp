@@ -6,6 +6,7 @@
 #include "pages/note_page_view.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
+#include "utils/shown_text.h"
 #include "widgets/blocks/block_text_edit.h"
 #include "widgets/editor/block_editor_widget.h"
 #include "widgets/icon_picker.h"
@@ -41,11 +42,14 @@ class Crumb final : public QAbstractButton
 {
 public:
     Crumb(const QString& icon, const QString& title, bool current, QWidget* parent)
-        : QAbstractButton(parent), m_icon(icon), m_title(title), m_current(current)
+        : QAbstractButton(parent), m_icon(shownIcon(icon)), m_title(shownPrefix(title, kShownChars)), m_current(current)
     {
         setObjectName(QStringLiteral("crumb"));
+        // The size hint measures the title: only as much of it as a top bar could ever show.
+        if (m_title.size() < title.size())
+            m_title += QChar(0x2026);
         setText(icon + QLatin1Char(' ') + title);
-        setToolTip(title);
+        setToolTip(plainToolTip(title));
         setFont(appFont(13, current ? QFont::DemiBold : QFont::Normal));
         setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
@@ -70,11 +74,12 @@ protected:
         p.setFont(font());
         const AppTheme theme = AppTheme::of(this);
         p.setPen(m_current ? theme.primaryText : theme.secondaryText);
-        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(m_title, Qt::ElideRight, r.width()));
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, elidedLine(fontMetrics(), m_title, r.width()));
     }
 
 private:
     static constexpr int kPad = 4;
+    static constexpr qsizetype kShownChars = 300;
     int iconWidth() const
     {
         return m_icon.isEmpty() ? fontMetrics().horizontalAdvance(QLatin1Char(' '))
@@ -170,7 +175,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_title->setPlaceholderText(QStringLiteral("제목 없음"));
     connect(m_title, &QTextEdit::textChanged, this, [this] {
         if (!m_syncing && !m_syncedPageId.isNull())
-            m_provider.updatePageTitle(m_syncedPageId, m_title->toPlainText());
+            m_provider.updatePageTitle(m_syncedPageId, m_title->toPlainText() + m_titleTail);
     });
 
     // Note layout: everything scrolls, in a reading column.
@@ -320,7 +325,7 @@ void EditorScreen::refresh()
                                   page->isFavorite ? theme.favorite : theme.icon));
     m_favorite->setToolTip(page->isFavorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
     m_icon->setVisible(page->icon.has_value());
-    const QString icon = page->icon ? page->icon->value : QString();
+    const QString icon = page->icon ? shownIcon(page->icon->value) : QString();
     if (icon != m_icon->text()) {
         m_icon->setText(icon); // for accessibility; the picture is what shows
         m_icon->setIcon(emojiIcon(icon, kIconSize));
@@ -410,11 +415,16 @@ void EditorScreen::syncTitle(const PageModel& page)
 {
     // A change of page copies the title in, and so does a title changed elsewhere (an undo) while
     // the field is not being typed in; a refresh caused by typing never moves the caret.
-    if (page.id == m_syncedPageId && (m_title->hasFocus() || m_title->toPlainText() == page.title))
+    if (page.id == m_syncedPageId &&
+        (m_title->hasFocus() || holdsText(m_title->toPlainText(), m_titleTail, page.title)))
         return;
     m_syncedPageId = page.id;
+    // The field holds the head of a long title and the tail is put back after it on every edit:
+    // laying out a whole 100,000-character title takes seconds, and the field could not show it anyway.
+    EditedText title = splitForEditing(page.title, kTitleChars);
+    m_titleTail = title.tail;
     m_syncing = true;
-    m_title->setPlainText(page.title);
+    m_title->setPlainText(title.head);
     m_syncing = false;
 }
 

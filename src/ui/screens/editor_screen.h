@@ -35,6 +35,8 @@ class EditorScreen final : public QWidget
 public:
     static constexpr int kReadingWidth = 720;
     static constexpr int kIconSize = 64; // the page icon: a 52 px emoji with its margins
+    // How much of a long title the title field holds and lays out; the rest stays as stored.
+    static constexpr qsizetype kTitleChars = 1000;
 
     EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent = nullptr);
 
@@ -65,6 +67,7 @@ private:
     CoalescedRefresh m_refresh;
     bool m_syncing = false;
     QString m_syncedPageId;
+    QString m_titleTail;     // what the title field does not hold of a long title, kept as stored
     QString m_focusedPageId; // the page whose layout last took the focus
     QStringList m_crumbIds;  // the pages the breadcrumb shows
     Layout m_layout = Layout::empty;

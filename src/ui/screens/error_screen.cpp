@@ -1,6 +1,7 @@
 #include "error_screen.h"
 
 #include "loading_screen.h"
+#include "utils/shown_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,9 @@ ErrorScreen::ErrorScreen(QWidget* parent) : QWidget(parent), m_title(new QLabel(
     layout->addStretch();
     layout->addWidget(new LogoTile(56, this), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
+    // The reason may quote what the store or a file held.
+    m_title->setTextFormat(Qt::PlainText);
+    m_reason->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("errorTitle"));
     m_title->setFont(appFont(20, QFont::DemiBold));
     m_title->setAlignment(Qt::AlignCenter);

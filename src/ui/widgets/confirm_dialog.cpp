@@ -3,6 +3,7 @@
 #include "overlay/overlay_host.h"
 #include "panel.h"
 #include "theme/app_theme.h"
+#include "utils/shown_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,11 +43,11 @@ DialogParts makeDialogPanel(QWidget* window, const QString& name, int width, con
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 22, 16, 14);
     column->setSpacing(12);
-    auto* heading = new QLabel(title, panel);
+    auto* heading = makePlain(new QLabel(title, panel));
     heading->setFont(appFont(18, QFont::DemiBold));
     heading->setWordWrap(true);
     column->addWidget(heading);
-    auto* body = new QLabel(text, panel);
+    auto* body = makePlain(new QLabel(text, panel));
     body->setFont(appFont(14));
     body->setWordWrap(true);
     followTheme(body, [body](const AppTheme& theme) {

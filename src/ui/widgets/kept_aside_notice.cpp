@@ -5,6 +5,7 @@
 #include "overlay/overlay_host.h"
 #include "panel.h"
 #include "utils/error_text.h"
+#include "utils/shown_text.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -23,7 +24,7 @@ void showKeptAsideNotice(WorkspaceProvider& provider, QWidget* anchor)
                        "원래 내용은 지우지 않고 따로 보관해 두었습니다.\n\n"
                        "파일로 저장하면 내용을 고친 뒤 \"불러오기\"로 되살릴 수 있습니다."));
     dialog.text->setObjectName(QStringLiteral("keptAsideText"));
-    dialog.text->setToolTip(provider.keptAsideReason());
+    dialog.text->setToolTip(plainToolTip(provider.keptAsideReason()));
     auto* close = dialog.addButton(QStringLiteral("닫기"), "keptAsideClose");
     auto* save = dialog.addButton(QStringLiteral("파일로 저장"), "keptAsideSave", DialogParts::Tone::accent);
     Panel* panel = dialog.panel;

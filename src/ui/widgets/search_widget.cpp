@@ -6,6 +6,7 @@
 #include "theme/icons.h"
 #include "utils/page_labels.h"
 #include "utils/row_click.h"
+#include "utils/shown_text.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -70,16 +71,18 @@ public:
 
     void setRow(const SearchWidget::Row& row, const AppTheme& theme)
     {
-        m_emoji->setText(row.emoji);
-        m_title->setText(markedHtml(oneLine(row.title), row.titleMark, theme.accent));
+        m_emoji->setText(shownIcon(row.emoji));
+        // Rich text only for the mark; the title in it is escaped, and cut to the row's width first so a
+        // long title is not laid out whole.
+        m_title->setText(markedHtml(elidedLine(QFontMetrics(m_title->font()), oneLine(row.title), kWidth - 110),
+                                    row.titleMark, theme.accent));
         // One line, cut with an ellipsis; line breaks of a block text show as spaces. The match is
         // marked where it is still in view.
         m_sub->setVisible(!row.subtitle.isEmpty());
         m_sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-        m_sub->setText(
-            markedHtml(QFontMetrics(m_sub->font()).elidedText(oneLine(row.subtitle), Qt::ElideRight, kWidth - 110),
-                       row.subtitleMark, theme.accent));
-        m_sub->setToolTip(row.subtitle);
+        m_sub->setText(markedHtml(elidedLine(QFontMetrics(m_sub->font()), oneLine(row.subtitle), kWidth - 110),
+                                  row.subtitleMark, theme.accent));
+        m_sub->setToolTip(plainToolTip(row.subtitle));
         m_chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 14, theme.icon, devicePixelRatioF()));
     }
 

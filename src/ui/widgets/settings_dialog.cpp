@@ -4,6 +4,7 @@
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -122,8 +123,12 @@ SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
     m_name->setObjectName(QStringLiteral("settingsName"));
     m_name->setFixedWidth(220);
     m_name->setFont(appFont(14));
-    m_name->setText(m_provider.store().workspaceName);
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { m_provider.updateWorkspaceName(m_name->text()); });
+    // The field holds the head of a long name; the rest is kept and stored after it.
+    EditedText name = splitForEditing(m_provider.store().workspaceName);
+    m_nameTail = name.tail;
+    m_name->setText(name.head);
+    connect(m_name, &QLineEdit::returnPressed, this,
+            [this] { m_provider.updateWorkspaceName(m_name->text() + m_nameTail); });
     row(Glyph::pencil, QStringLiteral("이름"), m_name);
 
     section(QStringLiteral("정보"));

@@ -32,6 +32,7 @@ private:
     WorkspaceProvider& m_provider;
     QButtonGroup* m_themes;
     ImeLineEdit* m_name;
+    QString m_nameTail; // what the name field does not hold of a long name
 };
 
 } // namespace ondrel

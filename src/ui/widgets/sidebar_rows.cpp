@@ -3,6 +3,7 @@
 #include "core/models/page_model.h"
 #include "screens/loading_screen.h"
 #include "utils/page_labels.h"
+#include "utils/shown_text.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -16,6 +17,9 @@ namespace ondrel {
 
 namespace {
 
+// What a screen reader is given of a long title.
+constexpr qsizetype kAccessibleChars = 200;
+
 QLabel* glyphLabel(Glyph glyph, int size, const QColor& color, QWidget* parent)
 {
     auto* l = new QLabel(parent);
@@ -26,7 +30,7 @@ QLabel* glyphLabel(Glyph glyph, int size, const QColor& color, QWidget* parent)
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool elide = true)
 {
-    auto* l = new QLabel(parent);
+    auto* l = makePlain(new QLabel(parent));
     l->setFont(font);
     // Colours through the palette: a style sheet per label costs milliseconds in a long tree.
     QPalette p = l->palette();
@@ -46,23 +50,24 @@ class ElidedLabel final : public QLabel
 public:
     ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text)
     {
+        setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setMinimumWidth(10);
-        setAccessibleName(text);
+        setAccessibleName(shownPrefix(text, kAccessibleChars));
     }
     const QString& fullText() const { return m_full; }
     void setFullText(const QString& text)
     {
         m_full = text;
-        setAccessibleName(text);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 10)));
+        setAccessibleName(shownPrefix(text, kAccessibleChars));
+        setText(elidedLine(fontMetrics(), m_full, std::max(width(), 10)));
     }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QLabel::resizeEvent(e);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        setText(elidedLine(fontMetrics(), m_full, width()));
     }
 
 private:
@@ -199,7 +204,7 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
         connect(arrow, &QToolButton::clicked, this, &PageTreeRow::expandToggled);
     }
     row->addWidget(m_expander);
-    auto* icon = textLabel(pageIconLabel(page), emojiFont(14), c.text, this, false);
+    auto* icon = textLabel(shownIcon(pageIconLabel(page)), emojiFont(14), c.text, this, false);
     icon->setObjectName(QStringLiteral("pageIcon"));
     row->addWidget(icon);
     row->addSpacing(2);
@@ -224,7 +229,7 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
 
 void PageTreeRow::update(const PageModel& page, bool current)
 {
-    const QString icon = pageIconLabel(page);
+    const QString icon = shownIcon(pageIconLabel(page));
     const QString title = pageTitleLabel(page.title);
     if (m_shown && current == m_current && icon == m_icon->text() &&
         title == static_cast<ElidedLabel*>(m_title)->fullText())
@@ -235,7 +240,7 @@ void PageTreeRow::update(const PageModel& page, bool current)
     m_icon->setText(icon);
     m_title->setFont(appFont(14, current ? QFont::Medium : QFont::Normal));
     static_cast<ElidedLabel*>(m_title)->setFullText(title);
-    setAccessibleName(title);
+    setAccessibleName(shownPrefix(title, kAccessibleChars));
     hoverChanged();
 }
 
@@ -266,7 +271,7 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6 + 6 + 18 + 4, 0, 10, 0);
     row->setSpacing(6);
-    row->addWidget(textLabel(pageIconLabel(page), emojiFont(14), c.text, this, false));
+    row->addWidget(textLabel(shownIcon(pageIconLabel(page)), emojiFont(14), c.text, this, false));
     auto* title = new ElidedLabel(pageTitleLabel(page.title), this);
     title->setObjectName(QStringLiteral("trashTitle"));
     QFont f = appFont(14);
@@ -275,8 +280,7 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     QPalette tp = title->palette();
     tp.setColor(QPalette::WindowText, c.secondaryText);
     title->setPalette(tp);
-    title->setAccessibleName(title->fullText());
-    setAccessibleName(title->fullText());
+    setAccessibleName(title->accessibleName());
     row->addWidget(title, 1);
     auto* restore = smallButton(Glyph::restore, c.secondaryText, QStringLiteral("restore"));
     restore->setToolTip(QStringLiteral("복원"));
@@ -330,6 +334,7 @@ BottomDropdownButton::BottomDropdownButton(QWidget* parent)
     row->addWidget(m_icon);
     row->addWidget(m_spinner);
     m_label->setObjectName(QStringLiteral("saveIndicatorText"));
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(appFont(13));
     row->addWidget(m_label, 1);
     row->addWidget(m_arrow);
@@ -339,7 +344,8 @@ BottomDropdownButton::BottomDropdownButton(QWidget* parent)
 void BottomDropdownButton::setState(State state, const QString& failure)
 {
     m_state = state;
-    setToolTip(state == State::failed ? failure : QString());
+    // The failure may quote a path or the store's own words.
+    setToolTip(state == State::failed ? plainToolTip(failure) : QString());
     restyle(AppTheme::of(this));
 }
 

@@ -11,6 +11,7 @@
 #include "settings_dialog.h"
 #include "sidebar_rows.h"
 #include "utils/error_text.h"
+#include "utils/shown_text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <utility>
 
 namespace ondrel {
 
@@ -85,6 +87,7 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     m_name->setObjectName(QStringLiteral("workspaceName"));
     m_name->setFont(appFont(14, QFont::DemiBold));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->installEventFilter(this);
     showingRow->addWidget(m_name, 1);
     showingRow->addWidget(m_pencil);
@@ -185,11 +188,17 @@ void SidebarWidget::rebuildActions()
 
 void SidebarWidget::refresh()
 {
-    m_name->setText(m_provider.store().workspaceName);
-    m_name->setToolTip(m_provider.store().workspaceName);
+    showWorkspaceName();
     static_cast<SidebarRow*>(m_calendarButton)->setActive(m_provider.showCalendar());
     showSaveState();
     rebuildTree();
+}
+
+void SidebarWidget::showWorkspaceName()
+{
+    const QString& name = m_provider.store().workspaceName;
+    m_name->setText(elidedLine(m_name->fontMetrics(), name, std::max(m_name->width(), 10)));
+    m_name->setToolTip(plainToolTip(name));
 }
 
 void SidebarWidget::showSaveState()
@@ -586,7 +595,10 @@ void SidebarWidget::startEditingName()
     if (m_editingName)
         return;
     m_editingName = true;
-    m_nameField->setText(m_provider.store().workspaceName);
+    // A name longer than the field can show is edited at its head; the rest is kept as it is.
+    EditedText name = splitForEditing(m_provider.store().workspaceName);
+    m_nameTail = name.tail;
+    m_nameField->setText(name.head);
     m_nameStack->setCurrentWidget(m_nameField);
     QTimer::singleShot(0, this, [this] {
         m_nameField->setFocus(Qt::MouseFocusReason);
@@ -600,11 +612,13 @@ void SidebarWidget::commitName()
         return;
     m_editingName = false;
     m_nameStack->setCurrentIndex(0);
-    m_provider.updateWorkspaceName(m_nameField->text());
+    m_provider.updateWorkspaceName(m_nameField->text() + std::exchange(m_nameTail, QString()));
 }
 
 bool SidebarWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_name && event->type() == QEvent::Resize)
+        showWorkspaceName();
     if ((watched == m_header || watched == m_name) && event->type() == QEvent::MouseButtonRelease)
         startEditingName();
     if (watched == m_nameField && event->type() == QEvent::FocusOut && m_editingName)

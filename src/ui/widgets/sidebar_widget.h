@@ -51,6 +51,7 @@ protected:
 private:
     void applyTheme(const AppTheme& theme);
     void refresh();
+    void showWorkspaceName();
     void showSaveState();
     void updatePageRows(const QString& pageId);
     void rebuildTree();
@@ -107,6 +108,7 @@ private:
     QLabel* m_name;
     QLabel* m_pencil;
     ImeLineEdit* m_nameField;
+    QString m_nameTail; // the part of a long workspace name the field does not hold
     QWidget* m_actions = nullptr;
     QWidget* m_calendarButton = nullptr;
     QScrollArea* m_scroll;

@@ -3,6 +3,7 @@
 #include "block_text_edit.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "utils/shown_text.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -237,7 +238,7 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
     }
     case BlockType::callout: {
         row->setContentsMargins(14, 4 + 10, 14, 4 + 10);
-        auto* emoji = new QLabel(block.emoji, this);
+        auto* emoji = makePlain(new QLabel(shownIcon(block.emoji), this));
         emoji->setObjectName(QStringLiteral("calloutEmoji"));
         emoji->setFont(appFont(18));
         row->addWidget(emoji, 0, Qt::AlignTop);
@@ -256,7 +257,8 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
         auto* h = new QHBoxLayout(header);
         h->setContentsMargins(12, 6, 12, 6);
         h->setSpacing(6);
-        auto* lang = new QLabel(QStringLiteral("</>  ") + block.language, header);
+        // A language name is a word or two; a longer one from a document is cut, not laid out whole.
+        auto* lang = makePlain(new QLabel(QStringLiteral("</>  ") + shownPrefix(block.language, 60), header));
         lang->setObjectName(QStringLiteral("codeLanguage"));
         lang->setFont(monospace(11, QFont::Medium));
         lang->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));

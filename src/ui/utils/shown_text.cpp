@@ -1,0 +1,84 @@
+#include "shown_text.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTextBoundaryFinder>
+
+namespace ondrel {
+
+namespace {
+
+constexpr QChar kEllipsis(0x2026);
+// No visible glyph is narrower than a pixel, so a line of `width` pixels never shows more characters
+// than that; the margin covers marks and joiners that take no width of their own.
+constexpr qsizetype kLineMargin = 64;
+constexpr qsizetype kIconUnits = 32;
+constexpr qsizetype kToolTipUnits = 500;
+
+} // namespace
+
+QString shownPrefix(const QString& text, qsizetype maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    maxUnits = std::max<qsizetype>(maxUnits, 1);
+    // The boundary is looked for in a window a little past the cut, not in the whole text: a finder
+    // reads the attributes of everything it is given.
+    const QString window = text.left(maxUnits + 16);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(maxUnits);
+    qsizetype cut = finder.isAtBoundary() ? maxUnits : finder.toPreviousBoundary();
+    if (cut <= 0) {
+        // One cluster longer than the cut (a base with thousands of marks): cut between code points.
+        cut = maxUnits;
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+    }
+    return text.left(cut);
+}
+
+QString elidedLine(const QFontMetrics& metrics, const QString& text, int width)
+{
+    const qsizetype cap = std::max(width, 0) + kLineMargin;
+    if (text.size() <= cap)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    // The ellipsis after the prefix stays when the prefix fits (zero-width characters): the line says
+    // that it does not show everything.
+    return metrics.elidedText(shownPrefix(text, cap) + kEllipsis, Qt::ElideRight, width);
+}
+
+QString shownIcon(const QString& icon)
+{
+    return shownPrefix(icon, kIconUnits);
+}
+
+QString plainToolTip(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QString shown = shownPrefix(text, kToolTipUnits);
+    if (shown.size() < text.size())
+        shown += kEllipsis;
+    return QStringLiteral("<p style=\"white-space: pre-wrap;\">") + shown.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+QLabel* makePlain(QLabel* label)
+{
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+EditedText splitForEditing(const QString& text, qsizetype maxUnits)
+{
+    EditedText parts;
+    parts.head = shownPrefix(text, maxUnits);
+    parts.tail = text.mid(parts.head.size());
+    return parts;
+}
+
+bool holdsText(const QString& head, const QString& tail, const QString& stored)
+{
+    return stored.size() == head.size() + tail.size() && stored.endsWith(tail) && stored.startsWith(head);
+}
+
+} // namespace ondrel
