@@ -154,6 +154,13 @@ int main(int argc, char** argv)
          [](WorkspaceStore& s, const QString& text) { return addBoard(s, QStringLiteral("할 일"), text); }},
         {"column name",
          [](WorkspaceStore& s, const QString& text) { return addBoard(s, text, QStringLiteral("카드")); }},
+        {"block text",
+         [](WorkspaceStore& s, const QString& text) {
+             PageModel page = PageModel::create(QStringLiteral("본문"));
+             BlockModel b = BlockModel::create(page.id, BlockType::text);
+             b.text = text;
+             return addPage(s, page, {b});
+         }},
         {"callout emoji",
          [](WorkspaceStore& s, const QString& text) {
              PageModel page = PageModel::create(QStringLiteral("콜아웃"));
@@ -169,7 +176,11 @@ int main(int argc, char** argv)
     for (const Kind& k : kinds)
         std::printf(" %10s", k.name);
     std::printf("\n");
+    // `ondrel-text-bench WORD` measures only the surfaces whose name holds WORD.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Surface& surface : surfaces) {
+        if (!QString::fromLatin1(surface.name).contains(only))
+            continue;
         std::printf("%-42s", surface.name);
         std::fflush(stdout);
         for (const Kind& k : kinds) {

@@ -9,9 +9,8 @@
 #include "utils/error_text.h"
 #include "utils/shown_text.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/kept_aside_notice.h"
 #include "widgets/panel.h"
-#include "widgets/read_only_notice.h"
+#include "widgets/start_notices.h"
 
 #include <QCloseEvent>
 #include <QEvent>

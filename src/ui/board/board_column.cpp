@@ -46,8 +46,9 @@ QString shownTitle(const QString& title)
 // its first lines cost; a title cut there ends with an ellipsis.
 QString titleLines(const QString& title, int width, const QFont& font)
 {
-    const QString text = QString(shownTitle(title)).replace(QLatin1Char('\n'), QChar::LineSeparator);
-    const QString head = shownPrefix(text, kTitleLines * (width / 2 + 16));
+    const QString& text = shownTitle(title);
+    const QString head =
+        shownPrefix(text, kTitleLines * (width / 2 + 16)).replace(QLatin1Char('\n'), QChar::LineSeparator);
     bool cut = head.size() < text.size();
     QTextLayout layout(head, font);
     QTextOption wrap;
@@ -133,7 +134,8 @@ bool CardItem::update(const BlockModel& card, bool hasNotes)
     m_titleRects.clear();
     m_titleText.setText(QString()); // prepared again on the next paint
     placeCloseButton();
-    setText(shownTitle(m_title));
+    // The button's own text is scanned whole for a mnemonic: it holds what a card can show.
+    setText(shownPrefix(shownTitle(m_title), 1000));
     setAccessibleName(shownPrefix(shownTitle(m_title), 200));
     updateGeometry();
     QAbstractButton::update();

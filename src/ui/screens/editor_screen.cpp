@@ -37,7 +37,7 @@ static_assert(EditorScreen::kReadingWidth == CenteringHost::kReadingWidth);
 namespace {
 
 // One entry of the breadcrumb: the page's emoji in colour, then its title on one line, cut with an
-// ellipsis when the bar is too narrow. text() is the whole label.
+// ellipsis when the bar is too narrow. text() is the label as far as it can be shown.
 class Crumb final : public QAbstractButton
 {
 public:
@@ -48,7 +48,8 @@ public:
         // The size hint measures the title: only as much of it as a top bar could ever show.
         if (m_title.size() < title.size())
             m_title += QChar(0x2026);
-        setText(icon + QLatin1Char(' ') + title);
+        // The button's own text is scanned whole for a mnemonic: it holds the shown part alone.
+        setText(m_icon + QLatin1Char(' ') + m_title);
         setToolTip(plainToolTip(title));
         setFont(appFont(13, current ? QFont::DemiBold : QFont::Normal));
         setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);

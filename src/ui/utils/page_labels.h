@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/page_model.h"
+#include "shown_text.h"
 
 #include <QString>
 
@@ -16,10 +17,11 @@ inline QString oneLine(QString text)
     return text;
 }
 
-// The title of a page as rows, breadcrumbs and lists show it: one line, "제목 없음" when empty.
+// The title of a page as rows, breadcrumbs and lists show it: one line, "제목 없음" when empty, and
+// no longer than any row could show.
 inline QString pageTitleLabel(const QString& title)
 {
-    return title.isEmpty() ? QStringLiteral("제목 없음") : oneLine(title);
+    return title.isEmpty() ? QStringLiteral("제목 없음") : oneLine(shownPrefix(title, 2000));
 }
 
 // The page's icon, or the plain page emoji when it has none.
