@@ -54,8 +54,7 @@ void reportFailure(const QWidget* anchor, const QString& message, const QString&
             }
     }
     if (where) {
-        // The reason may quote the document (an id, a key): the toast's tooltip shows it as text.
-        showErrorToast(where, message, QStringLiteral("작업하지 못했습니다"), details.toHtmlEscaped());
+        showErrorToast(where, message, QStringLiteral("작업하지 못했습니다"), details);
         return;
     }
     qWarning("Ondrel: %s (%s)", qUtf8Printable(message), qUtf8Printable(details));

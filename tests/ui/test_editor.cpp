@@ -413,6 +413,20 @@ private slots:
         QCOMPARE(f.texts()[1], QStringLiteral("/"));
     }
 
+    // A block holding a word of thousands of characters (a pasted hash, a hostile file) wraps it
+    // anywhere, so the page opens; other blocks wrap at words, and the text is kept as it is.
+    void longUnbrokenWordWrapsAnywhere()
+    {
+        EditorFixture f;
+        f.start();
+        const QString word(3000, QLatin1Char('x'));
+        f.notePage({QStringLiteral("짧은 문장 하나"), QStringLiteral("앞 ") + word + QStringLiteral(" 뒤")});
+        QCOMPARE(f.field(0)->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QCOMPARE(f.field(1)->wordWrapMode(), QTextOption::WrapAnywhere);
+        QVERIFY(f.field(1)->height() > 3 * f.field(0)->height());
+        QCOMPARE(f.texts()[1], QStringLiteral("앞 ") + word + QStringLiteral(" 뒤"));
+    }
+
     // Korean users click an entry while its query is still being composed: the input method
     // commits the syllable as the pointer is pressed (or the field does as it loses the focus), the
     // query changes under the click, and the entry clicked is still the one applied.

@@ -34,9 +34,41 @@ BlockTextEdit::BlockTextEdit(Keys keys, QWidget* parent) : QTextEdit(parent), m_
     fitHeight();
 }
 
+namespace {
+
+// Longer unbroken runs wrap anywhere; a line is never this long, so nothing else changes.
+constexpr qsizetype kLongestWrappedRun = 1000;
+
+bool hasLongRun(const QString& text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestWrappedRun)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void setBlockText(QTextDocument* document, const QString& text)
+{
+    QTextOption option = document->defaultTextOption();
+    const auto wrap = hasLongRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (option.wrapMode() != wrap) {
+        option.setWrapMode(wrap);
+        document->setDefaultTextOption(option);
+    }
+    document->setPlainText(text);
+}
+
 void BlockTextEdit::bindDocument(QTextDocument* document)
 {
+    // The field puts its own wrap mode on a document it is given: the document's is taken first.
+    const QTextOption::WrapMode wrap = document->defaultTextOption().wrapMode();
     setDocument(document);
+    setWordWrapMode(wrap);
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &BlockTextEdit::fitHeight);
     fitHeight();

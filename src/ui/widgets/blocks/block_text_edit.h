@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+class QTextDocument;
+
 namespace ondrel {
 
 // A borderless multi-line field as tall as its text at the width it gets (height-for-width), so the
@@ -46,5 +48,10 @@ private:
     int m_lastHeight = -1;
     bool m_fitting = false;
 };
+
+// Sets a block's text into `document`. A text with a run of thousands of characters that cannot be
+// broken at a space (one long word, a pasted hash) wraps anywhere instead: word wrapping measures such
+// a run again for every line it makes, which takes minutes for a word of 100,000 characters.
+void setBlockText(QTextDocument* document, const QString& text);
 
 } // namespace ondrel

@@ -207,7 +207,7 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
                 const auto b = m_provider.block(id);
                 if (b && doc->toPlainText() != b->text) {
                     m_settingText = true;
-                    doc->setPlainText(b->text);
+                    setBlockText(doc, b->text);
                     m_settingText = false;
                 }
             } catch (const std::exception&) {
@@ -249,7 +249,7 @@ QTextDocument* BlockEditorWidget::documentFor(const BlockModel& block)
     QTextDocument*& doc = m_documents[block.id];
     if (!doc) {
         doc = new QTextDocument(this);
-        doc->setPlainText(block.text);
+        setBlockText(doc, block.text);
         doc->setDocumentMargin(0);
         const QString id = block.id;
         connect(doc, &QTextDocument::contentsChanged, this, [this, id] { handleTextChanged(id); });
