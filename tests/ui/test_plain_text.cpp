@@ -221,8 +221,11 @@ private slots:
         QVERIFY(name && name->toolTip().contains(QStringLiteral("&lt;b&gt;")));
         for (QWidget* crumb : f.findAll(QStringLiteral("crumb")))
             QVERIFY(crumb->toolTip().contains(QStringLiteral("&lt;b&gt;")));
-        for (QLabel* icon : f.window->findChildren<QLabel*>(QStringLiteral("pageIcon")))
+        for (QLabel* icon : f.window->findChildren<QLabel*>(QStringLiteral("pageIcon"))) {
             QCOMPARE(icon->textFormat(), Qt::PlainText);
+            // An icon that is a long text leaves the row's title room to show.
+            QVERIFY(icon->width() < icon->parentWidget()->width() / 4);
+        }
         // The parent page: its blocks, the callout's emoji among them.
         f.provider->navigateToPage(f.noteId);
         f.flush();

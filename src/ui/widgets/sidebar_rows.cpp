@@ -44,6 +44,15 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, Q
     return l;
 }
 
+// A page's icon in its row: an emoji's width at most, so an icon that is a long text (a hand-edited
+// file) never pushes the title out of the row.
+QLabel* iconLabel(const PageModel& page, const QColor& color, QWidget* parent)
+{
+    QLabel* icon = textLabel(shownIcon(pageIconLabel(page)), emojiFont(14), color, parent, false);
+    icon->setMaximumWidth(QFontMetrics(icon->font()).height() + 4);
+    return icon;
+}
+
 // A label that cuts its text with an ellipsis at whatever width it gets.
 class ElidedLabel final : public QLabel
 {
@@ -204,7 +213,7 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
         connect(arrow, &QToolButton::clicked, this, &PageTreeRow::expandToggled);
     }
     row->addWidget(m_expander);
-    auto* icon = textLabel(shownIcon(pageIconLabel(page)), emojiFont(14), c.text, this, false);
+    auto* icon = iconLabel(page, c.text, this);
     icon->setObjectName(QStringLiteral("pageIcon"));
     row->addWidget(icon);
     row->addSpacing(2);
@@ -271,7 +280,7 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6 + 6 + 18 + 4, 0, 10, 0);
     row->setSpacing(6);
-    row->addWidget(textLabel(shownIcon(pageIconLabel(page)), emojiFont(14), c.text, this, false));
+    row->addWidget(iconLabel(page, c.text, this));
     auto* title = new ElidedLabel(pageTitleLabel(page.title), this);
     title->setObjectName(QStringLiteral("trashTitle"));
     QFont f = appFont(14);
