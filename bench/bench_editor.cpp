@@ -8,11 +8,11 @@
 #include "board/card_modal.h"
 #include "core/models/block_model.h"
 #include "core/providers/workspace_provider.h"
+#include "note/block_editor_widget.h"
+#include "note/block_text_edit.h"
+#include "note/block_views.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/blocks/block_views.h"
-#include "widgets/editor/block_editor_widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

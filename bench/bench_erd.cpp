@@ -2,13 +2,13 @@
 // it, dragging a card, typing into a column name and painting the whole diagram zoomed far out.
 #include "app_bench.h"
 #include "app_window.h"
+#include "common/ime_line_edit.h"
 #include "core/erd/erd_model.h"
 #include "core/providers/workspace_provider.h"
 #include "erd/entity_card_item.h"
 #include "erd/erd_content_widget.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

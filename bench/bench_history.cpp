@@ -6,11 +6,11 @@
 #include "core/design/design_element.h"
 #include "core/providers/workspace_provider.h"
 #include "memory_store.h"
+#include "note/block_editor_widget.h"
+#include "note/block_text_edit.h"
+#include "note/block_views.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/blocks/block_views.h"
-#include "widgets/editor/block_editor_widget.h"
 #include "workspace_generator.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 #include "app_window.h"
 
+#include "common/confirm_dialog.h"
+#include "common/panel.h"
 #include "core/providers/workspace_provider.h"
 #include "overlay/overlay_host.h"
 #include "overlay/toast.h"
 #include "screens/error_screen.h"
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
+#include "shell/start_notices.h"
 #include "utils/error_text.h"
 #include "utils/shown_text.h"
-#include "widgets/confirm_dialog.h"
-#include "widgets/panel.h"
-#include "widgets/start_notices.h"
 
 #include <QCloseEvent>
 #include <QEvent>

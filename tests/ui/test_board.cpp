@@ -2,15 +2,15 @@
 #include "board/board_content_widget.h"
 #include "board/board_geometry.h"
 #include "board/card_modal.h"
+#include "common/ime_line_edit.h"
+#include "note/block_editor_widget.h"
+#include "note/block_text_edit.h"
+#include "note/block_views.h"
+#include "note/slash_menu_widget.h"
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "ui_fixture.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/blocks/block_views.h"
-#include "widgets/editor/block_editor_widget.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/slash_menu_widget.h"
 
 #include <QLabel>
 #include <QPushButton>

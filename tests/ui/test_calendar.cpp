@@ -2,10 +2,10 @@
 #include "calendar/calendar_model.h"
 #include "calendar/calendar_screen.h"
 #include "calendar/schedule_dialog.h"
+#include "common/ime_line_edit.h"
 #include "overlay/overlay_host.h"
 #include "screens/main_screen.h"
 #include "ui_fixture.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QLabel>
 #include <QMenu>

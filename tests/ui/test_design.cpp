@@ -1,5 +1,6 @@
 // The design canvas as a user meets it: drawing, selecting, moving, resizing, the keys, the layer
 // list and the properties panel, and when the document is written.
+#include "common/ime_line_edit.h"
 #include "design/design_canvas.h"
 #include "design/design_content_widget.h"
 #include "design/design_layer_list.h"
@@ -11,7 +12,6 @@
 #include "screens/main_screen.h"
 #include "theme/app_theme.h"
 #include "ui_fixture.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QClipboard>
 #include <QLabel>

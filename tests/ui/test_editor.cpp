@@ -1,15 +1,15 @@
+#include "common/icon_picker.h"
+#include "common/ime_line_edit.h"
+#include "note/block_editor_widget.h"
+#include "note/block_text_edit.h"
+#include "note/block_views.h"
+#include "note/slash_menu_widget.h"
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
+#include "shell/search_widget.h"
 #include "ui_fixture.h"
 #include "utils/keyed_widgets.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/blocks/block_views.h"
-#include "widgets/editor/block_editor_widget.h"
-#include "widgets/icon_picker.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/search_widget.h"
-#include "widgets/slash_menu_widget.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

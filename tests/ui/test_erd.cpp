@@ -1,3 +1,4 @@
+#include "common/ime_line_edit.h"
 #include "core/erd/sql_generator.h"
 #include "erd/entity_card_item.h"
 #include "erd/erd_content_widget.h"
@@ -7,7 +8,6 @@
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
 #include "ui_fixture.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -4,12 +4,12 @@
 #include "board/board_column.h"
 #include "board/board_content_widget.h"
 #include "board/card_modal.h"
+#include "common/unreadable_notice.h"
 #include "erd/erd_content_widget.h"
 #include "guarded_application.h"
 #include "hostile_documents.h"
 #include "screens/editor_screen.h"
 #include "ui_fixture.h"
-#include "widgets/unreadable_notice.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,19 +3,19 @@
 #include "board/board_column.h"
 #include "board/board_content_widget.h"
 #include "board/card_modal.h"
+#include "common/ime_line_edit.h"
 #include "core/design/design_element.h"
 #include "core/erd/erd_model.h"
 #include "core/models/calendar_schedule.h"
 #include "core/models/local_date_time.h"
 #include "design/design_canvas.h"
 #include "design/design_content_widget.h"
+#include "note/block_text_edit.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
+#include "shell/search_widget.h"
 #include "ui_fixture.h"
 #include "utils/shown_text.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/search_widget.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "core/services/sqlite_preference_store.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
+#include "shell/sidebar_rows.h"
 #include "utils/single_instance.h"
-#include "widgets/sidebar_rows.h"
 
 #include <QLabel>
 #include <QLocalSocket>

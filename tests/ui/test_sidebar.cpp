@@ -1,13 +1,13 @@
+#include "common/confirm_dialog.h"
+#include "common/ime_line_edit.h"
 #include "overlay/overlay_host.h"
 #include "overlay/toast.h"
+#include "shell/search_widget.h"
+#include "shell/settings_dialog.h"
+#include "shell/sidebar_rows.h"
+#include "shell/sidebar_widget.h"
 #include "ui_fixture.h"
 #include "utils/error_text.h"
-#include "widgets/confirm_dialog.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/search_widget.h"
-#include "widgets/settings_dialog.h"
-#include "widgets/sidebar_rows.h"
-#include "widgets/sidebar_widget.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -2,13 +2,13 @@
 
 #include "board_content_widget.h"
 #include "card_modal.h"
+#include "common/confirm_dialog.h"
+#include "common/ime_line_edit.h"
 #include "core/providers/workspace_provider.h"
 #include "guarded_application.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
-#include "widgets/confirm_dialog.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

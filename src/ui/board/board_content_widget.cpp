@@ -2,12 +2,12 @@
 
 #include "board_column.h"
 #include "card_modal.h"
+#include "common/ime_line_edit.h"
+#include "common/unreadable_notice.h"
 #include "core/providers/workspace_provider.h"
 #include "guarded_application.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/unreadable_notice.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board_geometry.h"
-#include "pages/page_view.h"
+#include "common/page_view.h"
 #include "utils/coalesced_refresh.h"
 #include "utils/keyed_widgets.h"
 

@@ -1,15 +1,15 @@
 #include "card_modal.h"
 
+#include "common/icon_picker.h"
 #include "core/providers/workspace_provider.h"
 #include "guarded_application.h"
+#include "note/block_editor_widget.h"
+#include "note/block_text_edit.h"
+#include "note/note_page_view.h"
 #include "overlay/overlay_host.h"
-#include "pages/note_page_view.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/editor/block_editor_widget.h"
-#include "widgets/icon_picker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/panel.h"
 #include "utils/coalesced_refresh.h"
-#include "widgets/panel.h"
 
 class QLabel;
 class QPushButton;

@@ -1,9 +1,9 @@
 #include "month_picker.h"
 
+#include "common/panel.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
-#include "widgets/panel.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

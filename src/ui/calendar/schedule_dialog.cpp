@@ -2,14 +2,14 @@
 
 #include "time_picker.h"
 
+#include "common/confirm_dialog.h"
+#include "common/ime_line_edit.h"
 #include "core/models/ids.h"
 #include "core/providers/workspace_provider.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
-#include "widgets/confirm_dialog.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendar_model.h"
+#include "common/panel.h"
 #include "utils/coalesced_refresh.h"
-#include "widgets/panel.h"
 
 #include <QDateTime>
 

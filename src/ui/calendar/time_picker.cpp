@@ -2,10 +2,10 @@
 
 #include "calendar_model.h"
 
+#include "common/ime_line_edit.h"
+#include "common/panel.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/panel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

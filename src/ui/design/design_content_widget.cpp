@@ -1,5 +1,9 @@
 #include "design_content_widget.h"
 
+#include "common/confirm_dialog.h"
+#include "common/ime_line_edit.h"
+#include "common/panel.h"
+#include "common/unreadable_notice.h"
 #include "core/providers/workspace_provider.h"
 #include "design_canvas.h"
 #include "design_layer_list.h"
@@ -8,10 +12,6 @@
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "utils/shown_text.h"
-#include "widgets/confirm_dialog.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/panel.h"
-#include "widgets/unreadable_notice.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/page_view.h"
 #include "core/providers/workspace_history.h"
 #include "design_document_text.h"
 #include "design_geometry.h"
-#include "pages/page_view.h"
 
 #include <QPointer>
 

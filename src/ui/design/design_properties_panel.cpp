@@ -1,5 +1,6 @@
 #include "design_properties_panel.h"
 
+#include "common/ime_line_edit.h"
 #include "design_content_widget.h"
 #include "design_geometry.h"
 #include "design_painter.h"
@@ -7,7 +8,6 @@
 #include "theme/design_palette.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

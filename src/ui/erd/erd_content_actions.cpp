@@ -1,10 +1,10 @@
+#include "common/ime_line_edit.h"
 #include "core/erd/sql_generator.h"
 #include "erd_canvas_view.h"
 #include "erd_content_widget.h"
 #include "erd_dialogs.h"
+#include "shell/history_actions.h"
 #include "theme/icons.h"
-#include "widgets/history_actions.h"
-#include "widgets/ime_line_edit.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>

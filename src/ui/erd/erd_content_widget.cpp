@@ -1,5 +1,8 @@
 #include "erd_content_widget.h"
 
+#include "common/confirm_dialog.h"
+#include "common/ime_line_edit.h"
+#include "common/unreadable_notice.h"
 #include "core/erd/sql_generator.h"
 #include "core/providers/workspace_provider.h"
 #include "erd_canvas_view.h"
@@ -9,9 +12,6 @@
 #include "overlay/overlay_host.h"
 #include "relation_items.h"
 #include "theme/icons.h"
-#include "widgets/confirm_dialog.h"
-#include "widgets/ime_line_edit.h"
-#include "widgets/unreadable_notice.h"
 
 #include <QClipboard>
 #include <QGesture>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/page_view.h"
 #include "core/erd/erd_model.h"
 #include "core/providers/workspace_history.h"
 #include "entity_card_item.h"
 #include "erd_geometry.h"
-#include "pages/page_view.h"
 #include "theme/app_theme.h"
 
 #include <QGraphicsItem>

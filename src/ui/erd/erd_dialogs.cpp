@@ -1,10 +1,10 @@
 #include "erd_dialogs.h"
 
+#include "common/confirm_dialog.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
-#include "widgets/confirm_dialog.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/panel.h"
 #include "core/erd/erd_model.h"
 #include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
-#include "widgets/panel.h"
 
 #include <QPointer>
 

@@ -1,18 +1,19 @@
 #include "editor_screen.h"
 
+#include "common/icon_picker.h"
 #include "core/providers/workspace_provider.h"
 #include "loading_screen.h"
+#include "note/block_editor_widget.h"
+#include "note/block_text_edit.h"
+#include "note/note_page_view.h"
 #include "note_scroll_area.h"
-#include "pages/note_page_view.h"
+#include "screens/page_views.h"
+#include "shell/page_type_dialog.h"
+#include "shell/search_widget.h"
+#include "shell/sidebar_toggle_button.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
 #include "utils/shown_text.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/editor/block_editor_widget.h"
-#include "widgets/icon_picker.h"
-#include "widgets/page_type_dialog.h"
-#include "widgets/search_widget.h"
-#include "widgets/sidebar_toggle_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -337,7 +338,7 @@ void EditorScreen::refresh()
 
 void EditorScreen::showView(const PageModel& page)
 {
-    const PageView::Frame frame = PageView::frameFor(page.pageType);
+    const PageFrame frame = frameFor(page.pageType);
     if (!m_view || m_view->pageId() != page.id) {
         // A view of the same kind may show the new page in place; otherwise the page gets a new one.
         if (!(m_view && m_viewType == page.pageType && m_view->showPage(page.id))) {
@@ -345,25 +346,25 @@ void EditorScreen::showView(const PageModel& page)
             m_view = makePageView(page.pageType, m_provider, page.id, m_body);
             m_viewType = page.pageType;
             if (m_view) {
-                QBoxLayout* host = frame == PageView::Frame::column ? m_noteLayout
-                                   : frame == PageView::Frame::pane ? m_paneBody
-                                                                    : static_cast<QBoxLayout*>(m_design->layout());
+                QBoxLayout* host = frame == PageFrame::column ? m_noteLayout
+                                   : frame == PageFrame::pane ? m_paneBody
+                                                              : static_cast<QBoxLayout*>(m_design->layout());
                 // In the reading column the view goes above the closing stretch.
-                host->insertWidget(frame == PageView::Frame::column ? host->count() - 1 : host->count(), m_view,
-                                   frame == PageView::Frame::column ? 0 : 1);
+                host->insertWidget(frame == PageFrame::column ? host->count() - 1 : host->count(), m_view,
+                                   frame == PageFrame::column ? 0 : 1);
                 m_view->show();
             }
         }
     }
     switch (frame) {
-    case PageView::Frame::column:
+    case PageFrame::column:
         showLayout(Layout::note);
         m_noteColumn->fullWidth = page.isFullWidth;
         m_noteScroll->fit();
         m_noteHost->relayout();
         break;
-    case PageView::Frame::pane: showLayout(Layout::pane); break;
-    case PageView::Frame::full: showLayout(Layout::design); break;
+    case PageFrame::pane: showLayout(Layout::pane); break;
+    case PageFrame::full: showLayout(Layout::design); break;
     }
 }
 

@@ -3,11 +3,11 @@
 #include "calendar/calendar_screen.h"
 #include "core/providers/workspace_provider.h"
 #include "editor_screen.h"
-#include "widgets/history_actions.h"
-#include "widgets/page_type_dialog.h"
-#include "widgets/search_widget.h"
-#include "widgets/sidebar_toggle_button.h"
-#include "widgets/sidebar_widget.h"
+#include "shell/history_actions.h"
+#include "shell/page_type_dialog.h"
+#include "shell/search_widget.h"
+#include "shell/sidebar_toggle_button.h"
+#include "shell/sidebar_widget.h"
 
 #include <QApplication>
 #include <QFrame>

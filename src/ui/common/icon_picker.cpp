@@ -1,7 +1,7 @@
-#include "icon_picker.h"
+#include "common/icon_picker.h"
 
+#include "common/panel.h"
 #include "overlay/overlay_host.h"
-#include "panel.h"
 #include "theme/app_theme.h"
 
 #include <QGridLayout>

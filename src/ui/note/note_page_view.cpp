@@ -1,8 +1,8 @@
-#include "note_page_view.h"
+#include "note/note_page_view.h"
 
 #include "core/providers/workspace_provider.h"
+#include "note/block_editor_widget.h"
 #include "theme/app_theme.h"
-#include "widgets/editor/block_editor_widget.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

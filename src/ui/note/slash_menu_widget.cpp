@@ -1,6 +1,6 @@
-#include "slash_menu_widget.h"
+#include "note/slash_menu_widget.h"
 
-#include "ime_line_edit.h"
+#include "common/ime_line_edit.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/row_click.h"

@@ -1,12 +1,12 @@
-#include "block_editor_widget.h"
+#include "note/block_editor_widget.h"
 
 #include "core/providers/workspace_provider.h"
+#include "note/block_text_edit.h"
+#include "note/block_views.h"
+#include "note/slash_menu_widget.h"
 #include "overlay/toast.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
-#include "widgets/blocks/block_text_edit.h"
-#include "widgets/blocks/block_views.h"
-#include "widgets/slash_menu_widget.h"
 
 #include <QApplication>
 #include <QClipboard>

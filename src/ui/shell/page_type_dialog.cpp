@@ -1,7 +1,7 @@
-#include "page_type_dialog.h"
+#include "shell/page_type_dialog.h"
 
+#include "common/panel.h"
 #include "overlay/overlay_host.h"
-#include "panel.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 

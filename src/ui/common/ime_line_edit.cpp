@@ -1,4 +1,4 @@
-#include "ime_line_edit.h"
+#include "common/ime_line_edit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

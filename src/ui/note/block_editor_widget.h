@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/models/block_model.h"
+#include "note/slash_menu_widget.h"
 #include "utils/coalesced_refresh.h"
 #include "utils/keyed_widgets.h"
-#include "widgets/slash_menu_widget.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/models/page_model.h"
-
 #include <QWidget>
 
 namespace ondrel {
@@ -15,14 +13,6 @@ class PageView : public QWidget
 {
     Q_OBJECT
 public:
-    // Where the editor screen puts a view.
-    enum class Frame {
-        column, // in the reading column, scrolling with the icon and title
-        pane,   // under a fixed icon and title, filling the rest of the screen
-        full,   // the whole area below the top bar, without the title
-    };
-    static Frame frameFor(PageType type);
-
     PageView(WorkspaceProvider& provider, const QString& pageId, QWidget* parent);
     const QString& pageId() const { return m_pageId; }
     // Shows another page of the same kind in place, keeping what the view holds for its life (undo
@@ -35,8 +25,5 @@ protected:
     WorkspaceProvider& m_provider;
     QString m_pageId;
 };
-
-// The view for a page of `type`, or nullptr for a kind that shows nothing below its title.
-PageView* makePageView(PageType type, WorkspaceProvider& provider, const QString& pageId, QWidget* parent);
 
 } // namespace ondrel

@@ -1,4 +1,4 @@
-#include "unreadable_notice.h"
+#include "common/unreadable_notice.h"
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"

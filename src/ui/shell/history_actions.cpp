@@ -1,4 +1,4 @@
-#include "history_actions.h"
+#include "shell/history_actions.h"
 
 #include "core/models/hangul.h"
 #include "core/providers/workspace_provider.h"

@@ -1,6 +1,6 @@
-#include "block_views.h"
+#include "note/block_views.h"
 
-#include "block_text_edit.h"
+#include "note/block_text_edit.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"

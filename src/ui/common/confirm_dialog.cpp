@@ -1,7 +1,7 @@
-#include "confirm_dialog.h"
+#include "common/confirm_dialog.h"
 
+#include "common/panel.h"
 #include "overlay/overlay_host.h"
-#include "panel.h"
 #include "theme/app_theme.h"
 #include "utils/shown_text.h"
 

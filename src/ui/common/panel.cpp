@@ -1,4 +1,4 @@
-#include "panel.h"
+#include "common/panel.h"
 
 #include "theme/app_theme.h"
 

@@ -1,6 +1,6 @@
-#include "settings_dialog.h"
+#include "shell/settings_dialog.h"
 
-#include "ime_line_edit.h"
+#include "common/ime_line_edit.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"

@@ -1,4 +1,4 @@
-#include "sidebar_toggle_button.h"
+#include "shell/sidebar_toggle_button.h"
 
 #include "theme/app_theme.h"
 

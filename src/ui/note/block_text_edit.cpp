@@ -1,6 +1,6 @@
-#include "block_text_edit.h"
+#include "note/block_text_edit.h"
 
-#include "widgets/ime_line_edit.h"
+#include "common/ime_line_edit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>

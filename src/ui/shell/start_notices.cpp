@@ -1,9 +1,9 @@
-#include "start_notices.h"
+#include "shell/start_notices.h"
 
-#include "confirm_dialog.h"
+#include "common/confirm_dialog.h"
+#include "common/panel.h"
 #include "core/providers/workspace_provider.h"
 #include "overlay/overlay_host.h"
-#include "panel.h"
 #include "utils/error_text.h"
 #include "utils/shown_text.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/providers/workspace_provider.h"
 
-#include "panel.h"
+#include "common/panel.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "search_widget.h"
+#include "shell/search_widget.h"
 
-#include "ime_line_edit.h"
+#include "common/ime_line_edit.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page_view.h"
+#include "common/page_view.h"
 
 #include <QAbstractButton>
 

@@ -1,4 +1,4 @@
-#include "sidebar_rows.h"
+#include "shell/sidebar_rows.h"
 
 #include "core/models/page_model.h"
 #include "screens/loading_screen.h"
