@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -185,6 +186,79 @@ private slots:
         g.flush(); // the title's move into the note column is laid out
         QVERIFY(g.editor()->titleField()->mapTo(g.window.get(), QPoint()).y() <
                 g.editor()->blockEditor()->mapTo(g.window.get(), QPoint()).y());
+    }
+
+    // A page thousands of levels deep shows its top page, "…" and its nearest ancestors; the rest are
+    // one click away in the "…" menu.
+    void deepPageFoldsItsBreadcrumb()
+    {
+        EditorFixture f;
+        f.start();
+        QStringList chain;
+        QString parent;
+        WorkspaceStore s = f.provider->store();
+        for (int i = 0; i < 2000; ++i) {
+            PageModel page;
+            page.id = QStringLiteral("page_deep_%1").arg(i);
+            page.title = QStringLiteral("층 %1 & 더").arg(i);
+            page.createdAt = page.updatedAt = LocalDateTime::now();
+            if (parent.isEmpty())
+                s.rootPageIds << page.id;
+            else {
+                page.parentId = parent;
+                s.pages.find(parent)->children << page.id;
+            }
+            parent = page.id;
+            chain << page.id;
+            s.pages.insertOrAssign(parent, std::move(page));
+        }
+        f.state->values[kWorkspaceKey] = encodeWorkspace(s);
+        EditorFixture g;
+        g.state = f.state;
+        g.start();
+        g.provider->navigateToPage(chain.last());
+        QTRY_COMPARE(g.editor()->breadcrumb(),
+                     (QStringList{" 층 0 & 더", " 층 1996 & 더", " 층 1997 & 더", " 층 1998 & 더", " 층 1999 & 더"}));
+        auto* more = g.window->findChild<QAbstractButton*>(QStringLiteral("crumbMore"));
+        QVERIFY(more);
+        QTRY_VERIFY(more->isVisible());
+        g.click(more);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QCOMPARE(menu->actions().size(), 1995);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("층 1 && 더"));
+        menu->actions()[4]->trigger();
+        QCOMPARE(g.provider->currentPageId(), chain[5]);
+        menu->close();
+        // Up to five levels show whole.
+        g.provider->navigateToPage(chain[4]);
+        QTRY_COMPARE(g.editor()->breadcrumb(),
+                     (QStringList{" 층 0 & 더", " 층 1 & 더", " 층 2 & 더", " 층 3 & 더", " 층 4 & 더"}));
+        QVERIFY(!g.window->findChild<QAbstractButton*>(QStringLiteral("crumbMore")));
+    }
+
+    // A field's height at a width other than its own is measured once, and measured again after any
+    // change of its text or font.
+    void fieldHeightFollowsTextAndFont()
+    {
+        QWidget host;
+        host.resize(600, 400);
+        auto* field = new BlockTextEdit(BlockTextEdit::Keys::Block, &host);
+        field->setGeometry(0, 0, 600, 40);
+        host.show();
+        field->setPlainText(QStringLiteral("짧은 글"));
+        const int oneLine = field->heightForWidth(120);
+        QCOMPARE(field->heightForWidth(120), oneLine);
+        field->setPlainText(QString(40, QLatin1Char('w')) + QStringLiteral(" 더 긴 글 ").repeated(6));
+        const int wrapped = field->heightForWidth(120);
+        QVERIFY(wrapped > 2 * oneLine);
+        QCOMPARE(field->heightForWidth(600) < wrapped, true);
+        QFont big = field->font();
+        big.setPointSizeF(big.pointSizeF() * 2);
+        field->setFont(big);
+        QVERIFY(field->heightForWidth(120) > wrapped);
+        field->setPlainText(QStringLiteral("짧은 글"));
+        QVERIFY(field->heightForWidth(120) < wrapped);
     }
 
     void emptyStateAndNewPages()
@@ -425,6 +499,34 @@ private slots:
         QCOMPARE(f.field(1)->wordWrapMode(), QTextOption::WrapAnywhere);
         QVERIFY(f.field(1)->height() > 3 * f.field(0)->height());
         QCOMPARE(f.texts()[1], QStringLiteral("앞 ") + word + QStringLiteral(" 뒤"));
+    }
+
+    // A block far longer than a field lays out opens with its head in the field and says how much more
+    // there is; typing into it keeps the rest as stored, and an undo puts the whole text back.
+    void hugeBlockKeepsItsTail()
+    {
+        EditorFixture f;
+        f.start();
+        const QString sentence = QStringLiteral("회의록 정리 문장입니다. ");
+        const QString huge = sentence.repeated(200'000 / sentence.size());
+        const QString word = QString(120'000, QLatin1Char('x'));
+        f.notePage({huge, word});
+        BlockTextEdit* field = f.field(0);
+        QVERIFY(field->toPlainText().size() <= BlockDocument::kHeldChars);
+        QVERIFY(f.field(1)->toPlainText().size() <= BlockDocument::kHeldCharsOfLongRuns);
+        QCOMPARE(f.texts(), (QStringList{huge, word}));
+
+        f.click(field);
+        QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+        f.type(field, QStringLiteral("앞"));
+        QTRY_COMPARE(f.texts()[0], QStringLiteral("앞") + huge);
+        QCOMPARE(f.texts()[1], word);
+        // The whole text comes back with an undo made outside the field.
+        f.provider->saveNow();
+        f.window->setFocus();
+        QVERIFY(f.provider->undo());
+        QTRY_COMPARE(f.texts()[0], huge);
+        QTRY_COMPARE(field->toPlainText() + static_cast<BlockDocument*>(field->document())->tail(), huge);
     }
 
     // Korean users click an entry while its query is still being composed: the input method

@@ -199,15 +199,15 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     connect(&m_provider, &WorkspaceProvider::blocksRestored, this, [this](const QStringList& ids) {
         QWidget* focused = QApplication::focusWidget();
         for (const QString& id : ids) {
-            QTextDocument* doc = m_documents.value(id);
+            BlockDocument* doc = m_documents.value(id);
             BlockItem* item = doc ? m_items.value(id) : nullptr;
             if (!doc || (focused && item && item->isAncestorOf(focused)))
                 continue;
             try {
                 const auto b = m_provider.block(id);
-                if (b && doc->toPlainText() != b->text) {
+                if (b && !doc->holds(b->text)) {
                     m_settingText = true;
-                    setBlockText(doc, b->text);
+                    doc->setBlockText(b->text);
                     m_settingText = false;
                 }
             } catch (const std::exception&) {
@@ -246,11 +246,10 @@ template <typename Fn> void BlockEditorWidget::guarded(Fn fn)
 
 QTextDocument* BlockEditorWidget::documentFor(const BlockModel& block)
 {
-    QTextDocument*& doc = m_documents[block.id];
+    BlockDocument*& doc = m_documents[block.id];
     if (!doc) {
-        doc = new QTextDocument(this);
-        setBlockText(doc, block.text);
-        doc->setDocumentMargin(0);
+        doc = new BlockDocument(this);
+        doc->setBlockText(block.text);
         const QString id = block.id;
         connect(doc, &QTextDocument::contentsChanged, this, [this, id] { handleTextChanged(id); });
     }
@@ -313,8 +312,10 @@ void BlockEditorWidget::refresh()
             callbacks.onEnter = [this, id] { handleEnter(id); };
             callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
             callbacks.onToggleTodo = [this, id] { guarded([&] { m_provider.toggleTodo(id); }); };
-            callbacks.onCopy = [this](const QString& text) {
-                QGuiApplication::clipboard()->setText(text);
+            // The whole text, with the tail a long block keeps out of its field.
+            callbacks.onCopy = [this, id](const QString&) {
+                const BlockDocument* doc = m_documents.value(id);
+                QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
                 showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
             };
             // A to-do's check answered Space or Enter: the keyboard stays on the new check.
@@ -389,7 +390,7 @@ void BlockEditorWidget::handleBackspaceOnEmpty(const QString& blockId)
     const QStringList shown = m_shownIds;
     guarded([&] {
         m_provider.deleteBlock(blockId);
-        if (QTextDocument* doc = m_documents.take(blockId))
+        if (BlockDocument* doc = m_documents.take(blockId))
             doc->deleteLater();
         if (index > 0)
             focusBlock(shown[index - 1]);
@@ -402,17 +403,17 @@ void BlockEditorWidget::handleTextChanged(const QString& blockId)
 {
     if (m_settingText)
         return;
-    QTextDocument* doc = m_documents.value(blockId);
+    BlockDocument* doc = m_documents.value(blockId);
     if (!doc)
         return;
-    const QString text = doc->toPlainText();
+    const QString text = doc->blockText();
     if (text == QLatin1String("/")) {
         // Opened once the keystroke is handled: a text field turns its caret back on at the end of
         // its key handling, so a menu that took the focus during it would leave a stray caret behind.
         QPointer<BlockEditorWidget> self(this);
         QTimer::singleShot(0, this, [self, blockId] {
-            QTextDocument* doc = self ? self->m_documents.value(blockId) : nullptr;
-            if (doc && doc->toPlainText() == QLatin1String("/") && self->m_slashBlockId != blockId)
+            BlockDocument* doc = self ? self->m_documents.value(blockId) : nullptr;
+            if (doc && doc->blockText() == QLatin1String("/") && self->m_slashBlockId != blockId)
                 self->showSlashMenu(blockId);
         });
     } else if (m_slashMenu && text.isEmpty())
@@ -441,9 +442,9 @@ void BlockEditorWidget::showSlashMenu(const QString& blockId)
             self->removeSlashMenu();
             self->guarded([&] {
                 self->m_provider.convertBlockType(id, type);
-                if (QTextDocument* doc = self->m_documents.value(id)) {
+                if (BlockDocument* doc = self->m_documents.value(id)) {
                     self->m_settingText = true;
-                    doc->setPlainText(QString());
+                    doc->setBlockText(QString());
                     self->m_settingText = false;
                     self->m_provider.updateBlockText(id, QString());
                 }

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace ondrel {
 
+class BlockDocument;
 class BlockItem;
 class WorkspaceProvider;
 
@@ -60,7 +61,7 @@ private:
     WorkspaceProvider& m_provider;
     QString m_pageId;
     QVBoxLayout* m_layout;
-    QHash<QString, QTextDocument*> m_documents;
+    QHash<QString, BlockDocument*> m_documents;
     KeyedWidgets<BlockItem> m_items;
     QStringList m_shownIds;
     QString m_focusedId;

@@ -1,9 +1,13 @@
 #include "note/block_text_edit.h"
 
 #include "common/ime_line_edit.h"
+#include "theme/app_theme.h"
+#include "utils/shown_text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -28,9 +32,8 @@ BlockTextEdit::BlockTextEdit(Keys keys, QWidget* parent) : QTextEdit(parent), m_
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     document()->setDocumentMargin(0);
+    followDocument(document());
     connect(this, &QTextEdit::textChanged, this, &BlockTextEdit::fitHeight);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &BlockTextEdit::fitHeight);
     fitHeight();
 }
 
@@ -52,15 +55,34 @@ bool hasLongRun(const QString& text)
 
 } // namespace
 
-void setBlockText(QTextDocument* document, const QString& text)
+BlockDocument::BlockDocument(QObject* parent) : QTextDocument(parent)
 {
-    QTextOption option = document->defaultTextOption();
-    const auto wrap = hasLongRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    setDocumentMargin(0);
+}
+
+void BlockDocument::setBlockText(const QString& text)
+{
+    const bool longRun = hasLongRun(text);
+    EditedText parts = splitForEditing(text, longRun ? kHeldCharsOfLongRuns : kHeldChars);
+    QTextOption option = defaultTextOption();
+    const auto wrap = longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (option.wrapMode() != wrap) {
         option.setWrapMode(wrap);
-        document->setDefaultTextOption(option);
+        setDefaultTextOption(option);
     }
-    document->setPlainText(text);
+    // The tail is in place before the text changes: whoever reads the change reads the whole text.
+    m_tail = std::move(parts.tail);
+    setPlainText(parts.head);
+}
+
+QString BlockDocument::blockText() const
+{
+    return m_tail.isEmpty() ? toPlainText() : toPlainText() + m_tail;
+}
+
+bool BlockDocument::holds(const QString& stored) const
+{
+    return holdsText(toPlainText(), m_tail, stored);
 }
 
 void BlockTextEdit::bindDocument(QTextDocument* document)
@@ -69,9 +91,8 @@ void BlockTextEdit::bindDocument(QTextDocument* document)
     const QTextOption::WrapMode wrap = document->defaultTextOption().wrapMode();
     setDocument(document);
     setWordWrapMode(wrap);
-    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &BlockTextEdit::fitHeight);
-    fitHeight();
+    followDocument(document);
+    fitTailNote();
 }
 
 void BlockTextEdit::setLineHeight(qreal pixels)
@@ -99,21 +120,86 @@ void BlockTextEdit::setLineHeight(qreal pixels)
 
 void BlockTextEdit::setPadding(int left, int top, int right, int bottom)
 {
-    setViewportMargins(left, top, right, bottom);
+    m_padding = QMargins(left, top, right, bottom);
+    fitTailNote();
+}
+
+QString BlockTextEdit::tailNote() const
+{
+    const auto* doc = qobject_cast<const BlockDocument*>(document());
+    if (!doc || doc->tail().isEmpty())
+        return QString();
+    return QStringLiteral("… 뒤의 %L1자는 저장된 그대로 있습니다").arg(doc->tail().size());
+}
+
+void BlockTextEdit::fitTailNote()
+{
+    // The note takes a line of its own under the text, in the field's bottom margin.
+    m_noteHeight = tailNote().isEmpty() ? 0 : fontMetrics().height() + 4;
+    setViewportMargins(m_padding.left(), m_padding.top(), m_padding.right(), m_padding.bottom() + m_noteHeight);
+    forgetMeasure();
     fitHeight();
+}
+
+bool BlockTextEdit::event(QEvent* event)
+{
+    const bool handled = QTextEdit::event(event);
+    if (event->type() != QEvent::Paint || m_noteHeight == 0)
+        return handled;
+    // The viewport paints the text; the note is drawn in the margin under it, on the field itself.
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(AppTheme::of(this).secondaryText);
+    const QRect r(m_padding.left(), height() - m_padding.bottom() - m_noteHeight,
+                  width() - m_padding.left() - m_padding.right(), m_noteHeight);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, elidedLine(fontMetrics(), tailNote(), r.width()));
+    return handled;
 }
 
 int BlockTextEdit::heightForWidth(int width) const
 {
     const QMargins m = viewportMargins();
+    const int textWidth = std::max(1, width - m.left() - m.right());
     QTextDocument* doc = document();
-    // Measuring at another width must not look like a change of the document's size.
-    const QSignalBlocker quiet(doc->documentLayout());
-    const qreal previous = doc->textWidth();
-    doc->setTextWidth(std::max(1, width - m.left() - m.right()));
-    const int h = qCeil(doc->size().height());
-    doc->setTextWidth(previous);
+    int h = 0;
+    if (qFuzzyCompare(doc->textWidth(), qreal(textWidth))) {
+        // The width the text is laid out at already: its layout answers without shaping anything.
+        h = qCeil(doc->size().height());
+    } else if (m_measuredWidth == textWidth) {
+        h = m_measuredHeight;
+    } else {
+        // Measuring at another width must not look like a change of the document's size. Each new width
+        // lays the whole text out twice (there and back), so the answer is kept until the text changes.
+        const QSignalBlocker quiet(doc->documentLayout());
+        const qreal previous = doc->textWidth();
+        doc->setTextWidth(textWidth);
+        h = qCeil(doc->size().height());
+        doc->setTextWidth(previous);
+        m_measuredWidth = textWidth;
+        m_measuredHeight = h;
+    }
     return std::max(h, fontMetrics().height()) + m.top() + m.bottom();
+}
+
+void BlockTextEdit::forgetMeasure()
+{
+    m_measuredWidth = -1;
+}
+
+void BlockTextEdit::followDocument(QTextDocument* document)
+{
+    forgetMeasure();
+    // Any edit, of the text or of a format, may change the height at every width.
+    connect(document, &QTextDocument::contentsChange, this, &BlockTextEdit::forgetMeasure);
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &BlockTextEdit::fitHeight);
+}
+
+void BlockTextEdit::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitTailNote();
 }
 
 QSize BlockTextEdit::sizeHint() const

@@ -38,8 +38,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void followDocument(QTextDocument* document);
+    // The line under a text whose tail the field does not hold, saying how much more there is.
+    QString tailNote() const;
+    void fitTailNote();
+    void forgetMeasure();
     // Moves a syllable still being composed into the text; true when there was one.
     bool commitPreedit();
 
@@ -47,11 +54,34 @@ private:
     QString m_preedit;
     int m_lastHeight = -1;
     bool m_fitting = false;
+    QMargins m_padding;
+    int m_noteHeight = 0;
+    // The last height measured at a width other than the one the text is laid out at.
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };
 
-// Sets a block's text into `document`. A text with a run of thousands of characters that cannot be
-// broken at a space (one long word, a pasted hash) wraps anywhere instead: word wrapping measures such
-// a run again for every line it makes, which takes minutes for a word of 100,000 characters.
-void setBlockText(QTextDocument* document, const QString& text);
+// A block's text as the editor holds it. The fields lay out its head; the tail of a text longer than
+// any field should lay out (a pasted book, a 100,000-character hash) stays here as stored, and goes
+// back after the head whenever the block is saved. A run of thousands of characters that cannot be
+// broken at a space wraps anywhere: word wrapping measures such a run again for every line it makes.
+class BlockDocument final : public QTextDocument
+{
+    Q_OBJECT
+public:
+    // The most a field holds of a block, and of one whose text has such a long unbroken run.
+    static constexpr qsizetype kHeldChars = 10'000;
+    static constexpr qsizetype kHeldCharsOfLongRuns = 2'000;
+
+    explicit BlockDocument(QObject* parent = nullptr);
+    void setBlockText(const QString& text);
+    // The whole text: what the field holds, then the tail.
+    QString blockText() const;
+    bool holds(const QString& stored) const;
+    const QString& tail() const { return m_tail; }
+
+private:
+    QString m_tail;
+};
 
 } // namespace ondrel

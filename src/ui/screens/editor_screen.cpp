@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QInputMethod>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -449,13 +450,32 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
         delete item;
     }
     const AppTheme theme = AppTheme::of(this);
-    for (int i = 0; i < chain.size(); ++i) {
-        const PageModel* p = chain[i];
-        if (i > 0) {
-            auto* chevron = new QLabel(m_crumbs);
-            chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 12, theme.secondaryText, devicePixelRatioF()));
-            m_crumbsLayout->addWidget(chevron);
+    auto addChevron = [&] {
+        auto* chevron = new QLabel(m_crumbs);
+        chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 12, theme.secondaryText, devicePixelRatioF()));
+        m_crumbsLayout->addWidget(chevron);
+    };
+    // A deep page shows its top page, "…" and its nearest ancestors; the others are in the "…" menu.
+    const qsizetype hiddenFrom = chain.size() > kMostCrumbs ? 1 : chain.size();
+    const qsizetype hiddenTo = chain.size() > kMostCrumbs ? chain.size() - (kMostCrumbs - 1) : chain.size();
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        if (i == hiddenFrom) {
+            addChevron();
+            auto* more = new QToolButton(m_crumbs);
+            more->setObjectName(QStringLiteral("crumbMore"));
+            more->setText(QString(QChar(0x2026)));
+            more->setAutoRaise(true);
+            more->setFocusPolicy(Qt::NoFocus);
+            more->setToolTip(QStringLiteral("상위 페이지 %1개").arg(hiddenTo - hiddenFrom));
+            const QStringList ids = m_crumbIds.mid(hiddenFrom, hiddenTo - hiddenFrom);
+            connect(more, &QToolButton::clicked, this, [this, more, ids] { showHiddenCrumbs(more, ids); });
+            m_crumbsLayout->addWidget(more);
+            i = hiddenTo - 1;
+            continue;
         }
+        const PageModel* p = chain[i];
+        if (i > 0)
+            addChevron();
         const bool last = i == chain.size() - 1;
         auto* crumb = new Crumb(p->icon ? p->icon->value : QString(), pageTitleLabel(p->title), last, m_crumbs);
         if (!last) {
@@ -464,6 +484,26 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
         }
         m_crumbsLayout->addWidget(crumb);
     }
+}
+
+void EditorScreen::showHiddenCrumbs(QWidget* anchor, const QStringList& ids)
+{
+    // The menu is made when asked for: a page thousands of levels deep would otherwise make an entry
+    // per ancestor each time it is shown.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString& id : ids) {
+        const PageModel* p = m_provider.store().pages.find(id);
+        if (!p)
+            continue;
+        const QString icon = shownIcon(p->icon ? p->icon->value : QString());
+        // An action's text is read for mnemonics: "&" is doubled so a title shows as it is.
+        const QString title = elidedLine(menu->fontMetrics(), shownPrefix(pageTitleLabel(p->title), 300), 360);
+        QString label = (icon.isEmpty() ? title : icon + QLatin1Char(' ') + title);
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        menu->addAction(label, this, [this, id] { m_provider.navigateToPage(id); });
+    }
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 QStringList EditorScreen::breadcrumb() const

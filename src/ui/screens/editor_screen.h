@@ -37,6 +37,8 @@ public:
     static constexpr int kIconSize = 64; // the page icon: a 52 px emoji with its margins
     // How much of a long title the title field holds and lays out; the rest stays as stored.
     static constexpr qsizetype kTitleChars = 1000;
+    // The most entries the breadcrumb shows; a deeper page folds its middle ancestors into "…".
+    static constexpr qsizetype kMostCrumbs = 5;
 
     EditorScreen(WorkspaceProvider& provider, std::function<void()> toggleSidebar, QWidget* parent = nullptr);
 
@@ -57,6 +59,8 @@ private:
     void applyTheme(const AppTheme& theme);
     void showSaveState();
     void rebuildBreadcrumb(const PageModel& page);
+    // The ancestors the breadcrumb leaves out, as a menu under `anchor`.
+    void showHiddenCrumbs(QWidget* anchor, const QStringList& ids);
     void showView(const PageModel& page);
     void showLayout(Layout layout);
     void syncTitle(const PageModel& page);
