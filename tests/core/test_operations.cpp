@@ -568,6 +568,77 @@ private slots:
         QCOMPARE(PartialHangulQuery::of(u"가")->find(u"과"), (TextMatch{}));
     }
 
+    // A last syllable still being typed matches what it can still become: a vowel that a further
+    // vowel key joins (ㅡ→ㅢ, ㅜ→ㅝ ㅞ ㅟ, ㅗ→ㅘ ㅙ ㅚ), a final that a further key joins or moves on to
+    // the next syllable. Where it matches and how far, in the text searched.
+    void partialHangulQueries_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("으 may become 의") << "회으"
+                                          << "회의록" << qsizetype(0) << qsizetype(2);
+        QTest::newRow("으 alone") << "으"
+                                  << "주의" << qsizetype(1) << qsizetype(1);
+        QTest::newRow("ㅇ final moves on to 의") << "횡"
+                                                 << "회의록" << qsizetype(0) << qsizetype(2);
+        QTest::newRow("저 may take a final") << "과저"
+                                             << "업무 과정" << qsizetype(3) << qsizetype(2);
+        QTest::newRow("ㅈ final moves on to 정") << "괒"
+                                                 << "과정" << qsizetype(0) << qsizetype(2);
+        QTest::newRow("무 may become 뭐") << "무"
+                                          << "뭐야" << qsizetype(0) << qsizetype(1);
+        QTest::newRow("무 may become 뭬") << "무"
+                                          << "뭬" << qsizetype(0) << qsizetype(1);
+        QTest::newRow("수 may become 쉬") << "오늘 수"
+                                          << "오늘 쉬는 날" << qsizetype(0) << qsizetype(4);
+        QTest::newRow("뭥: ㅇ moves on") << "뭥"
+                                         << "뭐야" << qsizetype(0) << qsizetype(2);
+        QTest::newRow("고 may become 과") << "사고"
+                                          << "사과" << qsizetype(0) << qsizetype(2);
+        QTest::newRow("도 may become 돼") << "도"
+                                          << "안 돼" << qsizetype(2) << qsizetype(1);
+        QTest::newRow("오 may become 외") << "오"
+                                          << "외부" << qsizetype(0) << qsizetype(1);
+        QTest::newRow("ㅏ never becomes ㅘ") << "가"
+                                             << "과" << qsizetype(-1) << qsizetype(0);
+        QTest::newRow("ㅝ is whole: never ㅞ") << "뭐"
+                                               << "뭬" << qsizetype(-1) << qsizetype(0);
+        QTest::newRow("ㅢ is not a grown ㅣ") << "이"
+                                              << "의" << qsizetype(-1) << qsizetype(0);
+        QTest::newRow("a vowel typed after a final is a new syllable") << "홍"
+                                                                       << "황" << qsizetype(-1) << qsizetype(0);
+        QTest::newRow("the syllables before the last are whole") << "회으"
+                                                                 << "희의" << qsizetype(-1) << qsizetype(0);
+    }
+    void partialHangulQueries()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        QFETCH(qsizetype, start);
+        QFETCH(qsizetype, length);
+        const auto partial = PartialHangulQuery::of(query);
+        QVERIFY(partial);
+        QCOMPARE(partial->find(text), (TextMatch{start, length}));
+    }
+
+    // A half-typed last syllable finds the page through the whole search, in a title and in a block.
+    void searchFindsAHalfTypedVowel()
+    {
+        Workspace w;
+        const QString page = w.named(PageType::note, "회의록");
+        w.addText(page, QStringLiteral("이번 주 과정 목록"));
+        QStringList found;
+        for (const SearchResult& hit : w.p->search(QStringLiteral("회으")))
+            found << hit.pageTitle + ":" + hit.matchType;
+        QCOMPARE(found, QStringList{"회의록:title"});
+        found.clear();
+        for (const SearchResult& hit : w.p->search(QStringLiteral("과저")))
+            found << hit.snippet.value_or(QString()).mid(hit.matchStart, hit.matchLength);
+        QCOMPARE(found, QStringList{"과정"});
+    }
+
     void searchScope()
     {
         Workspace w;

@@ -281,9 +281,9 @@ private slots:
         CardItem* dragged = f.cardAt(0, 0);
         f.drag(dragged, f.inColumn(2), true);
         QVERIFY(dragged->isPlaceholder());
-        QTRY_COMPARE(dragged->height(), 4 + BoardGeometry::kPlaceholderHeight);
+        QTRY_COMPARE(dragged->height(), 4 + 44);
         QVERIFY(f.board()->dragCopy());
-        QCOMPARE(f.board()->dragCopy()->width(), BoardGeometry::kDragCopyWidth + 16);
+        QCOMPARE(f.board()->dragCopy()->width(), 244 + 16);
         QVERIFY(f.column(2)->isDropTarget());
         QVERIFY(!f.column(0)->isDropTarget());
         keepScreenshot(*f.window, QStringLiteral("board-drag-light"));
@@ -292,6 +292,39 @@ private slots:
             dragged->mapFromGlobal(f.board()->findChild<QWidget*>("boardRow")->mapToGlobal(f.inColumn(2))));
         QTRY_COMPARE(f.cardTitles(2), QStringList{"셋"});
         QVERIFY(!f.column(2)->isDropTarget());
+    }
+
+    // A card dropped on a column that already holds cards goes after them, on screen and in what is
+    // written, and leaves its own column.
+    void dropOnAColumnWithCards()
+    {
+        BoardFixture f;
+        f.openBoard({"하나", "둘"});
+        const QString target = f.board()->columnIds()[1];
+        f.provider->createBoardCard(f.boardId, target, QStringLiteral("가"));
+        f.provider->createBoardCard(f.boardId, target, QStringLiteral("나"));
+        QTRY_COMPARE(f.column(1)->cardIds().size(), 2);
+        f.flush();
+
+        const QString moved = f.column(0)->cardIds()[0];
+        f.drag(f.cardAt(0, 0), f.inColumn(1));
+        QTRY_COMPARE(f.cardTitles(1), (QStringList{"가", "나", "하나"}));
+        QCOMPARE(f.cardTitles(0), QStringList{"둘"});
+        QTRY_COMPARE(f.column(1)->cardIds().size(), 3);
+        QCOMPARE(f.column(1)->cardIds().last(), moved);
+        QCOMPARE(f.column(1)->countLabel()->text(), QStringLiteral("3"));
+        QCOMPARE(f.column(0)->countLabel()->text(), QStringLiteral("1"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f.provider->hasPendingAutoSave() && !f.provider->isSaving(), 3000);
+        const WorkspaceStore written = decodeWorkspace(f.state->value(kWorkspaceKey).value_or(""));
+        const StoredBlock* column = written.blocks.find(target);
+        const StoredBlock* card = written.blocks.find(moved);
+        const StoredBlock* source = written.blocks.find(f.board()->columnIds()[0]);
+        QVERIFY(column && card && source);
+        QCOMPARE(column->model().children.size(), 3);
+        QCOMPARE(column->model().children.last(), moved);
+        QCOMPARE(card->model().parentBlockId, std::optional<QString>(target));
+        QVERIFY(!source->model().children.contains(moved));
     }
 
     // Tab reads the board as it is laid out, whatever order its parts were made in.
@@ -504,7 +537,7 @@ private slots:
         QTRY_VERIFY(f.modal());
         CardModal* modal = f.modal();
         QTRY_VERIFY(modal->isVisible());
-        QCOMPARE(modal->width(), CardModal::kWidth);
+        QCOMPARE(modal->width(), 720);
         QCOMPARE(modal->geometry().top(), 40);
         QCOMPARE(modal->titleField()->toPlainText(), QStringLiteral("카드"));
         QVERIFY(modal->findChild<QPushButton*>("cardAddIcon")->isVisible());
@@ -579,7 +612,7 @@ private slots:
         QTRY_COMPARE(f.column(0)->cardIds().size(), 4);
         f.flush();
         f.drag(f.cardAt(1, 1), f.inColumn(2), true);
-        QTRY_COMPARE(f.cardAt(1, 1)->height(), 4 + BoardGeometry::kPlaceholderHeight);
+        QTRY_COMPARE(f.cardAt(1, 1)->height(), 4 + 44);
         keepScreenshot(*f.window, QStringLiteral("board-drag-dark"));
         QTest::mouseRelease(f.cardAt(1, 1), Qt::LeftButton);
         f.flush();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 using namespace ondrel;
 
@@ -532,7 +533,7 @@ private slots:
             QVERIFY(d->height() >= lastHeight);
             lastHeight = d->height();
         }
-        QCOMPARE(f.find(QStringLiteral("scheduleListScroll"))->height(), ScheduleDialog::kListMaxHeight);
+        QCOMPARE(f.find(QStringLiteral("scheduleListScroll"))->height(), 220);
         QVERIFY(d->geometry().bottom() < f.window->height());
         // Deleting gives the room back.
         QTest::mouseClick(d->list(), Qt::LeftButton, Qt::NoModifier, d->list()->deleteButton(0).center());
@@ -791,7 +792,10 @@ private slots:
         f.dialog()->setStartTime(TimeOfDay{14, 15});
         f.click(f.find(QStringLiteral("reminder30")));
         f.click(f.find(QStringLiteral("scheduleColor2")));
-        QTest::qWait(200); // the reminder chip's fade, for the picture only
+        // The reminder chip's fade is ended at once: the picture shows the chip as it comes to rest.
+        for (auto* fade : f.find(QStringLiteral("reminder30"))->findChildren<QVariantAnimation*>())
+            if (fade->state() == QAbstractAnimation::Running)
+                fade->setCurrentTime(fade->duration());
         keepScreenshot(*f.window, "calendar-dialog-" + theme);
         f.click(f.find(QStringLiteral("scheduleStartTimeButton")));
         keepScreenshot(*f.window, "calendar-time-picker-" + theme);

@@ -949,6 +949,38 @@ private slots:
         QVERIFY(f.texts()[1].endsWith(QLatin1Char('!')));
     }
 
+    // Typing in one block and then in another of the same page: one undo takes back only the second
+    // block's typing, the next one the first block's.
+    void undoTakesBackOneBlockAtATime()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({"하나", "둘"});
+        f.provider->setClock([] {
+            const QDateTime t = QDateTime::currentDateTime().addSecs(10);
+            return LocalDateTime{t.date().year(),   t.date().month(),  t.date().day(),        t.time().hour(),
+                                 t.time().minute(), t.time().second(), t.time().msec() * 1000};
+        });
+        for (int index : {0, 1}) {
+            BlockTextEdit* field = f.field(index);
+            field->setFocus();
+            field->moveCursor(QTextCursor::End);
+            f.type(field, QStringLiteral(" 더"));
+        }
+        QCOMPARE(f.texts(), QStringList({"하나 더", "둘 더"}));
+
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.texts(), QStringList({"하나 더", "둘"}));
+        QCOMPARE(f.field(0)->toPlainText(), QStringLiteral("하나 더"));
+        QCOMPARE(f.field(1)->toPlainText(), QStringLiteral("둘"));
+        QCOMPARE(f.toast(), QStringLiteral("입력을 취소했습니다"));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.texts(), QStringList({"하나", "둘"}));
+        QCOMPARE(f.field(0)->toPlainText(), QStringLiteral("하나"));
+        QCOMPARE(f.field(1)->toPlainText(), QStringLiteral("둘"));
+    }
+
     void blockListedTwiceIsShownOnce()
     {
         EditorFixture f;
@@ -987,7 +1019,7 @@ private slots:
     {
         EditorFixture f;
         f.start();
-        QVERIFY(f.editor()->contentWidth() <= EditorScreen::kReadingWidth + 48);
+        QVERIFY(f.editor()->contentWidth() <= 720 + 48);
         WorkspaceStore s = f.provider->store();
         s.pages.find(s.rootPageIds[0])->isFullWidth = true;
         f.state->values[kWorkspaceKey] = encodeWorkspace(s);
@@ -995,7 +1027,7 @@ private slots:
         g.state = f.state;
         g.start();
         g.window->resize(1400, 700);
-        QTRY_VERIFY(g.editor()->contentWidth() > EditorScreen::kReadingWidth + 48);
+        QTRY_VERIFY(g.editor()->contentWidth() > 720 + 48);
     }
 };
 

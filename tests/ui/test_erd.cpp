@@ -270,12 +270,12 @@ private slots:
         const QPointF pointer(333, 222);
         for (const double factor : {1.25, 0.5, 40.0, 0.01}) {
             const ErdViewTransform z = t.zoomedAbout(pointer, factor);
-            QVERIFY(z.scale >= erd::kMinScale && z.scale <= erd::kMaxScale);
+            QVERIFY(z.scale >= 0.15 && z.scale <= 3.0);
             const QPointF back = z.toScreen(t.toCanvas(pointer));
             QVERIFY(std::abs(back.x() - pointer.x()) < 1e-9 && std::abs(back.y() - pointer.y()) < 1e-9);
         }
-        QCOMPARE(t.zoomedAbout(pointer, 1e6).scale, erd::kMaxScale);
-        QCOMPARE(t.zoomedAbout(pointer, 1e-6).scale, erd::kMinScale);
+        QCOMPARE(t.zoomedAbout(pointer, 1e6).scale, 3.0);
+        QCOMPARE(t.zoomedAbout(pointer, 1e-6).scale, 0.15);
     }
 
     void geometryConstants()

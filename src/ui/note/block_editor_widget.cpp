@@ -320,7 +320,7 @@ void BlockEditorWidget::refresh()
             };
             // A to-do's check answered Space or Enter: the keyboard stays on the new check.
             const QString focusedPart = hadFocus ? focused->objectName() : QString();
-            auto* view = new BlockView(b, documentFor(b), callbacks, item);
+            BlockView* view = makeBlockView(b, documentFor(b), callbacks, item);
             item->setView(view, b);
             QWidget* check = focusedPart == QLatin1String("todoCheck")
                                  ? view->findChild<QWidget*>(QStringLiteral("todoCheck"))
