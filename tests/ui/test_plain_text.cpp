@@ -169,6 +169,11 @@ private slots:
         // One cluster longer than the cap: cut between code points, never inside a surrogate pair.
         QTest::newRow("surrogate pair not split")
             << QString::fromUtf8("😀") + QString(40, QChar(0x0301)) << 3 << QString::fromUtf8("😀") + QChar(0x0301);
+        // A text cut anyway is also cut before the 65th picture; one within the cap is never.
+        const QString smile = QString::fromUtf8("😀");
+        QTest::newRow("emoji run cut by count") << smile.repeated(1000) << 1000 << smile.repeated(64);
+        QTest::newRow("emoji families cut by count") << family.repeated(200) << 1000 << family.repeated(16);
+        QTest::newRow("emoji within the cap whole") << smile.repeated(200) << 1000 << smile.repeated(200);
         QTest::newRow("no room for the pair") << QString::fromUtf8("😀") + QString(40, QChar(0x0301)) << 1 << QString();
     }
     void shownPrefixKeepsClusters()

@@ -14,6 +14,32 @@ constexpr QChar kEllipsis(0x2026);
 constexpr qsizetype kLineMargin = 64;
 constexpr qsizetype kIconUnits = 32;
 constexpr qsizetype kToolTipUnits = 500;
+// Colour emoji are pictures: each one laid out costs about a millisecond or two (the font's bitmap is
+// read again for its width), where a letter costs next to nothing. A text cut anyway is also cut
+// before this many of them.
+constexpr qsizetype kMostPictographs = 64;
+
+bool isPictograph(char32_t c)
+{
+    return c >= 0x1F000 || (c >= 0x2600 && c <= 0x27BF);
+}
+
+// Where the prefix of `text` up to `maxUnits` holds kMostPictographs, or maxUnits.
+qsizetype pictographCut(const QString& text, qsizetype maxUnits)
+{
+    qsizetype seen = 0;
+    for (qsizetype i = 0; i < maxUnits; ++i) {
+        const qsizetype at = i;
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (isPictograph(c) && ++seen > kMostPictographs)
+            return at;
+    }
+    return maxUnits;
+}
 
 } // namespace
 
@@ -21,7 +47,7 @@ QString shownPrefix(const QString& text, qsizetype maxUnits)
 {
     if (text.size() <= maxUnits)
         return text;
-    maxUnits = std::max<qsizetype>(maxUnits, 1);
+    maxUnits = std::max<qsizetype>(pictographCut(text, maxUnits), 1);
     // The boundary is looked for in a window a little past the cut, not in the whole text: a finder
     // reads the attributes of everything it is given.
     const QString window = text.left(maxUnits + 16);
