@@ -613,7 +613,7 @@ private slots:
                                 << QStringLiteral("\"x]`\"\"y\"");
         QTest::newRow("Oracle") << int(SqlDbType::oracle) << QStringLiteral("\"A]B`C\"\"D\"")
                                 << QStringLiteral("\"X]`\"\"Y\"");
-        QTest::newRow("SQL Server") << int(SqlDbType::sqlserver) << QStringLiteral("[a]]b`c\"d]")
+        QTest::newRow("SQL Server") << int(SqlDbType::sqlserver) << QStringLiteral("[dbo].[a]]b`c\"d]")
                                     << QStringLiteral("[x]]`\"y]");
     }
 
