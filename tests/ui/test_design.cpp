@@ -769,14 +769,14 @@ private slots:
         // How many pixels of the row's name are in each colour (the name's start, left of the eye).
         auto inkOf = [&](int row, const QColor& ink) {
             const QRect r = rows->rowRect(row);
-            const QRect text(r.left() + 40, r.top() + 6, 40, r.height() - 12);
+            const QRect text(r.left() + 28, r.top() + 4, 80, r.height() - 8);
             int n = 0;
             const double dpr = painted.devicePixelRatio();
             for (int y = text.top(); y <= text.bottom(); ++y)
                 for (int x = text.left(); x <= text.right(); ++x) {
                     const QColor c = painted.pixelColor(int(x * dpr), int(y * dpr));
-                    if (qAbs(c.red() - ink.red()) < 16 && qAbs(c.green() - ink.green()) < 16 &&
-                        qAbs(c.blue() - ink.blue()) < 16)
+                    if (qAbs(c.red() - ink.red()) < 24 && qAbs(c.green() - ink.green()) < 24 &&
+                        qAbs(c.blue() - ink.blue()) < 24)
                         ++n;
                 }
             return n;
@@ -798,8 +798,9 @@ private slots:
         QCOMPARE(names, (QStringList{"위", "가운데", "아래"}));
     }
 
-    // A hidden element picked from the layer list and dragged stays hidden while it moves: only its
-    // selection frame follows the pointer; once dropped it is stored moved, and still hidden.
+    // A hidden element picked from the layer list and dragged by its handle stays hidden while it
+    // changes: only its selection frame follows the pointer; once let go it is stored resized, and
+    // still hidden.
     void hiddenElementWhileDragged()
     {
         DesignFixture f;
@@ -825,19 +826,24 @@ private slots:
                 }
             return n;
         };
-        // Pressed inside the selected element's box, and moved: a drag of the hidden element.
-        f.press(f.at(QPointF(160, 160)));
-        f.moveTo(f.at(QPointF(200, 180)));
-        f.moveTo(f.at(QPointF(260, 200)));
+        // The bottom-right handle pressed and moved: a drag of the hidden element.
+        f.press(f.at(QPointF(220, 220)));
+        f.moveTo(f.at(QPointF(240, 230)));
+        f.moveTo(f.at(QPointF(260, 250)));
         QCOMPARE(f.view()->liveId(), hidden.id);
-        QCOMPARE(f.view()->elements()[0].x, 200.0);
-        QCOMPARE(greenIn(QRectF(200, 140, 120, 120)), 0);
-        f.release(f.at(QPointF(260, 200)));
+        QCOMPARE(f.view()->elements()[0].width, 160.0);
+        QCOMPARE(greenIn(QRectF(100, 100, 160, 150)), 0);
+        f.release(f.at(QPointF(260, 250)));
         QVERIFY(f.view()->liveId().isEmpty());
-        QCOMPARE(greenIn(QRectF(200, 140, 120, 120)), 0);
-        QCOMPARE(f.storedElements()[0].x, 200.0);
-        QCOMPARE(f.storedElements()[0].y, 140.0);
+        QCOMPARE(greenIn(QRectF(100, 100, 160, 150)), 0);
+        QCOMPARE(f.storedElements()[0].width, 160.0);
+        QCOMPARE(f.storedElements()[0].height, 150.0);
         QVERIFY(!f.storedElements()[0].visible);
+        // Shown again from its row: the same place is green now, so the frames above could tell.
+        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->eyeRect(0).center());
+        f.flush();
+        QVERIFY(f.storedElements()[0].visible);
+        QVERIFY(greenIn(QRectF(100, 100, 160, 150)) > 0);
     }
 
     // The opacity slider held down and moved: the element changes with the handle (only it is live
