@@ -121,8 +121,8 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
             TextMatch m;
             bool exact = false;
             if (q.fuzzy() && approximateContentHits.size() < kMaxResults) {
-                const TextMatch a =
-                    q.approximate(*lowered, [stored]() -> const QString& { return stored->searchInitials(canvasSearchText); });
+                const TextMatch a = q.approximate(
+                    *lowered, [stored]() -> const QString& { return stored->searchInitials(canvasSearchText); });
                 if (a.start < 0)
                     continue;
                 m = q.exact(*lowered);
