@@ -5,6 +5,7 @@
 #include "app_window.h"
 #include "core/design/design_element.h"
 #include "core/providers/workspace_provider.h"
+#include "core/search/canvas_search_text.h"
 #include "memory_store.h"
 #include "note/block_editor_widget.h"
 #include "note/block_text_edit.h"
@@ -234,7 +235,7 @@ int main(int argc, char** argv)
             const StoredBlock& live = *provider->store().blocks.find(canvas.id);
             live.model();
             live.encoded();
-            live.searchTextLowered();
+            live.searchTextLowered(canvasSearchText);
         }
         std::printf("%-38s | %+7ld KiB %7lld KiB %7lld KiB (%lld steps)\n", on ? "history" : "no history",
                     residentKiB() - before, static_cast<long long>(provider->history().weight() / 1024),

@@ -562,6 +562,82 @@ private slots:
         QCOMPARE(found, expected);
     }
 
+    // The PostgreSQL name limit is 63 bytes of UTF-8, not 63 characters: a Hangul syllable takes three.
+    // MySQL counts characters, so the same names read differently there.
+    void nameLengthLimitsAtTheEdge_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("warning"); // the length the warning names, or empty for none
+        const QString ascii63(63, u'a'), ascii64(64, u'a');
+        const QString hangul63 = QString(21, u'가');                       // 21 × 3 bytes
+        const QString hangul64 = QString(21, u'가') + QStringLiteral("a"); // 22 characters, 64 bytes
+        QTest::newRow("63 ASCII bytes, PostgreSQL") << ascii63 << int(SqlDbType::postgresql) << QString();
+        QTest::newRow("64 ASCII bytes, PostgreSQL") << ascii64 << int(SqlDbType::postgresql) << "64바이트";
+        QTest::newRow("63 Hangul bytes, PostgreSQL") << hangul63 << int(SqlDbType::postgresql) << QString();
+        QTest::newRow("64 Hangul bytes, PostgreSQL") << hangul64 << int(SqlDbType::postgresql) << "64바이트";
+        QTest::newRow("64 Hangul bytes, MySQL") << hangul64 << int(SqlDbType::mysql) << QString();
+        QTest::newRow("64 characters, MySQL") << QString(64, u'가') << int(SqlDbType::mysql) << QString();
+        QTest::newRow("65 characters, MySQL") << QString(65, u'가') << int(SqlDbType::mysql) << "65자";
+    }
+
+    void nameLengthLimitsAtTheEdge()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, dialect);
+        QFETCH(QString, warning);
+        // The same name as a table and as a column of another table.
+        ErdCanvasData d;
+        d.entities << entity(name.toUtf8().constData(), "", {field("id", "INT", true, false)});
+        d.entities << entity("t", "", {field(name.toUtf8().constData(), "INT", false, true)});
+        QStringList found;
+        for (const SqlWarning& w : checkSqlForErd(d, static_cast<SqlDbType>(dialect)))
+            if (w.kind == SqlWarning::Kind::nameTooLong) {
+                QVERIFY2(w.message.contains(warning), qPrintable(w.message));
+                found << w.table + u'.' + w.column.value_or(QString());
+            }
+        QCOMPARE(found, warning.isEmpty() ? QStringList() : (QStringList{name + u'.', "t." + name}));
+    }
+
+    // A name holding every dialect's closing delimiter (], a backtick, ") stays one identifier in
+    // each: its own closing delimiter doubled, the others as they are.
+    void delimitersInNames_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("MySQL") << int(SqlDbType::mysql) << QStringLiteral("`a]b``c\"d`") << QStringLiteral("`x]``\"y`");
+        QTest::newRow("PostgreSQL") << int(SqlDbType::postgresql) << QStringLiteral("\"a]b`c\"\"d\"")
+                                    << QStringLiteral("\"x]`\"\"y\"");
+        QTest::newRow("SQLite") << int(SqlDbType::sqlite) << QStringLiteral("\"a]b`c\"\"d\"")
+                                << QStringLiteral("\"x]`\"\"y\"");
+        QTest::newRow("Oracle") << int(SqlDbType::oracle) << QStringLiteral("\"A]B`C\"\"D\"")
+                                << QStringLiteral("\"X]`\"\"Y\"");
+        QTest::newRow("SQL Server") << int(SqlDbType::sqlserver) << QStringLiteral("[dbo].[a]]b`c\"d]")
+                                    << QStringLiteral("[x]]`\"y]");
+    }
+
+    void delimitersInNames()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        ErdCanvasData d;
+        d.entities << entity("a]b`c\"d", "", {field("x]`\"y", "INT", true, false)});
+        const QString sql = generateSqlFromErd(d, static_cast<SqlDbType>(dialect));
+        QVERIFY2(sql.contains(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n")), qPrintable(sql));
+        QVERIFY2(sql.contains(QStringLiteral("\n  ") + column + u' '), qPrintable(sql));
+        QVERIFY2(sql.contains(QStringLiteral("PRIMARY KEY (") + column + u')'), qPrintable(sql));
+        if (dialect == int(SqlDbType::sqlite)) {
+            sqlite3* db = nullptr;
+            sqlite3_open(":memory:", &db);
+            QCOMPARE(runInSqlite(db, sql), QString());
+            QCOMPARE(sqliteRows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")),
+                     QStringList{"a]b`c\"d"});
+            sqlite3_close(db);
+        }
+    }
+
     void sqlCheckMessages()
     {
         ErdCanvasData d;

@@ -1,5 +1,6 @@
 #include "core/models/calendar_schedule.h"
 #include "core/providers/workspace_provider.h"
+#include "core/search/canvas_search_text.h"
 #include "workspace_fixture.h"
 
 #include <QtTest>
@@ -361,7 +362,7 @@ private slots:
             // What a save, a search and the view make of the live block.
             const StoredBlock& live = *p.store().blocks.find(canvasId);
             live.encoded();
-            live.searchInitials();
+            live.searchInitials(canvasSearchText);
             live.model();
             QVERIFY(live.cachedBytes() > 3 * big.size());
             p.updateDesignCanvasData(ids.design, big + QString::number(i));

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 
 using namespace ondrel;
@@ -748,6 +750,146 @@ private slots:
         QCOMPARE(f.view()->elements()[1].width, 60.0);
         QVERIFY(f.view()->selectedId().isEmpty());
         QCOMPARE(f.canvas()->viewport().zoom, 1.0);
+    }
+
+    // What each row of the layer list shows, read from the rows as painted and as clicked: the
+    // topmost element first, a hidden one in the muted colour, and a click on a row opens that
+    // element's properties under its name.
+    void layerRowsShowTheElementsTopFirst()
+    {
+        DesignFixture f;
+        DesignElement bottom = shape("rect", 100, 100, 100, 100, "아래");
+        DesignElement middle = shape("ellipse", 300, 100, 60, 60, "가운데");
+        middle.visible = false;
+        const DesignElement top = shape("text", 100, 300, 80, 30, "위");
+        f.openWith(documentOf({bottom, middle, top}));
+        DesignLayerRows* rows = f.view()->layerList()->rows();
+        const AppTheme theme = AppTheme::of(rows);
+        const QImage painted = rows->grab().toImage();
+        // How many pixels of the row's name are in each colour (the name's start, left of the eye).
+        auto inkOf = [&](int row, const QColor& ink) {
+            const QRect r = rows->rowRect(row);
+            const QRect text(r.left() + 28, r.top() + 4, 80, r.height() - 8);
+            int n = 0;
+            const double dpr = painted.devicePixelRatio();
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x) {
+                    const QColor c = painted.pixelColor(int(x * dpr), int(y * dpr));
+                    if (qAbs(c.red() - ink.red()) < 24 && qAbs(c.green() - ink.green()) < 24 &&
+                        qAbs(c.blue() - ink.blue()) < 24)
+                        ++n;
+                }
+            return n;
+        };
+        QVERIFY(theme.primaryText != theme.secondaryText);
+        QVERIFY(inkOf(0, theme.primaryText) > 0);
+        QVERIFY(inkOf(1, theme.secondaryText) > 0);
+        QCOMPARE(inkOf(1, theme.primaryText), 0); // the hidden one is muted
+        QVERIFY(inkOf(2, theme.primaryText) > 0);
+        QCOMPARE(rows->height() >= 3 * DesignLayerRows::kRowHeight, true);
+
+        QStringList names;
+        for (int row = 0; row < 3; ++row) {
+            QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(row).center());
+            f.flush();
+            QVERIFY(f.panel());
+            names << f.panel()->nameField()->text();
+        }
+        QCOMPARE(names, (QStringList{"위", "가운데", "아래"}));
+    }
+
+    // A hidden element picked from the layer list and dragged by its handle stays hidden while it
+    // changes: only its selection frame follows the pointer; once let go it is stored resized, and
+    // still hidden.
+    void hiddenElementWhileDragged()
+    {
+        DesignFixture f;
+        DesignElement hidden = shape("rect", 100, 100, 120, 120, "숨김");
+        hidden.visible = false;
+        hidden.fillColorValue = 0xFF00FF00;
+        hidden.strokeColorValue = 0xFF00FF00;
+        f.openWith(documentOf({hidden}));
+        DesignLayerRows* rows = f.view()->layerList()->rows();
+        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
+        f.flush();
+        QCOMPARE(f.view()->selectedId(), hidden.id);
+        auto greenIn = [&](QRectF canvasRect) {
+            const QImage frame = f.canvas()->grab().toImage();
+            const double dpr = frame.devicePixelRatio();
+            const QRect r(f.at(canvasRect.topLeft()), f.at(canvasRect.bottomRight()));
+            int n = 0;
+            for (int y = r.top() + 10; y < r.bottom() - 10; y += 3)
+                for (int x = r.left() + 10; x < r.right() - 10; x += 3) {
+                    const QColor c = frame.pixelColor(int(x * dpr), int(y * dpr));
+                    if (c.green() > 200 && c.red() < 80 && c.blue() < 80)
+                        ++n;
+                }
+            return n;
+        };
+        // The bottom-right handle pressed and moved: a drag of the hidden element.
+        f.press(f.at(QPointF(220, 220)));
+        f.moveTo(f.at(QPointF(240, 230)));
+        f.moveTo(f.at(QPointF(260, 250)));
+        QCOMPARE(f.view()->liveId(), hidden.id);
+        QCOMPARE(f.view()->elements()[0].width, 160.0);
+        QCOMPARE(greenIn(QRectF(100, 100, 160, 150)), 0);
+        f.release(f.at(QPointF(260, 250)));
+        QVERIFY(f.view()->liveId().isEmpty());
+        QCOMPARE(greenIn(QRectF(100, 100, 160, 150)), 0);
+        QCOMPARE(f.storedElements()[0].width, 160.0);
+        QCOMPARE(f.storedElements()[0].height, 150.0);
+        QVERIFY(!f.storedElements()[0].visible);
+        // Shown again from its row: the same place is green now, so the frames above could tell.
+        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->eyeRect(0).center());
+        f.flush();
+        QVERIFY(f.storedElements()[0].visible);
+        QVERIFY(greenIn(QRectF(100, 100, 160, 150)) > 0);
+    }
+
+    // The opacity slider held down and moved: the element changes with the handle (only it is live
+    // meanwhile), the value where it is let go is stored, and the whole drag is one step of the history.
+    void opacityDraggedWithTheSliderHeld()
+    {
+        DesignFixture f;
+        const DesignElement e = shape("rect", 100, 100, 100, 100);
+        f.openWith(documentOf({e}));
+        f.drag(f.at(QPointF(150, 150)), f.at(QPointF(150, 150)));
+        QSlider* slider = f.panel()->opacitySlider();
+        QCOMPARE(slider->value(), slider->maximum());
+        const qsizetype steps = f.provider->history().undoCount();
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QPoint start = handle.center();
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
+        QVERIFY(slider->isSliderDown());
+        QCOMPARE(f.view()->liveId(), e.id);
+        const QPoint middle(start.x() - slider->width() / 4, start.y());
+        QTest::mouseMove(slider, middle);
+        const QPoint end(start.x() - slider->width() / 2, start.y());
+        QTest::mouseMove(slider, end);
+        QVERIFY(slider->value() < slider->maximum() && slider->value() > 0);
+        const double held = double(slider->value()) / slider->maximum();
+        QCOMPARE(f.view()->elements()[0].opacity, held);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, end);
+        f.flush();
+        QVERIFY(!slider->isSliderDown());
+        QVERIFY(f.view()->liveId().isEmpty());
+        QCOMPARE(f.view()->elements()[0].opacity, held);
+        QCOMPARE(f.storedElements()[0].opacity, held);
+        QCOMPARE(f.panel()->opacityLabel()->text(), QStringLiteral("불투명도  %1%").arg(qRound(held * 100)));
+        QCOMPARE(f.provider->history().undoCount(), steps + 1);
+        // One undo takes the whole drag back.
+        QVERIFY(f.provider->undo());
+        f.flush();
+        QCOMPARE(f.storedElements()[0].opacity, 1.0);
+        QTRY_COMPARE(f.view()->elements()[0].opacity, 1.0);
     }
 
     void pageWithoutCanvasBlockKeepsWhatIsDrawn()

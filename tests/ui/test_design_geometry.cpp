@@ -1,6 +1,6 @@
 // The design canvas's geometry, without a widget: conversions, zoom, handles, resizing and the
 // shapes a finished drag makes.
-#include "design/design_document_text.h"
+#include "core/design/design_document_text.h"
 #include "design/design_geometry.h"
 
 #include <QtTest>

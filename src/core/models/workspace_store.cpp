@@ -1,6 +1,5 @@
 #include "workspace_store.h"
 
-#include "canvas_search_text.h"
 #include "hangul.h"
 
 #include "block_model.h"
@@ -93,13 +92,13 @@ const std::string& StoredBlock::encoded() const
     return m_encoded;
 }
 
-const std::optional<QString>& StoredBlock::searchText() const
+const std::optional<QString>& StoredBlock::searchText(CanvasTextReader canvasText) const
 {
     if (!m_searchText) {
         try {
             const BlockModel b = BlockModel::fromJson(m_json);
             m_searchText = std::optional<QString>(b.type == BlockType::erdCanvas || b.type == BlockType::designCanvas
-                                                      ? canvasSearchText(b.type, b.text)
+                                                      ? canvasText(b.type, b.text)
                                                       : b.text);
         } catch (const DocumentError&) {
             m_searchText = std::optional<QString>();
@@ -115,19 +114,19 @@ const BlockModel& StoredBlock::model() const
     return *m_model;
 }
 
-const std::optional<QString>& StoredBlock::searchTextLowered() const
+const std::optional<QString>& StoredBlock::searchTextLowered(CanvasTextReader canvasText) const
 {
     if (!m_searchTextLowered) {
-        const std::optional<QString>& text = searchText();
+        const std::optional<QString>& text = searchText(canvasText);
         m_searchTextLowered = text ? std::optional<QString>(text->toLower()) : std::optional<QString>();
     }
     return *m_searchTextLowered;
 }
 
-const QString& StoredBlock::searchInitials() const
+const QString& StoredBlock::searchInitials(CanvasTextReader canvasText) const
 {
     if (!m_searchInitials) {
-        const std::optional<QString>& lowered = searchTextLowered();
+        const std::optional<QString>& lowered = searchTextLowered(canvasText);
         m_searchInitials = lowered ? hangulInitials(*lowered) : QString();
     }
     return *m_searchInitials;

@@ -52,13 +52,17 @@ public:
     }
     // The compact JSON text, made once per object.
     const std::string& encoded() const;
-    // The block's text, or nullopt when the object cannot be read as a block; read once per object.
-    const std::optional<QString>& searchText() const;
+    // What search reads of a canvas block's text; the search code gives it, as it knows the canvas
+    // documents and the models do not.
+    using CanvasTextReader = QString (*)(BlockType type, const QString& canvasText);
+    // The block's text (a canvas's as `canvasText` reads it), or nullopt when the object cannot be read
+    // as a block; read once per object.
+    const std::optional<QString>& searchText(CanvasTextReader canvasText) const;
     // The same text lower-cased, for search; made once per object.
-    const std::optional<QString>& searchTextLowered() const;
+    const std::optional<QString>& searchTextLowered(CanvasTextReader canvasText) const;
     // The lower-cased text with each Hangul syllable as its initial consonant, made on the first
     // search by initial consonants.
-    const QString& searchInitials() const;
+    const QString& searchInitials(CanvasTextReader canvasText) const;
     // Whether the block is a canvas, whose search text is one line per named thing.
     bool isCanvas() const;
     // About how many bytes the object and the caches made from it hold in memory.

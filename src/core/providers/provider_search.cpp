@@ -1,6 +1,7 @@
 #include "workspace_provider.h"
 
 #include "core/models/hangul.h"
+#include "core/search/canvas_search_text.h"
 
 #include <QSet>
 
@@ -111,7 +112,7 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
             const StoredBlock* stored = store.blocks.find(blockId);
             if (!stored)
                 continue;
-            const std::optional<QString>& lowered = stored->searchTextLowered();
+            const std::optional<QString>& lowered = stored->searchTextLowered(canvasSearchText);
             if (!lowered)
                 continue; // an unreadable block is skipped, not fatal
             // The approximate readings find every plain match too (a consonant stands for itself among
@@ -120,8 +121,8 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
             TextMatch m;
             bool exact = false;
             if (q.fuzzy() && approximateContentHits.size() < kMaxResults) {
-                const TextMatch a =
-                    q.approximate(*lowered, [stored]() -> const QString& { return stored->searchInitials(); });
+                const TextMatch a = q.approximate(
+                    *lowered, [stored]() -> const QString& { return stored->searchInitials(canvasSearchText); });
                 if (a.start < 0)
                     continue;
                 m = q.exact(*lowered);
@@ -134,7 +135,7 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
                 if (!exact)
                     continue;
             }
-            const QString* text = &*stored->searchText();
+            const QString* text = &*stored->searchText(canvasSearchText);
             const auto [matchStart, matchEnd] = originalSpan(*text, lowered->size(), m.start, m.length);
             const qsizetype length = text->size();
             qsizetype start = std::clamp<qsizetype>(matchStart - kSnippetContext, 0, length);

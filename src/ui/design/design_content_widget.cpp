@@ -1,5 +1,7 @@
 #include "design_content_widget.h"
 
+#include "canvas/canvas_notice.h"
+#include "canvas/canvas_source.h"
 #include "common/confirm_dialog.h"
 #include "common/ime_line_edit.h"
 #include "common/panel.h"
@@ -36,16 +38,6 @@ bool isTextField(const QWidget* w)
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
-// What the page's canvas block holds now: its text, or none when the page is gone. Throws
-// DocumentError when a block of the page cannot be read.
-std::optional<QString> storedText(const WorkspaceProvider& provider, const QString& pageId)
-{
-    if (!provider.store().pages.contains(pageId))
-        return std::nullopt;
-    const auto block = provider.getDesignCanvasBlock(pageId);
-    return block ? block->text : QString();
-}
-
 } // namespace
 
 DesignContentWidget::DesignContentWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
@@ -72,30 +64,16 @@ DesignContentWidget::DesignContentWidget(WorkspaceProvider& provider, const QStr
     connect(m_toolbar, &DesignToolbar::resetView, m_canvas, &DesignCanvas::resetView);
     connect(m_canvas, &DesignCanvas::viewChanged, this,
             [this] { m_toolbar->showState(m_tool, m_canvas->viewport().percent()); });
-    // An import replaces the whole document; the page's blocks change when its canvas block comes or
-    // goes. Either way the view loads again if what is stored is not what it last loaded or wrote.
-    connect(&m_provider, &WorkspaceProvider::reset, this, &DesignContentWidget::reloadIfChanged);
-    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& id) {
-        if (id != m_pageId)
-            return;
-        // An element that came back or changed under the view (an undo) is brought into view.
-        QHash<QString, QRectF> before;
-        for (const DesignElement& e : std::as_const(m_elements))
-            before.insert(e.id, QRectF(e.x, e.y, e.width, e.height));
-        const quint64 revision = m_revision;
-        reloadIfChanged();
-        if (m_revision == revision)
-            return;
-        for (const DesignElement& e : std::as_const(m_elements)) {
-            const QRectF bounds(e.x, e.y, e.width, e.height);
-            if (const auto it = before.constFind(e.id); it == before.cend() || *it != bounds) {
-                m_canvas->reveal(bounds.normalized());
-                break;
-            }
-        }
-    });
-    connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, &DesignContentWidget::reloadIfChanged);
-    load();
+    m_source = new CanvasSource(
+        m_provider, m_pageId, BlockType::designCanvas,
+        [this](const QString& text, QString* why) {
+            auto read = DesignDocument::read(text, why);
+            m_read = read ? std::move(*read) : DesignDocument();
+            return read.has_value();
+        },
+        this);
+    connect(m_source, &CanvasSource::loaded, this, &DesignContentWidget::showLoaded);
+    m_source->load();
 }
 
 DesignContentWidget::~DesignContentWidget()
@@ -112,48 +90,39 @@ DesignPropertiesPanel* DesignContentWidget::propertiesPanel() const
 
 const DesignElement* DesignContentWidget::selectedElement() const
 {
-    if (m_selectedId.isEmpty())
-        return nullptr;
-    for (const DesignElement& e : m_elements)
-        if (e.id == m_selectedId)
-            return &e;
-    return nullptr;
+    return m_document.find(m_selectedId);
 }
 
-void DesignContentWidget::load()
+bool DesignContentWidget::isUnreadable() const
 {
-    m_unreadable = false;
-    m_pageGone = false;
-    m_blockUnreadable = false;
-    m_unreadableReason.clear();
-    QList<DesignElement> elements;
-    try {
-        const auto text = storedText(m_provider, m_pageId);
-        m_pageGone = !text;
-        m_storedText = text.value_or(QString());
-        if (text && !text->isEmpty()) {
-            QString error;
-            if (auto data = DesignCanvasData::tryFromJsonString(toStd(*text), &error)) {
-                elements = std::move(data->elements);
-                // A hand-edited drawing may give two elements one id: the later ones get ids of their
-                // own, so selecting, moving or deleting one never takes the other along. The stored
-                // text keeps both; the next save writes the new ids.
-                QSet<QString> seen;
-                for (DesignElement& e : elements)
-                    if (seen.contains(e.id))
-                        seen.insert(e.id = newDesignElementId());
-                    else
-                        seen.insert(e.id);
-            } else {
-                m_unreadable = true;
-                m_unreadableReason = error;
-            }
-        }
-    } catch (const DocumentError& e) {
-        m_unreadable = m_blockUnreadable = true;
-        m_unreadableReason = e.message();
-    }
-    m_elements = std::move(elements);
+    return m_source->isUnreadable();
+}
+
+const QString& DesignContentWidget::unreadableReason() const
+{
+    return m_source->reason();
+}
+
+bool DesignContentWidget::canEdit() const
+{
+    return m_source->canEdit();
+}
+
+void DesignContentWidget::showLoaded()
+{
+    // A drawing that changed under the view (an undo): an element that came back or changed is
+    // brought into view.
+    QHash<QString, QRectF> before;
+    const bool underneath = m_shown;
+    if (underneath)
+        for (const DesignElement& e : m_document.elements())
+            before.insert(e.id, QRectF(e.x, e.y, e.width, e.height));
+    m_canvas->cancelGesture();
+    m_liveId.clear();
+    // The elements that did not change keep their encoded text for the next save.
+    m_read.reuseEncodings(std::move(m_document));
+    m_document = std::exchange(m_read, DesignDocument());
+    m_shown = true;
     if (!selectedElement())
         m_selectedId.clear();
     ++m_revision;
@@ -161,40 +130,26 @@ void DesignContentWidget::load()
     m_toolbar->setEnabled(canEdit());
     showUnreadableNotice();
     showChanges(true);
-}
-
-void DesignContentWidget::reloadIfChanged()
-{
-    std::optional<QString> text;
-    bool blockUnreadable = false;
-    try {
-        text = storedText(m_provider, m_pageId);
-    } catch (const DocumentError&) {
-        blockUnreadable = true;
-    }
-    // The same text as last loaded or written (readable or not), on the same page: nothing to do.
-    if (blockUnreadable
-            ? m_blockUnreadable
-            : !m_blockUnreadable && text.has_value() == !m_pageGone && text.value_or(QString()) == m_storedText)
+    if (!underneath)
         return;
-    m_canvas->cancelGesture();
-    m_liveId.clear();
-    load();
+    for (const DesignElement& e : m_document.elements()) {
+        const QRectF bounds(e.x, e.y, e.width, e.height);
+        if (const auto it = before.constFind(e.id); it == before.cend() || *it != bounds) {
+            m_canvas->reveal(bounds.normalized());
+            break;
+        }
+    }
 }
 
 void DesignContentWidget::save(const EditLabel& label)
 {
     if (!canEdit())
         return;
-    const QString text = m_documentText.encode(m_elements);
-    try {
-        m_provider.updateDesignCanvasData(m_pageId, text, label);
-        m_storedText = text;
-    } catch (const std::exception&) {
+    // A stored text newer than the one shown is loaded instead of being written over.
+    if (m_source->write(m_document.encode(), label) == CanvasSource::Written::failed)
         if (OverlayHost* host = OverlayHost::of(this))
             host->showToast(QStringLiteral("이 페이지의 블록을 읽을 수 없어 그림을 저장하지 못했습니다."),
                             QStringLiteral("저장 실패"), OverlayHost::ToastKind::error);
-    }
 }
 
 void DesignContentWidget::showChanges(bool structure)
@@ -251,19 +206,11 @@ void DesignContentWidget::select(const QString& id)
     m_layers->revealSelected();
 }
 
-void DesignContentWidget::updateEl(const std::function<void(DesignElement&)>& change)
+void DesignContentWidget::updateEl(const std::function<bool(DesignDocument&, const QString&)>& change)
 {
-    if (!canEdit())
+    if (!canEdit() || !m_document.find(m_selectedId))
         return;
-    bool changed = false;
-    for (DesignElement& e : m_elements)
-        if (!m_selectedId.isEmpty() && e.id == m_selectedId) {
-            change(e);
-            changed = true;
-            break;
-        }
-    if (!changed)
-        return;
+    change(m_document, m_selectedId);
     if (m_liveId != m_selectedId)
         ++m_revision;
     showChanges(false);
@@ -278,7 +225,7 @@ void DesignContentWidget::deleteSelected()
     if (m_panel)
         m_panel->commitComposition();
     const QString id = m_selectedId;
-    m_elements.removeIf([&id](const DesignElement& e) { return e.id == id; });
+    m_document.remove(id);
     m_selectedId.clear();
     m_liveId.clear();
     ++m_revision;
@@ -290,14 +237,11 @@ void DesignContentWidget::toggleVisible(const QString& id)
 {
     if (!canEdit())
         return;
-    for (DesignElement& e : m_elements)
-        if (e.id == id) {
-            e.visible = !e.visible;
-            ++m_revision;
-            showChanges(false);
-            save({e.visible ? QStringLiteral("보이기") : QStringLiteral("숨기기")});
-            return;
-        }
+    if (!m_document.toggleVisible(id))
+        return;
+    ++m_revision;
+    showChanges(false);
+    save({m_document.find(id)->visible ? QStringLiteral("보이기") : QStringLiteral("숨기기")});
 }
 
 void DesignContentWidget::addElement(const DesignElement& element)
@@ -306,7 +250,7 @@ void DesignContentWidget::addElement(const DesignElement& element)
         return;
     if (m_panel)
         m_panel->commitComposition();
-    m_elements.append(element);
+    m_document.add(element);
     m_selectedId = element.id;
     m_tool = DesignTool::select;
     ++m_revision;
@@ -349,7 +293,7 @@ void DesignContentWidget::addText(QPointF at)
         self->setTool(DesignTool::select);
         if (!value || value->isEmpty() || !self->canEdit())
             return;
-        self->addElement(design_geometry::textElement(at, *value, self->m_elements, AppTheme::of(self).dark));
+        self->addElement(design_geometry::textElement(at, *value, self->elements(), AppTheme::of(self).dark));
     };
     QPointer<OverlayHost> hostGuard(host);
     auto answer = [hostGuard, panel, field, finish] {
@@ -372,12 +316,7 @@ void DesignContentWidget::addText(QPointF at)
 
 DesignElement* DesignContentWidget::selectedForDrag()
 {
-    if (m_selectedId.isEmpty() || !canEdit())
-        return nullptr;
-    for (DesignElement& e : m_elements)
-        if (e.id == m_selectedId)
-            return &e;
-    return nullptr;
+    return canEdit() ? m_document.edit(m_selectedId) : nullptr;
 }
 
 void DesignContentWidget::dragChanged()
@@ -407,11 +346,10 @@ void DesignContentWidget::setLive(const QString& id)
 
 void DesignContentWidget::startOver()
 {
-    if (!m_unreadable)
+    if (m_source->state() != CanvasSource::State::unreadable)
         return;
-    m_unreadable = false;
-    m_unreadableReason.clear();
-    m_elements.clear();
+    m_source->startOver();
+    m_document = DesignDocument();
     m_selectedId.clear();
     ++m_revision;
     m_toolbar->setEnabled(canEdit());
@@ -422,60 +360,21 @@ void DesignContentWidget::startOver()
 
 void DesignContentWidget::showUnreadableNotice()
 {
-    if (!m_unreadable) {
-        delete m_notice;
+    // A notice says why the text last read cannot be; another text (an import) brings its own.
+    delete m_notice;
+    if (!isUnreadable())
         return;
-    }
-    // A block of the page that cannot be read leaves nothing to copy and nowhere to start over.
-    const bool canWrite = !m_blockUnreadable;
-    if (m_notice) {
-        // Another unreadable text came (an import): its own reason.
-        m_notice->setReason(m_unreadableReason);
-        m_notice->setActions(canWrite, canWrite);
-        return;
-    }
-    auto* notice = new UnreadableNotice(QStringLiteral("design"), QStringLiteral("저장된 그림을 읽을 수 없습니다"),
-                                        QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. "
-                                                       "저장된 내용은 그대로 두었으며, 새로 시작하기 전에는 "
-                                                       "아무것도 덮어쓰지 않습니다."),
-                                        m_unreadableReason, m_canvas);
-    m_notice = notice;
-    notice->setActions(canWrite, canWrite);
-    QPushButton* copy = notice->copyButton();
-    QPushButton* restart = notice->startOverButton();
-    connect(copy, &QPushButton::clicked, this, [this] {
-        // The stored text as it is, so it can be kept or mended elsewhere.
-        try {
-            if (const auto block = m_provider.getDesignCanvasBlock(m_pageId))
-                QApplication::clipboard()->setText(block->text);
-        } catch (const DocumentError&) {
-            return;
-        }
-        if (OverlayHost* host = OverlayHost::of(this))
-            host->showToast(QStringLiteral("저장된 그림 데이터를 클립보드에 복사했습니다."), QStringLiteral("복사됨"));
-    });
-    connect(restart, &QPushButton::clicked, this, [this] {
-        QPointer<DesignContentWidget> self(this);
-        showConfirmDialog(
-            this, QStringLiteral("새로 시작할까요?"),
-            QStringLiteral("읽을 수 없는 그림 데이터를 지우고 빈 캔버스로 시작합니다. 필요하면 먼저 "
-                           "\"원래 내용 복사\"로 복사해 두세요."),
-            QStringLiteral("취소"), QStringLiteral("새로 시작"),
-            [self](bool yes) {
-                if (self && yes)
-                    self->startOver();
-            },
-            DialogParts::Tone::danger);
-    });
-    notice->show();
-    // Centred over the canvas, and kept there as it resizes.
-    auto place = [this] {
-        if (m_notice)
-            m_notice->move((m_canvas->width() - m_notice->width()) / 2,
-                           std::max(16, (m_canvas->height() - m_notice->height()) / 3));
-    };
-    place();
-    connect(m_canvas, &DesignCanvas::resized, notice, place);
+    m_notice = makeCanvasNotice(
+        *m_source, m_canvas,
+        {QStringLiteral("design"), QStringLiteral("저장된 그림을 읽을 수 없습니다"),
+         QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. 저장된 내용은 그대로 "
+                        "두었으며, 새로 시작하기 전에는 아무것도 덮어쓰지 않습니다."),
+         QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. 저장된 내용은 그대로 "
+                        "두었으며, 새로 시작하기 전에는 아무것도 덮어쓰지 않습니다."),
+         QStringLiteral("저장된 그림 데이터를 클립보드에 복사했습니다."), QStringLiteral("새로 시작할까요?"),
+         QStringLiteral("읽을 수 없는 그림 데이터를 지우고 빈 캔버스로 시작합니다. 필요하면 먼저 "
+                        "\"원래 내용 복사\"로 복사해 두세요.")},
+        [this] { startOver(); });
 }
 
 void DesignContentWidget::showEvent(QShowEvent* event)

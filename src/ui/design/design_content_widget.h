@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/page_view.h"
+#include "core/design/design_document.h"
 #include "core/providers/workspace_history.h"
-#include "design_document_text.h"
 #include "design_geometry.h"
 
 #include <QPointer>
@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace ondrel {
 
+class CanvasSource;
 class DesignCanvas;
 class DesignLayerList;
 class DesignPropertiesPanel;
@@ -22,11 +23,11 @@ class Panel;
 class UnreadableNotice;
 
 // A design page: the layer list on the left, the toolbar above the canvas, and the properties panel
-// on the right while an element is selected. The view keeps the live list of elements, loaded from
-// the page's canvas block when it is made, and writes the whole document back after every change.
-// It loads again when the stored text changes under it (an import), so it never writes an older
-// document over a newer one; a stored text it cannot read is shown as such and never overwritten
-// until the user chooses to start over.
+// on the right while an element is selected. The view keeps the live drawing, a DesignDocument: its
+// CanvasSource loads it from the page's canvas block when the view is made and again when the stored
+// text changes under it (an undo, an import), so it never writes an older document over a newer one;
+// the view writes the whole document back after every change. A stored text it cannot read is shown
+// as such and never overwritten until the user chooses to start over.
 class DesignContentWidget final : public PageView
 {
     Q_OBJECT
@@ -34,17 +35,18 @@ public:
     DesignContentWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent);
     ~DesignContentWidget() override;
 
-    const QList<DesignElement>& elements() const { return m_elements; }
+    const QList<DesignElement>& elements() const { return m_document.elements(); }
     const QString& selectedId() const { return m_selectedId; }
     // The first element with the selected id, or nullptr.
     const DesignElement* selectedElement() const;
     DesignTool tool() const { return m_tool; }
     bool spaceHeld() const { return m_spaceHeld; }
     // The stored drawing could not be read: nothing is saved until the user starts over.
-    bool isUnreadable() const { return m_unreadable; }
-    const QString& unreadableReason() const { return m_unreadableReason; }
+    bool isUnreadable() const;
+    const QString& unreadableReason() const;
     // Whether changes can be made and saved: the drawing was read and the page is there.
-    bool canEdit() const { return !m_unreadable && !m_pageGone; }
+    bool canEdit() const;
+    CanvasSource* source() const { return m_source; }
 
     DesignCanvas* canvas() const { return m_canvas; }
     DesignToolbar* toolbar() const { return m_toolbar; }
@@ -54,8 +56,9 @@ public:
     void setTool(DesignTool tool);
     // Selects the element with `id` (none for a null id). The tool stays.
     void select(const QString& id);
-    // Applies a change to the selected element, shows it and saves; nothing when none is selected.
-    void updateEl(const std::function<void(DesignElement&)>& change);
+    // Applies an operation of the document to the selected element (given its id), shows it and saves;
+    // nothing when none is selected.
+    void updateEl(const std::function<bool(DesignDocument&, const QString&)>& change);
     // Removes every element with the selected id, clears the selection and saves.
     void deleteSelected();
     void toggleVisible(const QString& id);
@@ -87,8 +90,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void load();
-    void reloadIfChanged();
+    // Shows what the source read: the drawing, or why there is none.
+    void showLoaded();
     void save(const EditLabel& label);
     // What depends on the elements and the selection: the layer list, the panel and the canvas.
     void showChanges(bool structure);
@@ -96,20 +99,16 @@ private:
     void setSpaceHeld(bool held);
     void showUnreadableNotice();
 
-    QList<DesignElement> m_elements;
+    DesignDocument m_document;
+    DesignDocument m_read; // what the source read, until it is shown
+    CanvasSource* m_source = nullptr;
+    bool m_shown = false;
     QString m_selectedId;
     DesignTool m_tool = DesignTool::select;
     bool m_spaceHeld = false;
     bool m_tookFocus = false;
     QString m_liveId;
     quint64 m_revision = 0;
-    // The stored text last loaded or written; another one under the view means it was replaced.
-    QString m_storedText;
-    DesignDocumentText m_documentText;
-    bool m_unreadable = false;
-    bool m_pageGone = false;
-    bool m_blockUnreadable = false; // a block of the page itself could not be read
-    QString m_unreadableReason;
 
     DesignLayerList* m_layers;
     DesignToolbar* m_toolbar;

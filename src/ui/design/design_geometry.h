@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/design/design_element.h"
+#include "core/design/design_document.h"
 
 #include <QList>
 #include <QPointF>
@@ -50,9 +50,9 @@ struct DesignBox
 
 namespace design_geometry {
 
-constexpr double kHandleReach = 10;   // screen pixels from a handle's centre
-constexpr double kMinSize = 4;        // canvas units, after a resize or a panel edit
-constexpr double kDefaultWidth = 120; // a shape placed by a click or a tiny drag
+constexpr double kHandleReach = 10;                   // screen pixels from a handle's centre
+constexpr double kMinSize = DesignDocument::kMinSize; // canvas units, after a resize or a panel edit
+constexpr double kDefaultWidth = 120;                 // a shape placed by a click or a tiny drag
 constexpr double kDefaultHeight = 80;
 
 // The eight handle points of an element's screen box: top-left, top-centre, top-right, middle-left,

@@ -201,10 +201,14 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     column->addWidget(title);
     column->addSpacing(4);
 
-    auto apply = [this](std::function<void(DesignElement&)> change) { m_owner.updateEl(change); };
-    auto addNumber = [&](const QString& caption, const char* name, std::function<void(DesignElement&, double)> set) {
+    using Setter = bool (DesignDocument::*)(const QString&, double);
+    auto addNumber = [&](const QString& caption, const char* name, Setter set) {
         auto* f = new DesignNumberField(
-            caption, name, [apply, set](double v) { apply([set, v](DesignElement& e) { set(e, v); }); }, body);
+            caption, name,
+            [this, set](double v) {
+                m_owner.updateEl([set, v](DesignDocument& d, const QString& id) { return (d.*set)(id, v); });
+            },
+            body);
         m_numbers << f;
         return f;
     };
@@ -225,21 +229,20 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     m_name->setText(name.head);
     m_name->setAccessibleName(QStringLiteral("이름"));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_owner.updateEl([text = text + m_nameTail](DesignElement& e) { e.name = text; });
+        m_owner.updateEl(
+            [text = text + m_nameTail](DesignDocument& d, const QString& id) { return d.setName(id, text); });
     });
     column->addWidget(m_name);
     column->addSpacing(6);
 
     column->addWidget(sectionLabel(QStringLiteral("위치"), body));
-    m_x = addNumber(QStringLiteral("X"), "designFieldX", [](DesignElement& e, double v) { e.x = v; });
-    m_y = addNumber(QStringLiteral("Y"), "designFieldY", [](DesignElement& e, double v) { e.y = v; });
+    m_x = addNumber(QStringLiteral("X"), "designFieldX", &DesignDocument::setX);
+    m_y = addNumber(QStringLiteral("Y"), "designFieldY", &DesignDocument::setY);
     pair(m_x, m_y);
     column->addSpacing(6);
     column->addWidget(sectionLabel(QStringLiteral("크기"), body));
-    m_w = addNumber(QStringLiteral("W"), "designFieldW",
-                    [](DesignElement& e, double v) { e.width = std::max(v, design_geometry::kMinSize); });
-    m_h = addNumber(QStringLiteral("H"), "designFieldH",
-                    [](DesignElement& e, double v) { e.height = std::max(v, design_geometry::kMinSize); });
+    m_w = addNumber(QStringLiteral("W"), "designFieldW", &DesignDocument::setWidth);
+    m_h = addNumber(QStringLiteral("H"), "designFieldH", &DesignDocument::setHeight);
     pair(m_w, m_h);
     column->addSpacing(6);
 
@@ -249,19 +252,24 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     if (!isLine) {
         column->addWidget(sectionLabel(QStringLiteral("채우기"), body));
         m_fill = new DesignColorGrid(
-            "designFillGrid", [this](quint32 c) { m_owner.updateEl([c](DesignElement& e) { e.fillColorValue = c; }); },
+            "designFillGrid",
+            [this](quint32 c) {
+                m_owner.updateEl([c](DesignDocument& d, const QString& id) { return d.setFillColor(id, c); });
+            },
             body);
         column->addWidget(m_fill);
         column->addSpacing(6);
     }
     column->addWidget(sectionLabel(QStringLiteral("선"), body));
     m_stroke = new DesignColorGrid(
-        "designStrokeGrid", [this](quint32 c) { m_owner.updateEl([c](DesignElement& e) { e.strokeColorValue = c; }); },
+        "designStrokeGrid",
+        [this](quint32 c) {
+            m_owner.updateEl([c](DesignDocument& d, const QString& id) { return d.setStrokeColor(id, c); });
+        },
         body);
     column->addWidget(m_stroke);
     column->addSpacing(4);
-    m_strokeWidth = addNumber(QStringLiteral("선 두께"), "designFieldStrokeWidth",
-                              [](DesignElement& e, double v) { e.strokeWidth = std::clamp(v, 0.0, 20.0); });
+    m_strokeWidth = addNumber(QStringLiteral("선 두께"), "designFieldStrokeWidth", &DesignDocument::setStrokeWidth);
     column->addWidget(m_strokeWidth);
     column->addSpacing(6);
 
@@ -276,7 +284,7 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     m_opacity->setAccessibleName(QStringLiteral("불투명도"));
     connect(m_opacity, &QSlider::valueChanged, this, [this](int v) {
         const double opacity = static_cast<double>(v) / kOpacitySteps;
-        m_owner.updateEl([opacity](DesignElement& e) { e.opacity = opacity; });
+        m_owner.updateEl([opacity](DesignDocument& d, const QString& id) { return d.setOpacity(id, opacity); });
     });
     // While the handle is held only this element changes: the canvas keeps the others as pictures.
     connect(m_opacity, &QSlider::sliderPressed, this, [this] { m_owner.setLive(m_elementId); });
@@ -285,14 +293,13 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     column->addSpacing(6);
 
     if (isRect) {
-        m_radius = addNumber(QStringLiteral("모서리 반경"), "designFieldCornerRadius",
-                             [](DesignElement& e, double v) { e.cornerRadius = std::clamp(v, 0.0, 200.0); });
+        m_radius =
+            addNumber(QStringLiteral("모서리 반경"), "designFieldCornerRadius", &DesignDocument::setCornerRadius);
         column->addWidget(m_radius);
         column->addSpacing(6);
     }
     if (isText) {
-        m_fontSize = addNumber(QStringLiteral("폰트 크기"), "designFieldFontSize",
-                               [](DesignElement& e, double v) { e.fontSize = std::clamp(v, 6.0, 200.0); });
+        m_fontSize = addNumber(QStringLiteral("폰트 크기"), "designFieldFontSize", &DesignDocument::setFontSize);
         column->addWidget(m_fontSize);
         column->addSpacing(6);
         column->addWidget(sectionLabel(QStringLiteral("내용"), body));
@@ -305,7 +312,8 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
         m_content->setText(content.head);
         m_content->setAccessibleName(QStringLiteral("내용"));
         connect(m_content, &QLineEdit::textEdited, this, [this](const QString& text) {
-            m_owner.updateEl([text = text + m_contentTail](DesignElement& e) { e.text = text; });
+            m_owner.updateEl(
+                [text = text + m_contentTail](DesignDocument& d, const QString& id) { return d.setText(id, text); });
         });
         column->addWidget(m_content);
         column->addSpacing(6);

@@ -69,7 +69,7 @@ EntityCardItem::EntityCardItem(ErdContentWidget& view, int index) : m_view(view)
     syncGeometry();
 }
 
-ErdEntity& EntityCardItem::entity() const
+const ErdEntity& EntityCardItem::entity() const
 {
     return m_view.data().entities[m_index];
 }
@@ -368,7 +368,7 @@ void EntityCardItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void EntityCardItem::addField()
 {
-    entity().fields.append(ErdField::create(QStringLiteral("NEW_COLUMN"), QStringLiteral("VARCHAR2(100)")));
+    m_view.document().addField(m_index);
     syncGeometry();
     update();
     emit changed();
@@ -376,8 +376,7 @@ void EntityCardItem::addField()
 
 void EntityCardItem::deleteField(const QString& fieldId)
 {
-    const QString id = fieldId; // the caller's may be the record removed here
-    entity().fields.removeIf([&](const ErdField& f) { return f.id == id; });
+    m_view.document().deleteField(m_index, fieldId);
     syncGeometry();
     update();
     emit changed();
@@ -385,23 +384,14 @@ void EntityCardItem::deleteField(const QString& fieldId)
 
 void EntityCardItem::togglePrimary(int row)
 {
-    ErdField& f = entity().fields[row];
-    // Only the key can be set here; a foreign key mark comes from stored documents, and the key
-    // replaces it.
-    if (f.isPrimary) {
-        f.isPrimary = false;
-    } else {
-        f.isPrimary = true;
-        f.isForeignKey = false;
-    }
+    m_view.document().togglePrimary(m_index, row);
     update();
     emit changed();
 }
 
 void EntityCardItem::toggleNullable(int row)
 {
-    ErdField& f = entity().fields[row];
-    f.isNullable = !f.isNullable;
+    m_view.document().toggleNullable(m_index, row);
     update();
     emit changed();
 }

@@ -11,9 +11,9 @@ class ErdContentWidget;
 
 // One entity of the diagram as a card on the canvas: the coloured header with its drag handle, the
 // table name and (under the pointer) the colour and delete buttons; a row per column with its key
-// marker, name, type, null marker and delete button; and the add-column row. The card edits the
-// live record in place and says so through `changed`; the view then redraws what depends on it and
-// saves. Texts are edited in the view's one editor, placed over the part being edited.
+// marker, name, type, null marker and delete button; and the add-column row. The card changes its
+// entity through the view's ErdDocument and says so through `changed`; the view then redraws what
+// depends on it and saves. Texts are edited in the view's one editor, placed over the part being edited.
 class EntityCardItem final : public QGraphicsObject
 {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
     int type() const override { return Type; }
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
-    ErdEntity& entity() const;
+    const ErdEntity& entity() const;
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

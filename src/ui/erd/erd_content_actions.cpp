@@ -207,11 +207,10 @@ void ErdContentWidget::showColorPicker(EntityCardItem* card)
     showHeaderColorDialog(this, card->entity().headerColorIndex, [this, target](int index) {
         if (!target)
             return;
-        target->entity().headerColorIndex = index;
+        m_document.setHeaderColor(target->index(), index);
         target->update();
         if (m_editingCard == target)
             styleEditor();
-        entityChanged(target->index());
         save({QStringLiteral("색상 변경")});
     });
 }
@@ -223,7 +222,7 @@ void ErdContentWidget::showSqlConvertFlow()
     showSqlDbSelectDialog(this, [self](std::optional<SqlDbType> type) {
         if (!self || !type)
             return;
-        showSqlOutputDialog(self, *type, generateSqlFromErd(self->m_data, *type), checkSqlForErd(self->m_data, *type));
+        showSqlOutputDialog(self, *type, generateSqlFromErd(self->data(), *type), checkSqlForErd(self->data(), *type));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "erd_content_widget.h"
 
-#include "common/confirm_dialog.h"
+#include "canvas/canvas_notice.h"
+#include "canvas/canvas_source.h"
 #include "common/ime_line_edit.h"
 #include "common/unreadable_notice.h"
 #include "core/erd/sql_generator.h"
@@ -110,18 +111,16 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
     m_editorProxy->setZValue(ZOrder::editor);
     m_editorProxy->hide();
     connect(m_editor, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!m_editingCard || m_editingCard->index() >= m_data.entities.size())
+        if (!m_editingCard || m_editingCard->index() >= m_document.entities().size())
             return;
-        ErdEntity& e = m_editingCard->entity();
-        if (m_editingPart == EntityCardItem::Part::name) {
-            e.name = text;
-        } else {
-            for (ErdField& f : e.fields)
-                if (f.id == m_editingFieldId)
-                    (m_editingPart == EntityCardItem::Part::fieldName ? f.name : f.type) = text;
-        }
+        const int index = m_editingCard->index();
+        if (m_editingPart == EntityCardItem::Part::name)
+            m_document.renameEntity(index, text);
+        else if (m_editingPart == EntityCardItem::Part::fieldName)
+            m_document.renameField(index, m_editingFieldId, text);
+        else
+            m_document.setFieldType(index, m_editingFieldId, text);
         m_editingCard->update();
-        entityChanged(m_editingCard->index());
         const bool naming = m_editingPart == EntityCardItem::Part::name;
         save({naming ? QStringLiteral("엔티티 이름 변경") : QStringLiteral("컬럼 편집"),
               QStringLiteral("erd:%1:%2:%3")
@@ -143,29 +142,15 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
     connect(m_banner, &QAbstractButton::clicked, this, [this] { setRelateMode(false); });
     m_banner->hide();
 
-    connect(&m_provider, &WorkspaceProvider::reset, this, &ErdContentWidget::reload);
-    // The diagram changed under the view (an undo): it is shown as it is now.
-    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& pageId) {
-        if (pageId != m_pageId)
-            return;
-        try {
-            const auto block = m_provider.getErdCanvasBlock(m_pageId);
-            if ((block ? block->text : QString()) == m_lastText)
-                return;
-            // An entity that came back, or moved back, is brought into view.
-            QHash<QString, QPointF> before;
-            for (const ErdEntity& e : std::as_const(m_data.entities))
-                before.insert(e.id, QPointF(e.x, e.y));
-            reload();
-            for (const ErdEntity& e : std::as_const(m_data.entities))
-                if (const auto it = before.constFind(e.id); it == before.cend() || *it != QPointF(e.x, e.y)) {
-                    revealEntity(e);
-                    break;
-                }
-        } catch (const DocumentError&) {
-            // A block of the page cannot be read: the view stays as it is.
-        }
-    });
+    m_source = new CanvasSource(
+        m_provider, m_pageId, BlockType::erdCanvas,
+        [this](const QString& text, QString* why) {
+            auto read = ErdDocument::read(text, why);
+            m_read = read ? std::move(*read) : ErdDocument();
+            return read.has_value();
+        },
+        this);
+    connect(m_source, &CanvasSource::loaded, this, &ErdContentWidget::showLoaded);
     followTheme(this, [this](const AppTheme& theme) {
         m_theme = theme;
         m_view->retheme(theme);
@@ -215,147 +200,78 @@ bool ErdContentWidget::eventFilter(QObject* watched, QEvent* event)
 
 void ErdContentWidget::reload()
 {
+    m_source->load();
+}
+
+void ErdContentWidget::showLoaded()
+{
     closeEditor();
     m_dragging = false;
     m_relateMode = false;
     m_firstEntityId.clear();
     delete m_notice;
     m_notice = nullptr;
-    m_unreadable = false;
-    const PageModel* page = m_provider.store().pages.find(m_pageId);
-    // The page went with the document it was in: nothing is shown, and nothing written, until the
-    // editor screen replaces this view.
-    m_gone = !page || page->pageType != PageType::erd;
+    m_gone = m_source->state() == CanvasSource::State::gone;
+    m_unreadable = m_source->isUnreadable();
+    // A diagram that changed under the view (an undo): an entity that came back, or moved back, is
+    // brought into view.
+    QHash<QString, QPointF> before;
+    const bool underneath = m_shown;
+    if (underneath)
+        for (const ErdEntity& e : m_document.entities())
+            before.insert(e.id, QPointF(e.x, e.y));
     dropItems(); // before the records they show go
-    m_entityText.clear();
-    m_data = ErdCanvasData();
-    m_lastText.clear();
-    if (!m_gone) {
-        std::optional<BlockModel> block;
-        try {
-            block = m_provider.getErdCanvasBlock(m_pageId);
-        } catch (const DocumentError& e) {
-            // The canvas block itself cannot be read: nothing can be shown, nor written into it.
-            m_unreadable = true;
-            showUnreadableNotice(e.message(), false);
-        }
-        if (block) {
-            m_lastText = block->text;
-            if (!block->text.isEmpty()) {
-                QString why;
-                const std::string utf8 = block->text.toStdString();
-                if (auto read = ErdCanvasData::tryFromJsonString(utf8, &why)) {
-                    m_data = std::move(*read);
-                } else {
-                    m_unreadable = true;
-                    showUnreadableNotice(why, true);
-                }
-            }
-        }
+    m_document = std::exchange(m_read, ErdDocument());
+    m_shown = true;
+    if (m_unreadable) {
+        m_notice = makeCanvasNotice(
+            *m_source, this,
+            {QStringLiteral("erd"), QStringLiteral("이 다이어그램을 읽을 수 없습니다"),
+             QStringLiteral("저장된 내용이 손상되어 표시할 수 없습니다. 원래 내용은 그대로 보관되며, "
+                            "'새로 시작'을 고르기 전에는 바뀌지 않습니다."),
+             QStringLiteral("이 페이지의 다이어그램 블록이 손상되어 표시할 수 없습니다. 저장된 내용은 "
+                            "그대로 보관되며, 이 페이지에서는 바꿀 수 없습니다."),
+             QStringLiteral("원래 내용을 클립보드에 복사했습니다."), QStringLiteral("새 다이어그램으로 시작할까요?"),
+             QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 다이어그램이 저장됩니다. 필요하면 먼저 '원래 "
+                            "내용 복사'로 보관하세요.")},
+            [this] { startOver(); });
     }
     rebuildCards();
     rebuildRelations();
     syncHighlight();
     updateOverlays();
-}
-
-void ErdContentWidget::showUnreadableNotice(const QString& reason, bool canStartOver)
-{
-    auto* notice = new UnreadableNotice(
-        QStringLiteral("erd"), QStringLiteral("이 다이어그램을 읽을 수 없습니다"),
-        canStartOver ? QStringLiteral("저장된 내용이 손상되어 표시할 수 없습니다. 원래 내용은 그대로 보관되며, "
-                                      "'새로 시작'을 고르기 전에는 바뀌지 않습니다.")
-                     : QStringLiteral("이 페이지의 다이어그램 블록이 손상되어 표시할 수 없습니다. 저장된 내용은 "
-                                      "그대로 보관되며, 이 페이지에서는 바꿀 수 없습니다."),
-        reason, this);
-    m_notice = notice;
-    notice->setActions(canStartOver, canStartOver);
-    connect(notice->copyButton(), &QPushButton::clicked, this, [this] {
-        runGuarded(this, [this] {
-            const auto block = m_provider.getErdCanvasBlock(m_pageId);
-            QGuiApplication::clipboard()->setText(block ? block->text : QString());
-            if (OverlayHost* host = OverlayHost::of(this))
-                host->showToast(QStringLiteral("원래 내용을 클립보드에 복사했습니다."), QStringLiteral("복사됨"));
-        });
-    });
-    connect(notice->startOverButton(), &QPushButton::clicked, this, &ErdContentWidget::startOver);
-    notice->show();
+    if (underneath && !m_unreadable)
+        for (const ErdEntity& e : m_document.entities())
+            if (const auto it = before.constFind(e.id); it == before.cend() || *it != QPointF(e.x, e.y)) {
+                revealEntity(e);
+                break;
+            }
 }
 
 void ErdContentWidget::startOver()
 {
-    QPointer<ErdContentWidget> self(this);
-    showConfirmDialog(
-        this, QStringLiteral("새 다이어그램으로 시작할까요?"),
-        QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 다이어그램이 저장됩니다. 필요하면 먼저 '원래 내용 "
-                       "복사'로 보관하세요."),
-        QStringLiteral("취소"), QStringLiteral("새로 시작"),
-        [self](bool yes) {
-            if (!self || !yes || !self->m_unreadable)
-                return;
-            self->m_unreadable = false;
-            self->m_notice->deleteLater();
-            self->m_notice = nullptr;
-            self->dropItems();
-            self->m_entityText.clear();
-            self->m_data = ErdCanvasData();
-            self->rebuildCards();
-            self->rebuildRelations();
-            self->updateOverlays();
-            self->save({QStringLiteral("새로 시작")});
-        },
-        DialogParts::Tone::danger);
+    if (!m_unreadable || m_source->state() != CanvasSource::State::unreadable)
+        return;
+    m_unreadable = false;
+    m_notice->deleteLater();
+    m_notice = nullptr;
+    dropItems();
+    m_document = ErdDocument();
+    m_source->startOver();
+    rebuildCards();
+    rebuildRelations();
+    updateOverlays();
+    save({QStringLiteral("새로 시작")});
 }
 
 void ErdContentWidget::save(const EditLabel& label)
 {
     if (m_unreadable || m_gone)
         return;
-    runGuarded(this, [&] {
-        const auto block = m_provider.getErdCanvasBlock(m_pageId);
-        if (block && block->text != m_lastText) {
-            // Someone else wrote the diagram since it was loaded here: theirs is newer, so it is
-            // shown instead of being written over.
-            reload();
-            return;
-        }
-        const QString text = documentText();
-        m_provider.updateErdCanvasData(m_pageId, text, label);
-        m_lastText = text;
-    });
-}
-
-void ErdContentWidget::entityChanged(int index)
-{
-    if (index >= 0 && index < static_cast<qsizetype>(m_entityText.size()))
-        m_entityText[static_cast<size_t>(index)].clear();
-}
-
-QString ErdContentWidget::documentText()
-{
-    // The same text as ErdCanvasData::toJsonString(), with the entities that did not change since the
-    // last save taken from their last writing: a keystroke changes one entity of hundreds.
-    if (static_cast<qsizetype>(m_entityText.size()) != m_data.entities.size()) {
-        m_entityText.clear();
-        m_entityText.resize(static_cast<size_t>(m_data.entities.size()));
-    }
-    std::string out = "{\"entities\":[";
-    for (int i = 0; i < m_data.entities.size(); ++i) {
-        std::string& text = m_entityText[static_cast<size_t>(i)];
-        if (text.empty())
-            text = dumpJson(m_data.entities[i].toJson());
-        if (i > 0)
-            out += ',';
-        out += text;
-    }
-    out += "],\"relations\":[";
-    for (int i = 0; i < m_data.relations.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += dumpJson(m_data.relations[i].toJson());
-    }
-    out += "]}";
-    return QString::fromStdString(out);
+    // A stored text newer than the one shown is loaded instead of being written over.
+    if (m_source->write(m_document.encode(), label) == CanvasSource::Written::failed)
+        reportFailure(this, QStringLiteral("저장된 내용 일부를 읽을 수 없어 이 작업을 하지 못했습니다."),
+                      m_source->writeError());
 }
 
 void ErdContentWidget::connectCard(EntityCardItem* card)
@@ -366,15 +282,12 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
     });
     connect(card, &EntityCardItem::dragged, this, [this, card](QPointF screenDelta) {
         const QPointF d = m_transform.canvasDelta(screenDelta);
-        ErdEntity& e = card->entity();
-        e.x += d.x();
-        e.y += d.y();
+        m_document.moveEntity(card->index(), d.x(), d.y());
         card->syncGeometry();
-        syncRelationsOf(e.id);
+        syncRelationsOf(card->entity().id);
     });
     connect(card, &EntityCardItem::dragEnded, this, [this, card] {
         m_dragging = false;
-        entityChanged(card->index());
         save({QStringLiteral("엔티티 이동")});
     });
     connect(card, &EntityCardItem::changed, this, [this, card] {
@@ -386,7 +299,6 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
             closeEditor();
         syncRelationsOf(e.id);
         syncHighlight();
-        entityChanged(card->index());
         save({QStringLiteral("엔티티 편집")});
     });
     connect(card, &EntityCardItem::editRequested, this,
@@ -422,7 +334,7 @@ void ErdContentWidget::rebuildCards()
     qDeleteAll(m_cards);
     m_cards.clear();
     m_entityIndex.clear();
-    for (int i = 0; i < m_data.entities.size(); ++i)
+    for (int i = 0; i < m_document.entities().size(); ++i)
         addCard(i); // the last with an id wins, as lines are drawn
 }
 
@@ -435,7 +347,7 @@ void ErdContentWidget::addCard(int index)
     card->setParentItem(m_root);
     connectCard(card);
     m_cards.append(card);
-    m_entityIndex.insert(m_data.entities[index].id, index);
+    m_entityIndex.insert(m_document.entities()[index].id, index);
 }
 
 int ErdContentWidget::drawnEntity(const QString& id) const
@@ -450,8 +362,9 @@ void ErdContentWidget::rebuildRelations()
     m_relationItems.clear();
     m_badges.clear();
     m_relationsByEntity.clear();
-    for (int i = 0; i < m_data.relations.size(); ++i) {
-        const ErdRelation& r = m_data.relations[i];
+    const ErdCanvasData& data = m_document.data();
+    for (int i = 0; i < data.relations.size(); ++i) {
+        const ErdRelation& r = data.relations[i];
         const int a = drawnEntity(r.fromEntityId), b = drawnEntity(r.toEntityId);
         // A relation to an entity that is not there stays in the document, undrawn.
         if (a < 0 || b < 0)
@@ -464,8 +377,8 @@ void ErdContentWidget::rebuildRelations()
         badge->setZValue(ZOrder::badges);
         badge->setParentItem(m_root);
         connect(badge, &RelationBadgeItem::clicked, this, &ErdContentWidget::deleteRelation, Qt::QueuedConnection);
-        const RelationGeometry& g = (line->sync(erd::cardRect(m_data.entities[a]), erd::cardRect(m_data.entities[b])),
-                                     line->relationGeometry());
+        const RelationGeometry& g =
+            (line->sync(erd::cardRect(data.entities[a]), erd::cardRect(data.entities[b])), line->relationGeometry());
         badge->sync(g);
         const int item = static_cast<int>(m_relationItems.size());
         m_relationItems.append(line);
@@ -482,9 +395,10 @@ void ErdContentWidget::syncRelationsOf(const QString& entityId)
     for (auto it = m_relationsByEntity.constFind(entityId); it != m_relationsByEntity.cend() && it.key() == entityId;
          ++it) {
         RelationItem* line = m_relationItems[*it];
-        const ErdRelation& r = m_data.relations[line->index()];
-        line->sync(erd::cardRect(m_data.entities[drawnEntity(r.fromEntityId)]),
-                   erd::cardRect(m_data.entities[drawnEntity(r.toEntityId)]));
+        const ErdCanvasData& data = m_document.data();
+        const ErdRelation& r = data.relations[line->index()];
+        line->sync(erd::cardRect(data.entities[drawnEntity(r.fromEntityId)]),
+                   erd::cardRect(data.entities[drawnEntity(r.toEntityId)]));
         m_badges[*it]->sync(line->relationGeometry());
     }
     if (entityId == m_firstEntityId)
@@ -509,7 +423,7 @@ void ErdContentWidget::syncHighlight()
     const int i = m_relateMode && !m_firstEntityId.isEmpty() ? drawnEntity(m_firstEntityId) : -1;
     auto* highlight = static_cast<HighlightItem*>(m_highlight);
     if (i >= 0)
-        highlight->setRect(erd::cardRect(m_data.entities[i]));
+        highlight->setRect(erd::cardRect(m_document.entities()[i]));
     highlight->setVisible(i >= 0);
 }
 
@@ -561,19 +475,10 @@ void ErdContentWidget::addEntity()
 {
     if (m_unreadable || m_gone)
         return;
-    const qsizetype n = m_data.entities.size();
     // In the middle of the canvas as it is shown: measured on the window, the card would land
     // right of and below the middle by the width of the sidebar and the height of the title.
-    const QPointF at = m_transform.newEntityPosition(QSizeF(m_view->viewport()->size()), n);
-    ErdEntity e = ErdEntity::create(at.x(), at.y(), static_cast<int>(n % erd::kHeaderPaletteSize));
-    ErdField id = ErdField::create(QStringLiteral("id"), QStringLiteral("INT"));
-    id.isPrimary = true;
-    id.isNullable = false;
-    e.fields.append(id);
-    m_data.entities.append(e);
-    if (static_cast<qsizetype>(m_entityText.size()) == n)
-        m_entityText.emplace_back();
-    addCard(static_cast<int>(n));
+    const QPointF at = m_transform.newEntityPosition(QSizeF(m_view->viewport()->size()), m_document.entities().size());
+    addCard(m_document.addEntity(at.x(), at.y()));
     save({QStringLiteral("엔티티 추가")});
 }
 
@@ -583,10 +488,7 @@ void ErdContentWidget::deleteEntity(const QString& id)
     if (drawnEntity(entityId) < 0)
         return;
     dropItems(); // before the records they show go
-    m_data.entities.removeIf([&](const ErdEntity& e) { return e.id == entityId; });
-    m_entityText.clear();
-    m_data.relations.removeIf(
-        [&](const ErdRelation& r) { return r.fromEntityId == entityId || r.toEntityId == entityId; });
+    m_document.deleteEntity(entityId);
     if (m_firstEntityId == entityId)
         m_firstEntityId.clear();
     rebuildCards();
@@ -596,12 +498,9 @@ void ErdContentWidget::deleteEntity(const QString& id)
     save({QStringLiteral("엔티티 삭제")});
 }
 
-void ErdContentWidget::deleteRelation(const QString& id)
+void ErdContentWidget::deleteRelation(const QString& relationId)
 {
-    const QString relationId = id; // the caller's may be the badge removed below
-    const qsizetype before = m_data.relations.size();
-    m_data.relations.removeIf([&](const ErdRelation& r) { return r.id == relationId; });
-    if (m_data.relations.size() == before)
+    if (!m_document.deleteRelation(relationId))
         return;
     rebuildRelations();
     save({QStringLiteral("관계 삭제")});
@@ -636,20 +535,14 @@ void ErdContentWidget::handleEntityTap(const QString& entityId)
         return;
     const QString from = m_firstEntityId;
     setRelateMode(false);
-    auto joined = [this](const QString& a, const QString& b) {
-        return std::any_of(m_data.relations.begin(), m_data.relations.end(), [&](const ErdRelation& r) {
-            return (r.fromEntityId == a && r.toEntityId == b) || (r.fromEntityId == b && r.toEntityId == a);
-        });
-    };
-    if (joined(from, entityId))
+    if (m_document.joined(from, entityId))
         return;
     QPointer<ErdContentWidget> self(this);
-    showRelationTypeDialog(this, [self, from, entityId, joined](std::optional<ErdRelationType> type) {
+    showRelationTypeDialog(this, [self, from, entityId](std::optional<ErdRelationType> type) {
         // The diagram may have been replaced while the dialog was open.
         if (!self || !type || self->m_unreadable || self->drawnEntity(from) < 0 || self->drawnEntity(entityId) < 0 ||
-            joined(from, entityId))
+            !self->m_document.relate(from, *type, entityId))
             return;
-        self->m_data.relations.append(ErdRelation::create(from, *type, entityId));
         self->rebuildRelations();
         self->save({QStringLiteral("관계 추가")});
     });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/page_view.h"
-#include "core/erd/erd_model.h"
+#include "core/erd/erd_document.h"
 #include "core/providers/workspace_history.h"
 #include "entity_card_item.h"
 #include "erd_geometry.h"
@@ -12,9 +12,6 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <string>
-#include <vector>
-
 class QAbstractButton;
 class QGraphicsItem;
 class QGraphicsProxyWidget;
@@ -23,6 +20,7 @@ class QGraphicsView;
 
 namespace ondrel {
 
+class CanvasSource;
 class ErdCanvasView;
 class ErdToolbar;
 class ImeLineEdit;
@@ -32,8 +30,9 @@ class SqlOutputDialog;
 
 // An ERD page: its diagram on a pannable, zoomable dotted canvas, with a card per entity, a dashed
 // curve and a cardinality badge per relation, a floating toolbar, and the canvas and card menus.
-// The view owns the live diagram: it loads it from the page's canvas block when made (and again when
-// the workspace is replaced underneath it), and writes it back whole after every change.
+// The view holds the live diagram, an ErdDocument: its CanvasSource loads it from the page's canvas
+// block when made (and again when the stored text changes underneath it), and the view writes it back
+// whole after every change.
 class ErdContentWidget final : public PageView
 {
     Q_OBJECT
@@ -43,8 +42,9 @@ public:
 
     void takeFocus() override;
 
-    ErdCanvasData& data() { return m_data; }
-    const ErdCanvasData& data() const { return m_data; }
+    const ErdCanvasData& data() const { return m_document.data(); }
+    // The diagram's operations; the view redraws and saves after each of its own.
+    ErdDocument& document() { return m_document; }
     const AppTheme& theme() const { return m_theme; }
     QGraphicsView* canvas() const;
     QGraphicsScene* scene() const { return m_scene; }
@@ -68,6 +68,7 @@ public:
     QAbstractButton* banner() const { return m_banner; }
     QWidget* unreadableNotice() const { return m_notice; }
     bool isUnreadable() const { return m_unreadable; }
+    CanvasSource* source() const { return m_source; }
     QMenu* openMenu() const { return m_menu; }
 
     // The operations of the canvas. Each applies the change, redraws and saves.
@@ -99,9 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Says that the entity at `index` changed, so the next save writes it anew.
-    void entityChanged(int index);
-    QString documentText();
+    // Shows what the source read: the diagram, or why there is none.
+    void showLoaded();
     QGraphicsItem::CacheMode cardCacheMode() const;
     // Takes every item off the canvas; done before records are removed, as items read them.
     void dropItems();
@@ -114,9 +114,6 @@ private:
     void syncHighlight();
     void updateOverlays();
     void placeOverlays();
-    // Said in place of the diagram; `canStartOver` when only the diagram's text is damaged, so an
-    // empty diagram can be written into its block.
-    void showUnreadableNotice(const QString& reason, bool canStartOver);
     void startOver();
     void connectCard(EntityCardItem* card);
     void commitComposition();
@@ -124,9 +121,10 @@ private:
     // The index of the entity drawn for `id`: the last with it, as relation lines use.
     int drawnEntity(const QString& id) const;
 
-    ErdCanvasData m_data;
-    QString m_lastText;                    // the stored text last loaded or written; anything else there is newer
-    std::vector<std::string> m_entityText; // each entity as last written, empty when it changed since
+    ErdDocument m_document;
+    ErdDocument m_read; // what the source read, until it is shown
+    CanvasSource* m_source = nullptr;
+    bool m_shown = false; // a diagram was shown before: one read later is a change underneath
     bool m_unreadable = false;
     bool m_gone = false;
     AppTheme m_theme;

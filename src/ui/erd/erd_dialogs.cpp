@@ -264,9 +264,14 @@ QString scrollBarStyle(const AppTheme& theme, const QColor& bg)
 
 SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::vector<SqlWarning>& warnings,
                                  QWidget* parent)
-    : Panel(parent), m_sql(sql), m_text(new QPlainTextEdit(this)), m_copy(new QPushButton(this))
+    : Panel(parent), m_sql(sql), m_text(new QPlainTextEdit(this)), m_copy(new QPushButton(this)),
+      m_copiedTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("erdSqlOutput"));
+    // A child of the dialog: if the dialog closes first, the timer goes with it.
+    m_copiedTimer->setSingleShot(true);
+    m_copiedTimer->setInterval(kCopiedMarkMs);
+    connect(m_copiedTimer, &QTimer::timeout, this, [this] { showCopied(false); });
     setMinimumWidth(480);
     setMaximumSize(720, 600);
     auto* column = new QVBoxLayout(this);
@@ -488,12 +493,17 @@ void SqlOutputDialog::showCopied(bool copied)
     m_copy->setIcon(glyphIcon(copied ? Glyph::check : Glyph::copy, 16, AppTheme::of(this).onAccent));
 }
 
+void SqlOutputDialog::setCopiedMarkDuration(int ms)
+{
+    m_copiedTimer->setInterval(ms);
+}
+
 void SqlOutputDialog::copy()
 {
     QGuiApplication::clipboard()->setText(m_sql);
     showCopied(true);
-    // Each copy clears the mark 2 s later; the timer goes with the dialog if it closes first.
-    QTimer::singleShot(2000, this, [this] { showCopied(false); });
+    // The mark stays 2 s after the last copy: a copy made while it shows starts the 2 s again.
+    m_copiedTimer->start();
 }
 
 void SqlOutputDialog::close()

@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace ondrel {
 
@@ -38,6 +39,10 @@ public:
     QWidget* warningList() const { return m_warnings; } // nullptr without warnings
     QPushButton* copyButton() const { return m_copy; }
     bool copied() const { return m_copied; }
+    // "복사됨" shows on the copy button for 2 s after a copy; a test may shorten it.
+    static constexpr int kCopiedMarkMs = 2000;
+    QTimer* copiedTimer() const { return m_copiedTimer; }
+    void setCopiedMarkDuration(int ms);
     void copy();
     void close();
     QSize sizeHint() const override { return m_hint; }
@@ -50,6 +55,7 @@ private:
     QWidget* m_warnings = nullptr;
     QPushButton* m_copy;
     bool m_copied = false;
+    QTimer* m_copiedTimer;
     QSize m_hint;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "block_model.h"
+#include "core/models/block_model.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/design/design_element.h"
+#include "design_element.h"
 
 #include <QHash>
 
