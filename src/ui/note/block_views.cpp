@@ -82,7 +82,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(2, 6, 16, 16);
@@ -163,7 +163,7 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
     : QWidget(parent), m_type(block.type), m_checked(block.checked), m_callbacks(callbacks)
 {
     setObjectName(QStringLiteral("blockView_") + blockTypeName(block.type));
-    const AppTheme theme = AppTheme::of(parent ? parent : this);
+    const AppTheme& theme = AppTheme::of(parent ? parent : this);
     const QColor onSurface = theme.primaryText;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -261,7 +261,7 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
         auto* lang = makePlain(new QLabel(QStringLiteral("</>  ") + shownPrefix(block.language, 60), header));
         lang->setObjectName(QStringLiteral("codeLanguage"));
         lang->setFont(monospace(11, QFont::Medium));
-        lang->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        setTextColor(lang, theme.secondaryText);
         h->addWidget(lang);
         h->addStretch();
         auto* copy = new QToolButton(header);
@@ -304,7 +304,7 @@ BlockView::BlockView(const BlockModel& block, QTextDocument* document, const Blo
 
 void BlockView::paintEvent(QPaintEvent*)
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     switch (m_type) {

@@ -94,7 +94,7 @@ private:
     QVBoxLayout* m_paneBody;
     QWidget* m_design;
 
-    QToolButton* m_icon;
+    ToneToolButton* m_icon;
     BlockTextEdit* m_title;
     PageView* m_view = nullptr;
     PageType m_viewType = PageType::note;
