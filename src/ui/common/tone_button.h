@@ -68,6 +68,8 @@ public:
         this->setCursor(Qt::PointingHandCursor);
     }
 
+    explicit Toned(ToneFunction own, QWidget* parent = nullptr) : Toned(Tone::ghost, parent) { m_look.own = own; }
+
     void setTone(Tone tone)
     {
         m_look.tone = tone;

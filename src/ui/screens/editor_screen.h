@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/tone_button.h"
 #include "core/models/page_model.h"
 #include "theme/app_theme.h"
 #include "utils/coalesced_refresh.h"
