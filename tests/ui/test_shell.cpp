@@ -188,15 +188,17 @@ private slots:
         window.resize(200, 100);
         auto* button = new ToneButton(static_cast<Tone>(tone), &window);
         button->setText(QStringLiteral("확인"));
-        button->setGeometry(50, 30, 100, 40);
+        // A button at rest stands clear of where the cases under the pointer leave it.
+        const bool pointed = state == QLatin1String("hover") || state == QLatin1String("turnsDark");
+        button->setGeometry(pointed ? QRect(50, 30, 100, 40) : QRect(10, 55, 100, 40));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (state == QLatin1String("disabled"))
-            button->setEnabled(false);
-        if (state == QLatin1String("hover") || state == QLatin1String("turnsDark")) {
+        if (pointed) {
             QTest::mouseMove(button, button->rect().center());
             QTRY_VERIFY(button->underMouse());
         }
+        if (state == QLatin1String("disabled"))
+            button->setEnabled(false);
         if (state == QLatin1String("turnsDark"))
             setTheme(true);
         // Left of the text, clear of the rounded corners.
