@@ -6,6 +6,7 @@
 #include "core/design/design_element.h"
 #include "core/providers/workspace_provider.h"
 #include "design/design_canvas.h"
+#include "design/design_colors.h"
 #include "design/design_content_widget.h"
 #include "design/design_painter.h"
 #include "design/design_properties_panel.h"
@@ -64,7 +65,7 @@ double paintOnce(DesignPainter& painter, const DesignFrame& frame, const AppThem
 
 void benchPainter()
 {
-    const AppTheme theme = AppTheme::light();
+    const AppTheme& theme = AppTheme::light();
     std::printf("\n== painter: full repaint of a %d x %d canvas (offscreen raster) ==\n", kArea.width(),
                 kArea.height());
     struct Case
@@ -124,10 +125,10 @@ void benchPainter()
     });
     const Stats perDot = measure(5, [&](int) {
         QPainter p(&image);
-        p.fillRect(image.rect(), theme.designCanvasBg);
+        p.fillRect(image.rect(), DesignColors::of(theme).canvasBg);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(theme.designGridDot);
+        p.setBrush(DesignColors::of(theme).gridDot);
         const double step = view.gridStep();
         const QPointF o = view.gridOrigin();
         for (double x = o.x(); x < kArea.width(); x += step)

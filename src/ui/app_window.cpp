@@ -52,13 +52,13 @@ void AppWindow::changeEvent(QEvent* event)
 
 void AppWindow::applyTheme()
 {
-    const AppTheme next = AppTheme::forSetting(m_provider.store().settings.theme, systemPrefersDark());
-    if (m_themeApplied && next.dark == m_theme.dark)
+    const AppTheme& next = AppTheme::forSetting(m_provider.store().settings.theme, systemPrefersDark());
+    if (m_themeApplied && next.dark == m_theme->dark)
         return;
     m_themeApplied = true;
-    m_theme = next;
-    setProperty(kDarkProperty, m_theme.dark);
-    setPalette(m_theme.palette());
+    m_theme = &next;
+    setProperty(kDarkProperty, m_theme->dark);
+    setPalette(m_theme->palette());
     // Widgets that style themselves by theme follow it (followTheme); nothing is handed down here.
     announceThemeChange(this);
 }

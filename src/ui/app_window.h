@@ -21,7 +21,7 @@ class AppWindow final : public QWidget
 public:
     explicit AppWindow(WorkspaceProvider& provider, QWidget* parent = nullptr);
 
-    const AppTheme& theme() const { return m_theme; }
+    const AppTheme& theme() const { return *m_theme; }
     MainScreen* mainScreen() const { return m_main; }
 
 protected:
@@ -35,7 +35,7 @@ private:
     void askBeforeClosing();
 
     WorkspaceProvider& m_provider;
-    AppTheme m_theme;
+    const AppTheme* m_theme = &AppTheme::light(); // one of the two themes, which live for the whole run
     bool m_themeApplied = false;
     QStackedLayout* m_stack;
     LoadingScreen* m_loading;

@@ -2,6 +2,7 @@
 // list and the properties panel, and when the document is written.
 #include "common/ime_line_edit.h"
 #include "design/design_canvas.h"
+#include "design/design_colors.h"
 #include "design/design_content_widget.h"
 #include "design/design_layer_list.h"
 #include "design/design_painter.h"
@@ -764,7 +765,7 @@ private slots:
         const DesignElement top = shape("text", 100, 300, 80, 30, "위");
         f.openWith(documentOf({bottom, middle, top}));
         DesignLayerRows* rows = f.view()->layerList()->rows();
-        const AppTheme theme = AppTheme::of(rows);
+        const AppTheme& theme = AppTheme::of(rows);
         const QImage painted = rows->grab().toImage();
         // How many pixels of the row's name are in each colour (the name's start, left of the eye).
         auto inkOf = [&](int row, const QColor& ink) {
@@ -984,7 +985,7 @@ private slots:
         e.opacity = 1.5;
         QCOMPARE(render({e}).pixel(50, 50), 0xFFFF0000u);
         e.opacity = -1;
-        const QRgb bg = AppTheme::light().designCanvasBg.rgba();
+        const QRgb bg = DesignColors::of(AppTheme::light()).canvasBg.rgba();
         QCOMPARE(render({e}).pixel(50, 50), bg);
         // Nothing to draw, but selected: the frame and handles show.
         e.opacity = 1;
@@ -992,7 +993,7 @@ private slots:
         const QImage framed = render({e}, e.id);
         QCOMPARE(framed.pixel(50, 50), bg);
         QVERIFY(accentish(framed.pixel(10, 50)));
-        QCOMPARE(framed.pixel(110, 110), AppTheme::light().designHandleFill.rgba());
+        QCOMPARE(framed.pixel(110, 110), DesignColors::of(AppTheme::light()).handleFill.rgba());
         // A hidden element is not drawn, but its selection frame is.
         DesignElement hidden = shape("rect", 10, 10, 100, 100);
         hidden.visible = false;

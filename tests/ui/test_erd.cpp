@@ -1,6 +1,7 @@
 #include "common/ime_line_edit.h"
 #include "core/erd/sql_generator.h"
 #include "erd/entity_card_item.h"
+#include "erd/erd_colors.h"
 #include "erd/erd_content_widget.h"
 #include "erd/erd_dialogs.h"
 #include "erd/erd_geometry.h"
@@ -1036,14 +1037,14 @@ private slots:
         f.flush();
 
         // In the theme's colours.
-        const AppTheme colours = AppTheme::of(out);
-        QCOMPARE(colours.erdSqlWarnBg,
-                 theme == "dark" ? AppTheme::darkTheme().erdSqlWarnBg : AppTheme::light().erdSqlWarnBg);
+        const AppTheme& colours = AppTheme::of(out);
+        QCOMPARE(ErdColors::of(colours).sqlWarnBg, theme == "dark" ? ErdColors::of(AppTheme::darkTheme()).sqlWarnBg
+                                                                   : ErdColors::of(AppTheme::light()).sqlWarnBg);
         auto* heading = list->findChild<QLabel*>(QStringLiteral("erdSqlWarningsHeading"));
-        QCOMPARE(heading->palette().color(QPalette::WindowText), colours.erdSqlWarnHeading);
+        QCOMPARE(heading->palette().color(QPalette::WindowText), ErdColors::of(colours).sqlWarnHeading);
         auto* message = list->findChild<QLabel*>(QStringLiteral("erdSqlWarningText"));
-        QCOMPARE(message->palette().color(QPalette::WindowText), colours.erdSqlWarnText);
-        QCOMPARE(list->grab().toImage().pixelColor(4, list->height() / 2), colours.erdSqlWarnBg);
+        QCOMPARE(message->palette().color(QPalette::WindowText), ErdColors::of(colours).sqlWarnText);
+        QCOMPARE(list->grab().toImage().pixelColor(4, list->height() / 2), ErdColors::of(colours).sqlWarnBg);
         keepScreenshot(*f.window, QStringLiteral("erd_sql_warnings_") + theme);
     }
 

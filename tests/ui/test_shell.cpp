@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "common/tone_button.h"
 #include "core/fake_store.h"
 #include "core/providers/workspace_provider.h"
 #include "core/scoped_env.h"
@@ -149,6 +150,63 @@ private slots:
         QCOMPARE(f.window->palette().color(QPalette::Window), QColor(0xFFFFFFFF));
         f.provider->setTheme(QStringLiteral("DARK")); // not a choice: follows the system
         QCOMPARE(f.window->theme().dark, systemPrefersDark());
+    }
+
+    // A tone button paints its face from the theme of its window when it paints: at rest, under the
+    // pointer, disabled, and again after the window changes theme, with nobody restyling it.
+    void toneButtonsPaintTheirFaceFromTheTheme_data()
+    {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QRgb>("face");
+        const int primary = static_cast<int>(Tone::primary);
+        const int ghost = static_cast<int>(Tone::ghost);
+        const int flat = static_cast<int>(Tone::flat);
+        QTest::newRow("primary at rest") << primary << false << "rest" << QRgb(0xFF2F80ED);
+        QTest::newRow("primary under the pointer") << primary << false << "hover" << QRgb(0xFF2A73D5);
+        QTest::newRow("primary disabled, half the accent on white")
+            << primary << false << "disabled" << QRgb(0xFF97C0F6);
+        QTest::newRow("ghost at rest shows the window") << ghost << false << "rest" << QRgb(0xFFFFFFFF);
+        QTest::newRow("ghost under the pointer") << ghost << false << "hover" << QRgb(0xFFF0F0EE);
+        QTest::newRow("ghost under the pointer, dark") << ghost << true << "hover" << QRgb(0xFF2D2D2D);
+        QTest::newRow("flat under the pointer") << flat << false << "hover" << QRgb(0xFFF3F4F6);
+        QTest::newRow("ghost after the window turns dark") << ghost << false << "turnsDark" << QRgb(0xFF2D2D2D);
+    }
+    void toneButtonsPaintTheirFaceFromTheTheme()
+    {
+        QFETCH(int, tone);
+        QFETCH(bool, dark);
+        QFETCH(QString, state);
+        QFETCH(QRgb, face);
+        QWidget window;
+        auto setTheme = [&window](bool d) {
+            window.setProperty(kDarkProperty, d);
+            window.setPalette(AppTheme::of(d).palette());
+        };
+        setTheme(dark);
+        window.resize(200, 100);
+        auto* button = new ToneButton(static_cast<Tone>(tone), &window);
+        button->setText(QStringLiteral("확인"));
+        // A button at rest stands clear of where the cases under the pointer leave it.
+        const bool pointed = state == QLatin1String("hover") || state == QLatin1String("turnsDark");
+        button->setGeometry(pointed ? QRect(50, 30, 100, 40) : QRect(10, 55, 100, 40));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (pointed) {
+            QTest::mouseMove(button, button->rect().center());
+            QTRY_VERIFY(button->underMouse());
+        }
+        if (state == QLatin1String("disabled"))
+            button->setEnabled(false);
+        if (state == QLatin1String("turnsDark"))
+            setTheme(true);
+        // Left of the text, clear of the rounded corners.
+        const auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 && qAbs(qBlue(a) - qBlue(b)) <= 1;
+        };
+        QTRY_VERIFY2(near(button->grab().toImage().pixel(8, 20), face),
+                     qPrintable(QColor(button->grab().toImage().pixel(8, 20)).name()));
     }
 
     void ctrlBackslashSlidesTheSidebar()

@@ -5,6 +5,7 @@
 #include "shell/search_widget.h"
 #include "shell/settings_dialog.h"
 #include "shell/sidebar_rows.h"
+#include "shell/sidebar_theme.h"
 #include "shell/sidebar_widget.h"
 #include "ui_fixture.h"
 #include "utils/error_text.h"

@@ -1,9 +1,11 @@
 #include "board_column.h"
 
+#include "board_colors.h"
 #include "board_content_widget.h"
 #include "card_modal.h"
 #include "common/confirm_dialog.h"
 #include "common/ime_line_edit.h"
+#include "common/tone_button.h"
 #include "core/providers/workspace_provider.h"
 #include "guarded_application.h"
 #include "theme/app_theme.h"
@@ -35,6 +37,14 @@ constexpr int kCardInner = 10; // inside the box
 
 // A card shows at most this many lines of its title, the last cut with an ellipsis.
 constexpr int kTitleLines = 12;
+
+// A column's own buttons: no face until the pointer is over them, then the column's hover shade.
+ToneColors columnTone(const AppTheme& theme)
+{
+    const QColor none(Qt::transparent);
+    const QColor hover = BoardColors::of(theme).columnHoverBg;
+    return {none, hover, hover, none, theme.secondaryText, {}};
+}
 
 QString shownTitle(const QString& title)
 {
@@ -97,19 +107,17 @@ QToolButton* CardItem::closeButton()
 {
     // Made on the first hover: a board of a thousand cards would otherwise make a thousand of them.
     if (!m_close) {
-        m_close = new QToolButton(this);
+        m_close = new ToneToolButton(Tone::plain, this);
         m_close->setObjectName(QStringLiteral("cardDelete"));
         m_close->setToolTip(QStringLiteral("카드 삭제"));
         m_close->setAutoRaise(true);
-        m_close->setCursor(Qt::PointingHandCursor);
         m_close->setFixedSize(18, 18);
         m_close->setIconSize(QSize(12, 12));
-        m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         m_close->hide();
         connect(m_close, &QToolButton::clicked, this, &CardItem::deleteRequested);
         placeCloseButton();
     }
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     if (m_closeDark != theme.dark || m_close->icon().isNull()) {
         m_closeDark = theme.dark;
         m_close->setIcon(glyphIcon(Glyph::close, 12, theme.secondaryText));
@@ -205,7 +213,7 @@ QSize CardItem::sizeHint() const
 QPixmap CardItem::dragPicture() const
 {
     // A box 244 px wide with the title, on a soft shadow.
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     const int w = BoardGeometry::kDragCopyWidth;
     const QFont font = appFont(13, QFont::Medium);
     const QString title = titleLines(m_title, w - 20, font);
@@ -225,8 +233,8 @@ QPixmap CardItem::dragPicture() const
         p.setBrush(shadow);
         p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 8 + i, 8 + i);
     }
-    p.setBrush(theme.boardCardBg);
-    p.setPen(QPen(theme.boardCardBorder, 1));
+    p.setBrush(BoardColors::of(theme).cardBg);
+    p.setPen(QPen(BoardColors::of(theme).cardBorder, 1));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.setFont(font);
     p.setPen(m_title.isEmpty() ? theme.hint : theme.primaryText);
@@ -238,11 +246,11 @@ void CardItem::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     const QRectF b = QRectF(box()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_placeholder) {
         p.setPen(Qt::NoPen);
-        p.setBrush(theme.dropPlaceholder);
+        p.setBrush(BoardColors::of(theme).dropPlaceholder);
         p.drawRoundedRect(QRectF(kCardSide, kCardTop, width() - 2 * kCardSide, BoardGeometry::kPlaceholderHeight), 8,
                           8);
         return;
@@ -251,8 +259,8 @@ void CardItem::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(theme.shadow);
     p.drawRoundedRect(b.translated(0, 1), 8, 8);
-    p.setBrush(theme.boardCardBg);
-    p.setPen(QPen(hasFocus() ? theme.accent : theme.boardCardBorder, 1));
+    p.setBrush(BoardColors::of(theme).cardBg);
+    p.setPen(QPen(hasFocus() ? theme.accent : BoardColors::of(theme).cardBorder, 1));
     p.drawRoundedRect(b, 8, 8);
     int y = kCardTop + kCardInner;
     if (!m_emoji.isEmpty()) {
@@ -341,8 +349,8 @@ void CardItem::mouseReleaseEvent(QMouseEvent* event)
 BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board, const QString& columnId,
                          QWidget* parent)
     : QFrame(parent), m_provider(provider), m_board(board), m_columnId(columnId), m_name(new ImeLineEdit(this)),
-      m_count(new QLabel(this)), m_delete(new QToolButton(this)), m_addCard(new QPushButton(this)),
-      m_inputBox(new QWidget(this)), m_newCard(new ImeLineEdit(m_inputBox))
+      m_count(new QLabel(this)), m_delete(new ToneToolButton(columnTone, this)),
+      m_addCard(new ToneButton(columnTone, this)), m_inputBox(new QWidget(this)), m_newCard(new ImeLineEdit(m_inputBox))
 {
     setObjectName(QStringLiteral("boardColumn"));
     setFixedWidth(BoardGeometry::kColumnWidth);
@@ -372,8 +380,9 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     m_delete->setObjectName(QStringLiteral("columnDelete"));
     m_delete->setToolTip(QStringLiteral("컬럼 삭제"));
     m_delete->setAutoRaise(true);
-    m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setFixedSize(22, 22);
+    m_delete->setRadius(4);
+    m_delete->setFocusBorder(true);
     m_delete->setIconSize(QSize(14, 14));
     connect(m_delete, &QToolButton::clicked, this, &BoardColumn::confirmDelete);
     header->addWidget(m_delete);
@@ -390,8 +399,9 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     m_addCard->setObjectName(QStringLiteral("addCardButton"));
     m_addCard->setText(QStringLiteral("카드 추가"));
     m_addCard->setFont(appFont(12));
-    m_addCard->setCursor(Qt::PointingHandCursor);
     m_addCard->setFlat(true);
+    m_addCard->setPadding(QMargins(4, 2, 4, 2));
+    m_addCard->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_addCard, &QPushButton::clicked, this, [this] { m_board->openNewCard(m_columnId); });
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(10, 6, 10, 10);
@@ -416,15 +426,18 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     input->addWidget(fieldBox);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    auto* add = new QPushButton(QStringLiteral("추가"), m_inputBox);
+    auto* add = new ToneButton(Tone::primary, m_inputBox);
+    add->setText(QStringLiteral("추가"));
     add->setObjectName(QStringLiteral("newCardAdd"));
     add->setFont(appFont(12, QFont::Medium));
-    add->setCursor(Qt::PointingHandCursor);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), m_inputBox);
+    add->setPadding(QMargins(12, 5, 12, 5));
+    auto* cancel = new ToneButton(Tone::plain, m_inputBox);
+    cancel->setText(QStringLiteral("취소"));
     cancel->setObjectName(QStringLiteral("newCardCancel"));
     cancel->setFont(appFont(12));
-    cancel->setCursor(Qt::PointingHandCursor);
     cancel->setFlat(true);
+    cancel->setTextRole(&AppTheme::secondaryText);
+    cancel->setPadding(QMargins(8, 5, 8, 5));
     buttons->addWidget(add);
     buttons->addWidget(cancel);
     buttons->addStretch();
@@ -449,7 +462,11 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
         m_board->closeNewCard();
     });
 
-    followTheme(this, [this, fieldBox, add, cancel](const AppTheme& theme) {
+    followTheme(this, [this, fieldBox](const AppTheme& theme) {
+        // First: styling the box restyles the field inside it, dropping the palette it takes below.
+        fieldBox->setStyleSheet(
+            QStringLiteral("#newCardBox { border: 1px solid %1; border-radius: 8px; background: %2; }")
+                .arg(cssColor(theme.accentOutline), cssColor(BoardColors::of(theme).cardBg)));
         // A style sheet, not the palette: the board's scroll area has one, which would give the fields
         // the application's palette back.
         const QString field = QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
@@ -464,22 +481,7 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
         grey.setColor(QPalette::WindowText, theme.secondaryText);
         m_count->setPalette(grey);
         m_delete->setIcon(glyphIcon(Glyph::trash, 14, theme.secondaryText));
-        m_delete->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: "
-                                               "transparent; } QToolButton:hover { background: %1; }"
-                                               "QToolButton:focus { border: 1px solid %2; }")
-                                    .arg(cssColor(theme.columnHoverBg), cssColor(theme.accent)));
         m_addCard->setIcon(glyphIcon(Glyph::plus, 14, theme.secondaryText));
-        m_addCard->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px "
-                                                "4px; border-radius: 6px; } QPushButton:hover { background: %2; }")
-                                     .arg(cssColor(theme.secondaryText), cssColor(theme.columnHoverBg)));
-        fieldBox->setStyleSheet(
-            QStringLiteral("#newCardBox { border: 1px solid %1; border-radius: 8px; background: %2; }")
-                .arg(cssColor(theme.accentOutline), cssColor(theme.boardCardBg)));
-        add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; "
-                                          "padding: 5px 12px; } QPushButton:hover { background: %3; }")
-                               .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
-        cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 5px 8px; }")
-                                  .arg(cssColor(theme.secondaryText)));
         QFrame::update();
     });
 }
@@ -566,15 +568,15 @@ void BoardColumn::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
-    p.setBrush(theme.columnBg);
+    const AppTheme& theme = AppTheme::of(this);
+    p.setBrush(BoardColors::of(theme).columnBg);
     if (m_dropTarget) {
         QColor blue = theme.accent;
         blue.setAlphaF(0.5);
         p.setPen(QPen(blue, 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
     } else {
-        p.setPen(QPen(theme.columnBorder, 1));
+        p.setPen(QPen(BoardColors::of(theme).columnBorder, 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 }

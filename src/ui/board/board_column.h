@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/tone_button.h"
 #include "utils/keyed_widgets.h"
 
 #include <QAbstractButton>
@@ -125,10 +126,10 @@ private:
     ImeLineEdit* m_name;
     QString m_nameTail; // what the name field does not hold of a long name, kept as stored
     QLabel* m_count;
-    QToolButton* m_delete;
+    ToneToolButton* m_delete;
     QVBoxLayout* m_cardLayout;
     std::unique_ptr<KeyedWidgets<CardItem>> m_cards;
-    QPushButton* m_addCard;
+    ToneButton* m_addCard;
     QWidget* m_inputBox;
     ImeLineEdit* m_newCard;
 };

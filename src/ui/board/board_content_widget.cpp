@@ -1,5 +1,6 @@
 #include "board_content_widget.h"
 
+#include "board_colors.h"
 #include "board_column.h"
 #include "card_modal.h"
 #include "common/ime_line_edit.h"
@@ -42,10 +43,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppTheme theme = AppTheme::of(this);
-        const QColor bg = underMouse() ? theme.columnHoverBg : theme.columnBg;
+        const AppTheme& theme = AppTheme::of(this);
+        const QColor bg = underMouse() ? BoardColors::of(theme).columnHoverBg : BoardColors::of(theme).columnBg;
         p.setBrush(bg);
-        p.setPen(QPen(hasFocus() ? theme.accent : theme.columnBorder, 1));
+        p.setPen(QPen(hasFocus() ? theme.accent : BoardColors::of(theme).columnBorder, 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         paintGlyph(p, Glyph::plus, QPointF(14, (height() - 14) / 2.0), 14, theme.secondaryText);
         p.setFont(appFont(13));

@@ -1,6 +1,7 @@
 #include "card_modal.h"
 
 #include "common/icon_picker.h"
+#include "common/tone_button.h"
 #include "core/providers/workspace_provider.h"
 #include "guarded_application.h"
 #include "note/block_editor_widget.h"
@@ -24,7 +25,7 @@ namespace ondrel {
 
 CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget* parent)
     : Panel(parent), m_provider(provider), m_cardId(cardId), m_refresh(this, [this] { refresh(); }),
-      m_icon(new QToolButton(this)), m_addIcon(new QPushButton(this)),
+      m_icon(new ToneToolButton(Tone::plain, this)), m_addIcon(new ToneButton(Tone::plain, this)),
       m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, this))
 {
     setObjectName(QStringLiteral("cardModal"));
@@ -56,10 +57,12 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 0, 16, 0);
     barRow->addStretch();
-    auto* close = new QPushButton(QStringLiteral("닫기"), bar);
+    auto* close = new ToneButton(Tone::ghost, bar);
+    close->setText(QStringLiteral("닫기"));
     close->setObjectName(QStringLiteral("cardModalClose"));
     close->setFont(appFont(13));
-    close->setCursor(Qt::PointingHandCursor);
+    close->setTextRole(&AppTheme::secondaryText);
+    close->setPadding(QMargins(8, 4, 8, 4));
     connect(close, &QPushButton::clicked, this, &CardModal::close);
     barRow->addWidget(close);
     column->addWidget(bar);
@@ -70,6 +73,10 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("cardModalScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // Set once: styling a scroll area again would restyle everything in it and drop the palettes
+    // its contents took for the theme.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                          QString::fromLatin1(kThinScrollBarStyle));
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
@@ -83,12 +90,13 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     m_icon->setAutoRaise(true);
     m_icon->setCursor(Qt::PointingHandCursor);
     m_icon->setIconSize(QSize(64, 64));
-    m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     m_addIcon->setObjectName(QStringLiteral("cardAddIcon"));
     m_addIcon->setText(QStringLiteral("☺  아이콘 추가"));
     m_addIcon->setFont(appFont(13));
-    m_addIcon->setCursor(Qt::PointingHandCursor);
     m_addIcon->setFlat(true);
+    m_addIcon->setTextRole(&AppTheme::hint);
+    m_addIcon->setPadding(QMargins(0, 2, 0, 2));
+    m_addIcon->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto pickIcon = [this] {
         QPointer<CardModal> self(this);
         showIconPicker(this, [self](const QString& emoji) {
@@ -158,23 +166,14 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
     followTheme(this, [this, bar, line, close, scroll](const AppTheme& theme) {
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.divider)));
+        setFillColor(line, theme.divider);
         close->setIcon(glyphIcon(Glyph::close, 15, theme.secondaryText));
-        close->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-radius: 6px; padding: 4px "
-                                            "8px; } QPushButton:hover { background: %2; }")
-                                 .arg(cssColor(theme.secondaryText), cssColor(theme.hoverBg)));
-        m_addIcon->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px 0; }")
-                .arg(cssColor(theme.hint)));
-        m_title->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
-                                   .arg(cssColor(theme.primaryText)));
         QPalette p = m_title->palette();
         p.setColor(QPalette::PlaceholderText, theme.hint);
         p.setColor(QPalette::Text, theme.primaryText);
         m_title->setPalette(p);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                              QString::fromLatin1(kThinScrollBarStyle));
         Q_UNUSED(bar);
+        Q_UNUSED(scroll);
     });
     refresh();
 }

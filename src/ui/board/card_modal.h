@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/panel.h"
+#include "common/tone_button.h"
 #include "utils/coalesced_refresh.h"
 
 class QLabel;
@@ -40,7 +41,7 @@ private:
     CoalescedRefresh m_refresh;
     bool m_closing = false;
     QToolButton* m_icon;
-    QPushButton* m_addIcon;
+    ToneButton* m_addIcon;
     BlockTextEdit* m_title;
     BlockEditorWidget* m_blocks = nullptr;
 };

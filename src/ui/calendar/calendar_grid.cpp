@@ -1,5 +1,6 @@
 #include "calendar_grid.h"
 
+#include "calendar_colors.h"
 #include "theme/app_theme.h"
 #include "utils/shown_text.h"
 
@@ -68,7 +69,7 @@ QPoint CalendarGrid::cellCentre(const QDate& date) const
 
 void CalendarGrid::paintEvent(QPaintEvent*)
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     const CalendarGridGeometry g = geometryNow();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -117,7 +118,7 @@ void CalendarGrid::paintEvent(QPaintEvent*)
         else if (i == m_hovered)
             p.fillRect(box, withAlpha(theme.hoverBg, theme.hoverBg.alphaF() * 0.6));
 
-        const QColor text = cell.inFocusedMonth ? theme.primaryText : theme.calendarMutedText;
+        const QColor text = cell.inFocusedMonth ? theme.primaryText : CalendarColors::of(theme).mutedText;
         int x = box.left() + kPad;
         const int top = box.top() + kPad;
         if (!cell.monthText.isEmpty()) {
@@ -161,7 +162,8 @@ void CalendarGrid::paintEvent(QPaintEvent*)
             p.setFont(chipFont);
             for (int c = 0; c < shown; ++c) {
                 const DayChipData::Chip& chip = day.chips[c];
-                const QColor colour = theme.scheduleColors[static_cast<std::size_t>(paletteIndex(chip.color))];
+                const QColor colour =
+                    CalendarColors::of(theme).scheduleColors[static_cast<std::size_t>(paletteIndex(chip.color))];
                 const QRectF r(box.left() + kChipInset, y, box.width() - 2 * kChipInset, kChipHeight);
                 p.setPen(Qt::NoPen);
                 p.setBrush(withAlpha(colour, 0.15));

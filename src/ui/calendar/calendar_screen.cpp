@@ -1,6 +1,7 @@
 #include "calendar_screen.h"
 
 #include "calendar_grid.h"
+#include "common/tone_button.h"
 #include "month_picker.h"
 #include "schedule_dialog.h"
 
@@ -27,7 +28,7 @@ constexpr int kTodayCheckMs = 60'000;
 
 QToolButton* iconButton(QWidget* parent, const char* name, const QString& tip)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new ToneToolButton(Tone::ghost, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(tip);
     b->setAutoRaise(true);
@@ -66,9 +67,11 @@ CalendarScreen::CalendarScreen(WorkspaceProvider& provider, std::function<void()
             m_toggleSidebar();
     });
     row->addWidget(m_menu);
-    m_todayButton = new QPushButton(QStringLiteral("오늘"), toolbar);
+    auto* today = new ToneButton(Tone::outline, toolbar);
+    today->setText(QStringLiteral("오늘"));
+    today->setPadding(QMargins(12, 0, 12, 0));
+    m_todayButton = today;
     m_todayButton->setObjectName(QStringLiteral("calendarTodayButton"));
-    m_todayButton->setCursor(Qt::PointingHandCursor);
     m_todayButton->setFont(appFont(13, QFont::Medium));
     m_todayButton->setIconSize(QSize(16, 16));
     m_todayButton->setFixedHeight(30);
@@ -120,22 +123,13 @@ CalendarScreen::CalendarScreen(WorkspaceProvider& provider, std::function<void()
     connect(m_midnight, &QTimer::timeout, this, &CalendarScreen::checkToday);
 
     followTheme(this, [this, line](const AppTheme& theme) {
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.divider)));
+        setFillColor(line, theme.divider);
         m_menu->setIcon(glyphIcon(Glyph::menu, 20, theme.icon));
         m_prev->setIcon(glyphIcon(Glyph::arrowUp, 18, theme.icon));
         m_next->setIcon(glyphIcon(Glyph::chevronDown, 18, theme.icon));
         m_pickerButton->setIcon(glyphIcon(Glyph::chevronDown, 16, theme.secondaryText));
         m_todayButton->setIcon(glyphIcon(Glyph::calendar, 16, theme.primaryText));
-        const QString hover = cssColor(theme.hoverBg);
-        for (QToolButton* b : {m_menu, m_prev, m_next, m_pickerButton})
-            b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: transparent; }"
-                                            " QToolButton:hover { background: %1; }")
-                                 .arg(hover));
-        m_todayButton->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 6px;"
-                           " padding: 0 12px; } QPushButton:hover { background: %3; }")
-                .arg(cssColor(theme.primaryText), cssColor(theme.controlBorder), hover));
-        m_label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.primaryText)));
+        setTextColor(m_label, theme.primaryText);
         m_grid->update();
     });
     refresh();

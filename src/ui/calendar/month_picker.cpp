@@ -1,6 +1,7 @@
 #include "month_picker.h"
 
 #include "common/panel.h"
+#include "common/tone_button.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -63,7 +64,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -117,7 +118,7 @@ class MonthPicker final : public Panel
 public:
     MonthPicker(QWidget* parent, CalendarMonth focused, std::function<void(CalendarMonth)> chosen)
         : Panel(parent), m_model(MonthPickerModel::openOn(focused)), m_chosen(std::move(chosen)),
-          m_label(new QPushButton(this))
+          m_label(new ToneButton(Tone::ghost, this))
     {
         setObjectName(QStringLiteral("monthPicker"));
         setFixedWidth(kWidth);
@@ -125,13 +126,17 @@ public:
         column->setContentsMargins(kPadding, 12, kPadding, kPadding);
         column->setSpacing(10);
         auto* header = new QHBoxLayout;
-        auto* back = new QToolButton(this);
-        auto* forward = new QToolButton(this);
+        auto* back = new ToneToolButton(Tone::ghost, this);
+        auto* forward = new ToneToolButton(Tone::ghost, this);
+        back->unsetCursor();
+        forward->unsetCursor();
+        back->setPadding(QMargins(8, 4, 8, 4));
+        forward->setPadding(QMargins(8, 4, 8, 4));
+        m_label->setPadding(QMargins(8, 4, 8, 4));
         back->setObjectName(QStringLiteral("monthPickerBack"));
         forward->setObjectName(QStringLiteral("monthPickerForward"));
         m_label->setObjectName(QStringLiteral("monthPickerLabel"));
         m_label->setFont(appFont(15, QFont::DemiBold));
-        m_label->setCursor(Qt::PointingHandCursor);
         m_label->setFlat(true);
         header->addWidget(back);
         header->addStretch();
@@ -158,14 +163,6 @@ public:
         followTheme(this, [this, back, forward](const AppTheme& theme) {
             back->setIcon(glyphIcon(Glyph::chevronLeft, 18, theme.icon));
             forward->setIcon(glyphIcon(Glyph::chevronRight, 18, theme.icon));
-            const QString button =
-                QStringLiteral(
-                    "QToolButton, QPushButton { border: none; border-radius: 6px; background: transparent;"
-                    " color: %1; padding: 4px 8px; } QToolButton:hover, QPushButton:hover { background: %2; }")
-                    .arg(cssColor(theme.primaryText), cssColor(theme.hoverBg));
-            for (QWidget* w :
-                 {static_cast<QWidget*>(back), static_cast<QWidget*>(forward), static_cast<QWidget*>(m_label)})
-                w->setStyleSheet(button);
         });
         show(false);
     }
@@ -217,7 +214,7 @@ private:
 
     MonthPickerModel m_model;
     std::function<void(CalendarMonth)> m_chosen;
-    QPushButton* m_label;
+    ToneButton* m_label;
     QVector<PickerCell*> m_cells;
 };
 

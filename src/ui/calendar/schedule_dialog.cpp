@@ -1,5 +1,6 @@
 #include "schedule_dialog.h"
 
+#include "calendar_colors.h"
 #include "time_picker.h"
 
 #include "common/confirm_dialog.h"
@@ -57,12 +58,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c = QRectF(rect()).center();
         p.setPen(Qt::NoPen);
-        p.setBrush(theme.scheduleColors[static_cast<std::size_t>(m_index)]);
+        p.setBrush(CalendarColors::of(theme).scheduleColors[static_cast<std::size_t>(m_index)]);
         p.drawEllipse(c, 11, 11);
         if (isChecked() || hasFocus()) {
             p.setPen(QPen(isChecked() ? theme.primaryText : theme.accentOutline, 2));
@@ -114,7 +115,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -204,7 +205,7 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
       m_startButton(new TimeButton("scheduleStartTime", QStringLiteral("시작 시간"), this)),
       m_dash(new QLabel(QStringLiteral("–"), this)),
       m_endButton(new TimeButton("scheduleEndTime", QStringLiteral("종료 시간"), this)),
-      m_colors(new QButtonGroup(this)), m_add(new QPushButton(QStringLiteral("추가"), this))
+      m_colors(new QButtonGroup(this)), m_add(new ToneButton(Tone::primary, this))
 {
     setObjectName(QStringLiteral("scheduleDialog"));
     setFixedWidth(kWidth);
@@ -219,10 +220,10 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     heading->setObjectName(QStringLiteral("scheduleDialogDate"));
     heading->setFont(appFont(16, QFont::Bold));
     header->addWidget(heading, 1);
-    auto* closeButton = new QToolButton(this);
+    auto* closeButton = new ToneToolButton(Tone::ghost, this);
     closeButton->setObjectName(QStringLiteral("scheduleDialogClose"));
     closeButton->setToolTip(QStringLiteral("닫기"));
-    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->setPadding(QMargins(4, 4, 4, 4));
     closeButton->setIconSize(QSize(16, 16));
     connect(closeButton, &QToolButton::clicked, this, &ScheduleDialog::close);
     header->addWidget(closeButton);
@@ -235,6 +236,11 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setWidgetResizable(true);
     m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Set once, before anything in them takes the theme: styling a scroll area again restyles all it
+    // holds and drops the palettes its contents took.
+    for (QScrollArea* area : {m_scroll, m_body})
+        area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                            QString::fromLatin1(kThinScrollBarStyle));
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, kSide);
@@ -320,9 +326,10 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     reminders->addStretch();
     form->addLayout(reminders);
 
+    m_add->setText(QStringLiteral("추가"));
     m_add->setObjectName(QStringLiteral("scheduleAddButton"));
     m_add->setFont(appFont(14, QFont::DemiBold));
-    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setRadius(8);
     m_add->setFixedHeight(42);
     m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &ScheduleDialog::addSchedule);
@@ -341,31 +348,21 @@ ScheduleDialog::ScheduleDialog(WorkspaceProvider& provider, const QDate& date, C
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
 
     followTheme(this, [=, this](const AppTheme& theme) {
-        const QString text = cssColor(theme.primaryText);
         for (QWidget* line : findChildren<QWidget*>(QStringLiteral("scheduleDivider")))
-            line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.divider)));
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(text));
+            setFillColor(line, theme.divider);
+        setTextColor(heading, theme.primaryText);
         closeButton->setIcon(glyphIcon(Glyph::close, 16, theme.secondaryText));
-        closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; padding: 4px; "
-                                                  "background: transparent; } QToolButton:hover { background: %1; }")
-                                       .arg(cssColor(theme.hoverBg)));
-        section->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
+        setTextColor(section, theme.secondaryText);
         for (QLabel* l : {colorLabel, reminderLabel, m_dash})
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(text));
+            setTextColor(l, theme.primaryText);
         m_title->setStyleSheet(
             QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %4; border-radius: 8px;"
                            " padding: 0 12px; } QLineEdit:focus { border-color: %3; }")
-                .arg(cssColor(theme.inputBg), text, cssColor(theme.accentOutline), cssColor(theme.controlBorder)));
+                .arg(cssColor(theme.inputBg), cssColor(theme.primaryText), cssColor(theme.accentOutline),
+                     cssColor(theme.controlBorder)));
         QPalette p = m_title->palette();
         p.setColor(QPalette::PlaceholderText, theme.hint);
         m_title->setPalette(p);
-        m_add->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; }"
-                           " QPushButton:hover { background: %3; }")
-                .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
-        for (QScrollArea* area : {m_scroll, m_body})
-            area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                                QString::fromLatin1(kThinScrollBarStyle));
         m_list->update();
     });
     reload();
@@ -540,7 +537,7 @@ QRect ScheduleList::deleteButton(int row) const
 
 void ScheduleList::paintEvent(QPaintEvent* event)
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont titleFont = appFont(14);
@@ -559,7 +556,7 @@ void ScheduleList::paintEvent(QPaintEvent* event)
             p.drawLine(kSide, row.top(), width() - kSide, row.top());
         }
         p.setPen(Qt::NoPen);
-        p.setBrush(theme.scheduleColors[static_cast<std::size_t>(paletteIndex(s.colorIndex))]);
+        p.setBrush(CalendarColors::of(theme).scheduleColors[static_cast<std::size_t>(paletteIndex(s.colorIndex))]);
         p.drawEllipse(QPointF(kSide + 5, row.center().y() + 0.5), 5, 5);
         const QString time = scheduleTimeLine(s);
         const int textLeft = kSide + 22;

@@ -2,6 +2,7 @@
 
 #include "calendar_model.h"
 #include "common/panel.h"
+#include "common/tone_button.h"
 #include "utils/coalesced_refresh.h"
 
 #include <QDateTime>
@@ -88,7 +89,7 @@ private:
     TimeButton* m_endButton;
     QButtonGroup* m_colors;
     QVector<QAbstractButton*> m_reminderChips;
-    QPushButton* m_add;
+    ToneButton* m_add;
 };
 
 // The rows of the day's schedules, painted: a day of hundreds opens at once and scrolls smoothly.

@@ -4,6 +4,7 @@
 
 #include "common/ime_line_edit.h"
 #include "common/panel.h"
+#include "common/tone_button.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 
@@ -25,7 +26,7 @@ class TimePicker final : public Panel
 public:
     TimePicker(QWidget* parent, const QString& title, TimeOfDay initial, std::function<void(TimeOfDay)> picked)
         : Panel(parent), m_picked(std::move(picked)), m_field(new ImeLineEdit(this)), m_hint(new QLabel(this)),
-          m_ok(new QPushButton(QStringLiteral("확인"), this))
+          m_ok(new ToneButton(Tone::primary, this))
     {
         setObjectName(QStringLiteral("timePicker"));
         setFixedWidth(kWidth);
@@ -48,7 +49,7 @@ public:
         m_hint->setAlignment(Qt::AlignCenter);
         column->addWidget(m_hint);
 
-        auto addGrid = [&](const QString& label, int count, int step, int columns, QVector<QPushButton*>& out,
+        auto addGrid = [&](const QString& label, int count, int step, int columns, QVector<ToneButton*>& out,
                            bool hours) {
             auto* caption = new QLabel(label, this);
             caption->setFont(appFont(12, QFont::Medium));
@@ -57,13 +58,13 @@ public:
             grid->setSpacing(4);
             for (int i = 0; i < count; ++i) {
                 const int value = i * step;
-                auto* b = new QPushButton(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')), this);
+                auto* b = new ToneButton(Tone::flat, this);
+                b->setText(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
                 b->setObjectName(QStringLiteral("%1%2")
                                      .arg(hours ? QStringLiteral("timePickerHour") : QStringLiteral("timePickerMinute"))
                                      .arg(value));
                 b->setFont(appFont(12));
                 b->setFixedHeight(26);
-                b->setCursor(Qt::PointingHandCursor);
                 b->setFocusPolicy(Qt::NoFocus); // the keyboard stays in the field
                 connect(b, &QPushButton::clicked, this, [this, value, hours] {
                     TimeOfDay t = current().value_or(m_last);
@@ -80,12 +81,16 @@ public:
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        auto* cancel = new QPushButton(QStringLiteral("취소"), this);
+        auto* cancel = new ToneButton(Tone::ghost, this);
+        cancel->setText(QStringLiteral("취소"));
         cancel->setObjectName(QStringLiteral("timePickerCancel"));
+        cancel->setTextRole(&AppTheme::secondaryText);
+        cancel->setPadding(QMargins(14, 0, 14, 0));
+        m_ok->setText(QStringLiteral("확인"));
         m_ok->setObjectName(QStringLiteral("timePickerOk"));
-        for (QPushButton* b : {cancel, m_ok}) {
+        m_ok->setPadding(QMargins(16, 0, 16, 0));
+        for (ToneButton* b : {cancel, m_ok}) {
             b->setFont(appFont(13, QFont::Medium));
-            b->setCursor(Qt::PointingHandCursor);
             b->setFixedHeight(32);
             b->setAutoDefault(false);
             buttons->addWidget(b);
@@ -97,22 +102,12 @@ public:
         connect(m_field, &QLineEdit::textChanged, this, [this] { showState(); });
         m_last = initial;
 
-        followTheme(this, [this, heading, cancel](const AppTheme& theme) {
+        followTheme(this, [this, heading](const AppTheme& theme) {
             m_theme = theme;
-            heading->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.primaryText)));
-            cancel->setStyleSheet(
-                QStringLiteral("QPushButton { color: %1; border: none; border-radius: 6px; padding: 0 "
-                               "14px; background: transparent; } QPushButton:hover { background: %2; }")
-                    .arg(cssColor(theme.secondaryText), cssColor(theme.hoverBg)));
-            m_ok->setStyleSheet(
-                QStringLiteral(
-                    "QPushButton { color: %1; border: none; border-radius: 6px; padding: 0 16px; background: "
-                    "%2; } QPushButton:hover { background: %3; } QPushButton:disabled { background: %4; }")
-                    .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover),
-                         cssColor(theme.accentOutline)));
+            setTextColor(heading, theme.primaryText);
             for (QLabel* l : findChildren<QLabel*>())
                 if (l != heading && l != m_hint)
-                    l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
+                    setTextColor(l, theme.secondaryText);
             showState();
         });
     }
@@ -159,22 +154,17 @@ private:
             m_last = *t;
         m_ok->setEnabled(t.has_value());
         m_hint->setText(t ? QString() : QStringLiteral("00:00부터 23:59까지, 예: 14:15"));
-        m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(m_theme.danger)));
+        setTextColor(m_hint, m_theme.danger);
         m_field->setStyleSheet(
             QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: "
                            "6px; } QLineEdit:focus { border-color: %4; }")
                 .arg(cssColor(m_theme.inputBg), cssColor(m_theme.primaryText),
                      cssColor(t ? m_theme.controlBorder : m_theme.danger),
                      cssColor(t ? m_theme.accent : m_theme.danger)));
-        auto styleCells = [&](const QVector<QPushButton*>& cells, int chosen, int step) {
+        auto styleCells = [&](const QVector<ToneButton*>& cells, int chosen, int step) {
             for (int i = 0; i < cells.size(); ++i) {
                 const bool on = t && i * step == chosen;
-                cells[i]->setStyleSheet(
-                    QStringLiteral("QPushButton { border: none; border-radius: 6px; color: %1; background: %2; }"
-                                   " QPushButton:hover { background: %3; }")
-                        .arg(cssColor(on ? m_theme.onAccent : m_theme.primaryText),
-                             on ? cssColor(m_theme.accent) : QStringLiteral("transparent"),
-                             cssColor(on ? m_theme.accentHover : m_theme.buttonHoverBg)));
+                cells[i]->setTone(on ? Tone::primary : Tone::flat);
             }
         };
         styleCells(m_hours, t ? t->hour : -1, 1);
@@ -200,9 +190,9 @@ private:
     std::function<void(TimeOfDay)> m_picked;
     ImeLineEdit* m_field;
     QLabel* m_hint;
-    QPushButton* m_ok;
-    QVector<QPushButton*> m_hours;
-    QVector<QPushButton*> m_minutes;
+    ToneButton* m_ok;
+    QVector<ToneButton*> m_hours;
+    QVector<ToneButton*> m_minutes;
     TimeOfDay m_last;
     AppTheme m_theme;
 };

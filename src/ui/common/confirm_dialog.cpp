@@ -1,6 +1,7 @@
 #include "common/confirm_dialog.h"
 
 #include "common/panel.h"
+#include "common/tone_button.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "utils/shown_text.h"
@@ -15,21 +16,17 @@ namespace ondrel {
 
 QPushButton* DialogParts::addButton(const QString& label, const char* name, Tone tone) const
 {
-    auto* b = new QPushButton(label, panel);
+    auto* b = new ToneButton(ondrel::Tone::flat, panel);
+    b->setText(label);
     b->setObjectName(QString::fromLatin1(name));
-    b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     b->setFont(appFont(14, QFont::Medium));
-    followTheme(b, [b, tone](const AppTheme& theme) {
-        const QColor text = tone == Tone::accent   ? theme.accent
-                            : tone == Tone::danger ? theme.danger
-                            : tone == Tone::muted  ? theme.secondaryText
-                                                   : theme.primaryText;
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: 8px; }"
-                           "QPushButton:hover { background: %2; }")
-                .arg(cssColor(text), cssColor(theme.buttonHoverBg)));
-    });
+    b->setPadding(QMargins(14, 8, 14, 8));
+    b->setRadius(8);
+    b->setTextRole(tone == Tone::accent   ? &AppTheme::accent
+                   : tone == Tone::danger ? &AppTheme::danger
+                   : tone == Tone::muted  ? &AppTheme::secondaryText
+                                          : &AppTheme::primaryText);
     buttons->addWidget(b);
     return b;
 }

@@ -1,6 +1,7 @@
 #include "common/icon_picker.h"
 
 #include "common/panel.h"
+#include "common/tone_button.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 
@@ -47,11 +48,12 @@ void showIconPicker(QWidget* anchor, std::function<void(const QString&)> chosen)
     grid->setSpacing(8);
     const QStringList& all = iconPickerEmoji();
     for (int i = 0; i < all.size(); ++i) {
-        auto* tile = new QPushButton(all[i], panel);
+        auto* tile = new ToneButton(Tone::flat, panel);
+        tile->setText(all[i]);
+        tile->setRadius(8);
         tile->setObjectName(QStringLiteral("iconTile"));
         tile->setFixedSize(44, 44);
         tile->setFont(emojiFont(22));
-        tile->setCursor(Qt::PointingHandCursor);
         const QString emoji = all[i];
         QObject::connect(tile, &QPushButton::clicked, panel, [host, panel, alive, chosen, emoji] {
             if (alive)
@@ -61,14 +63,6 @@ void showIconPicker(QWidget* anchor, std::function<void(const QString&)> chosen)
         grid->addWidget(tile, i / 6, i % 6);
     }
     column->addLayout(grid);
-    followTheme(panel, [panel](const AppTheme& theme) {
-        const QString style =
-            QStringLiteral("QPushButton { border: none; border-radius: 8px; background: transparent; }"
-                           "QPushButton:hover { background: %1; }")
-                .arg(cssColor(theme.buttonHoverBg));
-        for (QPushButton* tile : panel->findChildren<QPushButton*>(QStringLiteral("iconTile")))
-            tile->setStyleSheet(style);
-    });
     host->showModal(panel, {});
 }
 

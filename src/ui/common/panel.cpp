@@ -13,7 +13,7 @@ Panel::Panel(QWidget* parent, int radius) : QFrame(parent), m_radius(radius)
 
 void Panel::paintEvent(QPaintEvent*)
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

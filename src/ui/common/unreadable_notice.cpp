@@ -13,8 +13,8 @@ namespace ondrel {
 
 UnreadableNotice::UnreadableNotice(const QString& name, const QString& title, const QString& text,
                                    const QString& reason, QWidget* parent)
-    : QWidget(parent), m_reason(new QLabel(this)), m_copy(new QPushButton(QStringLiteral("원래 내용 복사"), this)),
-      m_startOver(new QPushButton(QStringLiteral("새로 시작"), this))
+    : QWidget(parent), m_reason(new QLabel(this)), m_copy(new ToneButton(Tone::flat, this)),
+      m_startOver(new ToneButton(Tone::primary, this))
 {
     setObjectName(name + QStringLiteral("UnreadableNotice"));
     m_copy->setObjectName(name + QStringLiteral("CopyUnreadable"));
@@ -46,9 +46,12 @@ UnreadableNotice::UnreadableNotice(const QString& name, const QString& title, co
     buttons->addWidget(m_startOver);
     column->addSpacing(4);
     column->addLayout(buttons);
-    for (QPushButton* b : {m_copy, m_startOver}) {
-        b->setCursor(Qt::PointingHandCursor);
+    m_copy->setText(QStringLiteral("원래 내용 복사"));
+    m_startOver->setText(QStringLiteral("새로 시작"));
+    for (ToneButton* b : {m_copy, m_startOver}) {
         b->setFont(appFont(13, QFont::Medium));
+        b->setPadding(QMargins(14, 8, 14, 8));
+        b->setRadius(8);
     }
     setFixedWidth(440);
     followTheme(this, [this, heading, body](const AppTheme& theme) {
@@ -57,14 +60,6 @@ UnreadableNotice::UnreadableNotice(const QString& name, const QString& title, co
             p.setColor(QPalette::WindowText, l == heading ? theme.primaryText : theme.secondaryText);
             l->setPalette(p);
         }
-        m_copy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; "
-                                             "border-radius: 8px; } QPushButton:hover { background: %2; }")
-                                  .arg(cssColor(theme.primaryText), cssColor(theme.buttonHoverBg)));
-        m_startOver->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: "
-                           "8px 14px; border-radius: 8px; } QPushButton:hover { background: "
-                           "%3; }")
-                .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
     });
     adjustSize();
 }
@@ -87,7 +82,7 @@ void UnreadableNotice::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     p.setPen(QPen(theme.panelBorder, 1));
     p.setBrush(theme.panelBg);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/tone_button.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -28,8 +30,8 @@ protected:
 
 private:
     QLabel* m_reason;
-    QPushButton* m_copy;
-    QPushButton* m_startOver;
+    ToneButton* m_copy;
+    ToneButton* m_startOver;
 };
 
 } // namespace ondrel

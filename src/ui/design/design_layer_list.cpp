@@ -1,5 +1,6 @@
 #include "design_layer_list.h"
 
+#include "design_colors.h"
 #include "design_content_widget.h"
 #include "design_glyphs.h"
 #include "theme/app_theme.h"
@@ -74,7 +75,7 @@ void DesignLayerRows::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     const QList<DesignElement>& elements = m_owner.elements();
     const int count = static_cast<int>(elements.size());
     const int first = std::max(0, (event->rect().top() - 4) / kRowHeight);
@@ -87,7 +88,7 @@ void DesignLayerRows::paintEvent(QPaintEvent* event)
         const bool selected = !m_owner.selectedId().isEmpty() && e.id == m_owner.selectedId();
         if (selected) {
             p.setPen(Qt::NoPen);
-            p.setBrush(theme.designLayerSelectedBg);
+            p.setBrush(DesignColors::of(theme).layerSelectedBg);
             p.drawRoundedRect(QRectF(r).adjusted(0, 1, 0, -1), 6, 6);
         }
         const QColor ink = selected ? theme.accent : theme.primaryText;
@@ -151,6 +152,8 @@ DesignLayerList::DesignLayerList(DesignContentWidget& owner, QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_rows->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                            QString::fromLatin1(kThinScrollBarStyle));
     followTheme(this, [this, header, empty](const AppTheme& theme) {
         QPalette p = header->palette();
         p.setColor(QPalette::WindowText, theme.secondaryText);
@@ -158,8 +161,6 @@ DesignLayerList::DesignLayerList(DesignContentWidget& owner, QWidget* parent)
         QPalette e = empty->palette();
         e.setColor(QPalette::WindowText, theme.hint);
         empty->setPalette(e);
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
-                                QString::fromLatin1(kThinScrollBarStyle));
     });
     sync();
 }
@@ -186,7 +187,7 @@ void DesignLayerList::revealSelected()
 void DesignLayerList::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     p.fillRect(rect(), theme.windowBg);
     p.fillRect(QRect(width() - 1, 0, 1, height()), theme.divider);
 }

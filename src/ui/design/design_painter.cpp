@@ -1,5 +1,6 @@
 #include "design_painter.h"
 
+#include "design_colors.h"
 #include "theme/app_theme.h"
 #include "utils/shown_text.h"
 
@@ -120,7 +121,7 @@ const QImage& DesignPainter::gridRow(int width, double step, double x0, const QC
 void DesignPainter::paintBackground(QPainter& p, const QRectF& region, const AppTheme& theme,
                                     const DesignViewport& view)
 {
-    p.fillRect(region, theme.designCanvasBg);
+    p.fillRect(region, DesignColors::of(theme).canvasBg);
     // One row of dots is drawn once and stamped down the area, rather than a circle per dot: at the
     // smallest zoom the area holds over 200,000 of them.
     const double step = view.gridStep();
@@ -128,7 +129,8 @@ void DesignPainter::paintBackground(QPainter& p, const QRectF& region, const App
         return;
     const QPointF origin = view.gridOrigin();
     // The row is as wide as the area from its left edge; a region is always a band of it.
-    const QImage& row = gridRow(static_cast<int>(std::ceil(region.right())), step, origin.x(), theme.designGridDot);
+    const QImage& row =
+        gridRow(static_cast<int>(std::ceil(region.right())), step, origin.x(), DesignColors::of(theme).gridDot);
     const double top = origin.y() + std::max(0.0, std::floor((region.top() - 2 - origin.y()) / step)) * step;
     for (double y = top; y < region.bottom() + 2; y += step) {
         const double at = std::floor(y - 1.5 + 0.5);
@@ -348,7 +350,7 @@ void DesignPainter::paintSelection(QPainter& p, const AppTheme& theme, const Des
             p.drawLine(ca, cb);
         }
         p.setPen(QPen(theme.accent, kSelectionWidth));
-        p.setBrush(theme.designHandleFill);
+        p.setBrush(DesignColors::of(theme).handleFill);
         for (const QPointF& end : {a, b})
             if (std::abs(end.x()) < kFar && std::abs(end.y()) < kFar)
                 p.drawEllipse(end, kEndMarkerRadius, kEndMarkerRadius);
@@ -360,7 +362,7 @@ void DesignPainter::paintSelection(QPainter& p, const AppTheme& theme, const Des
     p.setPen(QPen(theme.accent, kSelectionWidth));
     p.setBrush(Qt::NoBrush);
     p.drawRect(box.intersected(QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar)));
-    p.setBrush(theme.designHandleFill);
+    p.setBrush(DesignColors::of(theme).handleFill);
     for (const QPointF& h : design_geometry::handlePoints(e, v))
         if (std::abs(h.x()) < kFar && std::abs(h.y()) < kFar)
             p.drawRect(QRectF(h.x() - kHandleSize / 2, h.y() - kHandleSize / 2, kHandleSize, kHandleSize));
@@ -426,8 +428,8 @@ void paintTransparentSwatch(QPainter& p, const QRectF& box, const AppTheme& them
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(box, theme.designSwatchEmpty);
-    p.setPen(QPen(theme.designSwatchSlash, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.fillRect(box, DesignColors::of(theme).swatchEmpty);
+    p.setPen(QPen(DesignColors::of(theme).swatchSlash, 1.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(box.topLeft(), box.bottomRight());
     p.restore();
 }

@@ -1,6 +1,8 @@
 #include "design_properties_panel.h"
 
 #include "common/ime_line_edit.h"
+#include "common/tone_button.h"
+#include "design_colors.h"
 #include "design_content_widget.h"
 #include "design_geometry.h"
 #include "design_painter.h"
@@ -25,6 +27,13 @@ namespace ondrel {
 
 namespace {
 
+// The delete button keeps its faint red face, also under the pointer.
+ToneColors deleteTone(const AppTheme& theme)
+{
+    const DesignColors& colors = DesignColors::of(theme);
+    return {colors.deleteBg, colors.deleteBg, colors.deleteBg, colors.deleteBg, colors.deleteText, {}};
+}
+
 constexpr int kPadding = 16;
 constexpr int kOpacitySteps = 1000;
 
@@ -42,9 +51,7 @@ QLabel* sectionLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(appFont(11, QFont::DemiBold));
-    followTheme(label, [label](const AppTheme& theme) {
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
-    });
+    followTheme(label, [label](const AppTheme& theme) { setTextColor(label, theme.secondaryText); });
     return label;
 }
 
@@ -82,7 +89,7 @@ DesignNumberField::DesignNumberField(const QString& caption, const char* name, s
         }
     });
     followTheme(this, [this, label](const AppTheme& theme) {
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
+        setTextColor(label, theme.secondaryText);
         restyle();
     });
 }
@@ -150,7 +157,7 @@ void DesignColorGrid::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     for (int i = 0; i < static_cast<int>(design_colors::kSwatches.size()); ++i) {
         const quint32 argb = design_colors::kSwatches[i];
         const QRectF box = QRectF(swatchRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -166,7 +173,7 @@ void DesignColorGrid::paintEvent(QPaintEvent*)
         // Swatches are compared on the whole ARGB value: transparent black is not the transparent swatch.
         const bool current = argb == m_current;
         p.setBrush(Qt::NoBrush);
-        p.setPen(current ? QPen(theme.accent, 2) : QPen(theme.designSwatchBorder, 1));
+        p.setPen(current ? QPen(theme.accent, 2) : QPen(DesignColors::of(theme).swatchBorder, 1));
         p.drawRoundedRect(current ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, 3, 3);
     }
 }
@@ -182,7 +189,7 @@ void DesignColorGrid::mousePressEvent(QMouseEvent* event)
 
 DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const DesignElement& element, QWidget* parent)
     : QScrollArea(parent), m_owner(owner), m_elementId(element.id), m_name(new ImeLineEdit),
-      m_opacity(new QSlider(Qt::Horizontal)), m_opacityLabel(new QLabel), m_delete(new QPushButton)
+      m_opacity(new QSlider(Qt::Horizontal)), m_opacityLabel(new QLabel), m_delete(new ToneButton(deleteTone))
 {
     setObjectName(QStringLiteral("designPropertiesPanel"));
     setFixedWidth(kWidth);
@@ -323,19 +330,22 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     m_delete->setObjectName(QStringLiteral("designDeleteButton"));
     m_delete->setText(QStringLiteral("삭제"));
     m_delete->setFont(appFont(13, QFont::Medium));
-    m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setFocusPolicy(Qt::NoFocus);
+    m_delete->setPadding(QMargins(8, 8, 8, 8));
+    m_delete->setRadius(8);
     connect(m_delete, &QPushButton::clicked, this, [this] { m_owner.deleteSelected(); });
     column->addWidget(m_delete);
     column->addStretch(1);
     setWidget(body);
     body->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // Set once: styling the panel again would restyle all it holds and drop the palettes they took.
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                  QString::fromLatin1(kThinScrollBarStyle));
 
     followTheme(this, [this, title](const AppTheme& theme) {
-        // Under the panel's own style sheet a label's palette is not used: the colours go in style sheets.
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.primaryText)));
-        m_opacityLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.secondaryText)));
+        setTextColor(title, theme.primaryText);
+        setTextColor(m_opacityLabel, theme.secondaryText);
         for (ImeLineEdit* f : {m_name, m_content})
             if (f)
                 f->setStyleSheet(fieldStyle(theme, false));
@@ -345,12 +355,7 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
                            "QSlider::handle:horizontal { background: %2; width: 14px; height: 14px;"
                            " margin: -5px 0; border-radius: 7px; }")
                 .arg(cssColor(theme.controlBorder), cssColor(theme.accent)));
-        m_delete->setIcon(glyphIcon(Glyph::trash, 15, theme.designDelete));
-        m_delete->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; padding: 8px; }")
-                .arg(cssColor(theme.designDelete), cssColor(theme.designDeleteBg)));
-        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
-                      QString::fromLatin1(kThinScrollBarStyle));
+        m_delete->setIcon(glyphIcon(Glyph::trash, 15, DesignColors::of(theme).deleteText));
         update();
     });
     sync(element);
@@ -397,7 +402,7 @@ void DesignPropertiesPanel::commitComposition()
 void DesignPropertiesPanel::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     p.fillRect(viewport()->rect(), theme.windowBg);
     p.fillRect(QRect(0, 0, 1, viewport()->height()), theme.divider);
     QScrollArea::paintEvent(event);

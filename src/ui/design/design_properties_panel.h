@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/tone_button.h"
 #include "core/design/design_element.h"
 
 #include <QFrame>
@@ -113,7 +114,7 @@ private:
     DesignColorGrid* m_stroke;
     QSlider* m_opacity;
     QLabel* m_opacityLabel;
-    QPushButton* m_delete;
+    ToneButton* m_delete;
 };
 
 } // namespace ondrel

@@ -1,5 +1,7 @@
 #include "design_toolbar.h"
 
+#include "common/tone_button.h"
+#include "design_colors.h"
 #include "design_glyphs.h"
 #include "theme/app_theme.h"
 
@@ -33,16 +35,22 @@ const std::array<ToolInfo, 6>& tools()
     return list;
 }
 
-QToolButton* makeButton(QWidget* parent, const char* name, const QString& tip)
+// The active tool's button keeps its faint accent face under the pointer.
+ToneColors activeToolTone(const AppTheme& theme)
 {
-    auto* b = new QToolButton(parent);
+    const QColor face = DesignColors::of(theme).toolActiveBg;
+    return {face, face, face, face, theme.accent, {}};
+}
+
+ToneToolButton* makeButton(QWidget* parent, const char* name, const QString& tip)
+{
+    auto* b = new ToneToolButton(Tone::ghost, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     b->setFixedSize(32, 32);
     b->setIconSize(QSize(18, 18));
     b->setFocusPolicy(Qt::NoFocus); // the canvas keeps the keyboard for its tool keys
-    b->setCursor(Qt::PointingHandCursor);
     return b;
 }
 
@@ -64,7 +72,7 @@ DesignToolbar::DesignToolbar(QWidget* parent) : QWidget(parent), m_zoom(new QLab
             row->addWidget(separator);
             row->addSpacing(4);
         }
-        QToolButton* b = makeButton(this, t.name, t.tip);
+        ToneToolButton* b = makeButton(this, t.name, t.tip);
         m_buttons[t.tool] = b;
         const DesignTool tool = t.tool;
         connect(b, &QToolButton::clicked, this, [this, tool] { emit toolChosen(tool); });
@@ -95,33 +103,30 @@ void DesignToolbar::showState(DesignTool tool, int zoomPercent)
 
 void DesignToolbar::restyle()
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     for (const ToolInfo& t : tools()) {
-        QToolButton* b = m_buttons.at(t.tool);
+        ToneToolButton* b = m_buttons.at(t.tool);
         const bool active = t.tool == m_tool;
         b->setIcon(designGlyphIcon(t.glyph, 18, active ? theme.accent : theme.icon));
-        b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }"
-                                        "QToolButton:hover { background: %2; }")
-                             .arg(active ? cssColor(theme.designToolActiveBg) : QStringLiteral("transparent"),
-                                  cssColor(active ? theme.designToolActiveBg : theme.hoverBg)));
+        if (active)
+            b->setTone(activeToolTone);
+        else
+            b->setTone(Tone::ghost);
         b->setProperty("active", active);
     }
     m_reset->setIcon(designGlyphIcon(DesignGlyph::fit, 18, theme.icon));
-    m_reset->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: transparent; }"
-                                          "QToolButton:hover { background: %1; }")
-                               .arg(cssColor(theme.hoverBg)));
     QPalette p = m_zoom->palette();
     p.setColor(QPalette::WindowText, theme.secondaryText);
     m_zoom->setPalette(p);
     if (auto* separator = findChild<QWidget*>(QStringLiteral("designToolSeparator")))
-        separator->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.divider)));
+        setFillColor(separator, theme.divider);
     update();
 }
 
 void DesignToolbar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     p.fillRect(rect(), theme.windowBg);
     p.fillRect(QRect(0, height() - 1, width(), 1), theme.divider);
 }

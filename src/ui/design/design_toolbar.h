@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/tone_button.h"
 #include "design_geometry.h"
 
 #include <QWidget>
@@ -34,9 +35,9 @@ protected:
 private:
     void restyle();
 
-    std::map<DesignTool, QToolButton*> m_buttons;
+    std::map<DesignTool, ToneToolButton*> m_buttons;
     QLabel* m_zoom;
-    QToolButton* m_reset;
+    ToneToolButton* m_reset;
     DesignTool m_tool = DesignTool::select;
 };
 

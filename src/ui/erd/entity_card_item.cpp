@@ -1,5 +1,6 @@
 #include "entity_card_item.h"
 
+#include "erd_colors.h"
 #include "erd_content_widget.h"
 #include "erd_geometry.h"
 #include "theme/app_theme.h"
@@ -188,9 +189,10 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
     p->setBrush(theme.shadow);
     p->drawRoundedRect(card.adjusted(-1, 0, 1, 3), erd::kCardRadius + 1, erd::kCardRadius + 1);
     p->drawRoundedRect(card.adjusted(0, 0, 0, 1.5), erd::kCardRadius, erd::kCardRadius);
-    p->setBrush(theme.erdCardBg);
+    p->setBrush(ErdColors::of(theme).cardBg);
     p->drawRoundedRect(card, erd::kCardRadius, erd::kCardRadius);
-    const QColor header = theme.erdHeaderColors[static_cast<size_t>(erd::headerPaletteIndex(e.headerColorIndex))];
+    const QColor header =
+        ErdColors::of(theme).headerColors[static_cast<size_t>(erd::headerPaletteIndex(e.headerColorIndex))];
     p->setBrush(header);
     p->drawPath(topRounded(QRectF(0, 0, erd::kCardWidth, erd::kHeaderHeight), 9));
 
@@ -217,7 +219,7 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
                 p->drawPixmap(icon, emojiPixmap(f.isPrimary ? QStringLiteral("🔑") : QStringLiteral("🔗")), QRectF());
             } else {
                 p->setFont(appFont(12));
-                p->setPen(theme.erdMutedMark);
+                p->setPen(ErdColors::of(theme).mutedMark);
                 p->drawText(key, Qt::AlignCenter, QStringLiteral("○"));
             }
             if (!(m_editingPart == Part::fieldName && m_editingRow == row)) {
@@ -235,14 +237,14 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
                             elidedLine(p->fontMetrics(), f.type, static_cast<int>(r.width())));
             }
             p->setFont(appFont(9, QFont::DemiBold));
-            p->setPen(f.isNullable ? theme.secondaryText : theme.erdNotNull);
+            p->setPen(f.isNullable ? theme.secondaryText : ErdColors::of(theme).notNull);
             p->drawText(partRect(Part::nullMark, row, n), Qt::AlignCenter,
                         f.isNullable ? QStringLiteral("N") : QStringLiteral("NN"));
             const QRectF x = partRect(Part::removeField, row, n);
             paintGlyph(*p, Glyph::close, x.center() - QPointF(5.5, 5.5), 11, theme.hint);
         }
         const QRectF add = partRect(Part::addField, 0, n);
-        p->setPen(QPen(theme.erdCardBorder, 1));
+        p->setPen(QPen(ErdColors::of(theme).cardBorder, 1));
         p->drawLine(QPointF(0, add.top() + 0.5), QPointF(erd::kCardWidth, add.top() + 0.5));
         paintGlyph(*p, Glyph::plus, QPointF(kPad + 2, add.center().y() - 7), 14, theme.secondaryText);
         p->setFont(appFont(12));
@@ -251,7 +253,7 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
     } else {
         // Far out: the rows as faint bars, no text.
         p->setPen(Qt::NoPen);
-        p->setBrush(theme.erdCardBorder);
+        p->setBrush(ErdColors::of(theme).cardBorder);
         for (int row = 0; row < n; ++row) {
             const QRectF r = partRect(Part::fieldName, row, n);
             p->drawRect(QRectF(kPad, r.center().y() - 3, erd::kCardWidth - 2 * kPad, 6));
@@ -263,9 +265,9 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
     if (first)
         p->setPen(QPen(theme.accent, 2));
     else if (relate)
-        p->setPen(QPen(theme.erdHighlight, 2));
+        p->setPen(QPen(ErdColors::of(theme).highlight, 2));
     else
-        p->setPen(QPen(theme.erdCardBorder, 1));
+        p->setPen(QPen(ErdColors::of(theme).cardBorder, 1));
     const double inset = relate ? 1 : 0.5;
     p->drawRoundedRect(card.adjusted(inset, inset, -inset, -inset), erd::kCardRadius, erd::kCardRadius);
 }

@@ -1,5 +1,6 @@
 #include "erd_canvas_view.h"
 
+#include "erd_colors.h"
 #include "erd_content_widget.h"
 #include "theme/app_theme.h"
 
@@ -34,7 +35,7 @@ ErdCanvasView::ErdCanvasView(QGraphicsScene* scene, ErdContentWidget& owner)
 
 void ErdCanvasView::retheme(const AppTheme& theme)
 {
-    m_dot = theme.erdGridDot;
+    m_dot = ErdColors::of(theme).gridDot;
     m_outside = theme.windowBg;
     m_grid = QPixmap();
     viewport()->update();

@@ -1,6 +1,8 @@
 #include "common/ime_line_edit.h"
+#include "common/tone_button.h"
 #include "core/erd/sql_generator.h"
 #include "erd_canvas_view.h"
+#include "erd_colors.h"
 #include "erd_content_widget.h"
 #include "erd_dialogs.h"
 #include "shell/history_actions.h"
@@ -78,9 +80,11 @@ void ErdContentWidget::styleEditor()
                       : type ? appFont(10)
                              : appFont(12, primary ? QFont::DemiBold : QFont::Normal));
     m_editor->setAlignment(type ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    const QColor bg = name && m_editingCard ? m_theme.erdHeaderColors[static_cast<size_t>(
-                                                  erd::headerPaletteIndex(m_editingCard->entity().headerColorIndex))]
-                                            : m_theme.erdCardBg;
+    const QColor bg =
+        name && m_editingCard
+            ? ErdColors::of(m_theme)
+                  .headerColors[static_cast<size_t>(erd::headerPaletteIndex(m_editingCard->entity().headerColorIndex))]
+            : ErdColors::of(m_theme).cardBg;
     const QColor fg = name ? m_theme.onAccent : type ? m_theme.secondaryText : m_theme.primaryText;
     m_editor->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; padding: 0 1px;"
                                            " selection-background-color: %3; selection-color: %4; }")
@@ -185,12 +189,14 @@ void ErdContentWidget::showEntityContextMenu(EntityCardItem* card, QPoint global
     auto* remove = new QWidgetAction(menu);
     remove->setObjectName(QStringLiteral("erdCardDeleteEntity"));
     remove->setText(QStringLiteral("엔티티 삭제"));
-    auto* label = new QPushButton(glyphIcon(Glyph::trash, 16, m_theme.danger), QStringLiteral("엔티티 삭제"));
+    // Its window is the menu, whose palette tells the theme when it paints.
+    auto* label = new ToneButton(Tone::menuRow);
+    label->setIcon(glyphIcon(Glyph::trash, 16, m_theme.danger));
+    label->setText(QStringLiteral("엔티티 삭제"));
     label->setFlat(true);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 6px 28px "
-                                        "6px 10px; border-radius: 6px; } QPushButton:hover { background: %2; }")
-                             .arg(cssColor(m_theme.danger), cssColor(m_theme.rowHighlightBg)));
+    label->setTextRole(&AppTheme::danger);
+    label->setPadding(QMargins(10, 6, 28, 6));
+    label->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     remove->setDefaultWidget(label);
     connect(label, &QPushButton::clicked, remove, &QAction::trigger);
     connect(remove, &QAction::triggered, menu, &QMenu::close);

@@ -7,6 +7,7 @@
 #include "core/erd/sql_generator.h"
 #include "core/providers/workspace_provider.h"
 #include "erd_canvas_view.h"
+#include "erd_colors.h"
 #include "erd_dialogs.h"
 #include "erd_overlays.h"
 #include "guarded_application.h"
@@ -71,7 +72,7 @@ public:
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(m_view.theme().erdHighlight, 2));
+        p->setPen(QPen(ErdColors::of(m_view.theme()).highlight, 2));
         p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(m_rect, erd::kCardRadius, erd::kCardRadius);
     }

@@ -1,6 +1,7 @@
 #include "erd_dialogs.h"
 
 #include "common/confirm_dialog.h"
+#include "erd_colors.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -54,7 +55,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         if (underMouse() || hasFocus()) {
             p.setPen(Qt::NoPen);
             p.setBrush(theme.buttonHoverBg);
@@ -129,7 +130,7 @@ void showRelationTypeDialog(QWidget* anchor, std::function<void(std::optional<Er
         rows.append({names[i], [label](QPainter& p, const QRectF& box, const AppTheme& theme) {
                          const QRectF badge(box.center() - QPointF(16, 11), QSizeF(32, 22));
                          p.setPen(Qt::NoPen);
-                         p.setBrush(theme.erdToolActiveBg);
+                         p.setBrush(ErdColors::of(theme).toolActiveBg);
                          p.drawRoundedRect(badge, 6, 6);
                          p.setFont(appFont(11, QFont::Bold));
                          p.setPen(theme.accent);
@@ -176,8 +177,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppTheme theme = AppTheme::of(this);
-        const QColor c = theme.erdHeaderColors[static_cast<size_t>(m_index)];
+        const AppTheme& theme = AppTheme::of(this);
+        const QColor c = ErdColors::of(theme).headerColors[static_cast<size_t>(m_index)];
         const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
         if (m_marked) {
             QColor glow = c;
@@ -264,7 +265,7 @@ QString scrollBarStyle(const AppTheme& theme, const QColor& bg)
 
 SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::vector<SqlWarning>& warnings,
                                  QWidget* parent)
-    : Panel(parent), m_sql(sql), m_text(new QPlainTextEdit(this)), m_copy(new QPushButton(this)),
+    : Panel(parent), m_sql(sql), m_text(new QPlainTextEdit(this)), m_copy(new ToneButton(Tone::primary, this)),
       m_copiedTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("erdSqlOutput"));
@@ -288,12 +289,12 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
     title->setObjectName(QStringLiteral("erdSqlTitle"));
     title->setFont(appFont(15, QFont::DemiBold));
     header->addWidget(title, 1);
-    auto* closeIcon = new QToolButton(this);
+    auto* closeIcon = new ToneToolButton(Tone::ghost, this);
     closeIcon->setObjectName(QStringLiteral("erdSqlCloseIcon"));
     closeIcon->setToolTip(QStringLiteral("닫기"));
     closeIcon->setAccessibleName(QStringLiteral("닫기"));
-    closeIcon->setCursor(Qt::PointingHandCursor);
     closeIcon->setAutoRaise(true);
+    closeIcon->setPadding(QMargins(4, 4, 4, 4));
     closeIcon->setIconSize(QSize(18, 18));
     header->addWidget(closeIcon);
     column->addLayout(header);
@@ -410,14 +411,18 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
     buttons->setSpacing(8);
     buttons->addStretch();
     m_copy->setObjectName(QStringLiteral("erdSqlCopy"));
-    m_copy->setCursor(Qt::PointingHandCursor);
     m_copy->setFont(appFont(13, QFont::Medium));
+    m_copy->setPadding(QMargins(14, 8, 14, 8));
+    m_copy->setRadius(8);
     m_copy->setMinimumWidth(104);
     buttons->addWidget(m_copy);
-    auto* close = new QPushButton(QStringLiteral("닫기"), this);
+    auto* close = new ToneButton(Tone::flat, this);
+    close->setText(QStringLiteral("닫기"));
     close->setObjectName(QStringLiteral("erdSqlClose"));
-    close->setCursor(Qt::PointingHandCursor);
     close->setFlat(true);
+    close->setTextRole(&AppTheme::secondaryText);
+    close->setPadding(QMargins(14, 8, 14, 8));
+    close->setRadius(8);
     close->setFont(appFont(13, QFont::Medium));
     buttons->addWidget(close);
     column->addLayout(buttons);
@@ -425,55 +430,47 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
     connect(m_copy, &QPushButton::clicked, this, &SqlOutputDialog::copy);
     connect(close, &QPushButton::clicked, this, &SqlOutputDialog::close);
     connect(closeIcon, &QToolButton::clicked, this, &SqlOutputDialog::close);
-    followTheme(this, [this, closeIcon, topLine, bottomLine, close, title, warnMark,
-                       warnScroll](const AppTheme& theme) {
-        if (m_warnings) {
-            m_warnings->setStyleSheet(
-                QStringLiteral("#erdSqlWarnings { background: %1; border-bottom: 1px solid %2; }"
-                               "#erdSqlWarningsHeading { color: %3; }"
-                               "#erdSqlWarningPlace { color: %4; }"
-                               "#erdSqlWarningText { color: %5; }"
-                               "#erdSqlWarningScroll, #erdSqlWarningRows { background: transparent; }")
-                    .arg(cssColor(theme.erdSqlWarnBg), cssColor(theme.erdSqlWarnBorder),
-                         cssColor(theme.erdSqlWarnHeading), cssColor(theme.erdSqlWarnName),
-                         cssColor(theme.erdSqlWarnText)) +
-                scrollBarStyle(theme, theme.erdSqlWarnBg));
-            warnScroll->viewport()->setAutoFillBackground(false);
-            warnMark->setPixmap(glyphPixmap(Glyph::errorCircle, 16, theme.erdSqlWarnHeading, devicePixelRatioF()));
-        }
-        for (QWidget* line : {topLine, bottomLine})
-            line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.divider)));
-        closeIcon->setIcon(glyphIcon(Glyph::close, 18, theme.secondaryText));
-        closeIcon->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; padding: 4px; }"
-                                                "QToolButton:hover { background: %1; }")
-                                     .arg(cssColor(theme.hoverBg)));
-        QPalette tp = title->palette();
-        tp.setColor(QPalette::WindowText, theme.primaryText);
-        title->setPalette(tp);
-        m_text->setStyleSheet(
-            QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
-                           " selection-background-color: %3; selection-color: %4; }")
-                .arg(cssColor(theme.erdSqlBg), cssColor(theme.erdSqlText), cssColor(theme.accent),
-                     cssColor(theme.onAccent)) +
-            QStringLiteral("QScrollBar:vertical { width: 10px; background: %1; margin: 0; }"
-                           "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px;"
-                           " margin: 2px; }"
-                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
-                           "QScrollBar:horizontal { height: 10px; background: %1; margin: 0; }"
-                           "QScrollBar::handle:horizontal { background: %2; border-radius: 4px; min-width: 24px;"
-                           " margin: 2px; }"
-                           "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-                           "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
-                .arg(cssColor(theme.erdSqlBg), cssColor(theme.checkOutline)));
-        close->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; border-radius: "
-                                            "8px; } QPushButton:hover { background: %2; }")
-                                 .arg(cssColor(theme.secondaryText), cssColor(theme.buttonHoverBg)));
-        m_copy->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: 8px "
-                                             "14px; border-radius: 8px; } QPushButton:hover { background: %3; }")
-                                  .arg(cssColor(theme.onAccent), cssColor(theme.accent), cssColor(theme.accentHover)));
-        showCopied(m_copied);
-    });
+    followTheme(
+        this, [this, closeIcon, topLine, bottomLine, close, title, warnMark, warnScroll](const AppTheme& theme) {
+            if (m_warnings) {
+                m_warnings->setStyleSheet(
+                    QStringLiteral("#erdSqlWarnings { background: %1; border-bottom: 1px solid %2; }"
+                                   "#erdSqlWarningsHeading { color: %3; }"
+                                   "#erdSqlWarningPlace { color: %4; }"
+                                   "#erdSqlWarningText { color: %5; }"
+                                   "#erdSqlWarningScroll, #erdSqlWarningRows { background: transparent; }")
+                        .arg(cssColor(ErdColors::of(theme).sqlWarnBg), cssColor(ErdColors::of(theme).sqlWarnBorder),
+                             cssColor(ErdColors::of(theme).sqlWarnHeading), cssColor(ErdColors::of(theme).sqlWarnName),
+                             cssColor(ErdColors::of(theme).sqlWarnText)) +
+                    scrollBarStyle(theme, ErdColors::of(theme).sqlWarnBg));
+                warnScroll->viewport()->setAutoFillBackground(false);
+                warnMark->setPixmap(
+                    glyphPixmap(Glyph::errorCircle, 16, ErdColors::of(theme).sqlWarnHeading, devicePixelRatioF()));
+            }
+            for (QWidget* line : {topLine, bottomLine})
+                setFillColor(line, theme.divider);
+            closeIcon->setIcon(glyphIcon(Glyph::close, 18, theme.secondaryText));
+            QPalette tp = title->palette();
+            tp.setColor(QPalette::WindowText, theme.primaryText);
+            title->setPalette(tp);
+            m_text->setStyleSheet(
+                QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
+                               " selection-background-color: %3; selection-color: %4; }")
+                    .arg(cssColor(ErdColors::of(theme).sqlBg), cssColor(ErdColors::of(theme).sqlText),
+                         cssColor(theme.accent), cssColor(theme.onAccent)) +
+                QStringLiteral("QScrollBar:vertical { width: 10px; background: %1; margin: 0; }"
+                               "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px;"
+                               " margin: 2px; }"
+                               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+                               "QScrollBar:horizontal { height: 10px; background: %1; margin: 0; }"
+                               "QScrollBar::handle:horizontal { background: %2; border-radius: 4px; min-width: 24px;"
+                               " margin: 2px; }"
+                               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                               "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+                    .arg(cssColor(ErdColors::of(theme).sqlBg), cssColor(theme.checkOutline)));
+            showCopied(m_copied);
+        });
 
     // As wide as the longest line needs, within 480 to 720.
     const QFontMetrics fm(mono);

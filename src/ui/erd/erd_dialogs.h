@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/panel.h"
+#include "common/tone_button.h"
 #include "core/erd/erd_model.h"
 #include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
@@ -53,7 +54,7 @@ private:
     QString m_sql;
     QPlainTextEdit* m_text;
     QWidget* m_warnings = nullptr;
-    QPushButton* m_copy;
+    ToneButton* m_copy;
     bool m_copied = false;
     QTimer* m_copiedTimer;
     QSize m_hint;

@@ -1,5 +1,6 @@
 #include "erd_overlays.h"
 
+#include "erd_colors.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
@@ -58,12 +59,12 @@ void ErdToolButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QColor bg;
     if (m_active) {
-        bg = theme.erdToolActiveBg;
+        bg = ErdColors::of(theme).toolActiveBg;
     } else {
-        bg = theme.erdToolHoverBg;
+        bg = ErdColors::of(theme).toolHoverBg;
         bg.setAlphaF(bg.alphaF() * m_hover.currentValue().toFloat());
     }
     p.setPen(Qt::NoPen);
@@ -76,7 +77,7 @@ void ErdToolButton::paintEvent(QPaintEvent*)
     }
     const double s = 17;
     paintGlyph(p, static_cast<Glyph>(m_glyph), QPointF((width() - s) / 2, (height() - s) / 2), s,
-               m_active ? theme.accent : theme.erdToolIcon);
+               m_active ? theme.accent : ErdColors::of(theme).toolIcon);
 }
 
 ErdToolbar::ErdToolbar(QWidget* parent)
@@ -109,7 +110,7 @@ void ErdToolbar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     const QRectF r = QRectF(rect()).adjusted(2, 1, -2, -3);
     p.setPen(Qt::NoPen);
     p.setBrush(theme.shadow);
@@ -137,7 +138,7 @@ void RelateBanner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     p.setPen(Qt::NoPen);
     p.setBrush(theme.shadow);
     p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 0), height() / 2.0, height() / 2.0);

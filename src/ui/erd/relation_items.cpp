@@ -1,5 +1,6 @@
 #include "relation_items.h"
 
+#include "erd_colors.h"
 #include "erd_content_widget.h"
 #include "theme/app_theme.h"
 
@@ -35,7 +36,7 @@ void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QW
     constexpr double kWidth = 1.5;
     if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kDetailScale) {
         // Far out a dash is a pixel long: a lighter solid line looks the same and costs far less.
-        QColor faint = theme.erdLine;
+        QColor faint = ErdColors::of(theme).line;
         faint.setAlphaF(faint.alphaF() * 0.66f);
         p->setPen(QPen(faint, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p->drawPath(m_curve);
@@ -50,9 +51,9 @@ void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QW
             stroker.setDashPattern({8 / kWidth, 4 / kWidth});
             m_dashes = stroker.createStroke(m_curve);
         }
-        p->fillPath(m_dashes, theme.erdLine);
+        p->fillPath(m_dashes, ErdColors::of(theme).line);
     }
-    p->setPen(QPen(theme.erdLine, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QList<QLineF> marks = m_geometry.endMarks(m_type);
     p->drawLines(marks.constData(), static_cast<int>(marks.size()));
 }
@@ -90,8 +91,8 @@ void RelationBadgeItem::paint(QPainter* p, const QStyleOptionGraphicsItem* optio
     p->setPen(Qt::NoPen);
     p->setBrush(theme.shadow);
     p->drawEllipse(r.translated(0, 1.5));
-    p->setBrush(theme.erdBadgeBg);
-    p->setPen(QPen(theme.erdBadgeBorder, 1));
+    p->setBrush(ErdColors::of(theme).badgeBg);
+    p->setPen(QPen(ErdColors::of(theme).badgeBorder, 1));
     p->drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
     // Far out the label would be a pixel high.
     if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kDetailScale)

@@ -182,9 +182,7 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     m_layout->setSpacing(0);
     m_dropLine->setFixedHeight(2);
     QWidget* dropLine = m_dropLine;
-    followTheme(dropLine, [dropLine](const AppTheme& theme) {
-        dropLine->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.accent)));
-    });
+    followTheme(dropLine, [dropLine](const AppTheme& theme) { setFillColor(dropLine, theme.accent); });
     m_dropLine->hide();
     refresh();
     followTheme(

@@ -62,7 +62,7 @@ BlockView::BlockView(const BlockModel& block, const BlockViewCallbacks& callback
     m_row->setSpacing(0);
 }
 
-AppTheme BlockView::theme() const
+const AppTheme& BlockView::theme() const
 {
     const QWidget* parent = parentWidget();
     return AppTheme::of(parent ? parent : this);

@@ -45,7 +45,7 @@ protected:
     BlockView(const BlockModel& block, const BlockViewCallbacks& callbacks, QWidget* parent);
 
     // The theme of the editor the view is made for (it is made before it is shown there).
-    AppTheme theme() const;
+    const AppTheme& theme() const;
     QHBoxLayout* row() const { return m_row; }
     const BlockViewCallbacks& callbacks() const { return m_callbacks; }
     // Makes the view's field on `document`. `blockKeys`: Enter and Backspace-on-empty go to the

@@ -70,8 +70,8 @@ public:
     {
         m_tile->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; color: %2;")
                                   .arg(cssColor(theme.contentBorder), theme.primaryText.name()));
-        m_label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-        m_description->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        setTextColor(m_label, theme.primaryText);
+        setTextColor(m_description, theme.secondaryText);
     }
     std::function<void()> onTap;
 
@@ -184,7 +184,7 @@ SlashMenuWidget::SlashMenuWidget(std::function<void(bool)> onClose, std::functio
         magnifier->setPixmap(glyphPixmap(Glyph::search, 14, theme.icon, devicePixelRatioF()));
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
                                    .arg(theme.primaryText.name()));
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.contentBorder)));
+        setFillColor(line, theme.contentBorder);
         rebuild();
     });
     // Presses anywhere else in the app reach their target and also close the menu.
@@ -255,10 +255,10 @@ void SlashMenuWidget::rebuild()
         m_listLayout->addWidget(m_none);
         m_listLayout->addStretch();
     }
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     for (QWidget* row : m_rows)
         static_cast<MenuRow*>(row)->restyle(theme);
-    m_none->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    setTextColor(m_none, theme.secondaryText);
     const QList<Item> shown = filtered(m_field->text());
     for (int i = 0; i < m_rows.size(); ++i) {
         const BlockType type = items()[i].type;
@@ -285,7 +285,7 @@ bool SlashMenuWidget::eventFilter(QObject* watched, QEvent* event)
 
 void SlashMenuWidget::paintEvent(QPaintEvent*)
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(theme.contentBorder, 1));

@@ -1,5 +1,6 @@
 #include "toast.h"
 
+#include "common/tone_button.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
@@ -63,19 +64,17 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
     texts->addWidget(m_title);
     texts->addWidget(m_message);
     row->addLayout(texts, 1);
-    auto* close = new QToolButton(this);
+    auto* close = new ToneToolButton(Tone::plain, this);
     close->setObjectName(QStringLiteral("toastClose"));
     close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close, &QToolButton::clicked, this, &Toast::dismiss);
     row->addWidget(close, 0, Qt::AlignTop);
     followTheme(this, [this, icon, close](const AppTheme& theme) {
         const ToastColors colors = colorsFor(m_kind, theme);
         icon->setPixmap(glyphPixmap(m_kind == OverlayHost::ToastKind::error ? Glyph::errorCircle : Glyph::checkCircle,
                                     20, colors.accent, devicePixelRatioF()));
-        m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
-        m_message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
+        setTextColor(m_title, colors.accent);
+        setTextColor(m_message, colors.text);
         close->setIcon(glyphIcon(Glyph::close, 12, theme.toastClose));
     });
 
@@ -149,7 +148,7 @@ void Toast::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -2);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     for (int i = 3; i > 0; --i) { // a soft shadow
         QColor step = theme.shadow;
         step.setAlpha(theme.shadow.alpha() * i);

@@ -1,6 +1,7 @@
 #include "editor_screen.h"
 
 #include "common/icon_picker.h"
+#include "common/tone_button.h"
 #include "core/providers/workspace_provider.h"
 #include "loading_screen.h"
 #include "note/block_editor_widget.h"
@@ -75,7 +76,7 @@ protected:
             r.setLeft(r.left() + iconWidth());
         }
         p.setFont(font());
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         p.setPen(m_current ? theme.primaryText : theme.secondaryText);
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, elidedLine(fontMetrics(), m_title, r.width()));
     }
@@ -95,7 +96,7 @@ private:
 
 QToolButton* topBarButton(Glyph glyph, const QString& tip, const QString& name, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new ToneToolButton(Tone::ghost, parent);
     b->setObjectName(name);
     b->setToolTip(tip);
     b->setAutoRaise(true);
@@ -119,7 +120,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
       m_newPage(topBarButton(Glyph::plus, QStringLiteral("새 페이지"), QStringLiteral("newChildButton"), m_topBar)),
       m_topLine(new QWidget(this)), m_body(new QStackedWidget(this)), m_empty(new QWidget(m_body)),
       m_noteScroll(new NoteScrollArea(m_body)), m_pane(new QWidget(m_body)), m_design(new QWidget(m_body)),
-      m_icon(new QToolButton(m_body)), m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body))
+      m_icon(new ToneToolButton(Tone::plain, m_body)), m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body))
 {
     setObjectName(QStringLiteral("editorScreen"));
     auto* column = new QVBoxLayout(this);
@@ -148,9 +149,11 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     line->setFont(appFont(14));
     e->addWidget(line, 0, Qt::AlignHCenter);
     e->addSpacing(20);
-    auto* create = new QPushButton(QStringLiteral("＋  새 페이지 만들기"), m_empty);
+    auto* create = new ToneButton(Tone::primary, m_empty);
+    create->setText(QStringLiteral("＋  새 페이지 만들기"));
     create->setObjectName(QStringLiteral("emptyCreate"));
-    create->setCursor(Qt::PointingHandCursor);
+    create->setPadding(QMargins(18, 10, 18, 10));
+    create->setRadius(8);
     create->setFont(appFont(14, QFont::Medium));
     connect(create, &QPushButton::clicked, this, [this] { askNewPage(false); });
     e->addWidget(create, 0, Qt::AlignHCenter);
@@ -163,7 +166,6 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_icon->setCursor(Qt::PointingHandCursor);
     m_icon->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_icon->setIconSize(QSize(kIconSize, kIconSize));
-    m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     connect(m_icon, &QToolButton::clicked, this, [this] {
         const QString id = m_provider.currentPageId();
         QPointer<EditorScreen> self(this);
@@ -277,27 +279,19 @@ void EditorScreen::setSidebarVisible(bool visible)
 
 void EditorScreen::applyTheme(const AppTheme& theme)
 {
-    m_topLine->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
-    m_savingText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    for (QToolButton* b : {m_search, m_newPage, m_favorite})
-        b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: transparent; }"
-                                        "QToolButton:hover { background: %1; }")
-                             .arg(cssColor(theme.hoverBg)));
+    setFillColor(m_topLine, theme.divider);
+    setTextColor(m_savingText, theme.secondaryText);
     m_search->setIcon(glyphIcon(Glyph::search, 17, theme.icon));
     m_newPage->setIcon(glyphIcon(Glyph::plus, 17, theme.icon));
+    // A style sheet, not only the palette: the title moves between the note and pane layouts, and a
+    // move under another styled parent gives a widget back the palette it had when last styled.
     m_title->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
                                .arg(theme.primaryText.name()));
     QPalette p = m_title->palette();
     p.setColor(QPalette::PlaceholderText, theme.hint);
     p.setColor(QPalette::Text, theme.primaryText);
     m_title->setPalette(p);
-    m_empty->findChild<QLabel*>(QStringLiteral("emptyHint"))
-        ->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    m_empty->findChild<QPushButton*>(QStringLiteral("emptyCreate"))
-        ->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                       " border-radius: 8px; padding: 10px 18px; }"
-                                       "QPushButton:hover { background: %3; }")
-                            .arg(cssColor(theme.accent), cssColor(theme.onAccent), cssColor(theme.accentHover)));
+    setTextColor(m_empty->findChild<QLabel*>(QStringLiteral("emptyHint")), theme.secondaryText);
     refresh();
 }
 
@@ -323,7 +317,7 @@ void EditorScreen::refresh()
     }
     syncTitle(*page);
     rebuildBreadcrumb(*page);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     m_favorite->setIcon(glyphIcon(page->isFavorite ? Glyph::starFilled : Glyph::star, 17,
                                   page->isFavorite ? theme.favorite : theme.icon));
     m_favorite->setToolTip(page->isFavorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
@@ -378,13 +372,12 @@ void EditorScreen::showLayout(Layout layout)
         m_noteLayout->insertWidget(1, m_title);
         // Icon and title line up with the block texts, right of the 48 px handles.
         m_title->setPadding(48, 0, 0, 0);
-        m_icon->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; background: transparent; padding-left: 48px; }"));
+        m_icon->setPadding(QMargins(48, 0, 0, 0));
     } else if (layout == Layout::pane && m_layout != Layout::pane) {
         m_paneHeader->insertWidget(0, m_icon, 0, Qt::AlignLeft);
         m_paneHeader->insertWidget(1, m_title);
         m_title->setPadding(0, 0, 0, 0);
-        m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+        m_icon->setPadding(QMargins());
     }
     if (layout == Layout::note || layout == Layout::pane)
         m_title->show();
@@ -449,7 +442,7 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
         delete item->widget();
         delete item;
     }
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     auto addChevron = [&] {
         auto* chevron = new QLabel(m_crumbs);
         chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 12, theme.secondaryText, devicePixelRatioF()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/tone_button.h"
 #include "core/models/page_model.h"
 #include "theme/app_theme.h"
 #include "utils/coalesced_refresh.h"
@@ -98,7 +99,7 @@ private:
     QVBoxLayout* m_paneBody;
     QWidget* m_design;
 
-    QToolButton* m_icon;
+    ToneToolButton* m_icon;
     BlockTextEdit* m_title;
     PageView* m_view = nullptr;
     PageType m_viewType = PageType::note;

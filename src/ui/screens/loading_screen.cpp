@@ -18,7 +18,7 @@ void LogoTile::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QLinearGradient g(r.topLeft(), r.bottomRight());
     g.setColorAt(0, theme.logoFrom);
     g.setColorAt(1, theme.logoTo);

@@ -6,6 +6,7 @@
 #include "shell/history_actions.h"
 #include "shell/page_type_dialog.h"
 #include "shell/search_widget.h"
+#include "shell/sidebar_theme.h"
 #include "shell/sidebar_toggle_button.h"
 #include "shell/sidebar_widget.h"
 

@@ -58,7 +58,7 @@ public:
 
     QColor borderColor() const
     {
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         return mix(theme.optionBorder, theme.accent, m_hover);
     }
 
@@ -72,7 +72,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor bg = theme.optionHoverBg;
@@ -98,7 +98,7 @@ private:
     }
     void restyle(const AppTheme& theme)
     {
-        m_description->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        setTextColor(m_description, theme.secondaryText);
         m_chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 12, theme.icon, devicePixelRatioF()));
     }
 

@@ -1,6 +1,7 @@
 #include "shell/search_widget.h"
 
 #include "common/ime_line_edit.h"
+#include "common/tone_button.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -79,7 +80,7 @@ public:
         // One line, cut with an ellipsis; line breaks of a block text show as spaces. The match is
         // marked where it is still in view.
         m_sub->setVisible(!row.subtitle.isEmpty());
-        m_sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        setTextColor(m_sub, theme.secondaryText);
         m_sub->setText(markedHtml(elidedLine(QFontMetrics(m_sub->font()), oneLine(row.subtitle), kWidth - 110),
                                   row.subtitleMark, theme.accent));
         m_sub->setToolTip(plainToolTip(row.subtitle));
@@ -148,11 +149,9 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     m_field->setFrame(false);
     m_field->installEventFilter(this);
     top->addWidget(m_field, 1);
-    auto* clear = new QToolButton(this);
+    auto* clear = new ToneToolButton(Tone::plain, this);
     clear->setObjectName(QStringLiteral("searchClear"));
     clear->setAutoRaise(true);
-    clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(clear, &QToolButton::clicked, this, [this] {
         m_field->clear();
         m_field->setFocus();
@@ -259,7 +258,7 @@ void SearchWidget::rebuild()
     // The list's widgets are made once and then shown, hidden and given new texts: the query can
     // change under a click (an input method commits its syllable as the pointer is pressed), and
     // the row that press is being delivered to must still be there.
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     if (!m_empty) {
         m_empty = new QWidget(m_list);
         m_empty->setObjectName(QStringLiteral("searchEmpty"));
@@ -283,8 +282,8 @@ void SearchWidget::rebuild()
     }
     m_clear->setVisible(!m_query.isEmpty());
     m_emptyIcon->setPixmap(glyphPixmap(Glyph::searchOff, 36, theme.hint, devicePixelRatioF()));
-    m_emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    m_header->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    setTextColor(m_emptyText, theme.secondaryText);
+    setTextColor(m_header, theme.secondaryText);
     m_empty->setVisible(m_rows.isEmpty());
     m_emptyText->setText(m_query.isEmpty() ? QStringLiteral("검색어를 입력하세요")
                                            : QLatin1Char('"') + m_query + QStringLiteral("\" 검색 결과 없음"));
@@ -378,14 +377,13 @@ void SearchWidget::restyle(const AppTheme& theme)
     static_cast<QToolButton*>(m_clear)->setIcon(glyphIcon(Glyph::close, 14, theme.icon));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
                                .arg(theme.primaryText.name()));
-    findChild<QWidget*>(QStringLiteral("searchDivider"))
-        ->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
+    setFillColor(findChild<QWidget*>(QStringLiteral("searchDivider")), theme.divider);
     for (QLabel* l : m_hintLabels) {
         if (l->objectName() == QLatin1String("hintKey"))
             l->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %2; border-radius: 4px; padding: 1px 5px;")
                                  .arg(theme.secondaryText.name(), cssColor(theme.controlBorder)));
         else
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+            setTextColor(l, theme.secondaryText);
     }
 }
 

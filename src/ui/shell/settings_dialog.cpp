@@ -1,6 +1,7 @@
 #include "shell/settings_dialog.h"
 
 #include "common/ime_line_edit.h"
+#include "common/tone_button.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -42,11 +43,9 @@ SettingsDialog::SettingsDialog(WorkspaceProvider& provider, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("설정"), this);
     title->setFont(appFont(17, QFont::Bold));
     titleRow->addWidget(title, 1);
-    auto* close = new QToolButton(this);
+    auto* close = new ToneToolButton(Tone::plain, this);
     close->setObjectName(QStringLiteral("settingsClose"));
     close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (OverlayHost* host = OverlayHost::of(this))
             host->close(this);
@@ -176,10 +175,9 @@ void SettingsDialog::restyle(const AppTheme& theme)
         icon->setPixmap(
             glyphPixmap(static_cast<Glyph>(icon->property("glyph").toInt()), 18, theme.icon, devicePixelRatioF()));
     for (QLabel* l : findChildren<QLabel*>(QStringLiteral("settingsSection")))
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        setTextColor(l, theme.secondaryText);
     findChild<QToolButton*>(QStringLiteral("settingsClose"))->setIcon(glyphIcon(Glyph::close, 16, theme.icon));
-    findChild<QWidget*>(QStringLiteral("settingsDivider"))
-        ->setStyleSheet(QStringLiteral("background: %1;").arg(theme.divider.name()));
+    setFillColor(findChild<QWidget*>(QStringLiteral("settingsDivider")), theme.divider);
     m_name->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 5px 8px;"
                                          " background: %2; color: %3; } QLineEdit:focus { border-color: %4; }")
                               .arg(border, cssColor(theme.inputBg), theme.primaryText.name(), accent));

@@ -1,7 +1,9 @@
 #include "shell/sidebar_rows.h"
 
+#include "common/tone_button.h"
 #include "core/models/page_model.h"
 #include "screens/loading_screen.h"
+#include "sidebar_theme.h"
 #include "utils/page_labels.h"
 #include "utils/shown_text.h"
 
@@ -133,8 +135,8 @@ void SidebarRow::paintEvent(QPaintEvent*)
     const bool focused = hasFocus();
     if (!m_active && !m_hovered && !focused)
         return;
-    const AppTheme theme = AppTheme::of(this);
-    const SidebarTheme c = SidebarTheme::of(theme);
+    const AppTheme& theme = AppTheme::of(this);
+    const SidebarTheme& c = SidebarTheme::of(theme);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = QRectF(rect()).adjusted(6, 1, -6, -1);
@@ -164,7 +166,7 @@ QToolButton* SidebarRow::smallButton(Glyph glyph, const QColor& color, const QSt
 
 SidebarButton::SidebarButton(Glyph glyph, const QString& label, int indent, QWidget* parent) : SidebarRow(parent)
 {
-    const SidebarTheme c = colors();
+    const SidebarTheme& c = colors();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(indent, 0, 12, 0);
     row->setSpacing(10);
@@ -176,7 +178,7 @@ SidebarButton::SidebarButton(Glyph glyph, const QString& label, int indent, QWid
 SectionHeader::SectionHeader(const QString& label, bool open, QWidget* parent) : SidebarRow(parent)
 {
     setFixedHeight(26);
-    const SidebarTheme c = colors();
+    const SidebarTheme& c = colors();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 0);
     row->setSpacing(4);
@@ -193,7 +195,7 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
 {
     setObjectName(QStringLiteral("pageRow"));
     setActive(current);
-    const SidebarTheme c = colors();
+    const SidebarTheme& c = colors();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6 + 14 * level + 6, 0, 10, 0);
     row->setSpacing(4);
@@ -203,12 +205,12 @@ PageTreeRow::PageTreeRow(const PageModel& page, int level, bool current, bool ha
     m_expander->setObjectName(QStringLiteral("expander"));
     m_expander->setFixedSize(18, 18);
     if (hasChildren) {
-        auto* arrow = new QToolButton(m_expander);
+        auto* arrow = new ToneToolButton(Tone::plain, m_expander);
+        arrow->unsetCursor(); // the row's
         arrow->setObjectName(QStringLiteral("expandArrow"));
         arrow->setAutoRaise(true);
         arrow->setFixedSize(18, 18);
         arrow->setIcon(glyphIcon(expanded ? Glyph::chevronDown : Glyph::chevronRight, 12, c.secondaryText));
-        arrow->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         arrow->setAccessibleName(expanded ? QStringLiteral("접기") : QStringLiteral("펼치기"));
         connect(arrow, &QToolButton::clicked, this, &PageTreeRow::expandToggled);
     }
@@ -276,7 +278,7 @@ TrashRow::TrashRow(const PageModel& page, QWidget* parent) : SidebarRow(parent),
     setCursor(Qt::ArrowCursor);
     // Nothing to activate: the keyboard goes to the restore and delete buttons.
     setFocusPolicy(Qt::NoFocus);
-    const SidebarTheme c = colors();
+    const SidebarTheme& c = colors();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6 + 6 + 18 + 4, 0, 10, 0);
     row->setSpacing(6);
@@ -360,7 +362,7 @@ void BottomDropdownButton::setState(State state, const QString& failure)
 
 void BottomDropdownButton::restyle(const AppTheme& theme)
 {
-    const SidebarTheme c = SidebarTheme::of(theme);
+    const SidebarTheme& c = SidebarTheme::of(theme);
     const QColor red = theme.danger;
     const bool busy = m_state == State::saving || m_state == State::importing;
     m_spinner->setVisible(busy);
@@ -372,7 +374,7 @@ void BottomDropdownButton::restyle(const AppTheme& theme)
             : m_state == State::failed  ? QStringLiteral("저장 실패")
                                         : QStringLiteral("저장됨"));
     m_label->setText(text());
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg((m_state == State::failed ? red : c.secondaryText).name()));
+    setTextColor(m_label, m_state == State::failed ? red : c.secondaryText);
     m_arrow->setPixmap(glyphPixmap(Glyph::arrowUp, 14, c.secondaryText, devicePixelRatioF()));
 }
 

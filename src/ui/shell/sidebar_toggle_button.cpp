@@ -1,5 +1,6 @@
 #include "shell/sidebar_toggle_button.h"
 
+#include "sidebar_theme.h"
 #include "theme/app_theme.h"
 
 #include <QPainter>
@@ -55,7 +56,7 @@ void SidebarToggleButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     p.setPen(QPen(theme.controlBorder, 1));
     p.setBrush(theme.controlBg);
     p.drawRoundedRect(r, 6, 6);

@@ -10,6 +10,7 @@
 #include "shell/search_widget.h"
 #include "shell/settings_dialog.h"
 #include "shell/sidebar_rows.h"
+#include "sidebar_theme.h"
 #include "utils/error_text.h"
 #include "utils/shown_text.h"
 
@@ -141,15 +142,14 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
 void SidebarWidget::applyTheme(const AppTheme& theme)
 {
     m_colors = SidebarTheme::of(theme);
-    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(m_colors.text.name()));
+    setTextColor(m_name, m_colors.text);
     m_pencil->setPixmap(glyphPixmap(Glyph::pencil, 12, m_colors.secondaryText, devicePixelRatioF()));
     m_nameField->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 5px; padding: 2px 6px; } QLineEdit:focus { border: 1.5px solid %4; }")
             .arg(m_colors.text.name(), cssColor(m_colors.fieldBg), cssColor(theme.accentOutline),
                  cssColor(theme.accent)));
-    findChild<QWidget*>(QStringLiteral("bottomDivider"))
-        ->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(m_colors.divider)));
+    setFillColor(findChild<QWidget*>(QStringLiteral("bottomDivider")), m_colors.divider);
     // Rows take their colours when built: make them again in the new ones.
     rebuildActions();
     m_treeSignature.clear(); // every row again, in the new colours
@@ -504,7 +504,7 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     const PageModel* page = m_provider.store().pages.find(pageId);
     if (!page)
         return;
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     delete m_contextMenu;
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("pageContextMenu"));

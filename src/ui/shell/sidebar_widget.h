@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sidebar_theme.h"
 #include "theme/app_theme.h"
 #include "utils/coalesced_refresh.h"
 #include "utils/keyed_widgets.h"

@@ -1,5 +1,7 @@
 #include "app_theme.h"
 
+#include "role_table.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,7 +25,7 @@ public:
     }
     void take()
     {
-        const AppTheme theme = AppTheme::of(m_widget);
+        const AppTheme& theme = AppTheme::of(m_widget);
         m_dark = theme.dark;
         m_apply(theme);
     }
@@ -64,196 +66,103 @@ void announceThemeChange(QWidget* window)
 
 namespace {
 
-// The roles that are the same in both themes.
-AppTheme commonRoles()
+using Row = RoleRow<AppTheme>;
+
+// Built on first use rather than at start-up, so no other static can ask for a theme too early.
+std::array<AppTheme, 2> buildThemes()
 {
-    AppTheme t;
-    t.accentHover = QColor(0xFF2A73D5);
-    t.accentOutline = t.accent;
-    t.accentOutline.setAlphaF(0.5f);
-    t.onAccent = QColor(0xFFFFFFFF);
-    t.danger = QColor(0xFFE5484D);
-    t.favorite = QColor(0xFFF59E0B);
-    t.tooltipText = QColor(0xFFFFFFFF);
-    t.barrier = QColor(0, 0, 0, 77);
-    t.shadow = QColor(0, 0, 0, 10);
-    t.logoFrom = t.accent;
-    t.logoTo = QColor(0xFF56CCF2);
-    t.toastSuccessBg = QColor(0xFFDFF2E1);
-    t.toastSuccess = QColor(0xFF27AE60);
-    t.toastErrorBg = QColor(0xFFFDE4E4);
-    t.toastError = QColor(0xFFD93B3B);
-    t.toastText = QColor(0xFF444444);
-    t.toastClose = QColor(0, 0, 0, 89);
-    t.scheduleColors = {QColor(0xFF2F80ED), QColor(0xFF27AE60), QColor(0xFFEB5757), QColor(0xFFF2994A),
-                        QColor(0xFF9B51E0)};
-    // Design canvas.
-    t.designHandleFill = QColor(0xFFFFFFFF);
-    t.designToolActiveBg = QColor(0x2F, 0x80, 0xED, 38);
-    t.designLayerSelectedBg = QColor(0x2F, 0x80, 0xED, 31);
-    t.designSwatchEmpty = QColor(0xFFFFFFFF);
-    t.designSwatchSlash = QColor(0xFFEB5757);
-    t.designDelete = QColor(0xFFEF4444);
-    t.designDeleteBg = QColor(0xEF, 0x44, 0x44, 26);
-    // ERD diagrams.
-    t.erdHighlight = t.accent;
-    t.erdHighlight.setAlphaF(0.4f);
-    t.erdToolActiveBg = t.accent;
-    t.erdToolActiveBg.setAlphaF(0.15f);
-    t.erdHeaderColors = {QColor(0xFFDC3C3C), QColor(0xFF4050C8), QColor(0xFF3CB44B), QColor(0xFFC864C8),
-                         QColor(0xFFFF8C00), QColor(0xFF20B2AA), QColor(0xFF6474A8), QColor(0xFFB47850)};
-    return t;
+    // Every shared role with its light and dark value. A feature's own roles live in its own set.
+    const std::array kRows{
+        Row{&AppTheme::windowBg, QColor(0xFFFFFFFF), QColor(0xFF1E1E1E)},
+        Row{&AppTheme::primaryText, QColor(0xFF1A1A1A), QColor(0xFFE5E7EB)},
+        Row{&AppTheme::secondaryText, QColor(0xFF6B7280), QColor(0xFF9CA3AF)},
+        Row{&AppTheme::divider, QColor(0xFFEEEEEE), QColor(0xFF2D2D2D)},
+        Row{&AppTheme::icon, QColor(0xFF6B7280), QColor(0xFF9CA3AF)},
+        Row{&AppTheme::card, QColor(0xFFF9FAFB), QColor(0xFF252525)},
+        Row{&AppTheme::hint, QColor(0xFFBDBDBD), QColor(0xFF6B7280)},
+        Row{&AppTheme::checkOutline, QColor(0xFF9CA3AF), QColor(0xFF6B7280)},
+        Row{&AppTheme::accent, QColor(kAccent), QColor(kAccent)},
+        Row{&AppTheme::accentHover, QColor(0xFF2A73D5), QColor(0xFF2A73D5)},
+        Row{&AppTheme::accentOutline, withAlpha(QColor(kAccent), 0.5f), withAlpha(QColor(kAccent), 0.5f)},
+        Row{&AppTheme::onAccent, QColor(0xFFFFFFFF), QColor(0xFFFFFFFF)},
+        Row{&AppTheme::selectedBg, QColor(0xFFEAF2FD), QColor(0xFF1F3550)},
+        Row{&AppTheme::danger, QColor(0xFFE5484D), QColor(0xFFE5484D)},
+        Row{&AppTheme::favorite, QColor(0xFFF59E0B), QColor(0xFFF59E0B)},
+        Row{&AppTheme::hoverBg, QColor(0xFFF0F0EE), QColor(0xFF2D2D2D)},
+        Row{&AppTheme::buttonHoverBg, QColor(0xFFF3F4F6), QColor(0xFF2D2D2D)},
+        Row{&AppTheme::rowHighlightBg, QColor(0xFFF5F5F3), QColor(0xFF2D2D2D)},
+        Row{&AppTheme::optionHoverBg, QColor(0xFFF7F7F5), QColor(0xFF2D2D2D)},
+        Row{&AppTheme::panelBg, QColor(0xFFFFFFFF), QColor(0xFF252525)},
+        Row{&AppTheme::panelBorder, QColor(0xFFE5E7EB), QColor(0xFF333333)},
+        Row{&AppTheme::controlBorder, QColor(0xFFE5E7EB), QColor(0xFF3A3A3A)},
+        Row{&AppTheme::controlBg, QColor(0xFFF9FAFB), QColor(0xFF2A2A2A)},
+        Row{&AppTheme::contentBorder, QColor(0xFFE5E5E2), QColor(0xFF3A3A3A)},
+        Row{&AppTheme::optionBorder, QColor(0xFFEEEEEA), QColor(0xFF3A3A3A)},
+        Row{&AppTheme::inputBg, QColor(0xFFFFFFFF), QColor(0xFF1E1E1E)},
+        Row{&AppTheme::tooltipBg, QColor(0xFF37352F), QColor(0xFF2D2D2D)},
+        Row{&AppTheme::tooltipText, QColor(0xFFFFFFFF), QColor(0xFFFFFFFF)},
+        Row{&AppTheme::barrier, QColor(0, 0, 0, 77), QColor(0, 0, 0, 77)},
+        Row{&AppTheme::shadow, QColor(0, 0, 0, 10), QColor(0, 0, 0, 10)},
+        Row{&AppTheme::checkedText, QColor(0xFF9B9B97), QColor(0xFF6B7280)},
+        Row{&AppTheme::quoteBar, QColor(0xFFD1D5DB), QColor(0xFF4B5563)},
+        Row{&AppTheme::calloutBg, QColor(0xFFF1F1EF), QColor(0xFF252525)},
+        Row{&AppTheme::codeBg, QColor(0xFFF6F8FA), QColor(0xFF1A1A2E)},
+        Row{&AppTheme::codeBorder, QColor(0xFFE1E4E8), QColor(0xFF2D2D44)},
+        Row{&AppTheme::codeText, QColor(0xFF24292E), QColor(0xFFABB2BF)},
+        Row{&AppTheme::logoFrom, QColor(kAccent), QColor(kAccent)},
+        Row{&AppTheme::logoTo, QColor(0xFF56CCF2), QColor(0xFF56CCF2)},
+        Row{&AppTheme::toastSuccessBg, QColor(0xFFDFF2E1), QColor(0xFFDFF2E1)},
+        Row{&AppTheme::toastSuccess, QColor(0xFF27AE60), QColor(0xFF27AE60)},
+        Row{&AppTheme::toastErrorBg, QColor(0xFFFDE4E4), QColor(0xFFFDE4E4)},
+        Row{&AppTheme::toastError, QColor(0xFFD93B3B), QColor(0xFFD93B3B)},
+        Row{&AppTheme::toastText, QColor(0xFF444444), QColor(0xFF444444)},
+        Row{&AppTheme::toastClose, QColor(0, 0, 0, 89), QColor(0, 0, 0, 89)},
+    };
+
+    // A role added to AppTheme without a row here would stay an invalid colour in both themes.
+    static_assert(sizeof(AppTheme) == alignof(QColor) + std::tuple_size_v<decltype(kRows)> * sizeof(QColor),
+                  "every colour role of AppTheme needs a row in kRows");
+
+    AppTheme dark;
+    dark.dark = true;
+    return buildColorSets(kRows, AppTheme{}, dark);
+}
+
+const std::array<AppTheme, 2>& themes()
+{
+    static const std::array<AppTheme, 2> built = buildThemes();
+    return built;
 }
 
 } // namespace
 
-AppTheme AppTheme::light()
+const AppTheme& AppTheme::light()
 {
-    AppTheme t = commonRoles();
-    t.dark = false;
-    t.windowBg = QColor(0xFFFFFFFF);
-    t.primaryText = QColor(0xFF1A1A1A);
-    t.secondaryText = QColor(0xFF6B7280);
-    t.divider = QColor(0xFFEEEEEE);
-    t.icon = QColor(0xFF6B7280);
-    t.card = QColor(0xFFF9FAFB);
-    t.hint = QColor(0xFFBDBDBD);
-    t.calendarMutedText = QColor(0xFFB4B4B0);
-    t.checkOutline = QColor(0xFF9CA3AF);
-    t.selectedBg = QColor(0xFFEAF2FD);
-    t.hoverBg = QColor(0xFFF0F0EE);
-    t.columnBg = QColor(0xFFF7F7F5);
-    t.columnBorder = QColor(0xFFE5E5E2);
-    t.columnHoverBg = QColor(0xFFEDEDEA);
-    t.boardCardBg = QColor(0xFFFFFFFF);
-    t.boardCardBorder = QColor(0xFFEEEEEA);
-    t.dropPlaceholder = QColor(0xFFF0F0EE);
-    t.buttonHoverBg = QColor(0xFFF3F4F6);
-    t.rowHighlightBg = QColor(0xFFF5F5F3);
-    t.optionHoverBg = QColor(0xFFF7F7F5);
-    t.panelBg = QColor(0xFFFFFFFF);
-    t.panelBorder = QColor(0xFFE5E7EB);
-    t.controlBorder = QColor(0xFFE5E7EB);
-    t.controlBg = QColor(0xFFF9FAFB);
-    t.contentBorder = QColor(0xFFE5E5E2);
-    t.optionBorder = QColor(0xFFEEEEEA);
-    t.inputBg = QColor(0xFFFFFFFF);
-    t.tooltipBg = QColor(0xFF37352F);
-    t.checkedText = QColor(0xFF9B9B97);
-    t.quoteBar = QColor(0xFFD1D5DB);
-    t.calloutBg = QColor(0xFFF1F1EF);
-    t.codeBg = QColor(0xFFF6F8FA);
-    t.codeBorder = QColor(0xFFE1E4E8);
-    t.codeText = QColor(0xFF24292E);
-    // Design canvas.
-    t.designCanvasBg = QColor(0xFFF0F0F0);
-    t.designGridDot = QColor(0, 0, 0, 18);
-    t.designSwatchBorder = QColor(0xFFD1D5DB);
-    // ERD diagrams.
-    t.erdGridDot = QColor(0xFFE8E8E6);
-    t.erdLine = QColor(0xFF7C60A8);
-    t.erdLine.setAlphaF(0.85f);
-    t.erdBadgeBg = QColor(0xFFFFFFFF);
-    t.erdBadgeBorder = QColor(0xFFDDDDDA);
-    t.erdCardBg = QColor(0xFFFFFFFF);
-    t.erdCardBorder = QColor(0xFFE5E5E2);
-    t.erdMutedMark = QColor(0xFFCCCCCA);
-    t.erdNotNull = QColor(0xFFDC2626);
-    t.erdToolHoverBg = QColor(0xFFF1F1EF);
-    t.erdToolIcon = QColor(0xFF6B7280);
-    t.erdSqlBg = QColor(0xFFF8F8F6);
-    t.erdSqlText = QColor(0xFF1F2937);
-    // The SQL output dialog's list of warnings.
-    t.erdSqlWarnBg = QColor(0xFFFFF8E6);
-    t.erdSqlWarnBorder = QColor(0xFFF3D9A4);
-    t.erdSqlWarnHeading = QColor(0xFF9A5B00);
-    t.erdSqlWarnName = QColor(0xFF7A4A00);
-    t.erdSqlWarnText = QColor(0xFF3D3A33);
-    return t;
+    return themes()[0];
 }
 
-AppTheme AppTheme::darkTheme()
+const AppTheme& AppTheme::darkTheme()
 {
-    AppTheme t = commonRoles();
-    t.dark = true;
-    t.windowBg = QColor(0xFF1E1E1E);
-    t.primaryText = QColor(0xFFE5E7EB);
-    t.secondaryText = QColor(0xFF9CA3AF);
-    t.divider = QColor(0xFF2D2D2D);
-    t.icon = QColor(0xFF9CA3AF);
-    t.card = QColor(0xFF252525);
-    t.hint = QColor(0xFF6B7280);
-    t.calendarMutedText = QColor(0xFF5C5C5C);
-    t.checkOutline = QColor(0xFF6B7280);
-    t.selectedBg = QColor(0xFF1F3550);
-    t.hoverBg = QColor(0xFF2D2D2D);
-    t.columnBg = QColor(0xFF252525);
-    t.columnBorder = QColor(0xFF3A3A3A);
-    t.columnHoverBg = QColor(0xFF2D2D2D);
-    t.boardCardBg = QColor(0xFF2D2D2D);
-    t.boardCardBorder = QColor(0xFF3A3A3A);
-    t.dropPlaceholder = QColor(0xFF2A2A2A);
-    t.buttonHoverBg = QColor(0xFF2D2D2D);
-    t.rowHighlightBg = QColor(0xFF2D2D2D);
-    t.optionHoverBg = QColor(0xFF2D2D2D);
-    t.panelBg = QColor(0xFF252525);
-    t.panelBorder = QColor(0xFF333333);
-    t.controlBorder = QColor(0xFF3A3A3A);
-    t.controlBg = QColor(0xFF2A2A2A);
-    t.contentBorder = QColor(0xFF3A3A3A);
-    t.optionBorder = QColor(0xFF3A3A3A);
-    t.inputBg = QColor(0xFF1E1E1E);
-    t.tooltipBg = QColor(0xFF2D2D2D);
-    t.checkedText = QColor(0xFF6B7280);
-    t.quoteBar = QColor(0xFF4B5563);
-    t.calloutBg = QColor(0xFF252525);
-    t.codeBg = QColor(0xFF1A1A2E);
-    t.codeBorder = QColor(0xFF2D2D44);
-    t.codeText = QColor(0xFFABB2BF);
-    // Design canvas.
-    t.designCanvasBg = QColor(0xFF141414);
-    t.designGridDot = QColor(255, 255, 255, 18);
-    t.designSwatchBorder = QColor(0xFF4B5563);
-    // ERD diagrams.
-    t.erdGridDot = QColor(0xFF333333);
-    t.erdLine = QColor(0xFF9664B8);
-    t.erdLine.setAlphaF(0.85f);
-    t.erdBadgeBg = QColor(0xFF3A3A3A);
-    t.erdBadgeBorder = QColor(0xFF555555);
-    t.erdCardBg = QColor(0xFF252525);
-    t.erdCardBorder = QColor(0xFF3A3A3A);
-    t.erdMutedMark = QColor(0xFF4B5563);
-    t.erdNotNull = QColor(0xFFEF4444);
-    t.erdToolHoverBg = QColor(0xFF2D2D2D);
-    t.erdToolIcon = QColor(0xFF9CA3AF);
-    t.erdSqlBg = QColor(0xFF1E1E1E);
-    t.erdSqlText = QColor(0xFFD4D4D4);
-    // The SQL output dialog's list of warnings.
-    t.erdSqlWarnBg = QColor(0xFF2B2416);
-    t.erdSqlWarnBorder = QColor(0xFF5A4622);
-    t.erdSqlWarnHeading = QColor(0xFFF2B84B);
-    t.erdSqlWarnName = QColor(0xFFF5CD7A);
-    t.erdSqlWarnText = QColor(0xFFE2DDD3);
-    return t;
+    return themes()[1];
 }
 
-AppTheme AppTheme::forSetting(const QString& theme, bool systemDark)
+const AppTheme& AppTheme::forSetting(const QString& theme, bool systemDark)
 {
     if (theme == QLatin1String("dark"))
         return darkTheme();
     if (theme == QLatin1String("light"))
         return light();
-    return systemDark ? darkTheme() : light();
+    return of(systemDark);
 }
 
-AppTheme AppTheme::of(const QWidget* widget)
+const AppTheme& AppTheme::of(const QWidget* widget)
 {
     // The window says which theme is in force. Palettes alone cannot tell: a style sheet anywhere
     // above a widget gives it the application's palette again.
     const QVariant dark = widget->window()->property(kDarkProperty);
     if (dark.isValid())
-        return dark.toBool() ? darkTheme() : light();
-    return widget->palette().color(QPalette::Window).lightness() < 128 ? darkTheme() : light();
+        return of(dark.toBool());
+    return of(widget->palette().color(QPalette::Window).lightness() < 128);
 }
 
 QPalette AppTheme::palette() const
@@ -329,27 +238,6 @@ QColor AppTheme::blockQuoteColor() const
     return c;
 }
 
-SidebarTheme SidebarTheme::of(const AppTheme& theme)
-{
-    if (theme.dark)
-        return {.bg = QColor(0xFF191919),
-                .text = QColor(0xFFCECECE),
-                .secondaryText = QColor(0xFF9CA3AF),
-                .hoverBg = QColor(0xFF252525),
-                .activeBg = QColor(0xFF2D2D2D),
-                .divider = QColor(0xFF2D2D2D),
-                .edge = QColor(0xFF2D2D2D),
-                .fieldBg = QColor(0xFF252525)};
-    return {.bg = QColor(0xFFF7F7F5),
-            .text = QColor(0xFF37352F),
-            .secondaryText = QColor(0xFF9B9B97),
-            .hoverBg = QColor(0xFFEBEBE9),
-            .activeBg = QColor(0xFFE3E3E0),
-            .divider = QColor(0xFFE8E8E6),
-            .edge = QColor(0xFFEEEEEA),
-            .fieldBg = QColor(0xFFFFFFFF)};
-}
-
 QString menuStyleSheet(const AppTheme& theme)
 {
     return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
@@ -360,6 +248,23 @@ QString menuStyleSheet(const AppTheme& theme)
                           " QMenu::separator { height: 1px; background: %3; margin: 4px 6px; }")
         .arg(cssColor(theme.panelBg), cssColor(theme.primaryText), cssColor(theme.panelBorder),
              cssColor(theme.rowHighlightBg), cssColor(theme.hint));
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    widget->setPalette(p);
+}
+
+void setFillColor(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, color);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
 }
 
 QString cssColor(const QColor& color)

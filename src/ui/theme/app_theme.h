@@ -28,7 +28,9 @@ inline constexpr char kThinHorizontalScrollBarStyle[] =
 inline constexpr char kDarkProperty[] = "ondrelDark";
 
 // The light and dark themes of the app and the text styles of content blocks. Every colour a widget
-// draws or styles with is a role here; widgets never name a colour of their own.
+// draws or styles with is a role here or in its feature's own set (erd/erd_colors.h and the like);
+// widgets never name a colour of their own. Both themes are built once, from one table of roles
+// with their light and dark values side by side (app_theme.cpp).
 struct AppTheme
 {
     bool dark = false;
@@ -40,7 +42,7 @@ struct AppTheme
     QColor card;
     QColor hint;
     QColor checkOutline;
-    QColor accent{kAccent};
+    QColor accent;
     QColor accentHover;   // a filled accent button under the pointer
     QColor accentOutline; // a field's border before it has the focus (the accent, half transparent)
     QColor onAccent;      // text and marks drawn on the accent
@@ -74,53 +76,6 @@ struct AppTheme
     QColor codeBorder;
     QColor codeText;
 
-    // Boards.
-    QColor columnBg; // a column and the add-column button
-    QColor columnBorder;
-    QColor columnHoverBg; // a button of a column under the pointer
-    QColor boardCardBg;
-    QColor boardCardBorder;
-    QColor dropPlaceholder; // the place of a card being dragged
-
-    // Calendar.
-    std::array<QColor, 5> scheduleColors; // a schedule's colour index picks one
-    QColor calendarMutedText;             // days of the neighbouring months
-
-    // Design canvas.
-    QColor designCanvasBg;
-    QColor designGridDot;
-    QColor designHandleFill;      // handles and line end markers, inside their accent outline
-    QColor designToolActiveBg;    // the active tool's button (the accent, faint)
-    QColor designLayerSelectedBg; // the selected element's row of the layer list
-    QColor designSwatchBorder;    // a colour swatch that is not the current colour
-    QColor designSwatchEmpty;     // the face of the fully transparent swatch
-    QColor designSwatchSlash;     // its diagonal
-    QColor designDelete;          // the delete button's text and glyph
-    QColor designDeleteBg;
-
-    // ERD diagrams.
-    QColor erdGridDot;
-    QColor erdLine;      // relation curves and their end marks (85 % opaque)
-    QColor erdHighlight; // the first entity picked while relating (the accent at 40 %)
-    QColor erdBadgeBg;   // the cardinality badge of a relation
-    QColor erdBadgeBorder;
-    QColor erdCardBg;
-    QColor erdCardBorder;
-    QColor erdMutedMark;    // the key marker of a plain column, a column's type, a nullable "N"
-    QColor erdNotNull;      // "NN"
-    QColor erdToolActiveBg; // a toolbar button that is on (the accent at 15 %)
-    QColor erdToolHoverBg;
-    QColor erdToolIcon;
-    QColor erdSqlBg; // the generated SQL text
-    QColor erdSqlText;
-    // The SQL output dialog's list of warnings.
-    QColor erdSqlWarnBg;
-    QColor erdSqlWarnBorder;
-    QColor erdSqlWarnHeading; // "경고 N개" and its mark
-    QColor erdSqlWarnName;    // the table and column a warning names
-    QColor erdSqlWarnText;
-    std::array<QColor, 8> erdHeaderColors; // the header palette, by index
-
     // The product's tile: a gradient from the accent to a lighter blue.
     QColor logoFrom;
     QColor logoTo;
@@ -133,12 +88,14 @@ struct AppTheme
     QColor toastText;
     QColor toastClose;
 
-    static AppTheme light();
-    static AppTheme darkTheme();
+    // The two themes live as long as the program; references to them stay valid.
+    static const AppTheme& light();
+    static const AppTheme& darkTheme();
+    static const AppTheme& of(bool dark) { return dark ? darkTheme() : light(); }
     // "dark" and "light" choose; anything else follows the system.
-    static AppTheme forSetting(const QString& theme, bool systemDark);
+    static const AppTheme& forSetting(const QString& theme, bool systemDark);
     // The theme in force for a widget: its window's.
-    static AppTheme of(const QWidget* widget);
+    static const AppTheme& of(const QWidget* widget);
 
     QPalette palette() const;
     QFont blockBody() const;
@@ -149,24 +106,14 @@ struct AppTheme
     QColor blockQuoteColor() const;
 };
 
-// The sidebar's colours for the current theme.
-struct SidebarTheme
-{
-    QColor bg;
-    QColor text;
-    QColor secondaryText;
-    QColor hoverBg;
-    QColor activeBg;
-    QColor divider; // above the save indicator
-    QColor edge;    // the line between the sidebar and the content
-    QColor fieldBg; // the workspace name while it is edited
-
-    static SidebarTheme of(const AppTheme& theme);
-};
-
 // A pop-up menu in the theme's colours: the panel background, its border, rows tinted under the
 // pointer. Menus are windows of their own and do not take the window's palette.
 QString menuStyleSheet(const AppTheme& theme);
+
+// A widget's text in a colour, set on its palette: a label or a field needs no style sheet for it.
+void setTextColor(QWidget* widget, const QColor& color);
+// A plain widget filled with a colour, such as a divider line.
+void setFillColor(QWidget* widget, const QColor& color);
 
 // A colour as a style sheet writes it, keeping its transparency (QColor::name() drops it).
 QString cssColor(const QColor& color);

@@ -36,7 +36,7 @@ BulletBlockView::BulletBlockView(const BlockModel& block, QTextDocument* documen
                                  QWidget* parent)
     : BlockView(block, callbacks, parent)
 {
-    const AppTheme theme = this->theme();
+    const AppTheme& theme = this->theme();
     row()->setContentsMargins(0, 2, 0, 2);
     QColor dot = theme.primaryText;
     dot.setAlphaF(0.6);

@@ -14,7 +14,7 @@ CalloutBlockView::CalloutBlockView(const BlockModel& block, QTextDocument* docum
                                    const BlockViewCallbacks& callbacks, QWidget* parent)
     : BlockView(block, callbacks, parent)
 {
-    const AppTheme theme = this->theme();
+    const AppTheme& theme = this->theme();
     row()->setContentsMargins(14, 4 + 10, 14, 4 + 10);
     auto* emoji = makePlain(new QLabel(shownIcon(block.emoji), this));
     emoji->setObjectName(QStringLiteral("calloutEmoji"));
@@ -27,7 +27,7 @@ CalloutBlockView::CalloutBlockView(const BlockModel& block, QTextDocument* docum
 
 void CalloutBlockView::paintEvent(QPaintEvent*)
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(theme.contentBorder, 1));

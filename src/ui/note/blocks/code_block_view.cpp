@@ -30,7 +30,7 @@ CodeBlockView::CodeBlockView(const BlockModel& block, QTextDocument* document, c
                              QWidget* parent)
     : BlockView(block, callbacks, parent)
 {
-    const AppTheme theme = this->theme();
+    const AppTheme& theme = this->theme();
     auto* column = new QVBoxLayout;
     column->setContentsMargins(1, 6 + 1, 1, 6 + 1);
     column->setSpacing(0);
@@ -43,7 +43,7 @@ CodeBlockView::CodeBlockView(const BlockModel& block, QTextDocument* document, c
     auto* lang = makePlain(new QLabel(QStringLiteral("</>  ") + shownPrefix(block.language, 60), header));
     lang->setObjectName(QStringLiteral("codeLanguage"));
     lang->setFont(monospace(11, QFont::Medium));
-    lang->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    setTextColor(lang, theme.secondaryText);
     h->addWidget(lang);
     h->addStretch();
     auto* copy = new QToolButton(header);
@@ -71,7 +71,7 @@ CodeBlockView::CodeBlockView(const BlockModel& block, QTextDocument* document, c
 
 void CodeBlockView::paintEvent(QPaintEvent*)
 {
-    const AppTheme theme = AppTheme::of(this);
+    const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(theme.codeBorder, 1));

@@ -12,7 +12,7 @@ NumberedBlockView::NumberedBlockView(const BlockModel& block, QTextDocument* doc
                                      const BlockViewCallbacks& callbacks, QWidget* parent)
     : BlockView(block, callbacks, parent)
 {
-    const AppTheme theme = this->theme();
+    const AppTheme& theme = this->theme();
     row()->setContentsMargins(0, 2, 0, 2);
     auto* number = new QLabel(QStringLiteral("1."), this);
     number->setObjectName(QStringLiteral("numberMarker"));

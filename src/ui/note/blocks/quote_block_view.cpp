@@ -12,7 +12,7 @@ QuoteBlockView::QuoteBlockView(const BlockModel& block, QTextDocument* document,
                                QWidget* parent)
     : BlockView(block, callbacks, parent)
 {
-    const AppTheme theme = this->theme();
+    const AppTheme& theme = this->theme();
     row()->setContentsMargins(14 + 3, 4 + 6, 14, 4 + 6);
     row()->addWidget(makeField(document, theme.blockQuote(), theme.blockQuoteColor(), true));
     setHint(QStringLiteral("인용문..."), theme.primaryText);

@@ -26,7 +26,7 @@ TextBlockView::TextBlockView(const BlockModel& block, QTextDocument* document, c
                              QWidget* parent)
     : BlockView(block, callbacks, parent)
 {
-    const AppTheme theme = this->theme();
+    const AppTheme& theme = this->theme();
     row()->setContentsMargins(0, 2, 0, 2);
     row()->addWidget(makeField(document, theme.blockBody(), theme.primaryText, true));
     setHint(hintFor(block.type), theme.primaryText);

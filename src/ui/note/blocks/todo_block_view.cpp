@@ -41,7 +41,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        const AppTheme theme = AppTheme::of(this);
+        const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(2, 6, 16, 16);
@@ -70,7 +70,7 @@ TodoBlockView::TodoBlockView(const BlockModel& block, QTextDocument* document, c
                              QWidget* parent)
     : BlockView(block, callbacks, parent)
 {
-    const AppTheme theme = this->theme();
+    const AppTheme& theme = this->theme();
     row()->setContentsMargins(0, 2, 0, 2);
     auto* box = new TodoCheck(block.checked, this);
     connect(box, &QAbstractButton::clicked, this, [this] {
