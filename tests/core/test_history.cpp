@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 
 using namespace ondrel;
 using namespace ondrel::testing;
@@ -130,6 +131,33 @@ const std::vector<Operation>& operations()
              p.updateErdCanvasData(i.erd, QStringLiteral(R"({"entities":[{}],"relations":[]})"));
          }},
     };
+    return table;
+}
+
+// The operations above, and those that change no step: navigation, settings, and edits that leave
+// the document as it was.
+const std::vector<Operation>& announced()
+{
+    using P = WorkspaceProvider;
+    static const std::vector<Operation> table = [] {
+        std::vector<Operation> all = operations();
+        const std::vector<Operation> more = {
+            {"navigate", "", [](P& p, const Ids& i) { p.navigateToPage(i.board); }},
+            {"calendar", "", [](P& p, const Ids&) { p.navigateToCalendar(); }},
+            {"theme", "", [](P& p, const Ids&) { p.setTheme(QStringLiteral("dark")); }},
+            {"workspace name", "", [](P& p, const Ids&) { p.updateWorkspaceName(QStringLiteral("일터")); }},
+            {"same title", "", [](P& p, const Ids& i) { p.updatePageTitle(i.note, QStringLiteral("노트")); }},
+            {"card dropped where it stands", "", [](P& p, const Ids& i) { p.moveCard(i.cards[0], i.columns[0], 0); }},
+            {"archive a missing page", "", [](P& p, const Ids&) { p.archivePage(QStringLiteral("none")); }},
+            {"same drawing", "",
+             [](P& p, const Ids& i) { p.updateDesignCanvasData(i.design, p.getDesignCanvasBlock(i.design)->text); }},
+            {"delete a board with cards", "", [](P& p, const Ids& i) { p.deletePermanently(i.board); }},
+            {"delete an empty day's schedule", "",
+             [](P& p, const Ids&) { p.deleteCalendarSchedule(dateKey(2026, 5, 1), QStringLiteral("x")); }},
+        };
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }();
     return table;
 }
 
@@ -300,6 +328,115 @@ private slots:
         heard.take();
         p.undo();
         QVERIFY(heard.said.contains("blocks:" + ids.design));
+    }
+
+    void eachOperationAnnouncesWhatItChanged_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("expected");
+        const std::map<QByteArray, QStringList> expected = {
+            {"create root page", {"changed", "current", "save", "step", "tree"}},
+            {"create child page", {"changed", "current", "save", "step", "tree"}},
+            {"archive a subtree", {"changed", "current", "save", "step", "tree"}},
+            {"restore", {"changed", "save", "step", "tree"}},
+            {"restore a child", {"changed", "current", "save", "step", "tree"}},
+            {"delete permanently", {"changed", "save", "step", "tree"}},
+            {"delete a parent", {"changed", "save", "step", "tree"}},
+            {"favourite", {"changed", "page:note", "save", "step", "tree"}},
+            {"unfavourite", {"changed", "page:board", "save", "step", "tree"}},
+            {"icon", {"changed", "page:note", "save", "step"}},
+            {"title", {"changed", "page:note", "save", "step"}},
+            {"create block", {"blocks:note", "changed", "save", "step"}},
+            {"type", {"save", "step"}},
+            {"delete block", {"blocks:note", "changed", "save", "step"}},
+            {"reorder blocks", {"blocks:note", "changed", "save", "step"}},
+            {"convert block", {"blocks:note", "changed", "save", "step"}},
+            {"check", {"blocks:note", "changed", "save", "step"}},
+            {"add column", {"blocks:board", "changed", "save", "step"}},
+            {"rename column", {"save", "step"}},
+            {"delete column", {"blocks:board", "changed", "save", "step"}},
+            {"add card", {"blocks:board", "changed", "save", "step"}},
+            {"move card across", {"blocks:board", "changed", "save", "step"}},
+            {"move card within", {"blocks:board", "changed", "save", "step"}},
+            {"delete card", {"blocks:board", "changed", "page:cardPage", "save", "step"}},
+            {"card title", {"blocks:board", "changed", "page:cardPage", "save", "step"}},
+            {"card emoji", {"blocks:board", "changed", "save", "step"}},
+            {"type in a card's page", {"save", "step"}},
+            {"add schedule", {"changed", "days:2026-03-05..2026-03-05", "save", "step"}},
+            {"add schedule on a new day", {"changed", "days:2026-04-01..2026-04-01", "save", "step"}},
+            {"delete schedule", {"changed", "days:2026-03-05..2026-03-05", "save", "step"}},
+            {"draw", {"save", "step"}},
+            {"first drawing on a page without its block", {"save", "step"}},
+            {"diagram", {"save", "step"}},
+            {"navigate", {"changed", "current", "page:board", "save"}},
+            {"calendar", {"changed", "current"}},
+            {"theme", {"changed", "save", "settings"}},
+            {"workspace name", {"changed", "save", "settings"}},
+            {"same title", {}},
+            {"card dropped where it stands", {}},
+            {"archive a missing page", {}},
+            {"same drawing", {}},
+            {"delete a board with cards", {"changed", "save", "step", "tree"}},
+            {"delete an empty day's schedule", {"changed", "days:2026-05-01..2026-05-01", "save", "step"}},
+        };
+        for (int i = 0; i < static_cast<int>(announced().size()); ++i) {
+            const char* name = announced()[static_cast<size_t>(i)].name;
+            const auto it = expected.find(QByteArray(name));
+            QTest::newRow(name) << i << (it == expected.end() ? QStringList{"?"} : it->second);
+        }
+    }
+
+    // What an operation announces follows from what it changed: the narrow signals name the tree, the
+    // page records, the pages whose blocks and the days whose schedules changed; typed text and canvas
+    // data only save. "step" when the history gained a step, "save" when a save is due.
+    void eachOperationAnnouncesWhatItChanged()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, expected);
+        const Operation& op = announced()[static_cast<size_t>(row)];
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        const std::map<QString, QString> names = {
+            {ids.note, "note"},       {ids.child, "child"},           {ids.grandchild, "grandchild"},
+            {ids.trashed, "trashed"}, {ids.board, "board"},           {ids.design, "design"},
+            {ids.erd, "erd"},         {ids.bareDesign, "bareDesign"}, {ids.cardPage, "cardPage"}};
+        auto name = [&](const QString& id) {
+            const auto it = names.find(id);
+            return it == names.end() ? QStringLiteral("other") : it->second;
+        };
+        QSignalSpy tree(&p, &WorkspaceProvider::pageTreeChanged);
+        QSignalSpy pages(&p, &WorkspaceProvider::pageChanged);
+        QSignalSpy blocks(&p, &WorkspaceProvider::blocksChanged);
+        QSignalSpy days(&p, &WorkspaceProvider::schedulesChanged);
+        QSignalSpy settings(&p, &WorkspaceProvider::settingsChanged);
+        QSignalSpy current(&p, &WorkspaceProvider::currentPageChanged);
+        QSignalSpy changed(&p, &WorkspaceProvider::changed);
+        const qsizetype steps = p.history().undoCount();
+        op.run(p, ids);
+
+        QStringList heard;
+        if (!tree.isEmpty())
+            heard << "tree";
+        for (const QList<QVariant>& args : pages)
+            heard << "page:" + name(args[0].toString());
+        for (const QList<QVariant>& args : blocks)
+            heard << "blocks:" + name(args[0].toString());
+        for (const QList<QVariant>& args : days)
+            heard << "days:" + args[0].toString() + ".." + args[1].toString();
+        if (!settings.isEmpty())
+            heard << "settings";
+        if (!current.isEmpty())
+            heard << "current";
+        if (!changed.isEmpty())
+            heard << "changed";
+        if (p.history().undoCount() > steps)
+            heard << "step";
+        if (p.hasPendingAutoSave())
+            heard << "save";
+        heard.sort();
+        heard.removeDuplicates();
+        QCOMPARE(heard, expected);
     }
 
     // A new change drops what could be redone.
