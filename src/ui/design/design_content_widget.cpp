@@ -4,6 +4,7 @@
 #include "common/ime_line_edit.h"
 #include "common/panel.h"
 #include "common/unreadable_notice.h"
+#include "core/operations/canvas_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "design_canvas.h"
 #include "design_layer_list.h"
@@ -42,7 +43,7 @@ std::optional<QString> storedText(const WorkspaceProvider& provider, const QStri
 {
     if (!provider.store().pages.contains(pageId))
         return std::nullopt;
-    const auto block = provider.getDesignCanvasBlock(pageId);
+    const auto block = getDesignCanvasBlock(provider.store(), pageId);
     return block ? block->text : QString();
 }
 
@@ -188,7 +189,7 @@ void DesignContentWidget::save(const EditLabel& label)
         return;
     const QString text = m_documentText.encode(m_elements);
     try {
-        m_provider.updateDesignCanvasData(m_pageId, text, label);
+        updateDesignCanvasData(m_provider, m_pageId, text, label);
         m_storedText = text;
     } catch (const std::exception&) {
         if (OverlayHost* host = OverlayHost::of(this))
@@ -446,7 +447,7 @@ void DesignContentWidget::showUnreadableNotice()
     connect(copy, &QPushButton::clicked, this, [this] {
         // The stored text as it is, so it can be kept or mended elsewhere.
         try {
-            if (const auto block = m_provider.getDesignCanvasBlock(m_pageId))
+            if (const auto block = getDesignCanvasBlock(m_provider.store(), m_pageId))
                 QApplication::clipboard()->setText(block->text);
         } catch (const DocumentError&) {
             return;

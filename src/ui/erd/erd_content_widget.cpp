@@ -4,6 +4,7 @@
 #include "common/ime_line_edit.h"
 #include "common/unreadable_notice.h"
 #include "core/erd/sql_generator.h"
+#include "core/operations/canvas_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "erd_canvas_view.h"
 #include "erd_dialogs.h"
@@ -149,7 +150,7 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
         if (pageId != m_pageId)
             return;
         try {
-            const auto block = m_provider.getErdCanvasBlock(m_pageId);
+            const auto block = getErdCanvasBlock(m_provider.store(), m_pageId);
             if ((block ? block->text : QString()) == m_lastText)
                 return;
             // An entity that came back, or moved back, is brought into view.
@@ -233,7 +234,7 @@ void ErdContentWidget::reload()
     if (!m_gone) {
         std::optional<BlockModel> block;
         try {
-            block = m_provider.getErdCanvasBlock(m_pageId);
+            block = getErdCanvasBlock(m_provider.store(), m_pageId);
         } catch (const DocumentError& e) {
             // The canvas block itself cannot be read: nothing can be shown, nor written into it.
             m_unreadable = true;
@@ -272,7 +273,7 @@ void ErdContentWidget::showUnreadableNotice(const QString& reason, bool canStart
     notice->setActions(canStartOver, canStartOver);
     connect(notice->copyButton(), &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
-            const auto block = m_provider.getErdCanvasBlock(m_pageId);
+            const auto block = getErdCanvasBlock(m_provider.store(), m_pageId);
             QGuiApplication::clipboard()->setText(block ? block->text : QString());
             if (OverlayHost* host = OverlayHost::of(this))
                 host->showToast(QStringLiteral("원래 내용을 클립보드에 복사했습니다."), QStringLiteral("복사됨"));
@@ -312,7 +313,7 @@ void ErdContentWidget::save(const EditLabel& label)
     if (m_unreadable || m_gone)
         return;
     runGuarded(this, [&] {
-        const auto block = m_provider.getErdCanvasBlock(m_pageId);
+        const auto block = getErdCanvasBlock(m_provider.store(), m_pageId);
         if (block && block->text != m_lastText) {
             // Someone else wrote the diagram since it was loaded here: theirs is newer, so it is
             // shown instead of being written over.
@@ -320,7 +321,7 @@ void ErdContentWidget::save(const EditLabel& label)
             return;
         }
         const QString text = documentText();
-        m_provider.updateErdCanvasData(m_pageId, text, label);
+        updateErdCanvasData(m_provider, m_pageId, text, label);
         m_lastText = text;
     });
 }

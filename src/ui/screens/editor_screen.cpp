@@ -1,6 +1,7 @@
 #include "editor_screen.h"
 
 #include "common/icon_picker.h"
+#include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "loading_screen.h"
 #include "note/block_editor_widget.h"
@@ -168,7 +169,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
         QPointer<EditorScreen> self(this);
         showIconPicker(this, [self, id](const QString& emoji) {
             if (self)
-                self->m_provider.updatePageIcon(id, emoji);
+                updatePageIcon(self->m_provider, id, emoji);
         });
     });
     m_title->setObjectName(QStringLiteral("titleField"));
@@ -177,7 +178,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_title->setPlaceholderText(QStringLiteral("제목 없음"));
     connect(m_title, &QTextEdit::textChanged, this, [this] {
         if (!m_syncing && !m_syncedPageId.isNull())
-            m_provider.updatePageTitle(m_syncedPageId, m_title->toPlainText() + m_titleTail);
+            updatePageTitle(m_provider, m_syncedPageId, m_title->toPlainText() + m_titleTail);
     });
 
     // Note layout: everything scrolls, in a reading column.
@@ -264,7 +265,8 @@ void EditorScreen::buildTopBar()
     row->addWidget(m_favorite);
     row->addWidget(m_search);
     row->addWidget(m_newPage);
-    connect(m_favorite, &QToolButton::clicked, this, [this] { m_provider.toggleFavorite(m_provider.currentPageId()); });
+    connect(m_favorite, &QToolButton::clicked, this,
+            [this] { toggleFavorite(m_provider, m_provider.currentPageId()); });
     connect(m_search, &QToolButton::clicked, this, [this] { SearchWidget::open(m_provider, this); });
     connect(m_newPage, &QToolButton::clicked, this, [this] { askNewPage(true); });
 }
@@ -491,7 +493,7 @@ void EditorScreen::askNewPage(bool asChild)
     QPointer<EditorScreen> self(this);
     showPageTypeDialog(this, [self, parentId](std::optional<PageType> type) {
         if (self && type)
-            self->m_provider.createPage(*type, parentId);
+            createPage(self->m_provider, *type, parentId);
     });
 }
 

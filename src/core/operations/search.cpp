@@ -1,6 +1,6 @@
-#include "workspace_provider.h"
+#include "search.h"
 
-#include "core/models/hangul.h"
+#include "../models/hangul.h"
 
 #include <QSet>
 
@@ -65,11 +65,6 @@ struct Query
 };
 
 } // namespace
-
-QList<SearchResult> WorkspaceProvider::search(const QString& query) const
-{
-    return searchWorkspace(m_store, query);
-}
 
 QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query)
 {
