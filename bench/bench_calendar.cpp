@@ -8,6 +8,7 @@
 #include "calendar/calendar_model.h"
 #include "calendar/calendar_screen.h"
 #include "calendar/schedule_dialog.h"
+#include "core/operations/calendar_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "overlay/overlay_host.h"
 #include "screens/main_screen.h"
@@ -130,8 +131,8 @@ int main(int argc, char** argv)
         const QDate day = i % 2 ? busy : busy.addDays(3);
         QElapsedTimer t;
         t.start();
-        provider.addCalendarSchedule(
-            scheduleDateKey(day),
+        addCalendarSchedule(
+            provider, scheduleDateKey(day),
             CalendarSchedule{
                 QString::number(1'900'000'000'000LL + i), QStringLiteral("추가"), std::nullopt, std::nullopt, 0, {}}
                 .toJson());

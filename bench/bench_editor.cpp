@@ -7,6 +7,9 @@
 #include "board/board_content_widget.h"
 #include "board/card_modal.h"
 #include "core/models/block_model.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
+#include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "note/block_editor_widget.h"
 #include "note/block_text_edit.h"
@@ -204,7 +207,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
-            provider.createPage(PageType::note);
+            createPage(provider, PageType::note);
             settle();
             creates.push_back(t.nsecsElapsed() / 1e6);
         }
@@ -214,16 +217,16 @@ int main(int argc, char** argv)
 
     // A board of 10 columns of 100 cards, half of them with notes, beside the 2,000-page tree.
     std::printf("\n== board: 10 columns x 100 cards ==\n");
-    const QString boardId = provider.createPage(PageType::board).id;
-    while (provider.getBoardColumns(boardId).size() < 10)
-        provider.createBoardColumn(boardId);
-    const QList<BlockModel> columns = provider.getBoardColumns(boardId);
+    const QString boardId = createPage(provider, PageType::board).id;
+    while (getBoardColumns(provider.store(), boardId).size() < 10)
+        createBoardColumn(provider, boardId);
+    const QList<BlockModel> columns = getBoardColumns(provider.store(), boardId);
     for (const BlockModel& column : columns)
         for (int i = 0; i < 100; ++i) {
             const BlockModel card =
-                provider.createBoardCard(boardId, column.id, QStringLiteral("카드 %1 — 다음 주 회의 준비").arg(i));
+                createBoardCard(provider, boardId, column.id, QStringLiteral("카드 %1 — 다음 주 회의 준비").arg(i));
             if (i % 2 == 0)
-                provider.updateBlockText(provider.createBlock(*card.linkedPageId).id, QStringLiteral("메모"));
+                updateBlockText(provider, createBlock(provider, *card.linkedPageId).id, QStringLiteral("메모"));
         }
     settle();
     // From a short page: what the board costs, not what closing a long page does.
@@ -259,7 +262,7 @@ int main(int argc, char** argv)
                 boardOpensFromLong[boardOpensFromLong.size() / 2], boardOpensFromLong.back());
 
     auto* boardView = qobject_cast<BoardContentWidget*>(editor->pageView());
-    const QString openCard = provider.getColumnCards(columns[0].id)[0].id;
+    const QString openCard = getColumnCards(provider.store(), columns[0].id)[0].id;
     CardModal* modal = showCardModal(boardView, provider, openCard);
     settle();
     modal->titleField()->setFocus();
@@ -288,17 +291,17 @@ int main(int argc, char** argv)
         const double s1 = t.nsecsElapsed() / 1e6;
         window.repaint();
         const double p1 = t.nsecsElapsed() / 1e6;
-        provider.updateBoardCardTitle(openCard, QStringLiteral("x"));
+        updateBoardCardTitle(provider, openCard, QStringLiteral("x"));
         const double u = t.nsecsElapsed() / 1e6;
         std::printf("  detail: board refresh %.1f, events %.1f, whole repaint %.1f, title operation %.1f ms\n", r,
                     s1 - r, p1 - s1, u - p1);
     }
     std::vector<double> moves;
     for (int i = 0; i < 10; ++i) {
-        const QString card = provider.getColumnCards(columns[1].id)[0].id;
+        const QString card = getColumnCards(provider.store(), columns[1].id)[0].id;
         QElapsedTimer t;
         t.start();
-        provider.moveCard(card, columns[2].id, 0);
+        moveCard(provider, card, columns[2].id, 0);
         settle();
         moves.push_back(t.nsecsElapsed() / 1e6);
     }

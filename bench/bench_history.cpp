@@ -4,6 +4,9 @@
 #include "app_bench.h"
 #include "app_window.h"
 #include "core/design/design_element.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/canvas_operations.h"
+#include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "core/search/canvas_search_text.h"
 #include "memory_store.h"
@@ -78,33 +81,33 @@ int main(int argc, char** argv)
         {"keystroke (one burst)", 4000,
          [](WorkspaceProvider& p, int i) {
              const QString& id = p.store().pages.find(p.store().rootPageIds[0])->blockIds[3];
-             p.updateBlockText(id, QStringLiteral("회의 메모 ").repeated(4) + QString::number(i));
+             updateBlockText(p, id, QStringLiteral("회의 메모 ").repeated(4) + QString::number(i));
          }},
         {"keystroke (each a step)", 4000,
          [](WorkspaceProvider& p, int i) {
              // A different field each time: every keystroke starts a step.
              const PageModel* page = p.store().pages.find(p.store().rootPageIds[i % 2000]);
-             p.updateBlockText(page->blockIds[i % 50], QStringLiteral("회의 메모 ") + QString::number(i));
+             updateBlockText(p, page->blockIds[i % 50], QStringLiteral("회의 메모 ") + QString::number(i));
          }},
         {"check a to-do", 4000,
-         [pageOf](WorkspaceProvider& p, int i) { p.toggleTodo(p.store().pages.find(pageOf(p, i))->blockIds[5]); }},
+         [pageOf](WorkspaceProvider& p, int i) { toggleTodo(p, p.store().pages.find(pageOf(p, i))->blockIds[5]); }},
         {"add or delete a block", 4000,
          [pageOf](WorkspaceProvider& p, int i) {
              const PageModel* page = p.store().pages.find(pageOf(p, i / 2));
              if (i % 2)
-                 p.deleteBlock(page->blockIds[11]);
+                 deleteBlock(p, page->blockIds[11]);
              else
-                 p.createBlock(page->id, page->blockIds[10]);
+                 createBlock(p, page->id, page->blockIds[10]);
          }},
-        {"move a block", 4000, [pageOf](WorkspaceProvider& p, int i) { p.reorderBlocks(pageOf(p, i), 0, 40); }},
+        {"move a block", 4000, [pageOf](WorkspaceProvider& p, int i) { reorderBlocks(p, pageOf(p, i), 0, 40); }},
         {"rename a page", 4000,
          [pageOf](WorkspaceProvider& p, int i) {
-             p.updatePageIcon(pageOf(p, i), i % 2 ? QStringLiteral("🌱") : QStringLiteral("📄"));
+             updatePageIcon(p, pageOf(p, i), i % 2 ? QStringLiteral("🌱") : QStringLiteral("📄"));
          }},
         {"archive and restore", 2000,
          [pageOf](WorkspaceProvider& p, int i) {
              const QString id = pageOf(p, i / 2);
-             i % 2 ? p.restorePage(id) : p.archivePage(id);
+             i % 2 ? restorePage(p, id) : archivePage(p, id);
          }},
     };
 
@@ -167,12 +170,12 @@ int main(int argc, char** argv)
             record);
         app.window.mainScreen()->setFocus();
         const QString todo = provider.store().pages.find(pageId)->blockIds[30];
-        provider.convertBlockType(todo, BlockType::todo);
+        convertBlockType(provider, todo, BlockType::todo);
         bench::settle();
         compare(
             "check a to-do", 200,
             [&](int) {
-                provider.toggleTodo(todo);
+                toggleTodo(provider, todo);
                 bench::settle();
             },
             record);
@@ -180,9 +183,9 @@ int main(int argc, char** argv)
             "add or delete a block", 100,
             [&](int i) {
                 if (i % 2)
-                    provider.deleteBlock(provider.store().pages.find(pageId)->blockIds[11]);
+                    deleteBlock(provider, provider.store().pages.find(pageId)->blockIds[11]);
                 else
-                    provider.createBlock(pageId, provider.store().pages.find(pageId)->blockIds[10]);
+                    createBlock(provider, pageId, provider.store().pages.find(pageId)->blockIds[10]);
                 bench::settle();
             },
             record);
@@ -190,7 +193,7 @@ int main(int argc, char** argv)
         compare(
             "archive or restore a page", 40,
             [&](int i) {
-                i % 2 ? provider.restorePage(other) : provider.archivePage(other);
+                i % 2 ? restorePage(provider, other) : archivePage(provider, other);
                 bench::settle();
             },
             record);
@@ -231,7 +234,7 @@ int main(int argc, char** argv)
         const QList<DesignElement> more = bench::generateDesignElements(150, QSizeF(4000, 3000));
         for (const DesignElement& shape : more) {
             elements << shape;
-            provider->updateDesignCanvasData(pageId, DesignCanvasData{elements}.toJsonString());
+            updateDesignCanvasData(*provider, pageId, DesignCanvasData{elements}.toJsonString());
             const StoredBlock& live = *provider->store().blocks.find(canvas.id);
             live.model();
             live.encoded();

@@ -2,6 +2,7 @@
 #include "workspace_generator.h"
 
 #include "core/models/block_model.h"
+#include "core/operations/search.h"
 #include "core/providers/workspace_provider.h"
 #include "memory_store.h"
 
@@ -51,7 +52,7 @@ void benchSearch(int runs)
                 bareHits += t.contains(query, Qt::CaseInsensitive) ? 1 : 0;
         });
         qsizetype hits = 0;
-        const double search = bestOf(runs, [&] { hits = provider.search(query).size(); });
+        const double search = bestOf(runs, [&] { hits = searchWorkspace(provider.store(), query).size(); });
         std::printf("%-10s | %10.2fms %8.2fms %7.2f× | %3lld/%-6d\n", query.toUtf8().constData(), bare, search,
                     search / bare, static_cast<long long>(hits), bareHits);
     }

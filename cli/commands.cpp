@@ -4,7 +4,7 @@
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
-#include "core/providers/workspace_provider.h"
+#include "core/operations/search.h"
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
 #include "core/services/storage_service.h"

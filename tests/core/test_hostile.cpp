@@ -3,6 +3,11 @@
 // read either works or fails with a typed error, and what was read stores and reads back.
 #include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
+#include "core/operations/canvas_operations.h"
+#include "core/operations/page_operations.h"
+#include "core/operations/search.h"
 #include "core/providers/workspace_provider.h"
 #include "core/services/file_access.h"
 #include "fake_store.h"
@@ -78,29 +83,29 @@ void exercise(WorkspaceProvider& p)
         pages << id;
     for (const auto& [id, b] : p.store().blocks)
         blocks << id;
-    (void)p.rootPages();
-    (void)p.favoritePages();
-    (void)p.getRecentPagesList();
-    tolerate([&] { (void)p.search(QStringLiteral("a")); });
+    (void)rootPages(p.store());
+    (void)favoritePages(p.store());
+    (void)getRecentPagesList(p.store());
+    tolerate([&] { (void)searchWorkspace(p.store(), QStringLiteral("a")); });
     for (const QString& id : pages) {
         p.navigateToPage(id);
         tolerate([&] {
-            for (const BlockModel& column : p.getBoardColumns(id))
-                (void)p.getColumnCards(column.id);
+            for (const BlockModel& column : getBoardColumns(p.store(), id))
+                (void)getColumnCards(p.store(), column.id);
         });
-        tolerate([&] { (void)p.getErdCanvasBlock(id); });
-        tolerate([&] { (void)p.createBlock(id); });
+        tolerate([&] { (void)getErdCanvasBlock(p.store(), id); });
+        tolerate([&] { (void)createBlock(p, id); });
     }
     for (const QString& id : blocks) {
-        tolerate([&] { p.updateBlockText(id, QStringLiteral("x")); });
-        tolerate([&] { p.moveCard(id, id, 0); });
+        tolerate([&] { updateBlockText(p, id, QStringLiteral("x")); });
+        tolerate([&] { moveCard(p, id, id, 0); });
     }
     for (const QString& id : pages) {
-        p.archivePage(id);
-        tolerate([&] { p.deletePermanently(id); });
+        archivePage(p, id);
+        tolerate([&] { deletePermanently(p, id); });
     }
     for (const QString& id : blocks)
-        tolerate([&] { p.deleteBlock(id); });
+        tolerate([&] { deleteBlock(p, id); });
 }
 
 } // namespace

@@ -7,6 +7,12 @@
 #include "fake_store.h"
 #include "workspace_fixture.h"
 
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
+#include "core/operations/calendar_operations.h"
+#include "core/operations/canvas_operations.h"
+#include "core/operations/page_operations.h"
+#include "core/operations/search.h"
 #include "scoped_env.h"
 
 #include <QtTest>
@@ -31,7 +37,7 @@ struct BrokenPage
 BrokenPage pageWithUnreadableBlock(const QString& goodText, const QString& badText)
 {
     Workspace w;
-    const QString page = w.p->createPage(PageType::note).id;
+    const QString page = createPage(*w.p, PageType::note).id;
     const BlockModel good = w.addText(page, goodText);
     const BlockModel bad = w.addText(page, badText);
     WorkspaceStore s = w.p->store();
@@ -52,78 +58,78 @@ private slots:
     {
         Workspace w;
         w.p->navigateToCalendar();
-        const PageModel board = w.p->createPage(PageType::board);
+        const PageModel board = createPage(*w.p, PageType::board);
         QVERIFY(!w.p->showCalendar());
         QCOMPARE(w.p->currentPageId(), board.id);
         QCOMPARE(board.icon->value, QStringLiteral("📋"));
         QCOMPARE(board.title, QStringLiteral("제목 없음"));
-        QCOMPARE(w.texts(w.p->getBoardColumns(board.id)), (QStringList{"할 일", "진행 중", "완료"}));
+        QCOMPARE(w.texts(getBoardColumns(w.p->store(), board.id)), (QStringList{"할 일", "진행 중", "완료"}));
 
-        const PageModel note = w.p->createPage(PageType::note);
+        const PageModel note = createPage(*w.p, PageType::note);
         QVERIFY(note.blockIds.isEmpty());
         QCOMPARE(note.icon->value, QStringLiteral("📄"));
-        const PageModel erd = w.p->createPage(PageType::erd);
+        const PageModel erd = createPage(*w.p, PageType::erd);
         QCOMPARE(erd.icon->value, QStringLiteral("🗃️"));
-        QCOMPARE(w.p->getErdCanvasBlock(erd.id)->text, QString());
-        const PageModel design = w.p->createPage(PageType::design);
+        QCOMPARE(getErdCanvasBlock(w.p->store(), erd.id)->text, QString());
+        const PageModel design = createPage(*w.p, PageType::design);
         QCOMPARE(design.icon->value, QStringLiteral("🎨"));
-        QVERIFY(w.p->getDesignCanvasBlock(design.id));
-        QVERIFY(!w.p->getDesignCanvasBlock(erd.id));
+        QVERIFY(getDesignCanvasBlock(w.p->store(), design.id));
+        QVERIFY(!getDesignCanvasBlock(w.p->store(), erd.id));
         QCOMPARE(w.p->store().rootPageIds, (QStringList{board.id, note.id, erd.id, design.id}));
 
-        const PageModel child = w.p->createPage(PageType::note, note.id);
+        const PageModel child = createPage(*w.p, PageType::note, note.id);
         QCOMPARE(w.page(note.id).children, QStringList{child.id});
         QCOMPARE(child.parentId, note.id);
         QCOMPARE(w.p->store().rootPageIds.size(), 4);
         // A parent that is not there makes a top-level page.
-        const PageModel orphan = w.p->createPage(PageType::note, QStringLiteral("page_missing"));
+        const PageModel orphan = createPage(*w.p, PageType::note, QStringLiteral("page_missing"));
         QVERIFY(!orphan.parentId);
         QCOMPARE(w.p->store().rootPageIds.last(), orphan.id);
         // Made, never opened: not recent.
-        QVERIFY(w.p->getRecentPagesList().isEmpty());
+        QVERIFY(getRecentPagesList(w.p->store()).isEmpty());
     }
 
     // Each operation announces just what it changed, so a view can listen to its part only.
     void operationsAnnounceWhatTheyChanged()
     {
         Workspace w;
-        const QString board = w.p->createPage(PageType::board).id;
-        const QString note = w.p->createPage(PageType::note).id;
-        const QString column = w.p->getBoardColumns(board).first().id;
-        const QString card = w.p->createBoardCard(board, column, QStringLiteral("카드")).id;
-        const QString content = *w.p->block(card)->linkedPageId;
-        const QString block = w.p->createBlock(note).id;
+        const QString board = createPage(*w.p, PageType::board).id;
+        const QString note = createPage(*w.p, PageType::note).id;
+        const QString column = getBoardColumns(w.p->store(), board).first().id;
+        const QString card = createBoardCard(*w.p, board, column, QStringLiteral("카드")).id;
+        const QString content = *findBlock(w.p->store(), card)->linkedPageId;
+        const QString block = createBlock(*w.p, note).id;
         Announcements heard(*w.p);
         auto page = [](const QString& id) { return QStringLiteral("page:") + id; };
         auto blocks = [](const QString& id) { return QStringLiteral("blocks:") + id; };
         const QString changed = QStringLiteral("changed");
 
         const std::vector<std::pair<std::function<void()>, QStringList>> cases{
-            {[&] { w.p->updatePageTitle(note, QStringLiteral("제목")); }, {page(note), changed}},
-            {[&] { w.p->updatePageIcon(note, QStringLiteral("🌱")); }, {page(note), changed}},
-            {[&] { w.p->toggleFavorite(note); }, {QStringLiteral("tree"), page(note), changed}},
-            {[&] { w.p->updateBlockText(block, QStringLiteral("typed")); }, {}},
-            {[&] { w.p->createBlock(note, block); }, {blocks(note), changed}},
-            {[&] { w.p->toggleTodo(block); }, {blocks(note), changed}},
-            {[&] { w.p->reorderBlocks(note, 0, 1); }, {blocks(note), changed}},
-            {[&] { w.p->deleteBlock(block); }, {blocks(note), changed}},
-            {[&] { w.p->updateBoardCardTitle(card, QStringLiteral("새 이름")); },
+            {[&] { updatePageTitle(*w.p, note, QStringLiteral("제목")); }, {page(note), changed}},
+            {[&] { updatePageIcon(*w.p, note, QStringLiteral("🌱")); }, {page(note), changed}},
+            {[&] { toggleFavorite(*w.p, note); }, {QStringLiteral("tree"), page(note), changed}},
+            {[&] { updateBlockText(*w.p, block, QStringLiteral("typed")); }, {}},
+            {[&] { createBlock(*w.p, note, block); }, {blocks(note), changed}},
+            {[&] { toggleTodo(*w.p, block); }, {blocks(note), changed}},
+            {[&] { reorderBlocks(*w.p, note, 0, 1); }, {blocks(note), changed}},
+            {[&] { deleteBlock(*w.p, block); }, {blocks(note), changed}},
+            {[&] { updateBoardCardTitle(*w.p, card, QStringLiteral("새 이름")); },
              {page(content), blocks(board), changed}},
             // Dropped where it stands: nothing changes.
-            {[&] { w.p->moveCard(card, column, 0); }, {}},
-            {[&] { w.p->createBoardColumn(board); }, {blocks(board), changed}},
+            {[&] { moveCard(*w.p, card, column, 0); }, {}},
+            {[&] { createBoardColumn(*w.p, board); }, {blocks(board), changed}},
             {[&] {
-                 w.p->addCalendarSchedule(QStringLiteral("2026-12-15"), Json{{"id", "s1"}});
+                 addCalendarSchedule(*w.p, QStringLiteral("2026-12-15"), Json{{"id", "s1"}});
              },
              {QStringLiteral("days:2026-12-15..2026-12-15"), changed}},
             {[&] { w.p->setTheme(QStringLiteral("dark")); }, {QStringLiteral("settings"), changed}},
             {[&] { w.p->navigateToCalendar(); }, {QStringLiteral("current"), changed}},
             {[&] { w.p->navigateToCalendar(); }, {}},
             {[&] { w.p->navigateToPage(board); }, {page(board), QStringLiteral("current"), changed}},
-            {[&] { w.p->updateDesignCanvasData(board, QStringLiteral("{}")); }, {}},
-            {[&] { w.p->createPage(PageType::note); }, {QStringLiteral("tree"), QStringLiteral("current"), changed}},
-            {[&] { w.p->archivePage(note); }, {QStringLiteral("tree"), changed}},
-            {[&] { w.p->deleteBoardCard(card); }, {page(content), blocks(board), changed}},
+            {[&] { updateDesignCanvasData(*w.p, board, QStringLiteral("{}")); }, {}},
+            {[&] { createPage(*w.p, PageType::note); }, {QStringLiteral("tree"), QStringLiteral("current"), changed}},
+            {[&] { archivePage(*w.p, note); }, {QStringLiteral("tree"), changed}},
+            {[&] { deleteBoardCard(*w.p, card); }, {page(content), blocks(board), changed}},
         };
         for (const auto& [operation, expected] : cases) {
             operation();
@@ -143,45 +149,45 @@ private slots:
         const QString other = w.named(PageType::note, "other");
         const QString child = w.named(PageType::note, "child", root);
         const QString grandchild = w.named(PageType::note, "grandchild", child);
-        w.p->toggleFavorite(child);
+        toggleFavorite(*w.p, child);
         w.p->navigateToPage(grandchild);
 
         // Archiving a subtree archives every level and moves the view to the first live root page.
-        w.p->archivePage(root);
-        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"root", "child", "grandchild"}));
+        archivePage(*w.p, root);
+        QCOMPARE(w.titles(archivedPages(w.p->store())), (QStringList{"root", "child", "grandchild"}));
         QCOMPARE(w.p->currentPageId(), other);
-        QCOMPARE(w.titles(w.p->rootPages()), QStringList{"other"});
-        QVERIFY(w.p->favoritePages().isEmpty());
+        QCOMPARE(w.titles(rootPages(w.p->store())), QStringList{"other"});
+        QVERIFY(favoritePages(w.p->store()).isEmpty());
         QVERIFY(w.page(root).children.contains(child)); // keeps its place
 
         // Restoring one child brings back only that child, a favourite again. Its parent is still in
         // the trash, so it comes back at the top level, where the tree shows it.
-        w.p->restorePage(child);
-        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"root", "grandchild"}));
-        QCOMPARE(w.titles(w.p->favoritePages()), QStringList{"child"});
-        QCOMPARE(w.titles(w.p->rootPages()), (QStringList{"other", "child"}));
+        restorePage(*w.p, child);
+        QCOMPARE(w.titles(archivedPages(w.p->store())), (QStringList{"root", "grandchild"}));
+        QCOMPARE(w.titles(favoritePages(w.p->store())), QStringList{"child"});
+        QCOMPARE(w.titles(rootPages(w.p->store())), (QStringList{"other", "child"}));
         QVERIFY(!w.page(child).parentId);
         QVERIFY(!w.page(root).children.contains(child));
         QCOMPARE(w.page(grandchild).parentId, child);
 
         // Deleting a page permanently moves its children that remain to the top level.
         const QString kept = w.named(PageType::note, "kept", root);
-        w.p->restorePage(root);
-        w.p->archivePage(root);
-        w.p->deletePermanently(root);
+        restorePage(*w.p, root);
+        archivePage(*w.p, root);
+        deletePermanently(*w.p, root);
         QVERIFY(!w.hasPage(root));
         QVERIFY(!w.p->store().rootPageIds.contains(root));
         QVERIFY(!w.page(kept).parentId);
         QVERIFY(w.p->store().rootPageIds.contains(kept));
-        QCOMPARE(w.titles(w.p->archivedPages()), (QStringList{"grandchild", "kept"}));
+        QCOMPARE(w.titles(archivedPages(w.p->store())), (QStringList{"grandchild", "kept"}));
         // Restored from the trash, a page whose parent was deleted shows at the top level.
-        w.p->restorePage(kept);
-        QCOMPARE(w.titles(w.p->rootPages()), (QStringList{"other", "child", "kept"}));
-        w.p->archivePage(child);
-        w.p->archivePage(kept);
+        restorePage(*w.p, kept);
+        QCOMPARE(w.titles(rootPages(w.p->store())), (QStringList{"other", "child", "kept"}));
+        archivePage(*w.p, child);
+        archivePage(*w.p, kept);
 
         // Archiving the only other root leaves no page open.
-        w.p->archivePage(other);
+        archivePage(*w.p, other);
         QVERIFY(w.p->currentPageId().isNull());
         QVERIFY(!w.p->currentPage());
     }
@@ -195,8 +201,8 @@ private slots:
         WorkspaceStore s = w.p->store();
         s.pages.find(b)->children.append(a);
         Workspace looped(s);
-        looped.p->archivePage(a);
-        QCOMPARE(looped.p->archivedPages().size(), 2);
+        archivePage(*looped.p, a);
+        QCOMPARE(archivedPages(looped.p->store()).size(), 2);
     }
 
     void recentsAreCappedAtSix()
@@ -207,46 +213,46 @@ private slots:
             ids << w.named(PageType::note, QString::number(i));
         for (const QString& id : ids)
             w.p->navigateToPage(id);
-        w.p->archivePage(ids[7]);
-        QCOMPARE(w.titles(w.p->getRecentPagesList()), (QStringList{"6", "5", "4", "3", "2", "1"}));
+        archivePage(*w.p, ids[7]);
+        QCOMPARE(w.titles(getRecentPagesList(w.p->store())), (QStringList{"6", "5", "4", "3", "2", "1"}));
     }
 
     void pageTitleAndIcon()
     {
         Workspace w;
-        const QString id = w.p->createPage(PageType::note).id;
+        const QString id = createPage(*w.p, PageType::note).id;
         const LocalDateTime before = w.page(id).updatedAt;
-        w.p->updatePageTitle(id, QStringLiteral("  "));
+        updatePageTitle(*w.p, id, QStringLiteral("  "));
         QCOMPARE(w.page(id).title, QStringLiteral("  ")); // stored as typed
         QVERIFY(w.page(id).updatedAt > before);
-        w.p->updatePageIcon(id, QStringLiteral("🗃️"));
+        updatePageIcon(*w.p, id, QStringLiteral("🗃️"));
         QCOMPARE(*w.page(id).icon, PageIcon::emoji(QStringLiteral("🗃️")));
         // Every stamp comes from the provider's clock: records made, changed and visited.
         const LocalDateTime fixed{2030, 1, 2, 3, 4, 5, 6};
         w.p->setClock([fixed] { return fixed; });
-        const BlockModel block = w.p->createBlock(id);
+        const BlockModel block = createBlock(*w.p, id);
         QCOMPARE(block.createdAt, fixed);
-        w.p->updatePageIcon(id, QStringLiteral("📌"));
+        updatePageIcon(*w.p, id, QStringLiteral("📌"));
         w.p->navigateToPage(id);
         QCOMPARE(w.page(id).updatedAt, fixed);
         QCOMPARE(*w.page(id).lastVisitedAt, fixed);
         w.p->setClock([] { return LocalDateTime{2031, 1, 1, 0, 0, 0, 0}; });
-        w.p->updateBlockText(block.id, QStringLiteral("x"));
-        QCOMPARE(w.p->block(block.id)->updatedAt, (LocalDateTime{2031, 1, 1, 0, 0, 0, 0}));
+        updateBlockText(*w.p, block.id, QStringLiteral("x"));
+        QCOMPARE(findBlock(w.p->store(), block.id)->updatedAt, (LocalDateTime{2031, 1, 1, 0, 0, 0, 0}));
 
         QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
-        w.p->updatePageTitle(QStringLiteral("nope"), QStringLiteral("x"));
-        w.p->toggleFavorite(QStringLiteral("nope"));
-        w.p->archivePage(QStringLiteral("nope"));
-        w.p->deletePermanently(QStringLiteral("nope"));
+        updatePageTitle(*w.p, QStringLiteral("nope"), QStringLiteral("x"));
+        toggleFavorite(*w.p, QStringLiteral("nope"));
+        archivePage(*w.p, QStringLiteral("nope"));
+        deletePermanently(*w.p, QStringLiteral("nope"));
         QCOMPARE(changed.count(), 0);
     }
 
     void blockInsertionAndOrder()
     {
         Workspace w;
-        const QString page = w.p->createPage(PageType::note).id;
-        const QString other = w.p->createPage(PageType::note).id;
+        const QString page = createPage(*w.p, PageType::note).id;
+        const QString other = createPage(*w.p, PageType::note).id;
         const BlockModel first = w.addText(page, "1");
         QCOMPARE(first.type, BlockType::text);
         const BlockModel last = w.addText(page, "3", first.id); // after the last: appended
@@ -257,24 +263,24 @@ private slots:
         auto order = [&] {
             QStringList out;
             for (const QString& id : w.page(page).blockIds)
-                out << w.p->block(id)->text;
+                out << findBlock(w.p->store(), id)->text;
             return out;
         };
         QCOMPARE(order(), (QStringList{"1", "2", "3", "4", "5"}));
 
-        w.p->reorderBlocks(page, 0, 4);
+        reorderBlocks(*w.p, page, 0, 4);
         QCOMPARE(order(), (QStringList{"2", "3", "4", "5", "1"}));
-        w.p->reorderBlocks(page, 4, 0);
+        reorderBlocks(*w.p, page, 4, 0);
         QCOMPARE(order(), (QStringList{"1", "2", "3", "4", "5"}));
-        w.p->reorderBlocks(page, 0, 5); // out of range: ignored, nothing lost
+        reorderBlocks(*w.p, page, 0, 5); // out of range: ignored, nothing lost
         QCOMPARE(order().size(), 5);
 
-        w.p->deleteBlock(last.id);
+        deleteBlock(*w.p, last.id);
         QCOMPARE(order(), (QStringList{"1", "2", "4", "5"}));
         QVERIFY(!w.hasBlock(last.id));
 
         try {
-            w.p->createBlock(QStringLiteral("page_x"));
+            createBlock(*w.p, QStringLiteral("page_x"));
             QFAIL("created a block on no page");
         } catch (const OperationError& e) {
             QCOMPARE(e.message(), QStringLiteral("Page not found: page_x"));
@@ -284,33 +290,33 @@ private slots:
     void updateBlockTextSavesWithoutNotifying()
     {
         Workspace w;
-        const QString page = w.p->createPage(PageType::note).id;
-        const BlockModel b = w.p->createBlock(page);
+        const QString page = createPage(*w.p, PageType::note).id;
+        const BlockModel b = createBlock(*w.p, page);
         QTRY_VERIFY(!w.p->hasPendingAutoSave() && !w.p->isSaving());
         QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
-        w.p->updateBlockText(b.id, QStringLiteral("안녕"));
+        updateBlockText(*w.p, b.id, QStringLiteral("안녕"));
         QCOMPARE(changed.count(), 0);
         QVERIFY(w.p->hasPendingAutoSave());
-        QCOMPARE(w.p->block(b.id)->text, QStringLiteral("안녕"));
-        QVERIFY(w.p->block(b.id)->updatedAt > b.updatedAt);
-        QCOMPARE(w.p->block(b.id)->createdAt, b.createdAt);
+        QCOMPARE(findBlock(w.p->store(), b.id)->text, QStringLiteral("안녕"));
+        QVERIFY(findBlock(w.p->store(), b.id)->updatedAt > b.updatedAt);
+        QCOMPARE(findBlock(w.p->store(), b.id)->createdAt, b.createdAt);
     }
 
     void convertKeepsCheckedAndToggleFlips()
     {
         Workspace w;
-        const QString page = w.p->createPage(PageType::note).id;
+        const QString page = createPage(*w.p, PageType::note).id;
         const BlockModel b = w.addText(page, "do it");
-        w.p->convertBlockType(b.id, BlockType::todo);
-        w.p->toggleTodo(b.id);
-        w.p->convertBlockType(b.id, BlockType::heading1);
-        QCOMPARE(w.p->block(b.id)->type, BlockType::heading1);
-        QVERIFY(w.p->block(b.id)->checked);
-        w.p->convertBlockType(b.id, BlockType::todo);
-        QVERIFY(w.p->block(b.id)->checked);
-        QCOMPARE(w.p->block(b.id)->text, QStringLiteral("do it"));
-        w.p->toggleTodo(b.id);
-        QVERIFY(!w.p->block(b.id)->checked);
+        convertBlockType(*w.p, b.id, BlockType::todo);
+        toggleTodo(*w.p, b.id);
+        convertBlockType(*w.p, b.id, BlockType::heading1);
+        QCOMPARE(findBlock(w.p->store(), b.id)->type, BlockType::heading1);
+        QVERIFY(findBlock(w.p->store(), b.id)->checked);
+        convertBlockType(*w.p, b.id, BlockType::todo);
+        QVERIFY(findBlock(w.p->store(), b.id)->checked);
+        QCOMPARE(findBlock(w.p->store(), b.id)->text, QStringLiteral("do it"));
+        toggleTodo(*w.p, b.id);
+        QVERIFY(!findBlock(w.p->store(), b.id)->checked);
     }
 
     void unreadableBlockFailsCleanly()
@@ -320,11 +326,11 @@ private slots:
         const std::string before = encodeWorkspace(broken.p->store());
 
         // Search skips it; operations on it throw and change nothing.
-        const auto hits = broken.p->search(QStringLiteral("회의"));
+        const auto hits = searchWorkspace(broken.p->store(), QStringLiteral("회의"));
         QCOMPARE(hits.size(), 1);
         QCOMPARE(hits[0].snippet, QStringLiteral("회의 메모"));
-        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->updateBlockText(bad.id, QStringLiteral("x")));
-        QVERIFY_THROWS_EXCEPTION(DocumentError, broken.p->toggleTodo(bad.id));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, updateBlockText(*broken.p, bad.id, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(DocumentError, toggleTodo(*broken.p, bad.id));
         QCOMPARE(encodeWorkspace(broken.p->store()), before);
         QVERIFY(!broken.p->hasPendingAutoSave());
     }
@@ -343,12 +349,12 @@ private slots:
         const auto [page, good, bad, w] = pageWithUnreadableBlock("memo", "broken");
         Workspace& broken = *w;
         if (wholePage) {
-            broken.p->archivePage(page);
-            broken.p->deletePermanently(page);
+            archivePage(*broken.p, page);
+            deletePermanently(*broken.p, page);
             QVERIFY(!broken.hasPage(page));
             QVERIFY(!broken.hasBlock(good.id));
         } else {
-            broken.p->deleteBlock(bad.id);
+            deleteBlock(*broken.p, bad.id);
             QCOMPARE(broken.page(page).blockIds, QStringList{good.id});
         }
         QVERIFY(!broken.hasBlock(bad.id));
@@ -373,8 +379,8 @@ private slots:
         const QString parent = setup.named(PageType::note, "parent");
         const QString other = setup.named(PageType::note, "other");
         const QString board = setup.named(PageType::board, "board", parent);
-        const BlockModel column = setup.p->getBoardColumns(board).first();
-        const BlockModel card = setup.p->createBoardCard(board, column.id, QStringLiteral("card"));
+        const BlockModel column = getBoardColumns(setup.p->store(), board).first();
+        const BlockModel card = createBoardCard(*setup.p, board, column.id, QStringLiteral("card"));
         WorkspaceStore s = setup.p->store();
         if (link == QLatin1String("column")) {
             s.blocks.find(column.id)->editJson()["children"].push_back(toStd(column.id));
@@ -385,8 +391,8 @@ private slots:
             s.blocks.find(card.id)->editJson()["linkedPageId"] = toStd(target);
         }
         Workspace w(s);
-        w.p->archivePage(board);
-        w.p->deletePermanently(board);
+        archivePage(*w.p, board);
+        deletePermanently(*w.p, board);
         QVERIFY(!w.hasPage(board));
         QVERIFY(!w.hasBlock(column.id));
         QVERIFY(!w.hasBlock(card.id));
@@ -405,7 +411,7 @@ private slots:
         const QString weekly = w.named(PageType::note, "주간 회의");
         const QString third = w.named(PageType::note, "세 번째");
         w.addText(third, "다음 회의 일정");
-        const QList<SearchResult> hits = w.p->search(QStringLiteral("회의"));
+        const QList<SearchResult> hits = searchWorkspace(w.p->store(), QStringLiteral("회의"));
         QCOMPARE(hits.size(), 3);
         QCOMPARE(hits[0], (SearchResult{minutes, "회의록", QStringLiteral("📄"), std::nullopt, "title", 100, 0, 2}));
         QCOMPARE(hits[1].pageId, weekly);
@@ -472,7 +478,7 @@ private slots:
         Workspace w;
         const QString page = w.named(PageType::note, "page");
         w.addText(page, text);
-        const auto hits = w.p->search(query);
+        const auto hits = searchWorkspace(w.p->store(), query);
         QCOMPARE(hits.size(), snippet.isEmpty() ? 0 : 1);
         if (!snippet.isEmpty()) {
             QCOMPARE(*hits[0].snippet, snippet);
@@ -480,8 +486,8 @@ private slots:
             QCOMPARE(hits[0].snippet->mid(hits[0].matchStart, hits[0].matchLength).toLower(), query.toLower());
         }
         // Titles are compared the same way.
-        w.p->updatePageTitle(page, text);
-        QCOMPARE(w.p->search(query).size(), snippet.isEmpty() ? 0 : 2);
+        updatePageTitle(*w.p, page, text);
+        QCOMPARE(searchWorkspace(w.p->store(), query).size(), snippet.isEmpty() ? 0 : 2);
     }
 
     void koreanSearch_data()
@@ -530,17 +536,17 @@ private slots:
         users.name = "users";
         users.fields = {ErdField::create("email", "VARCHAR(255)")};
         diagram.entities = {users};
-        w.p->updateErdCanvasData(w.named(PageType::erd, "스키마"), diagram.toJsonString());
+        updateErdCanvasData(*w.p, w.named(PageType::erd, "스키마"), diagram.toJsonString());
         DesignCanvasData canvas;
         DesignElement text = DesignElement::create("text", 0, 0, 100, 40, 0xFF000000, 0xFF000000, 0);
         text.name = "텍스트 3";
         text.text = "분기 목표";
         DesignElement box = DesignElement::create("rect", 0, 0, 100, 40, 0xFFFFFFFF, 0xFF000000, 1);
         canvas.elements = {box, text};
-        w.p->updateDesignCanvasData(w.named(PageType::design, "보드"), canvas.toJsonString());
+        updateDesignCanvasData(*w.p, w.named(PageType::design, "보드"), canvas.toJsonString());
 
         QStringList found, marked;
-        for (const SearchResult& hit : w.p->search(query)) {
+        for (const SearchResult& hit : searchWorkspace(w.p->store(), query)) {
             found << (hit.snippet ? hit.pageTitle + ": " + *hit.snippet : hit.pageTitle);
             marked << (hit.snippet ? *hit.snippet : hit.pageTitle).mid(hit.matchStart, hit.matchLength);
         }
@@ -642,26 +648,26 @@ private slots:
     void searchScope()
     {
         Workspace w;
-        QVERIFY(w.p->search(QStringLiteral("   ")).isEmpty());
-        QVERIFY(w.p->search(QString()).isEmpty());
+        QVERIFY(searchWorkspace(w.p->store(), QStringLiteral("   ")).isEmpty());
+        QVERIFY(searchWorkspace(w.p->store(), QString()).isEmpty());
 
         const QString upper = w.named(PageType::note, "meeting notes");
-        QCOMPARE(w.p->search(QStringLiteral("MEET")).value(0).score, 100);
+        QCOMPARE(searchWorkspace(w.p->store(), QStringLiteral("MEET")).value(0).score, 100);
         Q_UNUSED(upper);
 
         const QString archived = w.named(PageType::note, "보관 회의");
         const QString child = w.named(PageType::note, "자식 회의", archived);
-        w.p->archivePage(archived);
-        w.p->restorePage(child);
+        archivePage(*w.p, archived);
+        restorePage(*w.p, child);
         QStringList found;
-        for (const auto& hit : w.p->search(QStringLiteral("회의")))
+        for (const auto& hit : searchWorkspace(w.p->store(), QStringLiteral("회의")))
             found << hit.pageTitle;
         QCOMPARE(found, QStringList{"자식 회의"});
 
         const QString board = w.named(PageType::board, "보드");
-        const QString todo = w.p->getBoardColumns(board)[0].id;
-        w.p->createBoardCard(board, todo, QStringLiteral("카드 제목 완료"));
-        const auto done = w.p->search(QStringLiteral("완료"));
+        const QString todo = getBoardColumns(w.p->store(), board)[0].id;
+        createBoardCard(*w.p, board, todo, QStringLiteral("카드 제목 완료"));
+        const auto done = searchWorkspace(w.p->store(), QStringLiteral("완료"));
         QCOMPARE(done.size(), 1); // the column, not the card nor its content page
         QCOMPARE(done[0].snippet, QStringLiteral("완료"));
         QCOMPARE(done[0].pageId, board);
@@ -669,27 +675,27 @@ private slots:
         const QString many = w.named(PageType::note, "many");
         for (int i = 0; i < 30; ++i)
             w.addText(many, QStringLiteral("needle %1").arg(i));
-        QCOMPARE(w.p->search(QStringLiteral("needle")).size(), 20);
+        QCOMPARE(searchWorkspace(w.p->store(), QStringLiteral("needle")).size(), 20);
     }
 
     void boardInvariants()
     {
         Workspace w;
-        const QString board = w.p->createPage(PageType::board).id;
-        const auto columns = w.p->getBoardColumns(board);
+        const QString board = createPage(*w.p, PageType::board).id;
+        const auto columns = getBoardColumns(w.p->store(), board);
         const QString todo = columns[0].id, doing = columns[1].id, done = columns[2].id;
 
-        const BlockModel extra = w.p->createBoardColumn(board);
+        const BlockModel extra = createBoardColumn(*w.p, board);
         QCOMPARE(extra.text, QStringLiteral("새 컬럼"));
         QCOMPARE(w.page(board).blockIds.last(), extra.id);
 
         QStringList cards;
         for (const char* t : {"a", "b", "c"})
-            cards << w.p->createBoardCard(board, todo, QString::fromUtf8(t)).id;
-        auto titles = [&](const QString& column) { return w.texts(w.p->getColumnCards(column)); };
+            cards << createBoardCard(*w.p, board, todo, QString::fromUtf8(t)).id;
+        auto titles = [&](const QString& column) { return w.texts(getColumnCards(w.p->store(), column)); };
         QCOMPARE(titles(todo), (QStringList{"a", "b", "c"}));
         // Each card has a content page that no tree or root list shows.
-        const BlockModel a = *w.p->block(cards[0]);
+        const BlockModel a = *findBlock(w.p->store(), cards[0]);
         QCOMPARE(a.emoji, QString());
         QCOMPARE(a.parentBlockId, todo);
         const PageModel& content = w.page(*a.linkedPageId);
@@ -698,68 +704,68 @@ private slots:
         QVERIFY(!w.page(board).blockIds.contains(a.id));
 
         // Within a column: an index past the end moves to the end; 0 keeps first.
-        w.p->moveCard(cards[0], todo, 3);
+        moveCard(*w.p, cards[0], todo, 3);
         QCOMPARE(titles(todo), (QStringList{"b", "c", "a"}));
-        w.p->moveCard(cards[1], todo, 0);
+        moveCard(*w.p, cards[1], todo, 0);
         QCOMPARE(titles(todo), (QStringList{"b", "c", "a"}));
         // Across columns.
-        w.p->moveCard(cards[2], doing, 0);
-        w.p->moveCard(cards[1], doing, 0);
+        moveCard(*w.p, cards[2], doing, 0);
+        moveCard(*w.p, cards[1], doing, 0);
         QCOMPARE(titles(todo), (QStringList{"a"}));
         QCOMPARE(titles(doing), (QStringList{"b", "c"}));
-        QCOMPARE(w.p->block(cards[1])->parentBlockId, doing);
+        QCOMPARE(findBlock(w.p->store(), cards[1])->parentBlockId, doing);
         // A target column that is not there: the card stays where it is.
-        w.p->moveCard(cards[1], QStringLiteral("block_missing"), 0);
+        moveCard(*w.p, cards[1], QStringLiteral("block_missing"), 0);
         QCOMPARE(titles(doing), (QStringList{"b", "c"}));
-        QCOMPARE(w.p->block(cards[1])->parentBlockId, doing);
+        QCOMPARE(findBlock(w.p->store(), cards[1])->parentBlockId, doing);
 
         // Titles and emoji.
-        w.p->updateBoardCardTitle(cards[1], QStringLiteral("비"));
-        QCOMPARE(w.page(*w.p->block(cards[1])->linkedPageId).title, QStringLiteral("비"));
-        w.p->updateBoardCardEmoji(cards[1], QStringLiteral("🔥"));
-        w.p->updateBoardCardEmoji(cards[1], QString());
-        QCOMPARE(w.p->block(cards[1])->emoji, QString());
+        updateBoardCardTitle(*w.p, cards[1], QStringLiteral("비"));
+        QCOMPARE(w.page(*findBlock(w.p->store(), cards[1])->linkedPageId).title, QStringLiteral("비"));
+        updateBoardCardEmoji(*w.p, cards[1], QStringLiteral("🔥"));
+        updateBoardCardEmoji(*w.p, cards[1], QString());
+        QCOMPARE(findBlock(w.p->store(), cards[1])->emoji, QString());
 
         // Deleting a card leaves the others in order and removes its content page with its blocks.
-        const QString contentB = *w.p->block(cards[1])->linkedPageId;
+        const QString contentB = *findBlock(w.p->store(), cards[1])->linkedPageId;
         const BlockModel note = w.addText(contentB, "inside");
-        w.p->deleteBoardCard(cards[1]);
+        deleteBoardCard(*w.p, cards[1]);
         QCOMPARE(titles(doing), (QStringList{"c"}));
         QVERIFY(!w.hasPage(contentB) && !w.hasBlock(note.id) && !w.hasBlock(cards[1]));
 
         // Deleting a column removes its cards and their pages.
-        const QString contentC = *w.p->block(cards[2])->linkedPageId;
-        w.p->deleteBoardColumn(doing);
+        const QString contentC = *findBlock(w.p->store(), cards[2])->linkedPageId;
+        deleteBoardColumn(*w.p, doing);
         QVERIFY(!w.hasBlock(doing) && !w.hasBlock(cards[2]) && !w.hasPage(contentC));
-        QCOMPARE(w.texts(w.p->getBoardColumns(board)), (QStringList{"할 일", "완료", "새 컬럼"}));
+        QCOMPARE(w.texts(getBoardColumns(w.p->store(), board)), (QStringList{"할 일", "완료", "새 컬럼"}));
 
         // Deleting the board removes everything it held.
-        const QString contentA = *w.p->block(cards[0])->linkedPageId;
+        const QString contentA = *findBlock(w.p->store(), cards[0])->linkedPageId;
         const qsizetype blocksBefore = w.p->store().blocks.size();
-        w.p->deletePermanently(board);
+        deletePermanently(*w.p, board);
         QVERIFY(!w.hasPage(board) && !w.hasPage(contentA) && !w.hasBlock(cards[0]) && !w.hasBlock(todo));
         QCOMPARE(w.p->store().blocks.size(), blocksBefore - 4);
         Q_UNUSED(done);
 
         try {
-            w.p->createBoardCard(board, QStringLiteral("block_gone"), QStringLiteral("x"));
+            createBoardCard(*w.p, board, QStringLiteral("block_gone"), QStringLiteral("x"));
             QFAIL("made a card in no column");
         } catch (const OperationError& e) {
             QCOMPARE(e.message(), QStringLiteral("Column not found: block_gone"));
         }
-        QVERIFY_THROWS_EXCEPTION(OperationError, w.p->createBoardColumn(board));
+        QVERIFY_THROWS_EXCEPTION(OperationError, createBoardColumn(*w.p, board));
     }
 
     void danglingCardIdsAreSkipped()
     {
         Workspace w;
-        const QString board = w.p->createPage(PageType::board).id;
-        const QString todo = w.p->getBoardColumns(board)[0].id;
-        w.p->createBoardCard(board, todo, QStringLiteral("real"));
+        const QString board = createPage(*w.p, PageType::board).id;
+        const QString todo = getBoardColumns(w.p->store(), board)[0].id;
+        createBoardCard(*w.p, board, todo, QStringLiteral("real"));
         WorkspaceStore s = w.p->store();
         s.blocks.find(todo)->editJson()["children"].push_back("block_ghost");
         Workspace loaded(s);
-        QCOMPARE(loaded.texts(loaded.p->getColumnCards(todo)), QStringList{"real"});
+        QCOMPARE(loaded.texts(getColumnCards(loaded.p->store(), todo)), QStringList{"real"});
     }
 
     void schedules()
@@ -770,37 +776,37 @@ private slots:
             CalendarSchedule{QString::number(nextTimeMillis()), "a", TimeOfDay{9, 0}, std::nullopt, 1, {10}}.toJson();
         Json b = CalendarSchedule{QString::number(nextTimeMillis()), "b", std::nullopt, std::nullopt, 0, {}}.toJson();
         b["extra"] = "kept";
-        w.p->addCalendarSchedule(day, a);
-        w.p->addCalendarSchedule(day, b);
+        addCalendarSchedule(*w.p, day, a);
+        addCalendarSchedule(*w.p, day, b);
         QCOMPARE(w.p->store().calendarSchedules.find(day)->size(), std::size_t(2));
         // Two schedules made in the same millisecond still have their own ids.
         QVERIFY(a["id"] != b["id"]);
-        w.p->deleteCalendarSchedule(day, QString::fromStdString(a["id"].get<std::string>()));
+        deleteCalendarSchedule(*w.p, day, QString::fromStdString(a["id"].get<std::string>()));
         QCOMPARE(w.p->store().calendarSchedules.find(day)->size(), std::size_t(1));
         QCOMPARE(w.p->store().calendarSchedules.find(day)->front()["extra"], Json("kept"));
-        w.p->deleteCalendarSchedule(day, QString::fromStdString(b["id"].get<std::string>()));
+        deleteCalendarSchedule(*w.p, day, QString::fromStdString(b["id"].get<std::string>()));
         QVERIFY(w.p->store().calendarSchedules.find(day)->empty()); // the key stays
         QVERIFY(encodeWorkspace(w.p->store()).find("\"2025-03-07\":[]") != std::string::npos);
-        w.p->deleteCalendarSchedule(QStringLiteral("2025-03-08"), QStringLiteral("1"));
+        deleteCalendarSchedule(*w.p, QStringLiteral("2025-03-08"), QStringLiteral("1"));
         QVERIFY(w.p->store().calendarSchedules.contains(QStringLiteral("2025-03-08")));
     }
 
     void canvasesSaveWithoutNotifying()
     {
         Workspace w;
-        const QString erd = w.p->createPage(PageType::erd).id;
-        const QString design = w.p->createPage(PageType::design).id;
+        const QString erd = createPage(*w.p, PageType::erd).id;
+        const QString design = createPage(*w.p, PageType::design).id;
         QTRY_VERIFY(!w.p->hasPendingAutoSave() && !w.p->isSaving());
         QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
-        w.p->updateErdCanvasData(erd, QStringLiteral("{\"entities\":[]}"));
-        w.p->updateDesignCanvasData(design, QStringLiteral("{\"elements\":[]}"));
+        updateErdCanvasData(*w.p, erd, QStringLiteral("{\"entities\":[]}"));
+        updateDesignCanvasData(*w.p, design, QStringLiteral("{\"elements\":[]}"));
         QCOMPARE(changed.count(), 0);
         QVERIFY(w.p->hasPendingAutoSave());
-        QCOMPARE(w.p->getErdCanvasBlock(erd)->text, QStringLiteral("{\"entities\":[]}"));
-        QCOMPARE(w.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[]}"));
-        w.p->updateErdCanvasData(design, QStringLiteral("x")); // a design page has no ERD block
-        QCOMPARE(w.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[]}"));
-        QVERIFY(!w.p->getErdCanvasBlock(design));
+        QCOMPARE(getErdCanvasBlock(w.p->store(), erd)->text, QStringLiteral("{\"entities\":[]}"));
+        QCOMPARE(getDesignCanvasBlock(w.p->store(), design)->text, QStringLiteral("{\"elements\":[]}"));
+        updateErdCanvasData(*w.p, design, QStringLiteral("x")); // a design page has no ERD block
+        QCOMPARE(getDesignCanvasBlock(w.p->store(), design)->text, QStringLiteral("{\"elements\":[]}"));
+        QVERIFY(!getErdCanvasBlock(w.p->store(), design));
 
         // Pages that came without their canvas block get one on their first change, once.
         WorkspaceStore s = w.p->store();
@@ -810,12 +816,12 @@ private slots:
                 s.blocks.remove(b);
         }
         Workspace bare(s);
-        QVERIFY(!bare.p->getErdCanvasBlock(erd) && !bare.p->getDesignCanvasBlock(design));
-        bare.p->updateErdCanvasData(erd, QStringLiteral("{\"entities\":[1]}"));
-        bare.p->updateDesignCanvasData(design, QStringLiteral("{\"elements\":[1]}"));
-        bare.p->updateDesignCanvasData(design, QStringLiteral("{\"elements\":[2]}"));
-        QCOMPARE(bare.p->getErdCanvasBlock(erd)->text, QStringLiteral("{\"entities\":[1]}"));
-        QCOMPARE(bare.p->getDesignCanvasBlock(design)->text, QStringLiteral("{\"elements\":[2]}"));
+        QVERIFY(!getErdCanvasBlock(bare.p->store(), erd) && !getDesignCanvasBlock(bare.p->store(), design));
+        updateErdCanvasData(*bare.p, erd, QStringLiteral("{\"entities\":[1]}"));
+        updateDesignCanvasData(*bare.p, design, QStringLiteral("{\"elements\":[1]}"));
+        updateDesignCanvasData(*bare.p, design, QStringLiteral("{\"elements\":[2]}"));
+        QCOMPARE(getErdCanvasBlock(bare.p->store(), erd)->text, QStringLiteral("{\"entities\":[1]}"));
+        QCOMPARE(getDesignCanvasBlock(bare.p->store(), design)->text, QStringLiteral("{\"elements\":[2]}"));
         QCOMPARE(bare.p->store().pages.find(design)->blockIds.size(), 1);
         QVERIFY(bare.p->hasPendingAutoSave());
     }
@@ -825,9 +831,9 @@ private slots:
         QTemporaryDir dir;
         Workspace source;
         const QString board = source.named(PageType::board, "보드");
-        source.p->createBoardCard(board, source.p->getBoardColumns(board)[0].id, QStringLiteral("카드"));
-        source.p->addCalendarSchedule(dateKey(2025, 3, 7),
-                                      CalendarSchedule{"1", "s", std::nullopt, std::nullopt, 0, {}}.toJson());
+        createBoardCard(*source.p, board, getBoardColumns(source.p->store(), board)[0].id, QStringLiteral("카드"));
+        addCalendarSchedule(*source.p, dateKey(2025, 3, 7),
+                            CalendarSchedule{"1", "s", std::nullopt, std::nullopt, 0, {}}.toJson());
         auto files = std::make_shared<ScriptedFiles>();
         files->savePath = dir.filePath(QStringLiteral("out.json"));
         source.p->setFileAccess(files);
@@ -839,7 +845,7 @@ private slots:
         QCOMPARE(source.p->store(), before);
 
         Workspace target;
-        target.p->createPage(PageType::note);
+        createPage(*target.p, PageType::note);
         target.p->navigateToCalendar();
         files->openPath = files->savePath;
         target.p->setFileAccess(files);
@@ -891,7 +897,7 @@ private slots:
         QFETCH(QByteArray, value);
         Workspace w;
         QSignalSpy changed(w.p.get(), &WorkspaceProvider::changed);
-        w.p->addCalendarSchedule(dateKey(2025, 3, 7), parseJson(value.toStdString()));
+        addCalendarSchedule(*w.p, dateKey(2025, 3, 7), parseJson(value.toStdString()));
         QCOMPARE(changed.size(), 0);
         QVERIFY(w.p->store().calendarSchedules.empty());
         QVERIFY(!w.p->hasPendingAutoSave());

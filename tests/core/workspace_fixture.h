@@ -2,6 +2,8 @@
 
 // A provider over an in-memory store, for the tests of operations on the document.
 
+#include "core/operations/block_operations.h"
+#include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "fake_store.h"
 
@@ -53,15 +55,15 @@ struct Workspace
     }
     QString named(PageType type, const QString& title, const QString& parent = QString())
     {
-        const QString id = p->createPage(type, parent).id;
-        p->updatePageTitle(id, title);
+        const QString id = createPage(*p, type, parent).id;
+        updatePageTitle(*p, id, title);
         return id;
     }
     BlockModel addText(const QString& pageId, const QString& text, const QString& after = QString())
     {
-        const BlockModel b = p->createBlock(pageId, after);
-        p->updateBlockText(b.id, text);
-        return *p->block(b.id);
+        const BlockModel b = createBlock(*p, pageId, after);
+        updateBlockText(*p, b.id, text);
+        return *findBlock(p->store(), b.id);
     }
 };
 

@@ -3,6 +3,9 @@
 #include "board/board_geometry.h"
 #include "board/card_modal.h"
 #include "common/ime_line_edit.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
+#include "core/operations/page_operations.h"
 #include "note/block_editor_widget.h"
 #include "note/block_text_edit.h"
 #include "note/block_views.h"
@@ -42,7 +45,7 @@ struct BoardFixture : UiFixture
     QStringList cardTitles(int index) const
     {
         QStringList out;
-        for (const BlockModel& c : provider->getColumnCards(board()->columnIds().value(index)))
+        for (const BlockModel& c : getColumnCards(provider->store(), board()->columnIds().value(index)))
             out << c.text;
         return out;
     }
@@ -50,9 +53,9 @@ struct BoardFixture : UiFixture
     void openBoard(const QStringList& cards = {})
     {
         start();
-        boardId = provider->createPage(PageType::board).id;
+        boardId = createPage(*provider, PageType::board).id;
         for (const QString& title : cards)
-            provider->createBoardCard(boardId, provider->getBoardColumns(boardId).first().id, title);
+            createBoardCard(*provider, boardId, getBoardColumns(provider->store(), boardId).first().id, title);
         QTRY_VERIFY(board());
         QTRY_COMPARE(column(0)->cardIds().size(), cards.size());
     }
@@ -126,7 +129,7 @@ private slots:
             QCOMPARE(f.column(i)->geometry().topLeft(), f.board()->geometry().column(i).topLeft());
 
         // A padded title and Enter: one trimmed card at the bottom, the input closed.
-        f.provider->createBoardCard(f.boardId, f.board()->columnIds()[0], QStringLiteral("먼저"));
+        createBoardCard(*f.provider, f.boardId, f.board()->columnIds()[0], QStringLiteral("먼저"));
         f.column(0)->addCardButton()->click();
         ImeLineEdit* input = f.column(0)->newCardField();
         QTRY_VERIFY(input->isVisible());
@@ -200,7 +203,7 @@ private slots:
         compose(name, QStringLiteral("료"));
         f.column(2)->nameField()->setFocus();
         QTRY_COMPARE(name->text(), QStringLiteral("완료"));
-        QCOMPARE(f.provider->block(f.board()->columnIds()[1])->text, QStringLiteral("완료"));
+        QCOMPARE(findBlock(f.provider->store(), f.board()->columnIds()[1])->text, QStringLiteral("완료"));
     }
 
     void columnNamesAreTheDocuments()
@@ -213,7 +216,7 @@ private slots:
         name->end(false);
         typeText(name, QStringLiteral("!!"));
         // Every edit is stored, and nothing is made again: same widgets, the caret where it was.
-        QCOMPARE(f.provider->block(first->columnId())->text, QStringLiteral("할 일!!"));
+        QCOMPARE(findBlock(f.provider->store(), first->columnId())->text, QStringLiteral("할 일!!"));
         f.flush();
         QCOMPARE(f.column(0), first);
         QCOMPARE(first->nameField(), name);
@@ -222,17 +225,17 @@ private slots:
 
         // An edit from elsewhere shows, and typing afterwards never writes the older name back.
         f.column(1)->nameField()->setFocus();
-        f.provider->updateBlockText(first->columnId(), QStringLiteral("바뀐 이름"));
-        f.provider->createBoardCard(f.boardId, first->columnId(), QStringLiteral("카드"));
+        updateBlockText(*f.provider, first->columnId(), QStringLiteral("바뀐 이름"));
+        createBoardCard(*f.provider, f.boardId, first->columnId(), QStringLiteral("카드"));
         QTRY_COMPARE(name->text(), QStringLiteral("바뀐 이름"));
         name->setFocus();
         name->end(false);
         typeText(name, QStringLiteral("X"));
-        QCOMPARE(f.provider->block(first->columnId())->text, QStringLiteral("바뀐 이름X"));
+        QCOMPARE(findBlock(f.provider->store(), first->columnId())->text, QStringLiteral("바뀐 이름X"));
 
         // An import replaces the document: the board shows the imported names.
         WorkspaceStore incoming = f.provider->store();
-        BlockModel renamed = *f.provider->block(first->columnId());
+        BlockModel renamed = *findBlock(f.provider->store(), first->columnId());
         renamed.text = QStringLiteral("가져온 이름");
         incoming.blocks.insertOrAssign(renamed.id, renamed.toJson());
         f.import(incoming);
@@ -242,8 +245,9 @@ private slots:
 
         // Another board reuses the view and shows its own columns.
         BoardContentWidget* view = f.board();
-        const QString other = f.provider->createPage(PageType::board).id;
-        f.provider->createBoardCard(other, f.provider->getBoardColumns(other)[1].id, QStringLiteral("다른 보드"));
+        const QString other = createPage(*f.provider, PageType::board).id;
+        createBoardCard(*f.provider, other, getBoardColumns(f.provider->store(), other)[1].id,
+                        QStringLiteral("다른 보드"));
         QTRY_COMPARE(f.board()->pageId(), other);
         QCOMPARE(f.board(), view);
         QTRY_COMPARE(f.cardTitles(1), QStringList{"다른 보드"});
@@ -301,8 +305,8 @@ private slots:
         BoardFixture f;
         f.openBoard({"하나", "둘"});
         const QString target = f.board()->columnIds()[1];
-        f.provider->createBoardCard(f.boardId, target, QStringLiteral("가"));
-        f.provider->createBoardCard(f.boardId, target, QStringLiteral("나"));
+        createBoardCard(*f.provider, f.boardId, target, QStringLiteral("가"));
+        createBoardCard(*f.provider, f.boardId, target, QStringLiteral("나"));
         QTRY_COMPARE(f.column(1)->cardIds().size(), 2);
         f.flush();
 
@@ -334,7 +338,7 @@ private slots:
         f.openBoard();
         const QStringList columns = f.board()->columnIds();
         for (const int c : {2, 0, 1, 0})
-            f.provider->createBoardCard(f.boardId, columns[c], QStringLiteral("카드 %1").arg(c));
+            createBoardCard(*f.provider, f.boardId, columns[c], QStringLiteral("카드 %1").arg(c));
         QTRY_COMPARE(f.column(0)->cardIds().size(), 2);
         f.flush();
         QStringList visited;
@@ -360,7 +364,7 @@ private slots:
         CardItem* first = f.cardAt(0, 0);
         QTest::mouseMove(first, first->rect().center());
         QTRY_VERIFY(first->closeButton()->isVisible());
-        const QString contentPage = *f.provider->block(first->cardId())->linkedPageId;
+        const QString contentPage = *findBlock(f.provider->store(), first->cardId())->linkedPageId;
         first->closeButton()->click();
         QTRY_COMPARE(f.cardTitles(0), QStringList{"둘"});
         QVERIFY(!f.provider->store().pages.contains(contentPage));
@@ -384,8 +388,8 @@ private slots:
     {
         BoardFixture f;
         f.openBoard({"하나", "둘", "셋"});
-        const QString contentPage = *f.provider->block(f.cardAt(0, 1)->cardId())->linkedPageId;
-        f.provider->updateBlockText(f.provider->createBlock(contentPage).id, QStringLiteral("둘의 내용"));
+        const QString contentPage = *findBlock(f.provider->store(), f.cardAt(0, 1)->cardId())->linkedPageId;
+        updateBlockText(*f.provider, createBlock(*f.provider, contentPage).id, QStringLiteral("둘의 내용"));
         const std::string before = encodeWorkspace(f.provider->store());
         CardItem* second = f.cardAt(0, 1);
         const QString cardId = second->cardId();
@@ -406,10 +410,10 @@ private slots:
 
         // On a long board scrolled away, the card that comes back is scrolled into view.
         for (int i = 0; i < 60; ++i)
-            f.provider->createBoardCard(f.boardId, f.board()->columnIds()[0], QStringLiteral("더 %1").arg(i));
+            createBoardCard(*f.provider, f.boardId, f.board()->columnIds()[0], QStringLiteral("더 %1").arg(i));
         QTRY_COMPARE(f.column(0)->cardIds().size(), 63);
         const QString last = f.column(0)->cardIds().last();
-        f.provider->deleteBoardCard(last);
+        deleteBoardCard(*f.provider, last);
         f.flush();
         QScrollArea* page = f.board()->scrollArea();
         page->verticalScrollBar()->setValue(0);
@@ -456,13 +460,13 @@ private slots:
         BoardFixture f;
         f.openBoard({"정상", "둘째"});
         const QStringList columnIds = f.board()->columnIds();
-        const QString text = f.provider->createBlock(f.provider->rootPages().first().id).id;
+        const QString text = createBlock(*f.provider, rootPages(f.provider->store()).first().id).id;
         WorkspaceStore s = f.provider->store();
-        const BlockModel first = *f.provider->block(columnIds[0]);
+        const BlockModel first = *findBlock(f.provider->store(), columnIds[0]);
         const QString normal = first.children[0];
         const QString selfLinked = first.children[1];
         auto edit = [&](const QString& id, auto change) {
-            BlockModel b = *f.provider->block(id);
+            BlockModel b = *findBlock(f.provider->store(), id);
             change(b);
             s.blocks.insertOrAssign(id, b.toJson());
         };
@@ -483,8 +487,8 @@ private slots:
         f.drag(f.cardAt(0, 0), QPoint(5, 5));
         QVERIFY(!f.cardAt(0, 0)->isPlaceholder());
         // Deleting a column through the card path deletes nothing.
-        f.provider->deleteBoardCard(columnIds[1]);
-        QVERIFY(f.provider->block(columnIds[1]));
+        deleteBoardCard(*f.provider, columnIds[1]);
+        QVERIFY(findBlock(f.provider->store(), columnIds[1]));
 
         // A card linked to its board: the modal edits the card's title only, and shows no notes.
         const QString boardTitle = f.provider->store().pages.find(f.boardId)->title;
@@ -492,7 +496,7 @@ private slots:
         QTRY_VERIFY(modal->isVisible());
         QVERIFY(!modal->blocks());
         typeText(modal->titleField(), QStringLiteral("!"));
-        QCOMPARE(f.provider->block(selfLinked)->text, QStringLiteral("둘째!"));
+        QCOMPARE(findBlock(f.provider->store(), selfLinked)->text, QStringLiteral("둘째!"));
         QCOMPARE(f.provider->store().pages.find(f.boardId)->title, boardTitle);
     }
 
@@ -502,15 +506,15 @@ private slots:
     {
         BoardFixture f;
         f.openBoard();
-        f.provider->navigateToPage(f.provider->rootPages().first().id);
+        f.provider->navigateToPage(rootPages(f.provider->store()).first().id);
         for (int c = 0; c < 5; ++c)
-            f.provider->createBoardColumn(f.boardId);
-        for (const BlockModel& column : f.provider->getBoardColumns(f.boardId))
+            createBoardColumn(*f.provider, f.boardId);
+        for (const BlockModel& column : getBoardColumns(f.provider->store(), f.boardId))
             for (int i = 0; i < 30; ++i) {
-                const BlockModel card = f.provider->createBoardCard(
-                    f.boardId, column.id,
-                    QStringLiteral("카드 %1 — 아주 긴 제목이 두 줄로 넘어가는 경우를 봅니다").arg(i));
-                f.provider->updateBoardCardEmoji(card.id, QStringLiteral("🚀"));
+                const BlockModel card =
+                    createBoardCard(*f.provider, f.boardId, column.id,
+                                    QStringLiteral("카드 %1 — 아주 긴 제목이 두 줄로 넘어가는 경우를 봅니다").arg(i));
+                updateBoardCardEmoji(*f.provider, card.id, QStringLiteral("🚀"));
             }
         f.flush();
         f.provider->navigateToPage(f.boardId);
@@ -567,7 +571,7 @@ private slots:
         modal->titleField()->setFocus();
         modal->titleField()->moveCursor(QTextCursor::End);
         typeText(modal->titleField(), QStringLiteral(" 이름"));
-        const BlockModel stored = *f.provider->block(card->cardId());
+        const BlockModel stored = *findBlock(f.provider->store(), card->cardId());
         QCOMPARE(stored.text, QStringLiteral("카드 이름"));
         QCOMPARE(f.provider->store().pages.find(*stored.linkedPageId)->title, QStringLiteral("카드 이름"));
         QTRY_COMPARE(f.cardAt(0, 0)->title(), QStringLiteral("카드 이름"));
@@ -587,7 +591,7 @@ private slots:
         f.flush();
 
         // Deleted from elsewhere: the modal closes itself.
-        f.provider->deleteBoardCard(card->cardId());
+        deleteBoardCard(*f.provider, card->cardId());
         QTRY_VERIFY(!f.modal());
     }
 
@@ -598,15 +602,15 @@ private slots:
         BoardFixture f;
         f.start(QStringLiteral("dark"));
         f.window->resize(1200, 780);
-        f.boardId = f.provider->createPage(PageType::board).id;
-        const auto columns = f.provider->getBoardColumns(f.boardId);
+        f.boardId = createPage(*f.provider, PageType::board).id;
+        const auto columns = getBoardColumns(f.provider->store(), f.boardId);
         for (int i = 0; i < 12; ++i) {
-            const BlockModel c = f.provider->createBoardCard(f.boardId, columns[i % 3].id,
-                                                             QStringLiteral("카드 %1 — 회의 준비와 자료 정리").arg(i));
+            const BlockModel c = createBoardCard(*f.provider, f.boardId, columns[i % 3].id,
+                                                 QStringLiteral("카드 %1 — 회의 준비와 자료 정리").arg(i));
             if (i % 4 == 0)
-                f.provider->updateBoardCardEmoji(c.id, QStringLiteral("🚀"));
+                updateBoardCardEmoji(*f.provider, c.id, QStringLiteral("🚀"));
             if (i % 3 == 1)
-                f.provider->createBlock(*c.linkedPageId);
+                createBlock(*f.provider, *c.linkedPageId);
         }
         QTRY_VERIFY(f.board());
         QTRY_COMPARE(f.column(0)->cardIds().size(), 4);

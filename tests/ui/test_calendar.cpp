@@ -3,6 +3,7 @@
 #include "calendar/calendar_screen.h"
 #include "calendar/schedule_dialog.h"
 #include "common/ime_line_edit.h"
+#include "core/operations/calendar_operations.h"
 #include "overlay/overlay_host.h"
 #include "screens/main_screen.h"
 #include "ui_fixture.h"
@@ -349,11 +350,11 @@ private slots:
         QCOMPARE(day(5).chips.size(), 0);
 
         // A schedule added elsewhere shows at once, in the day it was added to.
-        f.provider->addCalendarSchedule("2026-03-05", scheduleJson("9", "new"));
+        addCalendarSchedule(*f.provider, "2026-03-05", scheduleJson("9", "new"));
         f.flush();
         QCOMPARE(day(5).chips.size(), 1);
         // Days of other months in the grid show theirs too.
-        f.provider->addCalendarSchedule("2026-04-01", scheduleJson("9", "april"));
+        addCalendarSchedule(*f.provider, "2026-04-01", scheduleJson("9", "april"));
         f.flush();
         const DayChipData last = f.grid()->days().back();
         QVERIFY(f.grid()->cells().back().date >= QDate(2026, 4, 1));

@@ -1,6 +1,8 @@
 // The design canvas as a user meets it: drawing, selecting, moving, resizing, the keys, the layer
 // list and the properties panel, and when the document is written.
 #include "common/ime_line_edit.h"
+#include "core/operations/canvas_operations.h"
+#include "core/operations/page_operations.h"
 #include "design/design_canvas.h"
 #include "design/design_colors.h"
 #include "design/design_content_widget.h"
@@ -76,7 +78,7 @@ struct DesignFixture : UiFixture
     void openNew(const QString& theme = QString())
     {
         start(theme);
-        pageId = provider->createPage(PageType::design).id;
+        pageId = createPage(*provider, PageType::design).id;
         QTRY_VERIFY(view());
         flush();
     }
@@ -91,13 +93,13 @@ struct DesignFixture : UiFixture
     }
     QString stored() const
     {
-        const auto b = provider->getDesignCanvasBlock(pageId);
+        const auto b = getDesignCanvasBlock(provider->store(), pageId);
         return b ? b->text : QString();
     }
     QList<DesignElement> storedElements() const { return DesignCanvasData::fromJsonString(stored()).elements; }
     std::optional<LocalDateTime> storedAt() const
     {
-        const auto b = provider->getDesignCanvasBlock(pageId);
+        const auto b = getDesignCanvasBlock(provider->store(), pageId);
         return b ? std::optional(b->updatedAt) : std::nullopt;
     }
     // Canvas points on screen, with the view's pan and zoom.
@@ -386,7 +388,7 @@ private slots:
     {
         DesignFixture f;
         f.openWith(documentOf({}));
-        const QString other = f.provider->createPage(PageType::note).id;
+        const QString other = createPage(*f.provider, PageType::note).id;
         f.provider->navigateToPage(other);
         f.flush();
         f.window->mainScreen()->setFocus();
@@ -584,7 +586,7 @@ private slots:
         f.panel()->nameField()->setFocus();
         QInputMethodEvent last(QStringLiteral("끝"), {});
         QApplication::sendEvent(f.panel()->nameField(), &last);
-        f.provider->navigateToPage(f.provider->rootPages().last().id);
+        f.provider->navigateToPage(rootPages(f.provider->store()).last().id);
         QTRY_VERIFY(!f.view());
         QCOMPARE(f.storedElements()[0].name.right(1), QStringLiteral("끝"));
     }
@@ -742,7 +744,7 @@ private slots:
         QCOMPARE(f.view()->elements()[1].height, 50.0);
 
         // Leaving the page and coming back: still hidden.
-        const QString other = f.provider->rootPages().last().id;
+        const QString other = rootPages(f.provider->store()).last().id;
         f.provider->navigateToPage(other);
         QTRY_VERIFY(!f.view());
         f.provider->navigateToPage(f.pageId);
@@ -897,11 +899,11 @@ private slots:
     {
         DesignFixture f;
         f.openWith(std::nullopt);
-        QVERIFY(!f.provider->getDesignCanvasBlock(f.pageId));
+        QVERIFY(!getDesignCanvasBlock(f.provider->store(), f.pageId));
         QVERIFY(f.view()->canEdit());
         f.key(Qt::Key_R);
         f.drag(f.at(QPointF(100, 100)), f.at(QPointF(200, 160)));
-        QVERIFY(f.provider->getDesignCanvasBlock(f.pageId));
+        QVERIFY(getDesignCanvasBlock(f.provider->store(), f.pageId));
         QCOMPARE(f.storedElements(), f.view()->elements());
         QCOMPARE(f.storedElements().size(), 1);
     }

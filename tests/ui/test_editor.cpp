@@ -1,5 +1,7 @@
 #include "common/icon_picker.h"
 #include "common/ime_line_edit.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/page_operations.h"
 #include "note/block_editor_widget.h"
 #include "note/block_text_edit.h"
 #include "note/block_views.h"
@@ -32,11 +34,11 @@ struct EditorFixture : UiFixture
     // A new note page with the given block texts, open in the editor.
     QString notePage(const QStringList& texts)
     {
-        const QString page = provider->createPage(PageType::note).id;
+        const QString page = createPage(*provider, PageType::note).id;
         QString after;
         for (const QString& t : texts) {
-            after = provider->createBlock(page, after).id;
-            provider->updateBlockText(after, t);
+            after = createBlock(*provider, page, after).id;
+            updateBlockText(*provider, after, t);
         }
         provider->navigateToPage(page);
         const bool shown = QTest::qWaitFor([&] { return blocks()->shownIds() == provider->currentPage()->blockIds; });
@@ -54,14 +56,14 @@ struct EditorFixture : UiFixture
     {
         QStringList out;
         for (const QString& id : provider->currentPage()->blockIds)
-            out << provider->block(id)->text;
+            out << findBlock(provider->store(), id)->text;
         return out;
     }
     QList<BlockType> types() const
     {
         QList<BlockType> out;
         for (const QString& id : provider->currentPage()->blockIds)
-            out << provider->block(id)->type;
+            out << findBlock(provider->store(), id)->type;
         return out;
     }
     void type(QWidget* w, const QString& text) const
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(f.provider->currentPageId(), project);
 
         // A root page without icon and title; a page whose parent is gone.
-        const QString bare = f.provider->createPage(PageType::note).id;
+        const QString bare = createPage(*f.provider, PageType::note).id;
         WorkspaceStore s = f.provider->store();
         s.pages.find(bare)->icon.reset();
         s.pages.find(bare)->title.clear();
@@ -175,7 +177,7 @@ private slots:
         for (const auto& [type, layout] : {std::pair{PageType::board, EditorScreen::Layout::pane},
                                            std::pair{PageType::erd, EditorScreen::Layout::pane},
                                            std::pair{PageType::design, EditorScreen::Layout::design}}) {
-            g.provider->createPage(type);
+            createPage(*g.provider, type);
             g.flush(); // the refresh runs: board and ERD pages share a layout, so there is nothing new to await
             QCOMPARE(g.editor()->layoutShown(), layout);
             QCOMPARE(g.editor()->titleField()->isVisible(), layout != EditorScreen::Layout::design);
@@ -265,8 +267,8 @@ private slots:
     {
         EditorFixture f;
         f.start();
-        for (const PageModel& p : f.provider->rootPages())
-            f.provider->archivePage(p.id);
+        for (const PageModel& p : rootPages(f.provider->store()))
+            archivePage(*f.provider, p.id);
         QTRY_COMPARE(f.editor()->layoutShown(), EditorScreen::Layout::empty);
         QVERIFY(!f.find(QStringLiteral("favoriteButton"))->isVisible());
         keepScreenshot(*f.window, QStringLiteral("editor-empty-light"));
@@ -607,7 +609,7 @@ private slots:
         f.start();
         f.notePage({QStringLiteral("one\ntwo\nthree"), QStringLiteral("a\nb")});
         const QString code = f.provider->currentPage()->blockIds[1];
-        f.provider->convertBlockType(code, BlockType::code);
+        convertBlockType(*f.provider, code, BlockType::code);
         QTRY_VERIFY(qobject_cast<BlockView*>(f.blocks()->item(code)->view())->type() == BlockType::code);
         QCOMPARE(qRound(f.field(0)->document()->size().height()), qRound(3 * 15 * 1.65));
         QCOMPARE(qRound(f.field(1)->document()->size().height()), qRound(2 * 13 * 1.6));
@@ -621,8 +623,8 @@ private slots:
         EditorFixture f;
         f.start();
         const QString id = f.provider->currentPageId();
-        f.provider->updatePageIcon(id, QStringLiteral("❤️"));
-        f.provider->updatePageTitle(id, QStringLiteral("첫 줄\n둘째 줄\r\n셋째"));
+        updatePageIcon(*f.provider, id, QStringLiteral("❤️"));
+        updatePageTitle(*f.provider, id, QStringLiteral("첫 줄\n둘째 줄\r\n셋째"));
         QTRY_COMPARE(f.editor()->breadcrumb(), QStringList{QStringLiteral("❤️ 첫 줄 둘째 줄  셋째")});
         const auto hasRed = [](QWidget* w) {
             const QImage img = w->grab().toImage();
@@ -651,7 +653,7 @@ private slots:
         QWidget* crumbs = f.find(QStringLiteral("breadcrumb"));
         QVERIFY(f.find(QStringLiteral("crumb"))->height() <= 30);
         // A long title is cut to the bar, not wrapped.
-        f.provider->updatePageTitle(id, QString(300, QLatin1Char('x')));
+        updatePageTitle(*f.provider, id, QString(300, QLatin1Char('x')));
         QTRY_COMPARE(f.editor()->breadcrumb(), QStringList{QStringLiteral("❤️ ") + QString(300, QLatin1Char('x'))});
         f.flush(); // the bar is laid out with it
         QVERIFY(crumbs->geometry().right() < f.find(QStringLiteral("favoriteButton"))->geometry().left());
@@ -695,7 +697,7 @@ private slots:
                                    BlockType::heading2, BlockType::heading3, BlockType::bullet, BlockType::text,
                                    BlockType::toggle,   BlockType::image};
         for (int i = 0; i < 14; ++i)
-            f.provider->convertBlockType(ids[i], kinds[i]);
+            convertBlockType(*f.provider, ids[i], kinds[i]);
         f.flush();
         const auto numbers = f.window->findChildren<QLabel*>(QStringLiteral("numberMarker"));
         QCOMPARE(numbers.size(), 2);
@@ -707,7 +709,7 @@ private slots:
 
         // The check box toggles; the text is struck through while checked.
         f.click(f.window->findChild<QWidget*>(QStringLiteral("todoCheck")));
-        QVERIFY(f.provider->block(ids[2])->checked);
+        QVERIFY(findBlock(f.provider->store(), ids[2])->checked);
         QTRY_VERIFY(f.field(2)->document()->defaultFont().strikeOut());
         // Code: Enter is a line break, copy takes the text.
         QTest::keyClick(f.field(6), Qt::Key_End);
@@ -716,7 +718,7 @@ private slots:
         QCOMPARE(f.provider->currentPage()->blockIds.size(), 14);
         QCOMPARE(f.field(12)->placeholderText(), QStringLiteral("토글 제목..."));
         QCOMPARE(f.field(13)->placeholderText(), QString());
-        QCOMPARE(f.provider->block(ids[6])->text, QStringLiteral("let x = 1;\n"));
+        QCOMPARE(findBlock(f.provider->store(), ids[6])->text, QStringLiteral("let x = 1;\n"));
         QWidget* copy = nullptr;
         for (QWidget* w : f.window->findChildren<QWidget*>(QStringLiteral("codeCopy")))
             if (w->isVisible())
@@ -882,7 +884,7 @@ private slots:
             return w && (w == main || main->isAncestorOf(w));
         };
         for (const char* kind : {"design", "board", "note", "erd", "design"}) {
-            f.provider->createPage(PageType::board);
+            createPage(*f.provider, PageType::board);
             f.flush();
             f.editor()->titleField()->setFocus();
             f.type(f.editor()->titleField(), QStringLiteral("x"));
@@ -1005,7 +1007,7 @@ private slots:
         EditorFixture f;
         f.start();
         for (const PageType type : {PageType::note, PageType::board, PageType::erd, PageType::design}) {
-            f.provider->createPage(type);
+            createPage(*f.provider, type);
             f.flush();
             f.editor()->titleField()->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "common/ime_line_edit.h"
 #include "core/erd/sql_generator.h"
+#include "core/operations/canvas_operations.h"
 #include "erd/entity_card_item.h"
 #include "erd/erd_colors.h"
 #include "erd/erd_content_widget.h"
@@ -93,7 +94,7 @@ struct ErdFixture : UiFixture
     }
     std::optional<QString> storedText() const
     {
-        const auto b = provider->getErdCanvasBlock(pageId);
+        const auto b = getErdCanvasBlock(provider->store(), pageId);
         return b ? std::optional(b->text) : std::nullopt;
     }
     // The stored diagram; it is always the whole of the diagram on screen, written as the model writes it.
@@ -385,7 +386,7 @@ private slots:
         QSignalSpy loaded(&again, &WorkspaceProvider::loaded);
         again.initialize();
         QVERIFY(loaded.wait(5000));
-        const auto block = again.getErdCanvasBlock(f.pageId);
+        const auto block = getErdCanvasBlock(again.store(), f.pageId);
         QVERIFY(block);
         QCOMPARE(ErdCanvasData::fromJsonString(block->text).entities.size(), 1);
     }
@@ -1115,8 +1116,8 @@ private slots:
         WorkspaceStore incoming = f.provider->store();
         ErdCanvasData other;
         other.entities << entity(QStringLiteral("X"), 300, 300, {field(QStringLiteral("code"), true)});
-        const QString blockId = f.provider->getErdCanvasBlock(f.pageId)->id;
-        BlockModel b = *f.provider->getErdCanvasBlock(f.pageId);
+        const QString blockId = getErdCanvasBlock(f.provider->store(), f.pageId)->id;
+        BlockModel b = *getErdCanvasBlock(f.provider->store(), f.pageId);
         b.text = other.toJsonString();
         incoming.blocks.insertOrAssign(blockId, b.toJson());
         QPointer<ErdContentWidget> view(f.erd());

@@ -5,6 +5,7 @@
 #include "board/board_content_widget.h"
 #include "board/card_modal.h"
 #include "common/unreadable_notice.h"
+#include "core/operations/canvas_operations.h"
 #include "erd/erd_content_widget.h"
 #include "guarded_application.h"
 #include "hostile_documents.h"
@@ -161,9 +162,9 @@ private slots:
             QVERIFY(!erd->isUnreadable());
             QCOMPARE(erd->cards().size(), 1);
             erd->addEntity();
-            QCOMPARE(
-                ErdCanvasData::fromJsonString(f.provider->getErdCanvasBlock(QStringLiteral("e"))->text).entities.size(),
-                2);
+            QCOMPARE(ErdCanvasData::fromJsonString(getErdCanvasBlock(f.provider->store(), QStringLiteral("e"))->text)
+                         .entities.size(),
+                     2);
         }
         {
             // The canvas block itself cannot be read: said so, and nothing is offered that would write it.

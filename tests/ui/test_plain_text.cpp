@@ -8,6 +8,11 @@
 #include "core/erd/erd_model.h"
 #include "core/models/calendar_schedule.h"
 #include "core/models/local_date_time.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
+#include "core/operations/calendar_operations.h"
+#include "core/operations/canvas_operations.h"
+#include "core/operations/page_operations.h"
 #include "design/design_canvas.h"
 #include "design/design_content_widget.h"
 #include "note/block_text_edit.h"
@@ -129,10 +134,10 @@ struct TextFixture : UiFixture
     // A new board page, open, whose first column and card are named so.
     void openBoard(const QString& columnName, const QString& cardTitle)
     {
-        const QString boardId = provider->createPage(PageType::board).id;
-        columnId = provider->getBoardColumns(boardId).first().id;
-        provider->updateBlockText(columnId, columnName);
-        provider->createBoardCard(boardId, columnId, cardTitle);
+        const QString boardId = createPage(*provider, PageType::board).id;
+        columnId = getBoardColumns(provider->store(), boardId).first().id;
+        updateBlockText(*provider, columnId, columnName);
+        createBoardCard(*provider, boardId, columnId, cardTitle);
         provider->navigateToPage(QString());
         provider->navigateToPage(boardId);
         QTRY_VERIFY(board() && board()->column(columnId) && board()->column(columnId)->cardIds().size() == 1);
@@ -262,7 +267,7 @@ private slots:
         schedule.id = QStringLiteral("1");
         schedule.title = kPayload;
         const QDate today = QDate::currentDate();
-        f.provider->addCalendarSchedule(dateKey(today.year(), today.month(), today.day()), schedule.toJson());
+        addCalendarSchedule(*f.provider, dateKey(today.year(), today.month(), today.day()), schedule.toJson());
         f.provider->navigateToCalendar();
         f.flush();
         checkPlain(f.window.get(), QStringLiteral("calendar"), &seen);
@@ -376,12 +381,12 @@ private slots:
         QVERIFY(card->height() < 600);
         ImeLineEdit* name = f.board()->column(columnId)->nameField();
         QVERIFY(name->text().size() <= 1000 && text.startsWith(name->text()));
-        QCOMPARE(f.provider->block(columnId)->text, text);
+        QCOMPARE(findBlock(f.provider->store(), columnId)->text, text);
         name->setFocus(Qt::MouseFocusReason);
         name->home(false);
         typeText(name, QStringLiteral("X"));
         f.flush();
-        QCOMPARE(f.provider->block(columnId)->text, QStringLiteral("X") + text);
+        QCOMPARE(findBlock(f.provider->store(), columnId)->text, QStringLiteral("X") + text);
     }
 
     // A short card title is laid out whole.
@@ -414,7 +419,7 @@ private slots:
         QVERIFY(!laidOut.isEmpty());
         QVERIFY(laidOut.size() < 100'000);
         QVERIFY(big.startsWith(laidOut));
-        QCOMPARE(f.provider->getDesignCanvasBlock(design.id)->text, canvas);
+        QCOMPARE(getDesignCanvasBlock(f.provider->store(), design.id)->text, canvas);
     }
 };
 

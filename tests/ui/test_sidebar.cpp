@@ -1,5 +1,7 @@
 #include "common/confirm_dialog.h"
 #include "common/ime_line_edit.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/page_operations.h"
 #include "overlay/overlay_host.h"
 #include "overlay/toast.h"
 #include "shell/search_widget.h"
@@ -149,7 +151,7 @@ private slots:
         f.click(start->findChild<QWidget*>(QStringLiteral("addChild")));
         chooseType(f, "note");
         const QString child = f.provider->currentPageId();
-        f.provider->updatePageTitle(child, QString());
+        updatePageTitle(*f.provider, child, QString());
         QTRY_VERIFY(row(f, QStringLiteral("시작하기")) &&
                     row(f, QStringLiteral("시작하기"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
@@ -241,10 +243,10 @@ private slots:
         f.click(f.find(QStringLiteral("trashHeader")));
         TrashRow* trashed = f.findAll<TrashRow>(QStringLiteral("trashRow")).first();
         f.moveAndClick(trashed->findChild<QWidget*>(QStringLiteral("deleteForever")));
-        QTRY_COMPARE(f.provider->archivedPages().size(), 1);
+        QTRY_COMPARE(archivedPages(f.provider->store()).size(), 1);
         f.window->mainScreen()->setFocus();
         f.key(Qt::Key_Z, Qt::ControlModifier);
-        QTRY_COMPARE(f.provider->archivedPages().size(), 2);
+        QTRY_COMPARE(archivedPages(f.provider->store()).size(), 2);
         QCOMPARE(f.toast(), QStringLiteral("영구 삭제를 취소했습니다"));
     }
 
@@ -294,8 +296,8 @@ private slots:
         f.click(f.find(QStringLiteral("homeButton")));
         QVERIFY(!f.provider->showCalendar());
         QCOMPARE(f.provider->currentPage()->title, QStringLiteral("시작하기"));
-        for (const PageModel& p : f.provider->rootPages())
-            f.provider->archivePage(p.id);
+        for (const PageModel& p : rootPages(f.provider->store()))
+            archivePage(*f.provider, p.id);
         f.provider->navigateToCalendar();
         QTRY_VERIFY(treeTitles(f).isEmpty());
         f.click(f.find(QStringLiteral("homeButton")));
@@ -332,10 +334,10 @@ private slots:
     {
         UiFixture f;
         f.start();
-        const QString note = f.provider->createPage(PageType::note).id;
-        f.provider->updatePageTitle(note, QStringLiteral("주간 회의"));
-        const BlockModel block = f.provider->createBlock(f.provider->store().rootPageIds[1]);
-        f.provider->updateBlockText(block.id, QStringLiteral("다음 회의 일정"));
+        const QString note = createPage(*f.provider, PageType::note).id;
+        updatePageTitle(*f.provider, note, QStringLiteral("주간 회의"));
+        const BlockModel block = createBlock(*f.provider, f.provider->store().rootPageIds[1]);
+        updateBlockText(*f.provider, block.id, QStringLiteral("다음 회의 일정"));
         QTRY_VERIFY(row(f, QStringLiteral("주간 회의")));
 
         // No page visited yet: the hint.
@@ -392,9 +394,9 @@ private slots:
     {
         UiFixture f;
         f.start();
-        const QString weekly = f.provider->createPage(PageType::note).id;
-        f.provider->updatePageTitle(weekly, QStringLiteral("주간 회의"));
-        f.provider->updatePageTitle(f.provider->createPage(PageType::note).id, QStringLiteral("주가 분석"));
+        const QString weekly = createPage(*f.provider, PageType::note).id;
+        updatePageTitle(*f.provider, weekly, QStringLiteral("주간 회의"));
+        updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("주가 분석"));
         f.window->mainScreen()->setFocus();
         f.key(Qt::Key_P, Qt::ControlModifier);
         auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
@@ -444,8 +446,8 @@ private slots:
     {
         UiFixture f;
         f.start();
-        const QString note = f.provider->createPage(PageType::note).id;
-        f.provider->updatePageTitle(note, QStringLiteral("회의록"));
+        const QString note = createPage(*f.provider, PageType::note).id;
+        updatePageTitle(*f.provider, note, QStringLiteral("회의록"));
         f.window->mainScreen()->setFocus();
         f.key(Qt::Key_P, Qt::ControlModifier);
         auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
@@ -489,7 +491,8 @@ private slots:
         UiFixture f;
         f.start();
         for (int i = 0; i < 40; ++i)
-            f.provider->updatePageTitle(f.provider->createPage(PageType::note).id, QStringLiteral("회의록 %1").arg(i));
+            updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id,
+                            QStringLiteral("회의록 %1").arg(i));
         QTRY_COMPARE(treeTitles(f).size(), 42);
         QTest::mouseMove(f.window.get(), f.window->rect().center());
         f.window->mainScreen()->setFocus();
@@ -534,8 +537,8 @@ private slots:
         f.start();
         QStringList ids;
         for (int i = 0; i < 3; ++i) {
-            ids << f.provider->createPage(PageType::note).id;
-            f.provider->archivePage(ids.last());
+            ids << createPage(*f.provider, PageType::note).id;
+            archivePage(*f.provider, ids.last());
         }
         QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
         f.click(f.find(QStringLiteral("trashHeader")));
@@ -548,10 +551,10 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QWidget* next = rows[0]->findChild<QWidget*>(QStringLiteral("deleteForever"));
         f.click(next); // the same spot, the pointer never moved
-        QCOMPARE(f.provider->archivedPages().size(), 2);
+        QCOMPARE(archivedPages(f.provider->store()).size(), 2);
         QTest::mouseMove(next, QPoint(2, 2));
         f.moveAndClick(next);
-        QTRY_COMPARE(f.provider->archivedPages().size(), 1);
+        QTRY_COMPARE(archivedPages(f.provider->store()).size(), 1);
     }
 
     // A stored workspace that cannot be read: the default one stands in, the user is told once, and
@@ -780,7 +783,7 @@ private slots:
         auto checkedCount = [&] {
             int n = 0;
             for (const QString& id : f.provider->currentPage()->blockIds)
-                n += f.provider->block(id)->checked;
+                n += findBlock(f.provider->store(), id)->checked;
             return n;
         };
         QCOMPARE(checkedCount(), 1);
@@ -885,9 +888,9 @@ private slots:
     {
         UiFixture f;
         f.start(QStringLiteral("dark"));
-        const QString board = f.provider->createPage(PageType::board, f.provider->store().rootPageIds[0]).id;
-        f.provider->toggleFavorite(board);
-        f.provider->archivePage(f.provider->store().rootPageIds[1]);
+        const QString board = createPage(*f.provider, PageType::board, f.provider->store().rootPageIds[0]).id;
+        toggleFavorite(*f.provider, board);
+        archivePage(*f.provider, f.provider->store().rootPageIds[1]);
         QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
         f.click(f.find(QStringLiteral("trashHeader")));
         keepScreenshot(*f.window, QStringLiteral("sidebar-dark"));

@@ -53,106 +53,6 @@ void WorkspaceProvider::initialize()
     });
 }
 
-WorkspaceProvider::Recording::Recording(WorkspaceProvider& provider, const EditLabel& label,
-                                        const QString& subjectPageId)
-    : m_provider(provider)
-{
-    // An operation made of others is recorded as the outer one.
-    if (provider.m_recording || !provider.m_recordingHistory) {
-        m_nested = true;
-        return;
-    }
-    // Only an edit that may join the step before it needs the time.
-    const LocalDateTime at = label.mergeKey.isEmpty() ? LocalDateTime() : provider.now();
-    m_merged = label.mergeKey.isEmpty() ? nullptr : provider.m_history.mergeTarget(label.mergeKey, at);
-    if (m_merged) {
-        m_weightBefore = m_merged->weight();
-        provider.m_recording = m_merged;
-        return;
-    }
-    m_fresh.emplace();
-    m_fresh->label = label.text;
-    m_fresh->mergeKey = label.mergeKey;
-    m_fresh->lastEdit = at;
-    m_fresh->subjectPageId = subjectPageId;
-    m_fresh->viewPageId = provider.m_currentPageId;
-    m_fresh->viewCalendar = provider.m_showCalendar;
-    provider.m_recording = &*m_fresh;
-}
-
-WorkspaceProvider::Recording::~Recording()
-{
-    if (m_nested)
-        return;
-    m_provider.m_recording = nullptr;
-    if (m_merged) {
-        m_provider.m_history.grew(m_merged->weight() - m_weightBefore);
-        return;
-    }
-    m_fresh->dropUnchanged(m_provider.m_store);
-    if (m_fresh->empty())
-        return;
-    m_provider.m_history.push(std::move(*m_fresh));
-    emit m_provider.historyChanged();
-}
-
-void WorkspaceProvider::keepPage(const QString& id)
-{
-    if (m_recording)
-        m_recording->keepPage(m_store, id);
-}
-
-void WorkspaceProvider::keepBlock(const QString& id)
-{
-    if (m_recording)
-        m_recording->keepBlock(m_store, id);
-}
-
-void WorkspaceProvider::keepDay(const QString& key)
-{
-    if (m_recording)
-        m_recording->keepDay(m_store, key);
-}
-
-void WorkspaceProvider::keepRootPageIds()
-{
-    if (m_recording)
-        m_recording->keepRootPageIds(m_store);
-}
-
-PageModel* WorkspaceProvider::editPage(const QString& id)
-{
-    PageModel* page = m_store.pages.find(id);
-    if (page)
-        keepPage(id);
-    return page;
-}
-
-void WorkspaceProvider::putPage(const PageModel& page)
-{
-    keepPage(page.id);
-    m_store.pages.insertOrAssign(page.id, page);
-}
-
-void WorkspaceProvider::removePage(const QString& id)
-{
-    keepPage(id);
-    m_store.pages.remove(id);
-}
-
-void WorkspaceProvider::removeBlock(const QString& id)
-{
-    keepBlock(id);
-    m_store.blocks.remove(id);
-}
-
-void WorkspaceProvider::storeBlock(const BlockModel& block)
-{
-    if (m_recording)
-        m_recording->keepBlockBeingReplaced(m_store, block.id);
-    m_store.blocks.insertOrAssign(block.id, block.toJson());
-}
-
 std::optional<QString> WorkspaceProvider::undo()
 {
     return replay(true);
@@ -190,9 +90,10 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
         if (m_store.blocks.contains(id))
             restoredBlocks << id;
 
-    Change change{.tree = inverse.touchesRoots() || !inverse.pageIds().isEmpty(),
-                  .pages = inverse.pageIds(),
-                  .days = inverse.dayKeys()};
+    // Undo puts back whole records, so it announces every record it put back, more widely than an edit.
+    Announcement change{.tree = inverse.touchesRoots() || !inverse.pageIds().isEmpty(),
+                        .pages = inverse.pageIds(),
+                        .days = inverse.dayKeys()};
     // The pages whose blocks changed: those of the blocks as they were and as they are now, and the
     // pages whose records (and so block lists) changed.
     change.blocksOf = inverse.pagesOfBlocks();
@@ -229,22 +130,14 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
         m_history.pushUndone(std::move(inverse));
     else
         m_history.pushRedone(std::move(inverse));
-    commit(change);
+    announce(change);
     emit historyChanged();
     if (!restoredBlocks.isEmpty())
         emit blocksRestored(restoredBlocks);
     return label;
 }
 
-std::optional<BlockModel> WorkspaceProvider::block(const QString& blockId) const
-{
-    const StoredBlock* stored = m_store.blocks.find(blockId);
-    if (!stored)
-        return std::nullopt;
-    return stored->model();
-}
-
-void WorkspaceProvider::commit(const Change& change)
+void WorkspaceProvider::announce(const Announcement& change)
 {
     scheduleAutoSave();
     if (change.settings)
@@ -326,13 +219,13 @@ void WorkspaceProvider::saveNow()
 
 void WorkspaceProvider::navigateToPage(const QString& pageId)
 {
-    PageModel* page = m_store.pages.find(pageId);
-    if (!page)
+    if (!m_store.pages.contains(pageId))
         return;
-    m_showCalendar = false;
-    m_currentPageId = pageId;
-    page->lastVisitedAt = now();
-    commit({.pages = {pageId}});
+    // The last visit is no part of the history: the edit leaves no step.
+    WorkspaceEdit edit(*this);
+    edit.show(pageId);
+    edit.editPage(pageId)->lastVisitedAt = now();
+    edit.finish();
 }
 
 void WorkspaceProvider::navigateToCalendar()
@@ -349,15 +242,17 @@ void WorkspaceProvider::navigateToCalendar()
 
 void WorkspaceProvider::setTheme(const QString& theme)
 {
-    m_store.settings.theme = theme;
-    commit({.settings = true});
+    WorkspaceEdit edit(*this);
+    edit.settings().theme = theme;
+    edit.finish();
 }
 
 void WorkspaceProvider::updateWorkspaceName(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    m_store.workspaceName = trimmed.isEmpty() ? QStringLiteral("My Ondrel") : trimmed;
-    commit({.settings = true});
+    WorkspaceEdit edit(*this);
+    edit.setWorkspaceName(trimmed.isEmpty() ? QStringLiteral("My Ondrel") : trimmed);
+    edit.finish();
 }
 
 void WorkspaceProvider::dispose()

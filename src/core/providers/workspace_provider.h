@@ -1,47 +1,18 @@
 #pragma once
 
-#include "../models/block_model.h"
 #include "../models/workspace_store.h"
+#include "../operations/workspace_edit.h"
 #include "../services/file_access.h"
 #include "../services/storage_service.h"
 #include "workspace_history.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
 
 namespace ondrel {
-
-// An operation asked for something that is not there ("Page not found: …", "Column not found: …").
-class OperationError : public std::runtime_error
-{
-public:
-    explicit OperationError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
-};
-
-struct SearchResult
-{
-    QString pageId;
-    QString pageTitle;
-    std::optional<QString> pageIcon;
-    std::optional<QString> snippet; // content hits only
-    QString matchType;              // "title" or "content"
-    // 100 title prefix, 70 title, 65 and 60 the same by initial consonants or a syllable still being
-    // typed, 50 content, 40 content by initials or a half-typed syllable.
-    int score = 0;
-    // The matched part, in the snippet for content hits and in the title for title hits.
-    qsizetype matchStart = -1;
-    qsizetype matchLength = 0;
-    bool operator==(const SearchResult&) const = default;
-};
-
-// The pages and blocks of `store` that match `query`, best first, at most 20: titles, then
-// contents; plain matches before those by initial consonants or a syllable still being typed.
-QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query);
 
 struct PreparedImport;
 
@@ -51,10 +22,11 @@ struct ImportResult
     std::optional<QString> error; // why the file was refused or could not be stored
 };
 
-// The one state object: owns the document and its storage, knows what is shown, and is the only way
-// to change the document. Every changing operation restarts the 600 ms save timer, then says what it
-// changed: first the narrow signals (a page's record, a page's blocks, the tree, …), then changed().
-// A view connects to the narrowest signals that cover what it shows, plus reset().
+// The one state object: owns the document and its storage, its history, what is shown and the save
+// state. The document changes only through a WorkspaceEdit (src/core/operations): an operation opens
+// one, changes records through it, and when it ends the edit restarts the 600 ms save timer and says
+// what changed: first the narrow signals (a page's record, a page's blocks, the tree, …), then
+// changed(). A view connects to the narrowest signals that cover what it shows, plus reset().
 class WorkspaceProvider final : public QObject
 {
     Q_OBJECT
@@ -99,57 +71,7 @@ public:
     // Writes a pending automatic save and waits until every save is in the store. Safe to call twice.
     void dispose();
 
-    // Pages
-    PageModel createPage(PageType type, const QString& parentId = QString());
-    QList<PageModel> rootPages() const;
-    QList<PageModel> favoritePages() const;
-    QList<PageModel> archivedPages() const;
-    QList<PageModel> getRecentPagesList() const;
-    void archivePage(const QString& pageId);
-    void restorePage(const QString& pageId);
-    void deletePermanently(const QString& pageId);
-    void toggleFavorite(const QString& pageId);
-    void updatePageTitle(const QString& pageId, const QString& title);
-    void updatePageIcon(const QString& pageId, const QString& emoji);
-
-    // Blocks. A block whose stored object cannot be read makes these throw DocumentError, unchanged.
-    std::optional<BlockModel> block(const QString& blockId) const;
-    BlockModel createBlock(const QString& pageId, const QString& afterBlockId = QString());
-    void updateBlockText(const QString& blockId, const QString& text);
-    void deleteBlock(const QString& blockId);
-    void reorderBlocks(const QString& pageId, int oldIndex, int newIndex);
-    void convertBlockType(const QString& blockId, BlockType type);
-    void toggleTodo(const QString& blockId);
-
-    QList<SearchResult> search(const QString& query) const;
-
-    // Boards
-    QList<BlockModel> getBoardColumns(const QString& pageId) const;
-    QList<BlockModel> getColumnCards(const QString& columnId) const;
-    BlockModel createBoardColumn(const QString& pageId);
-    BlockModel createBoardCard(const QString& pageId, const QString& columnId, const QString& title);
-    void moveCard(const QString& cardId, const QString& targetColumnId, int index);
-    void deleteBoardCard(const QString& cardId);
-    void deleteBoardColumn(const QString& columnId);
-    void updateBoardCardTitle(const QString& cardId, const QString& title);
-    void updateBoardCardEmoji(const QString& cardId, const QString& emoji);
-    // Whether `pageId` is the hidden page of a card on `boardPageId`: a page that hangs under no page,
-    // is no root page and is not the board. A hand-edited file may link a card to any page; only such
-    // a page is renamed, edited or deleted through its card.
-    bool isCardContentPage(const QString& pageId, const QString& boardPageId) const;
-
-    // Calendar. A value that is not an object with a text "id" is refused (nothing changes).
-    void addCalendarSchedule(const QString& dateKey, const Json& schedule);
-    void deleteCalendarSchedule(const QString& dateKey, const QString& scheduleId);
-
-    // Canvases: the text of the page's one canvas block. The updates save but do not notify; `label`
-    // names the edit in the history.
-    std::optional<BlockModel> getDesignCanvasBlock(const QString& pageId) const;
-    void updateDesignCanvasData(const QString& pageId, const QString& text, const EditLabel& label = {});
-    std::optional<BlockModel> getErdCanvasBlock(const QString& pageId) const;
-    void updateErdCanvasData(const QString& pageId, const QString& text, const EditLabel& label = {});
-
-    // History: every operation above that changes the document is one step (typing in one field is
+    // History: every operation that changes the document is one step (typing in one field is
     // one step per burst). Undoing puts back what the step replaced, saved and announced like any
     // change, and shows the page it was about. Both return the step's label, or nullopt when there
     // was nothing to undo or redo. An import or a load starts the history afresh.
@@ -204,53 +126,15 @@ signals:
     void blocksRestored(const QStringList& blockIds);
 
 private:
+    // The edit is the one writer of the store, the history step and what is shown.
+    friend class WorkspaceEdit;
+
     LocalDateTime now() const { return m_clock ? m_clock() : LocalDateTime::now(); }
-    // What one operation changed, to be announced.
-    struct Change
-    {
-        bool tree = false;
-        QStringList pages = {};    // records
-        QStringList blocksOf = {}; // pages whose blocks changed
-        QStringList days = {};     // days whose schedules changed
-        bool settings = false;
-    };
     // Schedules the save and announces the change, then whether what is shown moved.
-    void commit(const Change& change);
+    void announce(const Announcement& change);
     void announceReset();
     void setSaveState(const std::function<void()>& update);
-    // Records the operation under way, from here to the end of the scope, as one step of the history.
-    class Recording
-    {
-    public:
-        Recording(WorkspaceProvider& provider, const EditLabel& label, const QString& subjectPageId = QString());
-        ~Recording();
-        Q_DISABLE_COPY_MOVE(Recording)
-
-    private:
-        WorkspaceProvider& m_provider;
-        std::optional<HistoryStep> m_fresh;
-        HistoryStep* m_merged = nullptr;
-        qsizetype m_weightBefore = 0;
-        bool m_nested = false;
-    };
-    // Each keeps a record as it is, for the step being recorded, before it is changed.
-    void keepPage(const QString& id);
-    void keepBlock(const QString& id);
-    void keepDay(const QString& key);
-    void keepRootPageIds();
-    // The page, kept for the step being recorded before the caller changes it; null when not there.
-    PageModel* editPage(const QString& id);
-    void putPage(const PageModel& page);
-    void removePage(const QString& id);
-    void removeBlock(const QString& id);
-    void storeBlock(const BlockModel& block);
     std::optional<QString> replay(bool undoing);
-    // Removes the card block and the hidden page it links to (never `boardPageId` nor a page of the tree).
-    void deleteCardAndContentPage(const QString& cardId, const std::optional<QString>& linkedPageId,
-                                  const QString& boardPageId);
-    void archiveTree(const QString& pageId);
-    std::optional<BlockModel> canvasBlock(const QString& pageId, BlockType type) const;
-    void updateCanvas(const QString& pageId, BlockType type, const QString& text, const EditLabel& label);
     void scheduleAutoSave();
     void startSave();
     void finishImport(PreparedImport prepared, const std::function<void(ImportResult)>& done);
@@ -258,8 +142,6 @@ private:
     std::unique_ptr<StorageService> m_storage;
     WorkspaceStore m_store;
     QString m_currentPageId;
-    mutable QStringList m_rootSetOf; // the root page list m_rootSet was made from
-    mutable QSet<QString> m_rootSet;
     bool m_isLoading = true;
     bool m_showCalendar = false;
     QString m_shownPageId; // what currentPageChanged() last announced
@@ -278,7 +160,7 @@ private:
     bool m_importing = false;    // an import is being written: automatic saves wait for it
     bool m_saveDeferred = false; // a save came due while importing
     WorkspaceHistory m_history;
-    HistoryStep* m_recording = nullptr; // the step of the operation under way
+    HistoryStep* m_recording = nullptr; // the step of the edit under way
     bool m_recordingHistory = true;
 };
 

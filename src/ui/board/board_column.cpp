@@ -1,4 +1,6 @@
 #include "board_column.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
 
 #include "board_colors.h"
 #include "board_content_widget.h"
@@ -368,7 +370,7 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     m_name->setAccessibleName(QStringLiteral("컬럼 이름"));
     // Only what the user types is stored; a name set from the document is never written back.
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        runGuarded(this, [&] { m_provider.updateBlockText(m_columnId, text + m_nameTail); });
+        runGuarded(this, [&] { updateBlockText(m_provider, m_columnId, text + m_nameTail); });
     });
     connect(m_name, &ImeLineEdit::escapePressed, m_name, [this] { m_name->clearFocus(); });
     header->addWidget(m_name, 1);
@@ -514,7 +516,7 @@ bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
         [this](const QString& id) {
             auto* item = new CardItem(m_board, id, this);
             connect(item, &CardItem::deleteRequested, this,
-                    [this, id] { runGuarded(this, [&] { m_provider.deleteBoardCard(id); }); });
+                    [this, id] { runGuarded(this, [&] { deleteBoardCard(m_provider, id); }); });
             connect(item, &QAbstractButton::clicked, this, [this, id] { showCardModal(this, m_provider, id); });
             return item;
         },
@@ -591,7 +593,7 @@ void BoardColumn::confirmDelete()
         QStringLiteral("취소"), QStringLiteral("삭제"),
         [self, provider, id](bool confirmed) {
             if (self && confirmed)
-                runGuarded(self, [&] { provider->deleteBoardColumn(id); });
+                runGuarded(self, [&] { deleteBoardColumn(*provider, id); });
         },
         DialogParts::Tone::danger);
 }

@@ -5,6 +5,8 @@
 #include "card_modal.h"
 #include "common/ime_line_edit.h"
 #include "common/unreadable_notice.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "guarded_application.h"
 #include "theme/app_theme.h"
@@ -81,7 +83,7 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     m_scroll->setWidget(m_row);
     m_row->setAutoFillBackground(false);
     connect(m_addColumn, &QAbstractButton::clicked, this,
-            [this] { runGuarded(this, [this] { m_provider.createBoardColumn(m_pageId); }); });
+            [this] { runGuarded(this, [this] { createBoardColumn(m_provider, m_pageId); }); });
     m_edgeScroll.setInterval(30);
     connect(&m_edgeScroll, &QTimer::timeout, this, &BoardContentWidget::scrollAtEdge);
 
@@ -161,7 +163,7 @@ void BoardContentWidget::refresh()
             if (!card || card->type != BlockType::boardCard || shown.contains(card->id))
                 continue;
             shown.insert(card->id);
-            if (card->linkedPageId && m_provider.isCardContentPage(*card->linkedPageId, m_pageId)) {
+            if (card->linkedPageId && isCardContentPage(m_provider.store(), *card->linkedPageId, m_pageId)) {
                 m_contentPages.insert(*card->linkedPageId);
                 if (!m_provider.store().pages.find(*card->linkedPageId)->blockIds.isEmpty())
                     withNotes.insert(*card->linkedPageId);
@@ -320,8 +322,8 @@ void BoardContentWidget::submitNewCard(const QString& columnId, const QString& t
         column->newCardField()->clear();
     closeNewCard();
     runGuarded(this, [&] {
-        if (!title.isEmpty() && m_provider.block(columnId))
-            m_provider.createBoardCard(m_pageId, columnId, title);
+        if (!title.isEmpty() && findBlock(m_provider.store(), columnId))
+            createBoardCard(m_provider, m_pageId, columnId, title);
     });
 }
 
@@ -409,8 +411,8 @@ void BoardContentWidget::dragDropped(QPoint globalPos)
     if (index >= 0 && index < m_columnIds.size()) {
         // The end of the column as stored (a bad file's odd entries included), so the card goes last.
         runGuarded(this, [&] {
-            if (const auto column = m_provider.block(m_columnIds[index]))
-                m_provider.moveCard(cardId, column->id, static_cast<int>(column->children.size()));
+            if (const auto column = findBlock(m_provider.store(), m_columnIds[index]))
+                moveCard(m_provider, cardId, column->id, static_cast<int>(column->children.size()));
         });
     }
 }

@@ -1,4 +1,6 @@
 #include "card_modal.h"
+#include "core/operations/block_operations.h"
+#include "core/operations/board_operations.h"
 
 #include "common/icon_picker.h"
 #include "common/tone_button.h"
@@ -31,7 +33,7 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     setObjectName(QStringLiteral("cardModal"));
     std::optional<BlockModel> card;
     try {
-        card = m_provider.block(cardId);
+        card = findBlock(m_provider.store(), cardId);
     } catch (const DocumentError&) {
         // The card cannot be read: the first refresh closes the modal.
     }
@@ -40,7 +42,7 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     if (card) {
         m_boardPageId = card->pageId;
         // Only the card's own hidden page: a bad file may link a card to its board or a page of the tree.
-        if (card->linkedPageId && provider.isCardContentPage(*card->linkedPageId, m_boardPageId)) {
+        if (card->linkedPageId && isCardContentPage(provider.store(), *card->linkedPageId, m_boardPageId)) {
             if (provider.store().pages.find(*card->linkedPageId)->pageType == PageType::note)
                 m_contentPageId = *card->linkedPageId;
             else
@@ -101,7 +103,7 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
         QPointer<CardModal> self(this);
         showIconPicker(this, [self](const QString& emoji) {
             if (self)
-                runGuarded(self, [&] { self->m_provider.updateBoardCardEmoji(self->m_cardId, emoji); });
+                runGuarded(self, [&] { updateBoardCardEmoji(self->m_provider, self->m_cardId, emoji); });
         });
     };
     connect(m_icon, &QToolButton::clicked, this, pickIcon);
@@ -123,7 +125,7 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
         m_title->setPlainText(title.head);
     }
     connect(m_title, &QTextEdit::textChanged, this, [this] {
-        runGuarded(this, [this] { m_provider.updateBoardCardTitle(m_cardId, m_title->toPlainText() + m_titleTail); });
+        runGuarded(this, [this] { updateBoardCardTitle(m_provider, m_cardId, m_title->toPlainText() + m_titleTail); });
     });
     content->addWidget(m_title);
     content->addSpacing(8);
@@ -133,7 +135,7 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
         auto* more = new ContinueWritingButton(body);
         connect(more, &QAbstractButton::clicked, this, [this] {
             try {
-                m_provider.createBlock(m_contentPageId);
+                createBlock(m_provider, m_contentPageId);
             } catch (const std::exception&) {
                 // The page went away: the modal is closing.
             }
@@ -182,7 +184,7 @@ void CardModal::refresh()
 {
     std::optional<BlockModel> card;
     try {
-        card = m_provider.block(m_cardId);
+        card = findBlock(m_provider.store(), m_cardId);
     } catch (const DocumentError&) {
         // A card that can no longer be read (an import) is closed like one that is gone.
     }

@@ -6,6 +6,7 @@
 #include "common/confirm_dialog.h"
 #include "common/ime_line_edit.h"
 #include "core/models/ids.h"
+#include "core/operations/calendar_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
@@ -473,7 +474,7 @@ void ScheduleDialog::addSchedule()
     s.endTime = m_start ? m_end : std::nullopt;
     s.colorIndex = m_color;
     s.reminderMinutes.assign(m_reminders.begin(), m_reminders.end()); // ascending
-    m_provider.addCalendarSchedule(m_key, s.toJson());
+    addCalendarSchedule(m_provider, m_key, s.toJson());
 
     m_title->clear();
     m_start.reset();
@@ -497,7 +498,7 @@ void ScheduleDialog::deleteSchedule(const QString& id, const QString& title)
         [self, id](bool yes) {
             if (!self || !yes)
                 return;
-            self->m_provider.deleteCalendarSchedule(self->m_key, id);
+            deleteCalendarSchedule(self->m_provider, self->m_key, id);
             self->reload();
         },
         DialogParts::Tone::danger);

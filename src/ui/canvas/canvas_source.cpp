@@ -1,4 +1,5 @@
 #include "canvas/canvas_source.h"
+#include "core/operations/canvas_operations.h"
 
 #include "core/providers/workspace_provider.h"
 
@@ -28,8 +29,8 @@ CanvasSource::Reading CanvasSource::readStored() const
     if (!page || page->pageType != kind)
         return {State::gone, {}};
     try {
-        const auto block = m_type == BlockType::erdCanvas ? m_provider.getErdCanvasBlock(m_pageId)
-                                                          : m_provider.getDesignCanvasBlock(m_pageId);
+        const auto block = m_type == BlockType::erdCanvas ? getErdCanvasBlock(m_provider.store(), m_pageId)
+                                                          : getDesignCanvasBlock(m_provider.store(), m_pageId);
         return {State::loaded, block ? block->text : QString()};
     } catch (const DocumentError& e) {
         return {State::blockUnreadable, e.message()};
@@ -90,9 +91,9 @@ CanvasSource::Written CanvasSource::write(const QString& text, const EditLabel& 
             return Written::reloaded;
         }
         if (m_type == BlockType::erdCanvas)
-            m_provider.updateErdCanvasData(m_pageId, text, label);
+            updateErdCanvasData(m_provider, m_pageId, text, label);
         else
-            m_provider.updateDesignCanvasData(m_pageId, text, label);
+            updateDesignCanvasData(m_provider, m_pageId, text, label);
         m_text = text;
         return Written::written;
     } catch (const std::exception& e) {

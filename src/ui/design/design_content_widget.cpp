@@ -6,6 +6,7 @@
 #include "common/ime_line_edit.h"
 #include "common/panel.h"
 #include "common/unreadable_notice.h"
+#include "core/operations/canvas_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "design_canvas.h"
 #include "design_layer_list.h"

@@ -5,6 +5,7 @@
 #include "common/ime_line_edit.h"
 #include "common/unreadable_notice.h"
 #include "core/erd/sql_generator.h"
+#include "core/operations/canvas_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "erd_canvas_view.h"
 #include "erd_colors.h"

@@ -1,5 +1,6 @@
 #include "note/block_editor_widget.h"
 
+#include "core/operations/block_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "note/block_text_edit.h"
 #include "note/block_views.h"
@@ -202,7 +203,7 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
             if (!doc || (focused && item && item->isAncestorOf(focused)))
                 continue;
             try {
-                const auto b = m_provider.block(id);
+                const auto b = findBlock(m_provider.store(), id);
                 if (b && !doc->holds(b->text)) {
                     m_settingText = true;
                     doc->setBlockText(b->text);
@@ -265,7 +266,7 @@ void BlockEditorWidget::refresh()
                 continue;
             listed.insert(id);
             try {
-                if (auto b = m_provider.block(id))
+                if (auto b = findBlock(m_provider.store(), id))
                     shown << *b;
             } catch (const std::exception&) {
                 // An unreadable block is not shown; the document keeps it as it is.
@@ -309,7 +310,7 @@ void BlockEditorWidget::refresh()
             };
             callbacks.onEnter = [this, id] { handleEnter(id); };
             callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
-            callbacks.onToggleTodo = [this, id] { guarded([&] { m_provider.toggleTodo(id); }); };
+            callbacks.onToggleTodo = [this, id] { guarded([&] { toggleTodo(m_provider, id); }); };
             // The whole text, with the tail a long block keeps out of its field.
             callbacks.onCopy = [this, id](const QString&) {
                 const BlockDocument* doc = m_documents.value(id);
@@ -374,7 +375,7 @@ void BlockEditorWidget::handleEnter(const QString& blockId)
 void BlockEditorWidget::addBelow(const QString& blockId)
 {
     guarded([&] {
-        const BlockModel created = m_provider.createBlock(m_pageId, blockId);
+        const BlockModel created = createBlock(m_provider, m_pageId, blockId);
         documentFor(created);
         focusBlock(created.id);
     });
@@ -387,7 +388,7 @@ void BlockEditorWidget::handleBackspaceOnEmpty(const QString& blockId)
     const qsizetype index = m_shownIds.indexOf(blockId);
     const QStringList shown = m_shownIds;
     guarded([&] {
-        m_provider.deleteBlock(blockId);
+        deleteBlock(m_provider, blockId);
         if (BlockDocument* doc = m_documents.take(blockId))
             doc->deleteLater();
         if (index > 0)
@@ -416,7 +417,7 @@ void BlockEditorWidget::handleTextChanged(const QString& blockId)
         });
     } else if (m_slashMenu && text.isEmpty())
         removeSlashMenu();
-    guarded([&] { m_provider.updateBlockText(blockId, text); });
+    guarded([&] { updateBlockText(m_provider, blockId, text); });
 }
 
 void BlockEditorWidget::showSlashMenu(const QString& blockId)
@@ -439,12 +440,12 @@ void BlockEditorWidget::showSlashMenu(const QString& blockId)
             const QString id = self->m_slashBlockId;
             self->removeSlashMenu();
             self->guarded([&] {
-                self->m_provider.convertBlockType(id, type);
+                convertBlockType(self->m_provider, id, type);
                 if (BlockDocument* doc = self->m_documents.value(id)) {
                     self->m_settingText = true;
                     doc->setBlockText(QString());
                     self->m_settingText = false;
-                    self->m_provider.updateBlockText(id, QString());
+                    updateBlockText(self->m_provider, id, QString());
                 }
                 self->focusBlock(id);
             });
@@ -506,7 +507,7 @@ void BlockEditorWidget::dragFinished(const QString& blockId, int y)
     const int neighbour = newShown + 1 < after.size() ? static_cast<int>(page->blockIds.indexOf(after[newShown + 1]))
                                                       : static_cast<int>(page->blockIds.size());
     const int newIndex = neighbour > oldIndex ? neighbour - 1 : neighbour;
-    guarded([&] { m_provider.reorderBlocks(m_pageId, oldIndex, std::min(newIndex, int(page->blockIds.size()) - 1)); });
+    guarded([&] { reorderBlocks(m_provider, m_pageId, oldIndex, std::min(newIndex, int(page->blockIds.size()) - 1)); });
 }
 
 } // namespace ondrel

@@ -1,5 +1,6 @@
 #include "note/note_page_view.h"
 
+#include "core/operations/block_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "note/block_editor_widget.h"
 #include "theme/app_theme.h"
@@ -48,7 +49,7 @@ NotePageView::NotePageView(WorkspaceProvider& provider, const QString& pageId, Q
     column->addWidget(more);
     connect(more, &QAbstractButton::clicked, this, [this] {
         try {
-            m_provider.createBlock(m_pageId);
+            createBlock(m_provider, m_pageId);
         } catch (const std::exception&) {
             // The page went away between the click and now: nothing to append to.
         }

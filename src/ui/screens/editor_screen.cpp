@@ -1,4 +1,5 @@
 #include "editor_screen.h"
+#include "core/operations/page_operations.h"
 
 #include "common/icon_picker.h"
 #include "common/tone_button.h"
@@ -171,7 +172,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
         QPointer<EditorScreen> self(this);
         showIconPicker(this, [self, id](const QString& emoji) {
             if (self)
-                self->m_provider.updatePageIcon(id, emoji);
+                updatePageIcon(self->m_provider, id, emoji);
         });
     });
     m_title->setObjectName(QStringLiteral("titleField"));
@@ -180,7 +181,7 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
     m_title->setPlaceholderText(QStringLiteral("제목 없음"));
     connect(m_title, &QTextEdit::textChanged, this, [this] {
         if (!m_syncing && !m_syncedPageId.isNull())
-            m_provider.updatePageTitle(m_syncedPageId, m_title->toPlainText() + m_titleTail);
+            updatePageTitle(m_provider, m_syncedPageId, m_title->toPlainText() + m_titleTail);
     });
 
     // Note layout: everything scrolls, in a reading column.
@@ -267,7 +268,8 @@ void EditorScreen::buildTopBar()
     row->addWidget(m_favorite);
     row->addWidget(m_search);
     row->addWidget(m_newPage);
-    connect(m_favorite, &QToolButton::clicked, this, [this] { m_provider.toggleFavorite(m_provider.currentPageId()); });
+    connect(m_favorite, &QToolButton::clicked, this,
+            [this] { toggleFavorite(m_provider, m_provider.currentPageId()); });
     connect(m_search, &QToolButton::clicked, this, [this] { SearchWidget::open(m_provider, this); });
     connect(m_newPage, &QToolButton::clicked, this, [this] { askNewPage(true); });
 }
@@ -524,7 +526,7 @@ void EditorScreen::askNewPage(bool asChild)
     QPointer<EditorScreen> self(this);
     showPageTypeDialog(this, [self, parentId](std::optional<PageType> type) {
         if (self && type)
-            self->m_provider.createPage(*type, parentId);
+            createPage(self->m_provider, *type, parentId);
     });
 }
 

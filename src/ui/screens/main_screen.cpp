@@ -1,6 +1,7 @@
 #include "main_screen.h"
 
 #include "calendar/calendar_screen.h"
+#include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "editor_screen.h"
 #include "shell/history_actions.h"
@@ -93,7 +94,7 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
         QPointer<MainScreen> self(this);
         showPageTypeDialog(this, [self](std::optional<PageType> type) {
             if (self && type)
-                self->m_provider.createPage(*type);
+                createPage(self->m_provider, *type);
         });
     });
 

@@ -1,4 +1,6 @@
 #include "shell/search_widget.h"
+#include "core/operations/page_operations.h"
+#include "core/operations/search.h"
 
 #include "common/ime_line_edit.h"
 #include "common/tone_button.h"
@@ -236,11 +238,11 @@ void SearchWidget::onSearch(const QString& text)
         return Row{id, icon.value_or(QStringLiteral("📄")), pageTitleLabel(title), sub};
     };
     if (text.isEmpty()) {
-        for (const PageModel& p : m_provider.getRecentPagesList())
+        for (const PageModel& p : getRecentPagesList(m_provider.store()))
             m_rows << pageRow(p.id, p.icon ? std::optional(p.icon->value) : std::nullopt, p.title,
                               QStringLiteral("최근 방문"));
     } else if (!text.trimmed().isEmpty()) {
-        for (const SearchResult& r : m_provider.search(text)) {
+        for (const SearchResult& r : searchWorkspace(m_provider.store(), text)) {
             Row row =
                 pageRow(r.pageId, r.pageIcon, r.pageTitle,
                         r.snippet ? *r.snippet

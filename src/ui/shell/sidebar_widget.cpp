@@ -2,6 +2,7 @@
 
 #include "common/confirm_dialog.h"
 #include "common/ime_line_edit.h"
+#include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "overlay/toast.h"
 #include "screens/loading_screen.h"
@@ -172,7 +173,7 @@ void SidebarWidget::rebuildActions()
     auto* home = new SidebarButton(Glyph::home, QStringLiteral("홈"), 18, m_actions);
     home->setObjectName(QStringLiteral("homeButton"));
     connect(home, &QAbstractButton::clicked, this, [this] {
-        const auto roots = m_provider.rootPages();
+        const auto roots = rootPages(m_provider.store());
         if (!roots.isEmpty())
             m_provider.navigateToPage(roots.first().id);
     });
@@ -256,7 +257,7 @@ SidebarWidget::TreeShape SidebarWidget::treeShape() const
         shape.signature += QLatin1Char('|');
     };
     add(QStringLiteral("F%1").arg(m_favoritesExpanded));
-    for (const PageModel& p : m_provider.favoritePages()) {
+    for (const PageModel& p : favoritePages(m_provider.store())) {
         shape.favorites << (m_favoritesExpanded ? entriesUnder(p.id) : QList<TreeEntry>{});
         add(QLatin1Char('*') + p.id);
         for (const TreeEntry& e : shape.favorites.last())
@@ -265,12 +266,12 @@ SidebarWidget::TreeShape SidebarWidget::treeShape() const
     add(QStringLiteral("P%1").arg(m_pagesExpanded));
     if (m_pagesExpanded) {
         QSet<QString> seen; // one row per page, even when a bad file lists a page twice
-        for (const PageModel& p : m_provider.rootPages())
+        for (const PageModel& p : rootPages(m_provider.store()))
             collectTree(shape.pages, p.id, 0, seen);
     }
     for (const TreeEntry& e : shape.pages)
         add(rowKey(e));
-    const QList<PageModel> archived = m_provider.archivedPages();
+    const QList<PageModel> archived = archivedPages(m_provider.store());
     add(QStringLiteral("T%1/%2").arg(m_trashExpanded).arg(archived.size()));
     if (m_trashExpanded)
         for (const PageModel& p : archived)
@@ -365,7 +366,7 @@ void SidebarWidget::rebuildTree()
         connect(add, &QAbstractButton::clicked, this, [this] { createPageAsked(QString()); });
         bottom->addWidget(add);
     }
-    const QList<PageModel> archived = m_provider.archivedPages();
+    const QList<PageModel> archived = archivedPages(m_provider.store());
     if (!archived.isEmpty()) {
         bottom->addSpacing(6);
         auto* trash =
@@ -380,10 +381,10 @@ void SidebarWidget::rebuildTree()
             for (const PageModel& page : archived) {
                 auto* row = new TrashRow(page, m_lowerSections);
                 const QString id = page.id;
-                connect(row, &TrashRow::restoreRequested, this, [this, id] { m_provider.restorePage(id); });
+                connect(row, &TrashRow::restoreRequested, this, [this, id] { restorePage(m_provider, id); });
                 connect(row, &TrashRow::deleteRequested, this, [this, id] {
                     try {
-                        m_provider.deletePermanently(id);
+                        deletePermanently(m_provider, id);
                     } catch (const std::exception& e) {
                         showErrorToast(this, QStringLiteral("페이지를 영구 삭제하지 못했습니다."),
                                        QStringLiteral("삭제 실패"), QString::fromUtf8(e.what()));
@@ -495,7 +496,7 @@ void SidebarWidget::createPageAsked(const QString& parentId)
     QPointer<SidebarWidget> self(this);
     showPageTypeDialog(this, [self, parentId](std::optional<PageType> type) {
         if (self && type)
-            self->m_provider.createPage(*type, parentId);
+            createPage(self->m_provider, *type, parentId);
     });
 }
 
@@ -517,8 +518,8 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, theme.danger), QStringLiteral("삭제"));
     del->setObjectName(QStringLiteral("archiveAction"));
     m_contextMenu->setStyleSheet(menuStyleSheet(theme));
-    connect(fav, &QAction::triggered, this, [this, pageId] { m_provider.toggleFavorite(pageId); });
-    connect(del, &QAction::triggered, this, [this, pageId] { m_provider.archivePage(pageId); });
+    connect(fav, &QAction::triggered, this, [this, pageId] { toggleFavorite(m_provider, pageId); });
+    connect(del, &QAction::triggered, this, [this, pageId] { archivePage(m_provider, pageId); });
     // One place for every row: right-aligned to the window, 100 px below its top.
     QWidget* win = window();
     const QSize size = m_contextMenu->sizeHint();

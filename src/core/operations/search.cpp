@@ -1,4 +1,4 @@
-#include "workspace_provider.h"
+#include "search.h"
 
 #include "core/models/hangul.h"
 #include "core/search/canvas_search_text.h"
@@ -66,11 +66,6 @@ struct Query
 };
 
 } // namespace
-
-QList<SearchResult> WorkspaceProvider::search(const QString& query) const
-{
-    return searchWorkspace(m_store, query);
-}
 
 QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query)
 {

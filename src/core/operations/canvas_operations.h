@@ -1,0 +1,26 @@
+#pragma once
+
+#include "../models/block_model.h"
+#include "workspace_edit.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ondrel {
+
+// Canvases: the text of the page's one canvas block. A canvas block that cannot be read throws.
+std::optional<BlockModel> getDesignCanvasBlock(const WorkspaceStore& store, const QString& pageId);
+std::optional<BlockModel> getErdCanvasBlock(const WorkspaceStore& store, const QString& pageId);
+
+// The updates save but do not notify (EditKind::canvasData); `label` names the edit in the history.
+void updateDesignCanvasData(WorkspaceEdit& edit, const QString& pageId, const QString& text,
+                            const EditLabel& label = {});
+void updateErdCanvasData(WorkspaceEdit& edit, const QString& pageId, const QString& text, const EditLabel& label = {});
+
+void updateDesignCanvasData(WorkspaceProvider& provider, const QString& pageId, const QString& text,
+                            const EditLabel& label = {});
+void updateErdCanvasData(WorkspaceProvider& provider, const QString& pageId, const QString& text,
+                         const EditLabel& label = {});
+
+} // namespace ondrel
