@@ -636,11 +636,11 @@ private slots:
         const QString page = w.named(PageType::note, "회의록");
         w.addText(page, QStringLiteral("이번 주 과정 목록"));
         QStringList found;
-        for (const SearchResult& hit : w.p->search(QStringLiteral("회으")))
+        for (const SearchResult& hit : searchWorkspace(w.p->store(), QStringLiteral("회으")))
             found << hit.pageTitle + ":" + hit.matchType;
         QCOMPARE(found, QStringList{"회의록:title"});
         found.clear();
-        for (const SearchResult& hit : w.p->search(QStringLiteral("과저")))
+        for (const SearchResult& hit : searchWorkspace(w.p->store(), QStringLiteral("과저")))
             found << hit.snippet.value_or(QString()).mid(hit.matchStart, hit.matchLength);
         QCOMPARE(found, QStringList{"과정"});
     }
