@@ -1,5 +1,6 @@
 #include "note/blocks/code_block_view.h"
 
+#include "common/tone_button.h"
 #include "note/block_text_edit.h"
 #include "theme/app_theme.h"
 #include "utils/shown_text.h"
@@ -46,14 +47,13 @@ CodeBlockView::CodeBlockView(const BlockModel& block, QTextDocument* document, c
     setTextColor(lang, theme.secondaryText);
     h->addWidget(lang);
     h->addStretch();
-    auto* copy = new QToolButton(header);
+    auto* copy = new ToneToolButton(Tone::ghost, header);
+    copy->setTextRole(&AppTheme::secondaryText);
     copy->setObjectName(QStringLiteral("codeCopy"));
     copy->setAutoRaise(true);
     copy->setText(QStringLiteral("복사"));
     copy->setFont(appFont(11));
     copy->setToolTip(QStringLiteral("복사"));
-    copy->setCursor(Qt::PointingHandCursor);
-    copy->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }").arg(theme.secondaryText.name()));
     // The text as it stands now, including what was typed since the last refresh.
     connect(copy, &QToolButton::clicked, this, [this, document] {
         if (this->callbacks().onCopy)
