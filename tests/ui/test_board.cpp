@@ -581,8 +581,9 @@ private slots:
         QTRY_COMPARE(modal->blocks()->shownIds().size(), 1);
         QTRY_VERIFY(f.cardAt(0, 0)->hasNotes());
         auto* view = qobject_cast<BlockView*>(modal->blocks()->item(modal->blocks()->shownIds()[0])->view());
-        view->field()->setFocus();
-        typeText(view->field(), QStringLiteral("/"));
+        // The new block has the keyboard: keys typed after the click land in it.
+        QTRY_COMPARE(QApplication::focusWidget(), view->field());
+        typeText(QApplication::focusWidget(), QStringLiteral("/"));
         QTRY_VERIFY(modal->blocks()->slashMenu() && modal->blocks()->slashMenu()->isVisible());
         SlashMenuWidget* menu = modal->blocks()->slashMenu();
         const QObjectList stack = f.window->children();

@@ -750,10 +750,14 @@ private slots:
         f.flush();
         QCOMPARE(f.texts(), (QStringList{"2", "3", "1", "4"}));
 
-        // The area below the blocks appends an empty block without taking the focus.
+        // The area below the blocks appends an empty block that takes the keyboard: what is typed right
+        // after the click goes into it.
         f.click(f.find(QStringLiteral("continueWriting")));
+        QTRY_COMPARE(QApplication::focusWidget(), f.field(4));
+        f.type(QApplication::focusWidget(), QStringLiteral("hello block"));
         f.click(f.find(QStringLiteral("continueWriting")));
-        QCOMPARE(f.texts(), (QStringList{"2", "3", "1", "4", "", ""}));
+        QTRY_COMPARE(QApplication::focusWidget(), f.field(5));
+        QCOMPARE(f.texts(), (QStringList{"2", "3", "1", "4", "hello block", ""}));
         Q_UNUSED(page);
     }
 

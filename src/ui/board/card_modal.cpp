@@ -133,13 +133,8 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
         m_blocks = new BlockEditorWidget(provider, m_contentPageId, body);
         content->addWidget(m_blocks);
         auto* more = new ContinueWritingButton(body);
-        connect(more, &QAbstractButton::clicked, this, [this] {
-            try {
-                createBlock(m_provider, m_contentPageId);
-            } catch (const std::exception&) {
-                // The page went away: the modal is closing.
-            }
-        });
+        // The new block takes the keyboard: what is typed right after the click goes into it.
+        connect(more, &QAbstractButton::clicked, m_blocks, &BlockEditorWidget::appendBlock);
         content->addWidget(more);
     } else if (otherKind) {
         auto* notice = new QLabel(

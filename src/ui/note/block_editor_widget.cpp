@@ -381,6 +381,15 @@ void BlockEditorWidget::addBelow(const QString& blockId)
     });
 }
 
+void BlockEditorWidget::appendBlock()
+{
+    guarded([&] {
+        const BlockModel created = createBlock(m_provider, m_pageId);
+        documentFor(created);
+        focusBlock(created.id);
+    });
+}
+
 void BlockEditorWidget::handleBackspaceOnEmpty(const QString& blockId)
 {
     if (m_shownIds.size() <= 1)

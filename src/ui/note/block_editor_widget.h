@@ -35,6 +35,8 @@ public:
     BlockItem* item(const QString& blockId) const { return m_items.value(blockId); }
     const QString& focusedBlockId() const { return m_focusedId; }
     SlashMenuWidget* slashMenu() const { return m_slashMenu; }
+    // Adds an empty block at the end of the page and gives it the keyboard.
+    void appendBlock();
 
     // Drag and drop of a block by its handle, in this widget's coordinates.
     void dragMoved(const QString& blockId, int y);

@@ -1,6 +1,5 @@
 #include "note/note_page_view.h"
 
-#include "core/operations/block_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "note/block_editor_widget.h"
 #include "theme/app_theme.h"
@@ -47,13 +46,8 @@ NotePageView::NotePageView(WorkspaceProvider& provider, const QString& pageId, Q
     column->addWidget(m_blocks);
     auto* more = new ContinueWritingButton(this);
     column->addWidget(more);
-    connect(more, &QAbstractButton::clicked, this, [this] {
-        try {
-            createBlock(m_provider, m_pageId);
-        } catch (const std::exception&) {
-            // The page went away between the click and now: nothing to append to.
-        }
-    });
+    // The new block takes the keyboard: what is typed right after the click goes into it.
+    connect(more, &QAbstractButton::clicked, m_blocks, &BlockEditorWidget::appendBlock);
 }
 
 bool NotePageView::showPage(const QString& pageId)
