@@ -529,6 +529,20 @@ private slots:
         QVERIFY(f.provider->undo());
         QTRY_COMPARE(f.texts()[0], huge);
         QTRY_COMPARE(field->toPlainText() + static_cast<BlockDocument*>(field->document())->tail(), huge);
+
+        // A long paste is held whole while it is edited, and cut again once the page is opened anew.
+        const QString pasted = QStringLiteral("붙여 넣은 긴 문단. ").repeated(3000);
+        const QString page = f.provider->currentPageId();
+        const QString short1 = f.notePage({QStringLiteral("짧은 글")});
+        f.click(f.field(0));
+        f.field(0)->moveCursor(QTextCursor::End);
+        f.field(0)->insertPlainText(pasted);
+        QTRY_COMPARE(f.texts(), QStringList{QStringLiteral("짧은 글") + pasted});
+        f.provider->navigateToPage(page);
+        QTRY_COMPARE(f.blocks()->shownIds().size(), 2);
+        f.provider->navigateToPage(short1);
+        QTRY_VERIFY(f.field(0) && f.field(0)->toPlainText().size() <= BlockDocument::kHeldChars);
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("짧은 글") + pasted});
     }
 
     // Korean users click an entry while its query is still being composed: the input method

@@ -246,7 +246,16 @@ template <typename Fn> void BlockEditorWidget::guarded(Fn fn)
 QTextDocument* BlockEditorWidget::documentFor(const BlockModel& block)
 {
     BlockDocument*& doc = m_documents[block.id];
-    if (!doc) {
+    if (doc) {
+        // A view is being made for it: a paste since the last one may have left the field too much.
+        // Not while it is being typed in, where the caret would move.
+        const auto* editing = qobject_cast<const QTextEdit*>(QApplication::focusWidget());
+        if (!editing || editing->document() != doc) {
+            m_settingText = true;
+            doc->refit();
+            m_settingText = false;
+        }
+    } else {
         doc = new BlockDocument(this);
         doc->setBlockText(block.text);
         const QString id = block.id;

@@ -75,6 +75,15 @@ void BlockDocument::setBlockText(const QString& text)
     setPlainText(parts.head);
 }
 
+void BlockDocument::refit()
+{
+    // characterCount() counts the closing paragraph separator too.
+    const qsizetype held = characterCount() - 1;
+    if (held <= kHeldCharsOfLongRuns || (held <= kHeldChars && !hasLongRun(toPlainText())))
+        return;
+    setBlockText(blockText());
+}
+
 QString BlockDocument::blockText() const
 {
     return m_tail.isEmpty() ? toPlainText() : toPlainText() + m_tail;

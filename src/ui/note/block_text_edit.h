@@ -79,6 +79,9 @@ public:
     QString blockText() const;
     bool holds(const QString& stored) const;
     const QString& tail() const { return m_tail; }
+    // Splits the text again when editing (a paste) left the field holding more than it should lay
+    // out; for a document no field shows at the moment, as its caret and undo steps start over.
+    void refit();
 
 private:
     QString m_tail;
