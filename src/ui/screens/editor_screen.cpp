@@ -487,6 +487,7 @@ void EditorScreen::showHiddenCrumbs(QWidget* anchor, const QStringList& ids)
     // per ancestor each time it is shown.
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(menuStyleSheet(AppTheme::of(this)));
     for (const QString& id : ids) {
         const PageModel* p = m_provider.store().pages.find(id);
         if (!p)
