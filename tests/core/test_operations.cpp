@@ -554,6 +554,38 @@ private slots:
         QTEST(marked, "marked");
     }
 
+    // A phrase's initials are typed with or without its spaces, alone or after whole syllables.
+    void initialsOfPhrases_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("hits");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("first word") << "ㅈㄱ" << QStringList{"주간 회의"} << QStringList{"주간"};
+        QTest::newRow("without the space") << "ㅈㄱㅎㅇ" << QStringList{"주간 회의"} << QStringList{"주간 회의"};
+        QTest::newRow("with the space") << "ㅈㄱ ㅎㅇ" << QStringList{"주간 회의"} << QStringList{"주간 회의"};
+        QTest::newRow("across the space") << "ㄱㅎ" << QStringList{"주간 회의"} << QStringList{"간 회"};
+        QTest::newRow("trailing space") << "ㅎㄱ " << QStringList{"한글"} << QStringList{"한글"};
+        QTest::newRow("whole word, then an initial") << "주간 ㅎ" << QStringList{"주간 회의"} << QStringList{"주간 회"};
+        QTest::newRow("letters out of order") << "ㅎㅇㅈㄱ" << QStringList{} << QStringList{};
+        QTest::newRow("a space is no letter") << "ㅈ ㅎ" << QStringList{} << QStringList{};
+    }
+    void initialsOfPhrases()
+    {
+        QFETCH(QString, query);
+        Workspace w;
+        for (const char* title : {"주간 회의", "한글"})
+            w.named(PageType::note, QString::fromUtf8(title));
+        QStringList found, marked;
+        for (const SearchResult& hit : searchWorkspace(w.p->store(), query)) {
+            found << hit.pageTitle;
+            marked << hit.pageTitle.mid(hit.matchStart, hit.matchLength);
+        }
+        QTEST(found, "hits");
+        QTEST(marked, "marked");
+        QCOMPARE(findIgnoringSpaces(u"ㅈㄱ  ㅎㅇ", u"ㄱㅎ"), (TextMatch{1, 4}));
+        QVERIFY(!isInitialsQuery(u"  "));
+    }
+
     void hangulParts()
     {
         QCOMPARE(hangulInitials(u"한글 abc ㄱ"), QStringLiteral("ㅎㄱ abc ㄱ"));

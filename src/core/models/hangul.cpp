@@ -115,12 +115,42 @@ QString withObjectParticle(const QString& word)
 
 bool isInitialsQuery(QStringView query)
 {
-    if (query.isEmpty())
-        return false;
-    for (const QChar c : query)
+    bool any = false;
+    for (const QChar c : query) {
+        if (c == QLatin1Char(' '))
+            continue;
         if (initialOfJamo(c.unicode()) < 0)
             return false;
-    return true;
+        any = true;
+    }
+    return any;
+}
+
+TextMatch findIgnoringSpaces(QStringView text, QStringView query)
+{
+    // The query's spaces are stepped over in place: this runs once per block of a workspace.
+    const auto nextLetter = [&](qsizetype i) {
+        while (i < query.size() && query[i] == QLatin1Char(' '))
+            ++i;
+        return i;
+    };
+    const qsizetype first = nextLetter(0);
+    if (first == query.size())
+        return {};
+    for (qsizetype from = text.indexOf(query[first]); from >= 0; from = text.indexOf(query[first], from + 1)) {
+        qsizetype at = from;
+        qsizetype q = first;
+        while (q < query.size() && at < text.size()) {
+            if (text[at] == query[q])
+                q = nextLetter(q + 1);
+            else if (text[at] != QLatin1Char(' '))
+                break;
+            ++at;
+        }
+        if (q == query.size())
+            return {from, at - from};
+    }
+    return {};
 }
 
 QString hangulInitials(QStringView text)

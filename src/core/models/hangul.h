@@ -15,7 +15,7 @@ namespace ondrel {
 QString withObjectParticle(const QString& word);
 
 // True for a query of compatibility consonants that can start a syllable (ㄱ…ㅎ, ㄲ ㄸ ㅃ ㅆ ㅉ),
-// and nothing else: "ㅎㄱ".
+// with or without spaces between them, and nothing else: "ㅎㄱ", "ㅈㄱ ㅎㅇ".
 bool isInitialsQuery(QStringView query);
 // `text` with every Hangul syllable replaced by its initial as a compatibility consonant; every
 // other character as it is. One UTF-16 unit stays one unit, so positions carry over.
@@ -28,6 +28,11 @@ struct TextMatch
     qsizetype length = 0;
     bool operator==(const TextMatch&) const = default;
 };
+
+// Where the non-space characters of `query` stand in `text` one after another, spaces of the text
+// between them skipped: a phrase's initials are typed with or without its spaces ("ㅈㄱㅎㅇ" and
+// "ㅈㄱ ㅎㅇ" both find "ㅈㄱ ㅎㅇ", the initials of 주간 회의). The span runs from the first to the last.
+TextMatch findIgnoringSpaces(QStringView text, QStringView query);
 
 // A query whose last character may still grow while it is typed: "회의로" on the way to "회의록",
 // "한그" to "한글", "회ㅇ" to "회의", "횡" (ㅇ taken as a final) to "회의".

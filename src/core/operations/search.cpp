@@ -60,7 +60,7 @@ struct Query
     template <typename Initials> TextMatch approximate(const QString& text, Initials initialsOf) const
     {
         if (initials)
-            return {initialsOf().indexOf(lowered), lowered.size()};
+            return findIgnoringSpaces(initialsOf(), lowered);
         return partial ? partial->find(text) : TextMatch{};
     }
 };
