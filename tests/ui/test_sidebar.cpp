@@ -476,14 +476,14 @@ private slots:
         compose(QStringLiteral("로"), QStringLiteral("의"));
         QCOMPARE(titles(), QStringList{"회의록"});
         QCOMPARE(panel->rows()[0].titleMark, (std::pair<qsizetype, qsizetype>{0, 3}));
-        auto* title = panel->findChild<QLabel*>(QStringLiteral("searchRowTitle"));
-        QVERIFY(title->text().contains(QStringLiteral("회의록</span>")));
+        auto* title = panel->findChild<MarkedLine*>(QStringLiteral("searchRowTitle"));
+        QCOMPARE(title->markedPart(), QStringLiteral("회의록"));
         // Initial consonants.
         panel->field()->clear();
         compose(QString(), QStringLiteral("ㅎㅇㄹ"));
         QCOMPARE(titles(), QStringList{"회의록"});
-        QVERIFY(title = panel->findChild<QLabel*>(QStringLiteral("searchRowTitle")));
-        QVERIFY(title->text().contains(QStringLiteral("회의록</span>")));
+        QVERIFY(title = panel->findChild<MarkedLine*>(QStringLiteral("searchRowTitle")));
+        QCOMPARE(title->markedPart(), QStringLiteral("회의록"));
     }
 
     void searchIgnoresARestingPointer()

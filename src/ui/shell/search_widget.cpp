@@ -11,6 +11,9 @@
 #include "utils/row_click.h"
 #include "utils/shown_text.h"
 
+#include <array>
+#include <tuple>
+
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,18 +29,6 @@ namespace {
 
 constexpr int kWidth = 560;
 constexpr int kMaxHeight = 500;
-
-// `text` as rich text, with [mark.first, mark.first + mark.second) in the accent colour and bold.
-QString markedHtml(const QString& text, std::pair<qsizetype, qsizetype> mark, const QColor& accent)
-{
-    const auto [start, length] = mark;
-    if (start < 0 || start >= text.size() || length <= 0)
-        return text.toHtmlEscaped();
-    const qsizetype end = std::min(text.size(), start + length);
-    return text.left(start).toHtmlEscaped() +
-           QStringLiteral("<span style=\"color: %1; font-weight: 600;\">").arg(accent.name()) +
-           text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</span>") + text.mid(end).toHtmlEscaped();
-}
 
 // One row of the list: emoji, title with its subtitle, and a chevron. Rows are kept and given new
 // contents as the query changes, never deleted under a click.
@@ -59,32 +50,27 @@ public:
         texts->setSpacing(1);
         m_title->setObjectName(QStringLiteral("searchRowTitle"));
         m_title->setFont(appFont(14, QFont::Medium));
-        m_title->setTextFormat(Qt::RichText);
         texts->addWidget(m_title);
         m_sub->setObjectName(QStringLiteral("searchRowSubtitle"));
         m_sub->setFont(appFont(12));
-        m_sub->setTextFormat(Qt::RichText);
         texts->addWidget(m_sub);
         layout->addLayout(texts, 1);
         layout->addWidget(m_chevron);
-        // The row takes the whole click: a rich-text label would keep the release for itself.
-        for (QLabel* label : {m_emoji, m_title, m_sub, m_chevron})
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The row takes the whole click.
+        for (QWidget* part : std::initializer_list<QWidget*>{m_emoji, m_title, m_sub, m_chevron})
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     void setRow(const SearchWidget::Row& row, const AppTheme& theme)
     {
         m_emoji->setText(shownIcon(row.emoji));
-        // Rich text only for the mark; the title in it is escaped, and cut to the row's width first so a
-        // long title is not laid out whole.
-        m_title->setText(markedHtml(elidedLine(QFontMetrics(m_title->font()), oneLine(row.title), kWidth - 110),
-                                    row.titleMark, theme.accent));
-        // One line, cut with an ellipsis; line breaks of a block text show as spaces. The match is
-        // marked where it is still in view.
+        // Cut to the row's width first, so a long title is not laid out whole. One line each; line
+        // breaks of a block text show as spaces. The match is marked where it is still in view.
+        m_title->setColors(theme.primaryText, theme.accent);
+        m_title->setLine(elidedLine(QFontMetrics(m_title->font()), oneLine(row.title), kWidth - 110), row.titleMark);
         m_sub->setVisible(!row.subtitle.isEmpty());
-        setTextColor(m_sub, theme.secondaryText);
-        m_sub->setText(markedHtml(elidedLine(QFontMetrics(m_sub->font()), oneLine(row.subtitle), kWidth - 110),
-                                  row.subtitleMark, theme.accent));
+        m_sub->setColors(theme.secondaryText, theme.accent);
+        m_sub->setLine(elidedLine(QFontMetrics(m_sub->font()), oneLine(row.subtitle), kWidth - 110), row.subtitleMark);
         m_sub->setToolTip(plainToolTip(row.subtitle));
         m_chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 14, theme.icon, devicePixelRatioF()));
     }
@@ -120,12 +106,71 @@ protected:
 private:
     RowClick m_click;
     QLabel* m_emoji = new QLabel(this);
-    QLabel* m_title = new QLabel(this);
-    QLabel* m_sub = new QLabel(this);
+    MarkedLine* m_title = new MarkedLine(this);
+    MarkedLine* m_sub = new MarkedLine(this);
     QLabel* m_chevron = new QLabel(this);
 };
 
 } // namespace
+
+MarkedLine::MarkedLine(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void MarkedLine::setLine(const QString& text, std::pair<qsizetype, qsizetype> mark)
+{
+    m_text = text;
+    const auto [start, length] = mark;
+    const bool marked = start >= 0 && start < text.size() && length > 0;
+    m_markStart = marked ? start : -1;
+    m_markEnd = marked ? std::min(text.size(), start + length) : -1;
+    updateGeometry();
+    update();
+}
+
+void MarkedLine::setColors(const QColor& text, const QColor& mark)
+{
+    m_color = text;
+    m_markColor = mark;
+    update();
+}
+
+QString MarkedLine::markedPart() const
+{
+    return m_markStart < 0 ? QString() : m_text.mid(m_markStart, m_markEnd - m_markStart);
+}
+
+QSize MarkedLine::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height() + 2};
+}
+
+void MarkedLine::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    // Before the mark, the mark, after it; each drawn where the one before ended.
+    const std::array<std::tuple<qsizetype, qsizetype, bool>, 3> parts{{
+        {0, m_markStart < 0 ? m_text.size() : m_markStart, false},
+        {std::max<qsizetype>(m_markStart, 0), std::max<qsizetype>(m_markEnd, 0), true},
+        {std::max<qsizetype>(m_markEnd, 0), m_markStart < 0 ? 0 : m_text.size(), false},
+    }};
+    qreal x = 0;
+    for (const auto& [from, to, marked] : parts) {
+        if (to <= from)
+            continue;
+        const QString part = m_text.mid(from, to - from);
+        p.setFont(marked ? bold : font());
+        p.setPen(marked ? m_markColor : m_color);
+        const QFontMetricsF metrics(p.font());
+        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
+        x += metrics.horizontalAdvance(part);
+        if (x >= width())
+            break;
+    }
+}
 
 SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     : Panel(parent), m_provider(provider), m_field(new ImeLineEdit(this)), m_scroll(new QScrollArea(this)),

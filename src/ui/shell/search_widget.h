@@ -13,6 +13,31 @@ class QVBoxLayout;
 
 namespace ondrel {
 
+// One line of plain text with one part of it marked in the accent colour and bold: a search row's
+// title or snippet, with the match. The text is never read as markup; the caller cuts it to the width
+// first, so it is drawn as it is.
+class MarkedLine final : public QWidget
+{
+public:
+    explicit MarkedLine(QWidget* parent = nullptr);
+    void setLine(const QString& text, std::pair<qsizetype, qsizetype> mark);
+    void setColors(const QColor& text, const QColor& mark);
+    const QString& text() const { return m_text; }
+    // The marked part of the line, empty when nothing is marked.
+    QString markedPart() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    qsizetype m_markStart = -1;
+    qsizetype m_markEnd = -1;
+    QColor m_color;
+    QColor m_markColor;
+};
+
 class ImeLineEdit;
 struct AppTheme;
 
