@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QString>
+
 namespace ondrel::bench {
 
 // The fastest of `runs` timings of fn, in milliseconds.
@@ -19,6 +21,10 @@ template <typename Fn> double bestOf(int runs, Fn fn)
 }
 
 void benchStorage(int runs);
+// Resident memory of the app after load and after a first search, its peak, and the CLI import's
+// peak, each over an empty run, against the JSON size; 10k and 100k blocks, and 1M when `million`.
+void benchMemory(bool million);
+int memoryChild(const QString& storePath);
 void benchSearch(int runs);
 // Reading objects of 30,000 and 120,000 keys, against the quadratic insert of ordered_json.
 void benchWideObjects(int runs);

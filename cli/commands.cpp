@@ -66,13 +66,14 @@ QString summary(const WorkspaceStore& s)
 std::optional<WorkspaceStore> readWorkspaceFile(const QString& path)
 {
     QString error;
-    const auto text = readWholeFile(path, &error);
+    auto text = readWholeFile(path, &error);
     if (!text) {
         printErr(QStringLiteral("cannot read %1").arg(error));
         return std::nullopt;
     }
     try {
         WorkspaceStore store = decodeWorkspace(*text);
+        text.reset();          // read once; a large file is not held beside its store
         encodeVerified(store); // what import would store must read back
         return store;
     } catch (const DocumentError& e) {
@@ -208,8 +209,9 @@ int importFile(const Options& o)
         return 1;
     try {
         SqlitePreferenceStore prefs(o.storePath);
+        // The store was verified as it was read; only its stamp changes before it is written.
         store->lastSyncedAt = LocalDateTime::now();
-        prefs.set(kWorkspaceKey, encodeVerified(*store));
+        prefs.set(kWorkspaceKey, encodeWorkspace(*store));
     } catch (const DocumentError& e) {
         printErr(QStringLiteral("%1 would not import: %2").arg(o.positional[0], e.message()));
         return 1;

@@ -530,8 +530,8 @@ private slots:
     }
 
     // What the history counts is what it holds: a replaced canvas keeps its stored object, not the
-    // caches made from it (its decoded record, its saved text, its search texts, several times its
-    // size), so a cap of so many bytes is that many bytes.
+    // caches made from it (its decoded record and its search texts, larger than the object), so a
+    // cap of so many bytes is that many bytes.
     void keptRecordsHoldTheirObjectAlone()
     {
         Ids ids;
@@ -547,7 +547,7 @@ private slots:
             live.encoded();
             live.searchInitials(canvasSearchText);
             live.model();
-            QVERIFY(live.cachedBytes() > 3 * big.size());
+            QVERIFY(live.cachedBytes() > 2 * big.size());
             updateDesignCanvasData(p, ids.design, big + QString::number(i));
         }
         const qsizetype grown = p.history().weight() - before;

@@ -421,6 +421,80 @@ private slots:
                                         "content", 50, 3, 2}));
     }
 
+    // A block is kept as the text it was read as: keys this version does not know, their order and
+    // values of any shape survive a load, an edit of another block, a save and an export.
+    void blocksKeepWhatTheyHeld_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::newRow("unknown keys first") << QByteArray(
+            "{\"zeta\":{\"x\":[1,2.5,null]},\"id\":\"b_x\",\"type\":\"text\",\"text\":\"가나\",\"pageId\":\"p\","
+            "\"createdAt\":\"2025-01-01T00:00:00\",\"updatedAt\":\"2025-01-01T00:00:00\",\"alpha\":true}");
+        QTest::newRow("known keys reordered")
+            << QByteArray("{\"updatedAt\":\"2025-01-01T00:00:00\",\"text\":\"뒤집힌 "
+                          "순서\",\"type\":\"toggle\",\"id\":\"b_x\",\"isOpen\":false,\"pageId\":\"p\",\"createdAt\":"
+                          "\"2025-01-01T00:00:00\"}");
+        QTest::newRow("not an object") << QByteArray("42");
+        QTest::newRow("escapes and emoji") << QByteArray(
+            "{\"id\":\"b_x\",\"type\":\"text\",\"text\":\"tab\\there \\\"q\\\" \\\\ "
+            "😀\",\"pageId\":\"p\",\"createdAt\":\"2025-01-01T00:00:00\",\"updatedAt\":\"2025-01-01T00:00:00\"}");
+    }
+
+    void blocksKeepWhatTheyHeld()
+    {
+        QFETCH(QByteArray, block);
+        const std::string doc =
+            "{\"workspaceId\":\"w\",\"pages\":{\"p\":{\"id\":\"p\",\"title\":\"t\",\"blockIds\":[\"b_x\",\"b_y\"],"
+            "\"createdAt\":\"2025-01-01T00:00:00\",\"updatedAt\":\"2025-01-01T00:00:00\"}},"
+            "\"blocks\":{\"b_x\":" +
+            block.toStdString() +
+            ",\"b_y\":{\"id\":\"b_y\",\"type\":\"text\",\"text\":\"before\",\"pageId\":\"p\",\"createdAt\":\"2025-01-"
+            "01T00:00:00\",\"updatedAt\":\"2025-01-01T00:00:00\"}},\"rootPageIds\":[\"p\"]}";
+        Workspace w(decodeWorkspace(doc));
+        updateBlockText(*w.p, QStringLiteral("b_y"), QStringLiteral("after"));
+        w.p->saveNow();
+        QTRY_VERIFY(!w.p->isSaving());
+        for (const std::string& written : {*w.state->value(kWorkspaceKey), encodeWorkspace(w.p->store())}) {
+            QVERIFY2(written.find("\"b_x\":" + block.toStdString() + ",") != std::string::npos, written.c_str());
+            QVERIFY(written.find("\"text\":\"after\"") != std::string::npos);
+            // And it reads back as the same document.
+            QCOMPARE(encodeWorkspace(decodeWorkspace(written)), written);
+        }
+    }
+
+    // The provider keeps what a search read for the next one; every kind of change must reach it.
+    void searchFollowsEveryChange()
+    {
+        Workspace w;
+        const QString page = w.named(PageType::note, "과일");
+        const QString other = w.named(PageType::note, "채소");
+        const BlockModel apple = w.addText(page, "사과 한 상자");
+        w.addText(other, "배추");
+        auto hits = [&](const char* query) {
+            const QString q = QString::fromUtf8(query);
+            const QList<SearchResult> kept = searchWorkspace(*w.p, q);
+            // What the kept index answers is what a fresh reading of the store answers.
+            [&] { QCOMPARE(kept, searchWorkspace(w.p->store(), q)); }();
+            return kept.size();
+        };
+        QCOMPARE(hits("사과"), 1);
+        QCOMPARE(hits("ㅅㄱ"), 1);
+        updateBlockText(*w.p, apple.id, "배 두 상자");
+        QCOMPARE(hits("사과"), 0);
+        QCOMPARE(hits("배"), 2);
+        QVERIFY(w.p->undo());
+        QCOMPARE(hits("사과"), 1);
+        QVERIFY(w.p->redo());
+        QCOMPARE(hits("사과"), 0);
+        const BlockModel pear = w.addText(page, "서양배", apple.id);
+        QCOMPARE(hits("서양배"), 1);
+        deleteBlock(*w.p, pear.id);
+        QCOMPARE(hits("서양배"), 0);
+        archivePage(*w.p, other);
+        QCOMPARE(hits("배추"), 0);
+        QVERIFY(w.p->undo());
+        QCOMPARE(hits("배추"), 1);
+    }
+
     void searchSnippets_data()
     {
         QTest::addColumn<QString>("text");

@@ -108,7 +108,7 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit BoundedDomBuilder(std::string_view text) : m_text(text) {}
+    BoundedDomBuilder(std::string_view text, const BlockTaker* takeBlock) : m_text(text), m_takeBlock(takeBlock) {}
 
     Json root;
     std::string error;
@@ -147,6 +147,7 @@ private:
     {
         Json* value;
         bool bigMap;
+        bool takenBlocks;
     };
 
     bool fail(const char* message)
@@ -161,8 +162,11 @@ private:
             return fail("nested deeper than 512 levels");
         const bool bigMap = m_stack.size() == 1 && value.is_object() &&
                             (m_key == "pages" || m_key == "blocks" || m_key == "calendarSchedules");
+        const bool blocks = bigMap && m_takeBlock && m_key == "blocks";
         Json* slot = place(std::move(value));
-        m_stack.push_back({slot, bigMap});
+        m_stack.push_back({slot, bigMap, blocks});
+        if (blocks)
+            (*m_takeBlock)(std::nullopt); // a repeated "blocks" key replaces what the first one held
         return true;
     }
 
@@ -172,13 +176,25 @@ private:
         m_stack.pop_back();
         if (top.value->is_object() && !top.bigMap)
             mergeRepeatedKeys(entriesOf(top.value->get_ref<Json::object_t&>()));
+        handOver();
         return true;
     }
 
     template <typename T> bool add(T&& v)
     {
         place(Json(std::forward<T>(v)));
+        handOver();
         return true;
+    }
+
+    // A value just completed directly in the taken "blocks" object goes to the taker, not the tree.
+    void handOver()
+    {
+        if (m_stack.size() != 2 || !m_stack.back().takenBlocks)
+            return;
+        auto& entries = entriesOf(m_stack.back().value->get_ref<Json::object_t&>());
+        (*m_takeBlock)(std::pair(entries.back().first, std::move(entries.back().second)));
+        entries.pop_back();
     }
 
     // Pointers on the stack stay valid: a container only grows while it is the innermost open one.
@@ -201,6 +217,7 @@ private:
     }
 
     std::string_view m_text;
+    const BlockTaker* m_takeBlock;
     std::vector<Open> m_stack;
     std::string m_key;
 };
@@ -224,7 +241,12 @@ const char* typeName(const Json& v)
 
 Json parseJson(std::string_view text)
 {
-    BoundedDomBuilder builder(text);
+    return parseJson(text, nullptr);
+}
+
+Json parseJson(std::string_view text, const BlockTaker* takeBlock)
+{
+    BoundedDomBuilder builder(text, takeBlock);
     bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
     // nlohmann's lexer takes a NUL byte for the end of the input; JSON allows none anywhere.
     if (const void* nul = ok ? std::memchr(text.data(), '\0', text.size()) : nullptr) {

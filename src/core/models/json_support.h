@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -31,6 +32,13 @@ inline constexpr int kMaxJsonDepth = 512;
 // duplicate-key search of ordered_json (linear per key), so a document with 100,000 blocks parses in
 // linear time; WorkspaceStore resolves duplicates when it reads them.
 Json parseJson(std::string_view text);
+
+// Receives the values of a document's top-level "blocks" object one by one as the parser completes
+// them (key and value), and nullopt when a "blocks" object opens (a repeated key starts over).
+using BlockTaker = std::function<void(std::optional<std::pair<std::string, Json>>)>;
+// Parses as above, but hands each block to `takeBlock` as soon as it is read and leaves "blocks" an
+// empty object in the tree: a large document never exists as one whole tree.
+Json parseJson(std::string_view text, const BlockTaker* takeBlock);
 
 // Dumps compact JSON; characters outside ASCII are written as themselves.
 std::string dumpJson(const Json& value);

@@ -85,21 +85,51 @@ void repairTree(WorkspaceStore& s)
 
 } // namespace
 
+StoredBlock StoredBlock::fromEncoded(std::string text)
+{
+    text.shrink_to_fit();
+    return StoredBlock(std::move(text), nullptr);
+}
+
+Json StoredBlock::json() const
+{
+    return m_edited ? *m_edited : parseJson(m_encoded);
+}
+
+Json& StoredBlock::editJson()
+{
+    dropCaches();
+    if (!m_edited) {
+        m_edited = std::make_unique<Json>(parseJson(m_encoded));
+        m_encoded = std::string();
+    }
+    return *m_edited;
+}
+
 const std::string& StoredBlock::encoded() const
 {
-    if (m_encoded.empty())
-        m_encoded = dumpJson(m_json);
+    if (m_edited) {
+        m_encoded = dumpJson(*m_edited);
+        m_encoded.shrink_to_fit(); // the dump grew by doubling; the text is kept for long
+        m_edited.reset();
+    }
     return m_encoded;
+}
+
+StoredBlock StoredBlock::takeObject()
+{
+    dropCaches();
+    return std::move(*this);
 }
 
 const std::optional<QString>& StoredBlock::searchText(CanvasTextReader canvasText) const
 {
     if (!m_searchText) {
         try {
-            const BlockModel b = BlockModel::fromJson(m_json);
-            m_searchText = std::optional<QString>(b.type == BlockType::erdCanvas || b.type == BlockType::designCanvas
-                                                      ? canvasText(b.type, b.text)
-                                                      : b.text);
+            const BlockModel b = read([](const Json& object) { return BlockModel::fromJson(object); });
+            const bool canvas = b.type == BlockType::erdCanvas || b.type == BlockType::designCanvas;
+            m_type = b.type;
+            m_searchText = std::optional<QString>(canvas ? canvasText(b.type, b.text) : b.text);
         } catch (const DocumentError&) {
             m_searchText = std::optional<QString>();
         }
@@ -110,7 +140,7 @@ const std::optional<QString>& StoredBlock::searchText(CanvasTextReader canvasTex
 const BlockModel& StoredBlock::model() const
 {
     if (!m_model)
-        m_model = BlockModel::fromJson(m_json);
+        m_model = read([](const Json& object) { return BlockModel::fromJson(object); });
     return *m_model;
 }
 
@@ -137,8 +167,7 @@ qsizetype StoredBlock::cachedBytes() const
     // A QString's bytes: two per UTF-16 unit, plus its header.
     auto text = [](const QString& s) { return s.isEmpty() ? 0 : 2 * s.capacity() + 32; };
     auto maybeText = [&](const auto& cached) { return cached && *cached ? text(**cached) : 0; };
-    qsizetype bytes = m_encoded.empty() ? 0 : static_cast<qsizetype>(m_encoded.capacity()) + 1;
-    bytes += maybeText(m_searchText) + maybeText(m_searchTextLowered);
+    qsizetype bytes = maybeText(m_searchText) + maybeText(m_searchTextLowered);
     if (m_searchInitials)
         bytes += text(*m_searchInitials);
     if (m_model)
@@ -149,16 +178,30 @@ qsizetype StoredBlock::cachedBytes() const
 
 qsizetype StoredBlock::heldBytes() const
 {
-    return static_cast<qsizetype>(sizeof(StoredBlock)) + jsonHeldBytes(m_json) + cachedBytes();
+    const qsizetype object = m_edited
+                                 ? jsonHeldBytes(*m_edited)
+                                 : (m_encoded.capacity() > 15 ? static_cast<qsizetype>(m_encoded.capacity()) + 17 : 0);
+    return static_cast<qsizetype>(sizeof(StoredBlock)) + object + cachedBytes();
+}
+
+std::optional<QString> StoredBlock::pageId() const
+{
+    if (m_model)
+        return m_model->pageId;
+    return read([](const Json& object) { return storedString(object, "pageId"); });
+}
+
+BlockType StoredBlock::type() const
+{
+    if (!m_type)
+        m_type = m_model ? m_model->type : read([](const Json& object) { return storedBlockType(object); });
+    return *m_type;
 }
 
 bool StoredBlock::isCanvas() const
 {
-    const auto it = m_json.find("type");
-    if (it == m_json.end() || !it->is_string())
-        return false;
-    const std::string& type = it->get_ref<const std::string&>();
-    return type == "erdCanvas" || type == "designCanvas";
+    const BlockType t = type();
+    return t == BlockType::erdCanvas || t == BlockType::designCanvas;
 }
 
 WorkspaceSettings WorkspaceSettings::fromJson(const Json& json)
@@ -313,16 +356,44 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     return out;
 }
 
+namespace {
+
+// Reads a document with its blocks taken from the parser one at a time: each is turned into its
+// compact text as soon as it is read (or dropped, when `keep` is false), so the whole document never
+// stands as one tree. Repeated block ids resolve as in fromJson: the first position, the last value.
+WorkspaceStore decodeTakingBlocks(std::string_view text, bool keep)
+{
+    OrderedMap<StoredBlock> blocks;
+    const BlockTaker take = [&](std::optional<std::pair<std::string, Json>> block) {
+        if (!block)
+            blocks = OrderedMap<StoredBlock>();
+        else if (keep)
+            blocks.insertOrAssign(toQString(block->first), StoredBlock::fromEncoded(dumpJson(block->second)));
+    };
+    Json json = parseJson(text, &take);
+    WorkspaceStore s = WorkspaceStore::fromJson(std::move(json));
+    // fromJson read "blocks" as the parser left it: empty, or not an object (and then it threw).
+    s.blocks = std::move(blocks);
+    return s;
+}
+
+} // namespace
+
 WorkspaceStore decodeWorkspace(std::string_view text)
 {
-    return WorkspaceStore::fromJson(parseJson(text));
+    return decodeTakingBlocks(text, true);
+}
+
+void verifyWorkspaceText(std::string_view text)
+{
+    decodeTakingBlocks(text, false);
 }
 
 std::string encodeVerified(const WorkspaceStore& store)
 {
     std::string text = encodeWorkspace(store);
     try {
-        decodeWorkspace(text);
+        verifyWorkspaceText(text);
     } catch (const DocumentError& e) {
         throw DocumentError(QStringLiteral("it would be stored in a form that cannot be read back: ") + e.message());
     }

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ondrel {
@@ -26,31 +28,42 @@ struct WorkspaceSettings
     bool operator==(const WorkspaceSettings&) const = default;
 };
 
-// A block as the document holds it: its JSON object as read or last written, plus what was derived
-// from that object (its compact text for saves, its text for search). The caches go with the object:
-// every change stores a new StoredBlock or goes through editJson(), which drops them.
+// A block as the document holds it: its JSON object kept as its compact text (what a save writes, and
+// about the size it has on disk), plus what was derived from that text (its decoded record for the
+// views, its text for search). The object is decoded on demand and never kept whole in memory, except
+// while it is being edited: an object given as JSON, or changed through editJson(), is the block until
+// the next encoded() turns it back into text. Every change stores a new StoredBlock or goes through
+// editJson(), which drops the caches.
 class StoredBlock
 {
 public:
-    StoredBlock() = default;
-    StoredBlock(Json object) : m_json(std::move(object)) {} // NOLINT: a block is its JSON object
-    StoredBlock(const StoredBlock& other) : m_json(other.m_json) {}
+    StoredBlock() : m_encoded("null") {}
+    StoredBlock(Json object) : m_edited(std::make_unique<Json>(std::move(object))) {} // NOLINT: a block is its object
+    // A block from its compact JSON text, as encoded() gives it (the text is trusted to be that).
+    static StoredBlock fromEncoded(std::string text);
+    StoredBlock(const StoredBlock& other) : m_encoded(other.m_encoded)
+    {
+        if (other.m_edited)
+            m_edited = std::make_unique<Json>(*other.m_edited);
+    }
     StoredBlock& operator=(const StoredBlock& other)
     {
-        m_json = other.m_json;
-        dropCaches();
+        if (this != &other)
+            *this = StoredBlock(other);
         return *this;
     }
     StoredBlock(StoredBlock&&) noexcept = default;
     StoredBlock& operator=(StoredBlock&&) noexcept = default;
 
-    const Json& json() const { return m_json; }
-    Json& editJson()
-    {
-        dropCaches();
-        return m_json;
-    }
-    // The compact JSON text, made once per object.
+    // The object, decoded anew on each call.
+    Json json() const;
+    // Calls `read` with the object: the one being edited, or one decoded for the call (no copy).
+    template <typename F> decltype(auto) read(F&& fn) const;
+    // Whether the object is held as text (not being edited), so encoded() costs nothing.
+    bool isEncoded() const { return !m_edited; }
+    // The object to change in place; the reference holds until the next call on this block.
+    Json& editJson();
+    // The compact JSON text.
     const std::string& encoded() const;
     // What search reads of a canvas block's text; the search code gives it, as it knows the canvas
     // documents and the models do not.
@@ -63,36 +76,51 @@ public:
     // The lower-cased text with each Hangul syllable as its initial consonant, made on the first
     // search by initial consonants.
     const QString& searchInitials(CanvasTextReader canvasText) const;
+    // The page the object names, from the decoded record when there is one (no decoding of a large
+    // canvas to learn it twice).
+    std::optional<QString> pageId() const;
+    // The kind the object names, read once per object (a missing or unknown kind reads as text).
+    BlockType type() const;
     // Whether the block is a canvas, whose search text is one line per named thing.
     bool isCanvas() const;
     // About how many bytes the object and the caches made from it hold in memory.
     qsizetype heldBytes() const;
     qsizetype cachedBytes() const;
     // The object alone, its caches left behind: what a record kept for later (an undo step) needs.
-    StoredBlock takeObject() { return StoredBlock(std::move(editJson())); }
+    StoredBlock takeObject();
     // The block as a record, decoded once per object; throws DocumentError (every time) when the
     // object cannot be read as a block.
     const BlockModel& model() const;
 
-    bool operator==(const StoredBlock& other) const { return m_json == other.m_json; }
+    bool operator==(const StoredBlock& other) const { return encoded() == other.encoded(); }
 
 private:
+    StoredBlock(std::string encoded, std::nullptr_t) : m_encoded(std::move(encoded)) {}
     void dropCaches()
     {
-        m_encoded.clear();
         m_searchText.reset();
         m_searchTextLowered.reset();
         m_searchInitials.reset();
         m_model.reset();
+        m_type.reset();
     }
 
-    Json m_json;
-    mutable std::string m_encoded;
+    mutable std::string m_encoded;          // the object's text, unless it is being edited
+    mutable std::unique_ptr<Json> m_edited; // the object while it is being edited: it is the block
     mutable std::optional<std::optional<QString>> m_searchText;
     mutable std::optional<std::optional<QString>> m_searchTextLowered;
     mutable std::optional<QString> m_searchInitials;
     mutable std::optional<BlockModel> m_model;
+    mutable std::optional<BlockType> m_type;
 };
+
+template <typename F> decltype(auto) StoredBlock::read(F&& fn) const
+{
+    if (m_edited)
+        return fn(std::as_const(*m_edited));
+    const Json object = parseJson(m_encoded);
+    return fn(object);
+}
 
 // The whole workspace document. Pages are decoded records changed in place; blocks and schedules are
 // held as the JSON objects they were read as, so keys this version does not know survive a save.
@@ -126,5 +154,8 @@ std::string encodeWorkspace(const WorkspaceStore& store);
 // Encodes and reads the text back, throwing DocumentError when it would not read: what replaces a
 // stored workspace must be something the next start can open.
 std::string encodeVerified(const WorkspaceStore& store);
+// Reads `text` as decodeWorkspace does, throwing its DocumentError, without keeping the blocks: the
+// check that a text would load, at a fraction of the memory.
+void verifyWorkspaceText(std::string_view text);
 
 } // namespace ondrel

@@ -44,7 +44,7 @@ void deleteBlock(WorkspaceEdit& edit, const QString& blockId)
     const StoredBlock* stored = edit.store().blocks.find(blockId);
     if (!stored)
         return;
-    const auto pageId = storedString(stored->json(), "pageId");
+    const auto pageId = stored->pageId();
     edit.describe({QStringLiteral("블록 삭제")}, pageId.value_or(QString()));
     if (pageId)
         if (PageModel* page = edit.editPage(*pageId))

@@ -12,7 +12,7 @@ std::optional<BlockModel> canvasBlock(const WorkspaceStore& store, const QString
     // Only the canvas block is decoded: another block of the page that cannot be read (a hand-edited
     // file) does not hide the canvas. A canvas block that cannot be read throws.
     for (const QString& id : page->blockIds)
-        if (const StoredBlock* stored = store.blocks.find(id); stored && storedBlockType(stored->json()) == type)
+        if (const StoredBlock* stored = store.blocks.find(id); stored && stored->type() == type)
             return stored->model();
     return std::nullopt;
 }

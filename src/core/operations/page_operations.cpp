@@ -134,10 +134,10 @@ void deletePermanently(WorkspaceEdit& edit, const QString& pageId)
         const StoredBlock* stored = edit.store().blocks.find(id);
         if (!stored)
             continue;
-        if (storedBlockType(stored->json()) == BlockType::boardColumn) {
+        if (stored->type() == BlockType::boardColumn) {
             for (const QString& cardId : storedStringList(stored->json(), "children")) {
                 const StoredBlock* card = edit.store().blocks.find(cardId);
-                if (card && cardId != id && storedBlockType(card->json()) == BlockType::boardCard)
+                if (card && cardId != id && card->type() == BlockType::boardCard)
                     deleteCardAndContentPage(edit, cardId, storedString(card->json(), "linkedPageId"), pageId);
             }
         }

@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include "core/models/hangul.h"
+#include "core/providers/workspace_provider.h"
 #include "core/search/canvas_search_text.h"
 
 #include <QSet>
@@ -69,6 +70,17 @@ struct Query
 
 QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query)
 {
+    SearchIndex index;
+    return searchWorkspace(store, index, query);
+}
+
+QList<SearchResult> searchWorkspace(const WorkspaceProvider& provider, const QString& query)
+{
+    return searchWorkspace(provider.store(), provider.searchIndex(), query);
+}
+
+QList<SearchResult> searchWorkspace(const WorkspaceStore& store, SearchIndex& index, const QString& query)
+{
     if (query.trimmed().isEmpty())
         return {};
     // Lower-cased texts are compared, not case-folded ones: "µ" and "μ" stay apart, as do "ſ" and "s".
@@ -103,21 +115,15 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
         }
         if (contentHits.size() >= kMaxResults)
             continue;
-        for (const QString& blockId : page.blockIds) {
-            const StoredBlock* stored = store.blocks.find(blockId);
-            if (!stored)
-                continue;
-            const std::optional<QString>& lowered = stored->searchTextLowered(canvasSearchText);
-            if (!lowered)
-                continue; // an unreadable block is skipped, not fatal
+        for (const SearchIndex::Entry& entry : index.blocksOf(store, pageId, page)) {
+            const QString* lowered = &entry.lowered;
             // The approximate readings find every plain match too (a consonant stands for itself among
             // the initials, a syllable matches itself as a growing one), so a text they miss is read
             // once, not twice; once 20 approximate hits are in, only plain ones can still rank.
             TextMatch m;
             bool exact = false;
             if (q.fuzzy() && approximateContentHits.size() < kMaxResults) {
-                const TextMatch a = q.approximate(
-                    *lowered, [stored]() -> const QString& { return stored->searchInitials(canvasSearchText); });
+                const TextMatch a = q.approximate(*lowered, [&entry]() -> const QString& { return entry.initials(); });
                 if (a.start < 0)
                     continue;
                 m = q.exact(*lowered);
@@ -130,6 +136,9 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
                 if (!exact)
                     continue;
             }
+            const StoredBlock* stored = store.blocks.find(entry.blockId);
+            if (!stored || !stored->searchText(canvasSearchText))
+                continue;
             const QString* text = &*stored->searchText(canvasSearchText);
             const auto [matchStart, matchEnd] = originalSpan(*text, lowered->size(), m.start, m.length);
             const qsizetype length = text->size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../models/workspace_store.h"
+#include "../search/search_index.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,8 @@
 #include <optional>
 
 namespace ondrel {
+
+class WorkspaceProvider;
 
 struct SearchResult
 {
@@ -27,6 +30,9 @@ struct SearchResult
 
 // The pages and blocks of `store` that match `query`, best first, at most 20: titles, then
 // contents; plain matches before those by initial consonants or a syllable still being typed.
+// The store alone is read afresh; the provider's index keeps what one search read for the next.
 QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query);
+QList<SearchResult> searchWorkspace(const WorkspaceStore& store, SearchIndex& index, const QString& query);
+QList<SearchResult> searchWorkspace(const WorkspaceProvider& provider, const QString& query);
 
 } // namespace ondrel

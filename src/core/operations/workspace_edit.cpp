@@ -115,6 +115,7 @@ void WorkspaceEdit::closeStep()
 void WorkspaceEdit::keepPage(const QString& id)
 {
     start();
+    m_provider.m_searchIndex.forget(id);
     if (m_provider.m_recording)
         m_provider.m_recording->keepPage(m_provider.m_store, id);
     if (m_pagesBefore.contains(id))
@@ -146,8 +147,10 @@ void WorkspaceEdit::removePage(const QString& id)
 
 void WorkspaceEdit::noteBlockPage(const std::optional<QString>& pageId)
 {
-    if (pageId)
-        addOnce(m_blockPages, *pageId);
+    if (!pageId)
+        return;
+    m_provider.m_searchIndex.forget(*pageId);
+    addOnce(m_blockPages, *pageId);
 }
 
 void WorkspaceEdit::storeBlock(const BlockModel& block)
@@ -155,7 +158,7 @@ void WorkspaceEdit::storeBlock(const BlockModel& block)
     start();
     WorkspaceStore& store = m_provider.m_store;
     if (const StoredBlock* stored = store.blocks.find(block.id))
-        noteBlockPage(storedString(stored->json(), "pageId"));
+        noteBlockPage(stored->pageId());
     if (m_provider.m_recording)
         m_provider.m_recording->keepBlockBeingReplaced(store, block.id);
     store.blocks.insertOrAssign(block.id, block.toJson());
@@ -167,7 +170,7 @@ void WorkspaceEdit::removeBlock(const QString& id)
     start();
     WorkspaceStore& store = m_provider.m_store;
     if (const StoredBlock* stored = store.blocks.find(id))
-        noteBlockPage(storedString(stored->json(), "pageId"));
+        noteBlockPage(stored->pageId());
     if (m_provider.m_recording)
         m_provider.m_recording->keepBlock(store, id);
     store.blocks.remove(id);

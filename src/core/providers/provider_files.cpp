@@ -66,6 +66,8 @@ PreparedImport prepareImport(const QString& path, LocalDateTime syncedAt)
     } catch (const DocumentError& e) {
         prepared.error = e.message();
     }
+    read.text.reset();
+    returnFreedMemory();
     return prepared;
 }
 

@@ -131,20 +131,24 @@ bool sameRecord(const PageModel& a, const PageModel& b)
 
 bool sameRecord(const StoredBlock& a, const StoredBlock& b)
 {
-    const Json& x = a.json();
-    const Json& y = b.json();
-    if (x == y)
+    if (a.isEncoded() && b.isEncoded() && a.encoded() == b.encoded())
         return true;
-    if (!x.is_object() || !y.is_object() || x.size() != y.size())
-        return false;
-    for (auto it = x.begin(); it != x.end(); ++it) {
-        if (it.key() == "updatedAt")
-            continue;
-        const auto other = y.find(it.key());
-        if (other == y.end() || *other != it.value())
-            return false;
-    }
-    return true;
+    return a.read([&](const Json& x) {
+        return b.read([&](const Json& y) {
+            if (x == y)
+                return true;
+            if (!x.is_object() || !y.is_object() || x.size() != y.size())
+                return false;
+            for (auto it = x.begin(); it != x.end(); ++it) {
+                if (it.key() == "updatedAt")
+                    continue;
+                const auto other = y.find(it.key());
+                if (other == y.end() || *other != it.value())
+                    return false;
+            }
+            return true;
+        });
+    });
 }
 
 template <typename V> bool sameRecord(const V& a, const V& b)
@@ -255,8 +259,8 @@ QStringList HistoryStep::pagesOfBlocks() const
 {
     QStringList out;
     for (const auto& kept : m_blocks.items)
-        if (kept.value && kept.value->json().is_object())
-            if (auto pageId = storedString(kept.value->json(), "pageId"); pageId && !out.contains(*pageId))
+        if (kept.value)
+            if (auto pageId = kept.value->pageId(); pageId && !out.contains(*pageId))
                 out << *pageId;
     return out;
 }

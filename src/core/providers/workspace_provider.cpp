@@ -11,6 +11,13 @@ WorkspaceProvider::WorkspaceProvider(std::unique_ptr<StorageService> storage, QO
     m_autoSaveTimer.setSingleShot(true);
     m_autoSaveTimer.setInterval(kAutoSaveDelayMs);
     connect(&m_autoSaveTimer, &QTimer::timeout, this, &WorkspaceProvider::startSave);
+    // A few milliseconds per turn of the event loop: typing or scrolling meanwhile stays smooth.
+    m_searchWarmTimer.setSingleShot(true);
+    m_searchWarmTimer.setInterval(0);
+    connect(&m_searchWarmTimer, &QTimer::timeout, this, [this] {
+        if (!m_isLoading && !m_searchIndex.warm(m_store, std::chrono::milliseconds(4)))
+            m_searchWarmTimer.start();
+    });
 }
 
 WorkspaceProvider::~WorkspaceProvider()
@@ -101,6 +108,8 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
         for (const QString& id : more)
             if (!change.blocksOf.contains(id))
                 change.blocksOf << id;
+    for (const QString& id : std::as_const(change.blocksOf))
+        m_searchIndex.forget(id);
 
     // Show what came back: the page the step is about when it can be shown, else what was shown when
     // the change was made, else whatever is still there.
@@ -164,6 +173,8 @@ void WorkspaceProvider::announceReset()
 {
     // Another document: the steps recorded were of the one it replaced.
     m_history.clear();
+    m_searchIndex.forgetAll();
+    m_searchWarmTimer.start();
     emit historyChanged();
     m_shownPageId = m_currentPageId;
     m_shownCalendar = m_showCalendar;

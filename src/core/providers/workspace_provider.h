@@ -2,6 +2,7 @@
 
 #include "../models/workspace_store.h"
 #include "../operations/workspace_edit.h"
+#include "../search/search_index.h"
 #include "../services/file_access.h"
 #include "../services/storage_service.h"
 #include "workspace_history.h"
@@ -80,6 +81,8 @@ public:
     QString undoLabel() const { return m_history.undoLabel(); }
     QString redoLabel() const { return m_history.redoLabel(); }
     const WorkspaceHistory& history() const { return m_history; }
+    // What searches have read of the blocks, kept until the pages it covers change.
+    SearchIndex& searchIndex() const { return m_searchIndex; }
     std::optional<QString> undo();
     std::optional<QString> redo();
     // Off: operations keep nothing for undoing (tools that change a document in bulk, measurements).
@@ -162,6 +165,8 @@ private:
     WorkspaceHistory m_history;
     HistoryStep* m_recording = nullptr; // the step of the edit under way
     bool m_recordingHistory = true;
+    mutable SearchIndex m_searchIndex;
+    QTimer m_searchWarmTimer; // reads the index a little at a time while the event loop is idle
 };
 
 } // namespace ondrel

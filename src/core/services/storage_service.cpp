@@ -5,6 +5,10 @@
 #include <QCryptographicHash>
 #include <QMetaObject>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ondrel {
 
 namespace {
@@ -16,6 +20,13 @@ template <typename Fn> void deliver(QObject* context, Fn fn)
 }
 
 } // namespace
+
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 StorageService::StorageService(Opener opener) : m_opener(std::move(opener)) {}
 
@@ -75,6 +86,7 @@ void StorageService::loadWorkspace(QObject* context,
         auto failure = std::make_shared<std::optional<StorageFailure>>();
         try {
             *result = readWorkspace(ensureOpen());
+            returnFreedMemory();
         } catch (const StoreLockedError& e) {
             *failure = StorageFailure{true, QString::fromUtf8(e.what())};
         } catch (const std::exception& e) {

@@ -37,6 +37,10 @@ struct StorageFailure
 // Keeps the workspace document in a PreferenceStore. Every access to the store runs on one writer
 // thread in the order asked; results come back on the thread of the given context object, and are
 // dropped when that object is gone.
+// Hands memory freed after reading a large document back to the system: the reading thread's
+// allocator arena would otherwise keep the parse's peak for the life of the process.
+void returnFreedMemory();
+
 class StorageService
 {
 public:

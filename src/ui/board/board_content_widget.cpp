@@ -97,8 +97,7 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     connect(&m_provider, &WorkspaceProvider::blocksRestored, this, [this](const QStringList& ids) {
         for (const QString& id : ids)
             if (const StoredBlock* b = m_provider.store().blocks.find(id);
-                b && storedBlockType(b->json()) == BlockType::boardCard &&
-                storedString(b->json(), "pageId") == m_pageId) {
+                b && b->type() == BlockType::boardCard && b->pageId() == m_pageId) {
                 m_revealCardId = id;
                 m_refresh.schedule();
                 return;

@@ -287,7 +287,7 @@ void SearchWidget::onSearch(const QString& text)
             m_rows << pageRow(p.id, p.icon ? std::optional(p.icon->value) : std::nullopt, p.title,
                               QStringLiteral("최근 방문"));
     } else if (!text.trimmed().isEmpty()) {
-        for (const SearchResult& r : searchWorkspace(m_provider.store(), text)) {
+        for (const SearchResult& r : searchWorkspace(m_provider, text)) {
             Row row =
                 pageRow(r.pageId, r.pageIcon, r.pageTitle,
                         r.snippet ? *r.snippet
