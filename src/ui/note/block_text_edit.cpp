@@ -174,6 +174,12 @@ int BlockTextEdit::heightForWidth(int width) const
     if (qFuzzyCompare(doc->textWidth(), qreal(textWidth))) {
         // The width the text is laid out at already: its layout answers without shaping anything.
         h = qCeil(doc->size().height());
+    } else if (doc->textWidth() <= 0) {
+        // Not laid out at any width yet (a new row being measured): laid out at this one for good,
+        // since the field is about to be given it.
+        const QSignalBlocker quiet(doc->documentLayout());
+        doc->setTextWidth(textWidth);
+        h = qCeil(doc->size().height());
     } else if (m_measuredWidth == textWidth) {
         h = m_measuredHeight;
     } else {
