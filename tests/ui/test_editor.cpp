@@ -912,10 +912,17 @@ private slots:
         for (int i = 0; i < 2000; ++i)
             texts << (i % 9 == 4 ? QStringLiteral("긴 문단 %1 ").arg(i).repeated(12)
                                  : QStringLiteral("블록 %1").arg(i));
+        QStringList lines;
+        for (int i = 0; i < 80; ++i)
+            lines << QStringLiteral("줄 %1").arg(i);
+        texts[1500] = lines.join(QLatin1Char('\n'));
         f.notePage(texts);
         auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
         QScrollBar* bar = scroll->verticalScrollBar();
-        const auto made = [&] { return f.blocks()->findChildren<BlockItem*>().size(); };
+        const auto made = [&] {
+            const auto rows = f.blocks()->findChildren<BlockItem*>();
+            return std::count_if(rows.begin(), rows.end(), [](BlockItem* row) { return !row->isHidden(); });
+        };
         QVERIFY2(made() < 150, qPrintable(QString::number(made())));
         QVERIFY(bar->maximum() > 2000 * 25); // the page is as tall as its blocks, made or not
 
@@ -932,8 +939,9 @@ private slots:
             f.type(QApplication::focusWidget(), QStringLiteral("+"));
         }
         QTRY_COMPARE(QApplication::focusWidget(), f.blocks()->item(ids[lastMade + 40])->findChild<BlockTextEdit*>());
-        QCOMPARE(f.texts()[lastMade + 40], texts[lastMade + 40] + QLatin1Char('+'));
-        QCOMPARE(f.texts()[lastMade + 1], texts[lastMade + 1] + QLatin1Char('+'));
+        // A field the keyboard comes to by Tab has its caret at the start.
+        QCOMPARE(f.texts()[lastMade + 40], QLatin1Char('+') + texts[lastMade + 40]);
+        QCOMPARE(f.texts()[lastMade + 1], QLatin1Char('+') + texts[lastMade + 1]);
         const auto caretShown = [&] {
             QWidget* w = QApplication::focusWidget();
             const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -943,6 +951,24 @@ private slots:
         for (int i = 0; i < 40; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget(), f.field(lastMade));
+
+        // Down and Up through a block taller than the screen: the page follows the caret, and the rows
+        // it comes to are made, those it leaves behind let go.
+        BlockTextEdit* tall = f.field(1500);
+        tall->setFocus();
+        tall->moveCursor(QTextCursor::Start);
+        for (int i = 0; i < 79; ++i)
+            QTest::keyClick(tall, Qt::Key_Down);
+        QTRY_VERIFY(caretShown());
+        QCOMPARE(tall->textCursor().blockNumber(), 79);
+        QTRY_VERIFY(f.blocks()->item(ids[1501]));
+        QTRY_VERIFY(!f.blocks()->item(ids[1495]));
+        for (int i = 0; i < 79; ++i)
+            QTest::keyClick(tall, Qt::Key_Up);
+        QTRY_VERIFY(caretShown());
+        QTRY_VERIFY(f.blocks()->item(ids[1495]));
+        f.type(tall, QStringLiteral("!"));
+        QVERIFY(f.texts()[1500].startsWith(QStringLiteral("!줄 0\n줄 1")));
 
         // Composing in the first block, then scrolling to the end and back: the syllable is kept.
         BlockTextEdit* first = f.field(0);
@@ -1006,7 +1032,6 @@ private slots:
         QVERIFY(at > 500);
         BlockItem* dragged = f.blocks()->item(ids[at]);
         BlockItem* target = f.blocks()->item(ids[at + 3]);
-        dragged->setActive(true);
         QWidget* handle = dragged->findChild<QWidget*>(QStringLiteral("dragHandle"));
         const QPoint below = target->mapToGlobal(QPoint(100, target->height() - 2));
         QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());

@@ -393,6 +393,8 @@ void BlockEditorWidget::layoutRows()
 
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
             const int i = m_rows.indexOf(it.key());
+            if (i < 0)
+                continue;
             const QRect place(0, m_rows.top(i), w, m_rows.height(i));
             if (it.value()->geometry() != place)
                 it.value()->setGeometry(place);

@@ -234,6 +234,12 @@ void BlockTextEdit::fitHeight()
     // thousand blocks would otherwise lay itself out once per block.
     if (m_fitting)
         return;
+    // A field not yet given a width is asked its height by the layout that gives it one: measuring it
+    // at the width it happens to have would lay the text out at a width it never shows.
+    if (!testAttribute(Qt::WA_Resized)) {
+        updateGeometry();
+        return;
+    }
     m_fitting = true;
     const int needed = heightForWidth(width());
     m_fitting = false;
