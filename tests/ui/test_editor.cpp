@@ -977,6 +977,7 @@ private slots:
         first->moveCursor(QTextCursor::End);
         QInputMethodEvent composing(QStringLiteral("가"), {});
         QApplication::sendEvent(first, &composing);
+        f.flush(); // the caret is brought into view before the page is scrolled away from it
         bar->setValue(bar->maximum());
         f.flush();
         QVERIFY(made() < 200);
