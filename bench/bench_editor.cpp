@@ -1,4 +1,5 @@
-// Opens a note page of 1,000 blocks in the real editor and times opening it and typing into it.
+// Opens note pages of 10, 1,000 and 10,000 blocks in the real editor and times opening, scrolling and
+// typing, the long pages against the short one and the keystroke against a bare QTextEdit.
 #include "bench.h"
 
 #include "app_bench.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,16 +41,28 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     WorkspaceStore s = StorageService::createDefault();
-    PageModel big = PageModel::create(QStringLiteral("천 개의 블록"));
     const BlockType kinds[] = {BlockType::text, BlockType::heading2, BlockType::todo, BlockType::bullet,
                                BlockType::quote};
-    for (int i = 0; i < 1000; ++i) {
-        BlockModel b = BlockModel::create(big.id, kinds[i % 5]);
-        b.text = QStringLiteral("블록 %1 — 회의 내용과 다음 일정을 정리합니다. Meeting notes and next steps.").arg(i);
-        big.blockIds << b.id;
-        s.blocks.insertOrAssign(b.id, b.toJson());
-    }
-    s.rootPageIds << big.id;
+    // Note pages of 10, 1,000 and 10,000 blocks: the short one is what the long ones are held against.
+    auto notePage = [&](int blockCount) {
+        PageModel page = PageModel::create(QStringLiteral("블록 %1개").arg(blockCount));
+        for (int i = 0; i < blockCount; ++i) {
+            BlockModel b = BlockModel::create(page.id, kinds[i % 5]);
+            b.text =
+                QStringLiteral("블록 %1 — 회의 내용과 다음 일정을 정리합니다. Meeting notes and next steps.").arg(i);
+            if (i % 7 == 3)
+                b.text = b.text.repeated(4); // a paragraph of a few lines
+            page.blockIds << b.id;
+            s.blocks.insertOrAssign(b.id, b.toJson());
+        }
+        s.rootPageIds << page.id;
+        const QString id = page.id;
+        s.pages.insertOrAssign(id, std::move(page));
+        return id;
+    };
+    const QString bigId = notePage(1000);
+    const QString shortId = notePage(10);
+    const QString hugeId = notePage(10000);
     // Two thousand more pages in the tree, as a large workspace has.
     for (int i = 0; i < 2000; ++i) {
         PageModel p = PageModel::create(QStringLiteral("페이지 %1").arg(i));
@@ -57,8 +71,6 @@ int main(int argc, char** argv)
         const QString id = p.id;
         s.pages.insertOrAssign(id, std::move(p));
     }
-    const QString bigId = big.id;
-    s.pages.insertOrAssign(bigId, big);
     const std::string text = encodeWorkspace(s);
 
     bench::LoadedApp loaded(text, QSize(1200, 800));
@@ -69,98 +81,124 @@ int main(int argc, char** argv)
     // ONDREL_BENCH_ONLY=board times the board alone (for a profiler).
     const bool editorToo = qEnvironmentVariable("ONDREL_BENCH_ONLY") != QLatin1String("board");
     if (editorToo) {
-        std::printf("\n== editor: a note page of 1,000 blocks ==\n");
-
-        // Opening: from the click to a laid-out, painted editor.
+        std::printf("\n== editor: note pages of 10, 1,000 and 10,000 blocks ==\n");
         BlockEditorWidget* blocks = editor->blockEditor();
-        std::vector<double> opens;
-        std::vector<double> completes;
-        for (int i = 0; i < 5; ++i) {
-            provider.navigateToPage(provider.store().rootPageIds[0]);
-            settle();
-            QElapsedTimer t;
-            t.start();
-            provider.navigateToPage(bigId);
-            settle();
-            window.grab();
-            opens.push_back(t.nsecsElapsed() / 1e6); // the first screenful is on screen
-            while (blocks->item(blocks->shownIds().last()) == nullptr)
-                QApplication::processEvents();
-            settle();
-            completes.push_back(t.nsecsElapsed() / 1e6);
-        }
-        std::sort(opens.begin(), opens.end());
-        std::sort(completes.begin(), completes.end());
-        std::printf("open, first screenful painted:    %8.2f ms median, %8.2f ms worst\n", opens[opens.size() / 2],
-                    opens.back());
-        std::printf("open, all 1,000 rows made:        %8.2f ms median (the loop stays free between batches)\n",
-                    completes[completes.size() / 2]);
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
 
-        if (qEnvironmentVariableIsSet("ONDREL_BENCH_DETAIL")) {
-            provider.navigateToPage(provider.store().rootPageIds[0]);
-            settle();
-            QElapsedTimer t;
-            t.start();
-            blocks->setPageId(bigId);
-            const double build = t.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-            const double events = t.nsecsElapsed() / 1e6;
-            window.grab();
-            std::printf("  detail: 60 rows built %.1f ms, events %.1f ms, painted %.1f ms\n", build, events,
-                        t.nsecsElapsed() / 1e6);
-            provider.navigateToPage(bigId);
-            while (blocks->item(blocks->shownIds().last()) == nullptr)
-                QApplication::processEvents();
-            settle();
-        }
-
-        // Scrolling the whole page from top to bottom, a wheel step (120 px) at a time, each step painted.
+        // Opening from another page: to the first screen painted, and to the editor having nothing
+        // more to build (it makes no rows later on its own).
+        struct Open
         {
-            auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
-            QScrollBar* bar = scroll->verticalScrollBar();
-            bar->setValue(0);
-            settle();
-            std::vector<double> steps;
-            QElapsedTimer whole;
-            whole.start();
-            while (bar->value() < bar->maximum()) {
+            double firstScreen;
+            double built;
+        };
+        const auto open = [&](const QString& pageId, int runs) {
+            std::vector<double> firsts;
+            std::vector<double> builts;
+            for (int i = 0; i < runs; ++i) {
+                provider.navigateToPage(provider.store().rootPageIds[0]);
+                settle();
                 QElapsedTimer t;
                 t.start();
-                bar->setValue(bar->value() + 120);
+                provider.navigateToPage(pageId);
+                settle();
+                window.grab();
+                firsts.push_back(t.nsecsElapsed() / 1e6);
+                while (blocks->isBuilding())
+                    QApplication::processEvents();
+                settle();
+                builts.push_back(t.nsecsElapsed() / 1e6);
+            }
+            return Open{median(firsts), median(builts)};
+        };
+        const Open small = open(shortId, 7);
+        const Open thousand = open(bigId, 5);
+        const Open tenThousand = open(hugeId, 3);
+        std::printf(
+            "open, first screen painted:  10: %7.2f ms   1,000: %7.2f ms (%5.2fx)   10,000: %7.2f ms (%5.2fx)\n",
+            small.firstScreen, thousand.firstScreen, thousand.firstScreen / small.firstScreen, tenThousand.firstScreen,
+            tenThousand.firstScreen / small.firstScreen);
+        std::printf(
+            "open, nothing left to build: 10: %7.2f ms   1,000: %7.2f ms (%5.2fx)   10,000: %7.2f ms (%5.2fx)\n",
+            small.built, thousand.built, thousand.built / small.built, tenThousand.built,
+            tenThousand.built / small.built);
+
+        // Scrolling the 10,000-block page: wheel steps (120 px) from the top for 400 steps and from the
+        // middle, then jumps of the scroll bar across the page, each painted.
+        {
+            provider.navigateToPage(hugeId);
+            settle();
+            while (blocks->isBuilding())
+                QApplication::processEvents();
+            auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
+            QScrollBar* bar = scroll->verticalScrollBar();
+            const auto step = [&](int to) {
+                QElapsedTimer t;
+                t.start();
+                bar->setValue(to);
                 scroll->viewport()->repaint();
                 settle();
-                steps.push_back(t.nsecsElapsed() / 1e6);
+                return t.nsecsElapsed() / 1e6;
+            };
+            std::vector<double> wheel;
+            for (int start : {0, bar->maximum() / 2}) {
+                step(start);
+                for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i)
+                    wheel.push_back(step(bar->value() + 120));
             }
-            const double total = whole.nsecsElapsed() / 1e6;
-            std::sort(steps.begin(), steps.end());
-            std::printf("scroll step (120 px, painted):    %8.3f ms median, %8.3f ms p95; %zu steps, page %d px, "
-                        "top to bottom %.0f ms\n",
-                        steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.size(),
-                        scroll->widget()->height(), total);
-            bar->setValue(0);
-            settle();
+            std::vector<double> jumps;
+            for (int i = 1; i <= 20; ++i)
+                jumps.push_back(step(static_cast<int>(qint64(bar->maximum()) * ((i * 7) % 20) / 19)));
+            std::printf("scroll, 10,000 blocks, page %d px: wheel step %6.3f ms median, %6.3f ms max (%zu steps); "
+                        "scroll bar jump %6.3f ms median, %6.3f ms max\n",
+                        scroll->widget()->height(), median(wheel), *std::max_element(wheel.begin(), wheel.end()),
+                        wheel.size(), median(jumps), *std::max_element(jumps.begin(), jumps.end()));
+            step(0);
         }
 
-        // A keystroke in the middle of the page: the key, the document write and one repaint.
-        auto* view = qobject_cast<BlockView*>(blocks->item(blocks->shownIds()[500])->view());
-        BlockTextEdit* field = view->field();
-        field->setFocus();
-        settle();
-        std::vector<double> keys;
-        for (int i = 0; i < 200; ++i) {
-            QElapsedTimer t;
-            t.start();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QApplication::sendEvent(field, &release);
-            field->repaint();
+        // A keystroke in a block against one in a bare QTextEdit of the same text, font and width: the
+        // key, the document write and one repaint.
+        const auto typeInto = [&](QWidget* field) {
+            field->setFocus();
             settle();
-            keys.push_back(t.nsecsElapsed() / 1e6);
-        }
-        std::sort(keys.begin(), keys.end());
-        std::printf("keystroke:                        %8.3f ms median, %8.3f ms p95\n", keys[keys.size() / 2],
-                    keys[keys.size() * 95 / 100]);
+            std::vector<double> keys;
+            for (int i = 0; i < 200; ++i) {
+                QElapsedTimer t;
+                t.start();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QApplication::sendEvent(field, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QApplication::sendEvent(field, &release);
+                field->repaint();
+                settle();
+                keys.push_back(t.nsecsElapsed() / 1e6);
+            }
+            return median(keys);
+        };
+        provider.navigateToPage(bigId);
+        settle();
+        while (blocks->isBuilding())
+            QApplication::processEvents();
+        const QString middle = blocks->shownIds()[500];
+        blocks->revealBlock(middle);
+        settle();
+        auto* view = qobject_cast<BlockView*>(blocks->item(middle)->view());
+        BlockTextEdit* field = view->field();
+        QTextEdit bare;
+        bare.setFont(field->font());
+        bare.setPlainText(field->toPlainText());
+        bare.resize(field->width(), 200);
+        bare.show();
+        settle();
+        const double bareKey = typeInto(&bare);
+        bare.hide();
+        window.activateWindow();
+        const double blockKey = typeInto(field);
+        std::printf("keystroke: in a block of the 1,000-block page %6.3f ms, bare QTextEdit %6.3f ms (%4.2fx)\n",
+                    blockKey, bareKey, blockKey / bareKey);
 
         // A notification while the page is open (as every save makes): one refresh of the whole editor.
         std::vector<double> refreshes;

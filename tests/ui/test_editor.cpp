@@ -3,6 +3,7 @@
 #include "core/operations/block_operations.h"
 #include "core/operations/page_operations.h"
 #include "note/block_editor_widget.h"
+#include "note/block_rows.h"
 #include "note/block_text_edit.h"
 #include "note/block_views.h"
 #include "note/slash_menu_widget.h"
@@ -46,9 +47,11 @@ struct EditorFixture : UiFixture
         flush(); // and the layout the new rows asked for
         return page;
     }
+    // The field of the block at `index`, its row made (and scrolled to) first if it is far.
     BlockTextEdit* field(int index) const
     {
-        BlockItem* item = blocks()->item(blocks()->shownIds().value(index));
+        const QString id = blocks()->shownIds().value(index);
+        BlockItem* item = blocks()->item(id) ? blocks()->item(id) : blocks()->revealBlock(id);
         auto* view = item ? qobject_cast<BlockView*>(item->view()) : nullptr;
         return view ? view->field() : nullptr;
     }
@@ -807,15 +810,12 @@ private slots:
         for (int i = 0; i < 300; ++i)
             texts << QStringLiteral("줄 %1 of a long page").arg(i);
         f.notePage(texts);
-        QTRY_COMPARE_WITH_TIMEOUT(f.blocks()->findChildren<BlockItem*>().size(), 300, 10000);
         auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
         QScrollBar* bar = scroll->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 300 * 20);
         int bottom = -1;
-        // The page is as tall as its content needs at the viewport's width.
-        QTRY_COMPARE(scroll->widget()->height(), scroll->widget()->heightForWidth(scroll->viewport()->width()));
         for (const QString& id : f.blocks()->shownIds()) {
-            BlockItem* item = f.blocks()->item(id);
+            BlockItem* item = f.blocks()->revealBlock(id);
             auto* field = qobject_cast<BlockView*>(item->view())->field();
             QVERIFY2(item->y() >= bottom, qPrintable(id));
             QVERIFY2(
@@ -823,6 +823,8 @@ private slots:
                 qPrintable(QStringLiteral("%1 < %2").arg(field->height()).arg(field->heightForWidth(field->width()))));
             bottom = item->y() + item->height();
         }
+        // The page is as tall as its content needs at the viewport's width.
+        QTRY_COMPARE(scroll->widget()->height(), scroll->widget()->heightForWidth(scroll->viewport()->width()));
         QWidget* more = f.find(QStringLiteral("continueWriting"));
         QVERIFY(more->mapTo(scroll->widget(), QPoint()).y() >=
                 f.blocks()->mapTo(scroll->widget(), QPoint(0, bottom)).y());
@@ -857,6 +859,190 @@ private slots:
         // Scrolled to the very end, the "continue" area is on screen.
         bar->setValue(bar->maximum());
         QVERIFY(scroll->viewport()->rect().intersects(QRect(more->mapTo(scroll->viewport(), QPoint()), more->size())));
+    }
+
+    // Rows a page has not made stand in by a guess from their text until measured; a measure replaces
+    // the guess, a new width or a new text turns it back into one, and gaps and rows are found by y.
+    void rowsGuessUntilMeasured()
+    {
+        BlockRows rows;
+        rows.setStyle(BlockType::text, {30, 20, 48, 10});
+        rows.setWidth(248); // 200 px of text: 20 narrow characters a line
+        QList<BlockModel> blocks;
+        for (const QString& text : {QString(), QString(100, QLatin1Char('a')), QStringLiteral("a\nb\nc")}) {
+            BlockModel b = BlockModel::create(QStringLiteral("page"), BlockType::text);
+            b.text = text;
+            blocks << b;
+        }
+        rows.setBlocks(blocks);
+        QCOMPARE(rows.height(0), 30);
+        QVERIFY(rows.height(1) >= 30 + 4 * 20); // five lines or more
+        QCOMPARE(rows.height(2), 30 + 2 * 20);
+        const int guessed = rows.height(1);
+        QVERIFY(rows.setMeasured(1, 77));
+        QCOMPARE(rows.top(2), 30 + 77);
+        QCOMPARE(rows.total(), 30 + 77 + 70);
+        QCOMPARE(rows.rowAt(0), 0);
+        QCOMPARE(rows.rowAt(30), 1);
+        QCOMPARE(rows.rowAt(100000), 2);
+        QCOMPARE(rows.gapAt(30 + 10), 1);
+        QCOMPARE(rows.gapAt(30 + 70), 2);
+        // The same blocks again keep the measure; a changed text or another width does not.
+        rows.setBlocks(blocks);
+        QCOMPARE(rows.height(1), 77);
+        QCOMPARE(rows.totalAt(248), 30 + 77 + 70);
+        QVERIFY(rows.totalAt(148) > 30 + guessed + 70); // half the width, more lines
+        blocks[1].text = QStringLiteral("short");
+        rows.setBlocks(blocks);
+        QCOMPARE(rows.height(1), 30);
+        QVERIFY(rows.setMeasured(1, 33));
+        rows.setWidth(300);
+        QVERIFY(!rows.isMeasured(1));
+    }
+
+    // A page of 2,000 blocks makes rows only around the screen, and reads and edits like a short one:
+    // the keyboard moves block by block (Tab, Shift+Tab, Enter, Backspace) across the rows not made
+    // yet, what is typed lands in the block, and a syllable being composed survives scrolling away.
+    void longPageMakesRowsOnlyNearTheScreen()
+    {
+        EditorFixture f;
+        f.start();
+        f.window->resize(1000, 600);
+        QStringList texts;
+        for (int i = 0; i < 2000; ++i)
+            texts << (i % 9 == 4 ? QStringLiteral("긴 문단 %1 ").arg(i).repeated(12)
+                                 : QStringLiteral("블록 %1").arg(i));
+        QStringList lines;
+        for (int i = 0; i < 80; ++i)
+            lines << QStringLiteral("줄 %1").arg(i);
+        texts[1500] = lines.join(QLatin1Char('\n'));
+        f.notePage(texts);
+        auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const auto made = [&] {
+            const auto rows = f.blocks()->findChildren<BlockItem*>();
+            return std::count_if(rows.begin(), rows.end(), [](BlockItem* row) { return !row->isHidden(); });
+        };
+        QVERIFY2(made() < 150, qPrintable(QString::number(made())));
+        QVERIFY(bar->maximum() > 2000 * 25); // the page is as tall as its blocks, made or not
+
+        // Tab from the last row made goes on into rows made as it goes, scrolling with it.
+        const QStringList ids = f.blocks()->shownIds();
+        int lastMade = 0;
+        while (f.blocks()->item(ids[lastMade + 1]))
+            ++lastMade;
+        BlockTextEdit* start = f.field(lastMade);
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        for (int i = 1; i <= 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            f.type(QApplication::focusWidget(), QStringLiteral("+"));
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), f.blocks()->item(ids[lastMade + 40])->findChild<BlockTextEdit*>());
+        // A field the keyboard comes to by Tab has its caret at the start.
+        QCOMPARE(f.texts()[lastMade + 40], QLatin1Char('+') + texts[lastMade + 40]);
+        QCOMPARE(f.texts()[lastMade + 1], QLatin1Char('+') + texts[lastMade + 1]);
+        const auto caretShown = [&] {
+            QWidget* w = QApplication::focusWidget();
+            const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return scroll->viewport()->rect().contains(w->mapTo(scroll->viewport(), caret.center()));
+        };
+        QTRY_VERIFY(caretShown());
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), f.field(lastMade));
+
+        // Down and Up through a block taller than the screen: the page follows the caret, and the rows
+        // it comes to are made, those it leaves behind let go.
+        BlockTextEdit* tall = f.field(1500);
+        tall->setFocus();
+        tall->moveCursor(QTextCursor::Start);
+        for (int i = 0; i < 79; ++i)
+            QTest::keyClick(tall, Qt::Key_Down);
+        QTRY_VERIFY(caretShown());
+        QCOMPARE(tall->textCursor().blockNumber(), 79);
+        QTRY_VERIFY(f.blocks()->item(ids[1501]));
+        QTRY_VERIFY(!f.blocks()->item(ids[1495]));
+        for (int i = 0; i < 79; ++i)
+            QTest::keyClick(tall, Qt::Key_Up);
+        QTRY_VERIFY(caretShown());
+        QTRY_VERIFY(f.blocks()->item(ids[1495]));
+        f.type(tall, QStringLiteral("!"));
+        QVERIFY(f.texts()[1500].startsWith(QStringLiteral("!줄 0\n줄 1")));
+
+        // Composing in the first block, then scrolling to the end and back: the syllable is kept.
+        BlockTextEdit* first = f.field(0);
+        bar->setValue(0);
+        first->setFocus();
+        first->moveCursor(QTextCursor::End);
+        QInputMethodEvent composing(QStringLiteral("가"), {});
+        QApplication::sendEvent(first, &composing);
+        f.flush(); // the caret is brought into view before the page is scrolled away from it
+        bar->setValue(bar->maximum());
+        f.flush();
+        QVERIFY(made() < 200);
+        QVERIFY(!f.blocks()->item(ids[5])); // far rows went, the composing one stayed
+        QCOMPARE(f.blocks()->item(ids[0])->findChild<BlockTextEdit*>(), first);
+        bar->setValue(0);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("가"));
+        QApplication::sendEvent(first, &commit);
+        f.flush();
+        QCOMPARE(f.texts()[0], QStringLiteral("블록 0가"));
+
+        // At the end of the page: Enter makes a block below the last, Backspace in it goes back up.
+        BlockTextEdit* last = f.field(1999);
+        last->setFocus();
+        last->moveCursor(QTextCursor::End);
+        QTest::keyClick(last, Qt::Key_Return);
+        f.type(QApplication::focusWidget(), QStringLiteral("끝"));
+        QCOMPARE(f.texts().size(), 2001);
+        QCOMPARE(f.texts().last(), QStringLiteral("끝"));
+        QTRY_VERIFY(caretShown());
+        f.window->resize(1440, 900);
+        for (const char* theme : {"light", "dark"}) {
+            f.provider->setTheme(QString::fromLatin1(theme));
+            f.flush();
+            bar->setValue(bar->maximum());
+            f.flush();
+            keepScreenshot(*f.window, QStringLiteral("long-page-end-") + QString::fromLatin1(theme));
+            bar->setValue(bar->maximum() / 2);
+            f.flush();
+            keepScreenshot(*f.window, QStringLiteral("long-page-middle-") + QString::fromLatin1(theme));
+        }
+    }
+
+    // On a 2,000-block page scrolled to its middle, a block dragged by its handle lands where dropped.
+    void dragOnALongPage()
+    {
+        EditorFixture f;
+        f.start();
+        f.window->resize(1000, 600);
+        QStringList texts;
+        for (int i = 0; i < 2000; ++i)
+            texts << QStringLiteral("%1").arg(i);
+        f.notePage(texts);
+        auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+        f.flush();
+        // The first row wholly on screen, and the one three below it.
+        const QStringList ids = f.blocks()->shownIds();
+        int at = 0;
+        while (!f.blocks()->item(ids[at]) || f.blocks()->item(ids[at])->mapTo(scroll->viewport(), QPoint()).y() < 0)
+            ++at;
+        QVERIFY(at > 500);
+        BlockItem* dragged = f.blocks()->item(ids[at]);
+        BlockItem* target = f.blocks()->item(ids[at + 3]);
+        QWidget* handle = dragged->findChild<QWidget*>(QStringLiteral("dragHandle"));
+        const QPoint below = target->mapToGlobal(QPoint(100, target->height() - 2));
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+        QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(below), below, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(below));
+        f.flush();
+        QStringList expected = texts;
+        expected.move(at, at + 3);
+        QCOMPARE(f.texts(), expected);
     }
 
     // A dialog closed without an answer gives the keyboard back to the block it was opened from.

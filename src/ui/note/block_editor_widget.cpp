@@ -2,199 +2,63 @@
 
 #include "core/operations/block_operations.h"
 #include "core/providers/workspace_provider.h"
+#include "note/block_item.h"
 #include "note/block_text_edit.h"
 #include "note/block_views.h"
 #include "note/slash_menu_widget.h"
 #include "overlay/toast.h"
 #include "theme/app_theme.h"
-#include "theme/icons.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
-#include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSet>
 #include <QTextDocument>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <QVariantAnimation>
+
+#include <cmath>
+#include <utility>
 
 namespace ondrel {
 
 namespace {
 
-// The drag handle: pressing it and moving drags its block; releasing drops it.
-class DragHandle final : public QWidget
-{
-public:
-    DragHandle(BlockEditorWidget* editor, QString blockId, QWidget* parent)
-        : QWidget(parent), m_editor(editor), m_blockId(std::move(blockId))
-    {
-        setObjectName(QStringLiteral("dragHandle"));
-        setFixedSize(18, 24);
-        setCursor(Qt::OpenHandCursor);
-        setToolTip(QStringLiteral("드래그하여 이동"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::of(this).icon);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 2; ++c)
-                p.drawEllipse(QPointF(6 + c * 6, 7 + r * 5), 1.4, 1.4);
-    }
-    void mousePressEvent(QMouseEvent* e) override { m_dragging = e->button() == Qt::LeftButton; }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (m_dragging)
-            m_editor->dragMoved(m_blockId, m_editor->mapFromGlobal(e->globalPosition().toPoint()).y());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (!m_dragging)
-            return;
-        m_dragging = false;
-        m_editor->dragFinished(m_blockId, m_editor->mapFromGlobal(e->globalPosition().toPoint()).y());
-    }
-
-private:
-    BlockEditorWidget* m_editor;
-    QString m_blockId;
-    bool m_dragging = false;
-};
+// Rows are made this far above and below the screen, and let go beyond twice as far.
+constexpr int kMargin = 400;
 
 } // namespace
 
-BlockItem::BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_blockId(blockId), m_handles(new QWidget(this))
-{
-    setObjectName(QStringLiteral("blockItem"));
-    setAttribute(Qt::WA_Hover);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 1, 0, 1);
-    row->setSpacing(0);
-    m_handles->setObjectName(QStringLiteral("blockHandles"));
-    m_handles->setFixedWidth(48);
-    auto* h = new QHBoxLayout(m_handles);
-    h->setContentsMargins(0, 2, 4, 0);
-    h->setSpacing(0);
-    h->addStretch();
-    auto* plus = new QToolButton(m_handles);
-    plus->setObjectName(QStringLiteral("addBelow"));
-    plus->setAutoRaise(true);
-    plus->setFixedSize(20, 24);
-    plus->setCursor(Qt::PointingHandCursor);
-    plus->setToolTip(QStringLiteral("아래에 블록 추가"));
-    plus->setIcon(glyphIcon(Glyph::plus, 16, AppTheme::of(parent).icon));
-    connect(plus, &QToolButton::clicked, this, [this] {
-        if (onAddBelow)
-            onAddBelow();
-    });
-    h->addWidget(plus, 0, Qt::AlignTop);
-    h->addWidget(new DragHandle(editor, blockId, m_handles), 0, Qt::AlignTop);
-    // The handles fade in under the pointer. Their opacity effect is made the first time they
-    // show: a thousand effects made up front would slow the opening of a long page.
-    m_handles->setProperty("opacity", 0.0);
-    QSizePolicy keep = m_handles->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_handles->setSizePolicy(keep);
-    m_handles->hide();
-    row->addWidget(m_handles, 0, Qt::AlignTop);
-}
-
-void BlockItem::setView(QWidget* view, const BlockModel& block)
-{
-    if (m_view) {
-        layout()->removeWidget(m_view);
-        m_view->deleteLater();
-        m_view->hide();
-    }
-    m_view = view;
-    m_type = block.type;
-    m_checked = block.checked;
-    m_emoji = block.emoji;
-    static_cast<QHBoxLayout*>(layout())->addWidget(view, 1);
-}
-
-void BlockItem::setActive(bool active)
-{
-    m_active = active;
-    fadeHandles();
-}
-
-void BlockItem::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    fadeHandles();
-}
-
-void BlockItem::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    fadeHandles();
-}
-
-void BlockItem::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // A row that slides away from under a resting pointer (rows added above it) gets no leave event.
-    if (m_hovered && !rect().contains(mapFromGlobal(QCursor::pos()))) {
-        m_hovered = false;
-        fadeHandles();
-    }
-}
-
-void BlockItem::fadeHandles()
-{
-    const qreal target = m_hovered || m_active ? 1.0 : 0.0;
-    if (m_handles->property("opacity").toReal() == target)
-        return; // already there or on its way
-    m_handles->setProperty("opacity", target);
-    auto* effect = static_cast<QGraphicsOpacityEffect*>(m_handles->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(m_handles);
-        effect->setOpacity(0);
-        m_handles->setGraphicsEffect(effect);
-        m_handles->show();
-    }
-    auto* anim = new QVariantAnimation(this);
-    anim->setDuration(150);
-    anim->setStartValue(effect->opacity());
-    anim->setEndValue(target);
-    connect(anim, &QVariantAnimation::valueChanged, effect,
-            [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
 BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
-    : QWidget(parent), m_provider(provider), m_pageId(pageId), m_layout(new QVBoxLayout(this)), m_items(m_layout),
-      m_dropLine(new QWidget(this)), m_refresh(this, [this] { refresh(); })
+    : QWidget(parent), m_provider(provider), m_pageId(pageId), m_dropLine(new QWidget(this)),
+      m_refresh(this, [this] { refresh(); })
 {
     setObjectName(QStringLiteral("blockEditor"));
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_dropLine->setFixedHeight(2);
     QWidget* dropLine = m_dropLine;
     followTheme(dropLine, [dropLine](const AppTheme& theme) { setFillColor(dropLine, theme.accent); });
     m_dropLine->hide();
+    takeStyles();
     refresh();
     followTheme(
         this, [this](const AppTheme&) { applyTheme(); }, false);
-    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [this](const QString& pageId) {
+    const auto schedule = [this] {
+        m_refreshPending = true;
+        m_refresh.schedule();
+    };
+    connect(&m_provider, &WorkspaceProvider::blocksChanged, this, [schedule, this](const QString& pageId) {
         if (pageId == m_pageId)
-            m_refresh.schedule();
+            schedule();
     });
-    connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
+    connect(&m_provider, &WorkspaceProvider::reset, this, schedule);
     // Text changes under the editor only when an undo or redo puts a block back: only those blocks
-    // are read again, and not one being typed in.
+    // are read again, and not one being typed in. A block without a document yet is read when made.
     connect(&m_provider, &WorkspaceProvider::blocksRestored, this, [this](const QStringList& ids) {
         QWidget* focused = QApplication::focusWidget();
         for (const QString& id : ids) {
@@ -208,6 +72,7 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
                     m_settingText = true;
                     doc->setBlockText(b->text);
                     m_settingText = false;
+                    m_rows.textChanged(id, b->text);
                 }
             } catch (const std::exception&) {
                 // An unreadable block is not shown.
@@ -228,6 +93,7 @@ void BlockEditorWidget::setPageId(const QString& pageId)
     removeSlashMenu();
     m_pageId = pageId;
     refresh();
+    m_pendingScroll = 0; // the page opens at its own top
 }
 
 template <typename Fn> void BlockEditorWidget::guarded(Fn fn)
@@ -266,9 +132,11 @@ QTextDocument* BlockEditorWidget::documentFor(const BlockModel& block)
 
 void BlockEditorWidget::refresh()
 {
+    m_refreshPending = false;
     const PageModel* page = m_provider.store().pages.find(m_pageId);
     QList<BlockModel> shown;
     if (page) {
+        shown.reserve(page->blockIds.size());
         QSet<QString> listed; // a block listed twice by a bad file is shown once
         for (const QString& id : page->blockIds) {
             if (listed.contains(id))
@@ -276,78 +144,365 @@ void BlockEditorWidget::refresh()
             listed.insert(id);
             try {
                 if (auto b = findBlock(m_provider.store(), id))
-                    shown << *b;
+                    shown << std::move(*b);
             } catch (const std::exception&) {
                 // An unreadable block is not shown; the document keeps it as it is.
             }
         }
     }
     m_shownIds.clear();
-    QHash<QString, const BlockModel*> records;
-    for (const BlockModel& b : shown) {
+    m_shownIds.reserve(shown.size());
+    QHash<QString, BlockModel> records;
+    records.reserve(shown.size());
+    for (const BlockModel& b : std::as_const(shown)) {
         m_shownIds << b.id;
-        records.insert(b.id, &b);
+        records.insert(b.id, b);
     }
+    m_records = std::move(records);
+    m_rows.setBlocks(shown);
 
-    QWidget* focused = QApplication::focusWidget();
-    // A long page opens a screenful at a time: at most kRowsPerTurn new rows are made in one turn of
-    // the event loop and the rest follow on the next ones, so the top of the page shows at once.
-    // Each batch is built while the editor is hidden, so its rows are not laid out one by one.
-    constexpr int kRowsPerTurn = 24;
-    const bool bulk = m_items.missing(m_shownIds) > 32 && isVisible() && !(focused && isAncestorOf(focused));
-    if (bulk)
-        hide();
-    auto make = [this](const QString& id) {
-        auto* item = new BlockItem(this, id, this);
-        item->onAddBelow = [this, id] { addBelow(id); };
-        return item;
-    };
-    auto update = [&](BlockItem* item, const QString& id, bool) {
-        const BlockModel& b = *records.value(id);
-        // A view is made again only when what it draws from the record changed.
-        if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked ||
-            item->emoji() != b.emoji) {
-            const bool hadFocus = item->view() && focused && item->view()->isAncestorOf(focused);
-            BlockViewCallbacks callbacks;
-            const QString id = b.id;
-            callbacks.onFocus = [this, id] {
-                if (m_focusedId != id) {
-                    m_focusedId = id;
-                    for (auto it = m_items.widgets().cbegin(); it != m_items.widgets().cend(); ++it)
-                        it.value()->setActive(it.key() == id);
-                }
-            };
-            callbacks.onEnter = [this, id] { handleEnter(id); };
-            callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
-            callbacks.onToggleTodo = [this, id] { guarded([&] { toggleTodo(m_provider, id); }); };
-            // The whole text, with the tail a long block keeps out of its field.
-            callbacks.onCopy = [this, id](const QString&) {
-                const BlockDocument* doc = m_documents.value(id);
-                QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
-                showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
-            };
-            // A to-do's check answered Space or Enter: the keyboard stays on the new check.
-            const QString focusedPart = hadFocus ? focused->objectName() : QString();
-            BlockView* view = makeBlockView(b, documentFor(b), callbacks, item);
-            item->setView(view, b);
-            QWidget* check = focusedPart == QLatin1String("todoCheck")
-                                 ? view->findChild<QWidget*>(QStringLiteral("todoCheck"))
-                                 : nullptr;
-            if (check)
-                check->setFocus(Qt::TabFocusReason);
-            else if (hadFocus && view->field())
-                view->field()->setFocus(Qt::OtherFocusReason);
+    // Rows of blocks that went go; the others are brought up to date and measured again if their
+    // view was made again.
+    const QStringList built = m_items.keys();
+    for (const QString& id : built) {
+        const auto record = m_records.constFind(id);
+        if (record == m_records.cend())
+            releaseRow(id);
+        else
+            updateRow(m_items.value(id), *record);
+    }
+    m_guessedWidth = -1;
+    layoutRows();
+    updateGeometry();
+}
+
+void BlockEditorWidget::updateRow(BlockItem* item, const BlockModel& b)
+{
+    // A view is made again only when what it draws from the record changed.
+    if (!item->view() || m_rebuildViews || item->type() != b.type || item->checked() != b.checked ||
+        item->emoji() != b.emoji) {
+        QWidget* focused = QApplication::focusWidget();
+        const bool hadFocus = item->view() && focused && item->view()->isAncestorOf(focused);
+        BlockViewCallbacks callbacks;
+        const QString id = b.id;
+        callbacks.onFocus = [this, id] {
+            if (m_focusedId != id) {
+                m_focusedId = id;
+                for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+                    it.value()->setActive(it.key() == id);
+            }
+        };
+        callbacks.onEnter = [this, id] { handleEnter(id); };
+        callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
+        callbacks.onToggleTodo = [this, id] { guarded([&] { toggleTodo(m_provider, id); }); };
+        // The whole text, with the tail a long block keeps out of its field.
+        callbacks.onCopy = [this, id](const QString&) {
+            const BlockDocument* doc = m_documents.value(id);
+            QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
+            showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
+        };
+        // A to-do's check answered Space or Enter: the keyboard stays on the new check.
+        const QString focusedPart = hadFocus ? focused->objectName() : QString();
+        BlockView* view = makeBlockView(b, documentFor(b), callbacks, item);
+        item->setView(view, b);
+        const int index = m_rows.indexOf(b.id);
+        if (index >= 0)
+            m_rows.invalidate(index);
+        QWidget* check = focusedPart == QLatin1String("todoCheck")
+                             ? view->findChild<QWidget*>(QStringLiteral("todoCheck"))
+                             : nullptr;
+        if (check)
+            check->setFocus(Qt::TabFocusReason);
+        else if (hadFocus && view->field())
+            view->field()->setFocus(Qt::OtherFocusReason);
+    }
+    item->setActive(b.id == m_focusedId);
+}
+
+BlockItem* BlockEditorWidget::makeRow(int index)
+{
+    const QString id = m_rows.id(index);
+    auto* item = new BlockItem(this, id, this);
+    item->onAddBelow = [this, id] { addBelow(id); };
+    m_items.insert(id, item);
+    updateRow(item, m_records.value(id));
+    return item;
+}
+
+void BlockEditorWidget::releaseRow(const QString& id)
+{
+    BlockItem* item = m_items.take(id);
+    if (!item)
+        return;
+    // The keyboard must not go down with the row: the editor keeps it, so the window's shortcuts
+    // still answer.
+    QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && item->isAncestorOf(focus);
+    item->hide();
+    item->deleteLater();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+}
+
+int BlockEditorWidget::measure(BlockItem* item) const
+{
+    const int w = m_rows.width();
+    return item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+}
+
+QRect BlockEditorWidget::shownRect() const
+{
+    QRect r = rect();
+    QPoint offset;
+    const QWidget* w = this;
+    while (!w->isWindow() && w->parentWidget()) {
+        offset += w->pos();
+        r.translate(w->pos());
+        w = w->parentWidget();
+        r &= w->rect();
+    }
+    return r.translated(-offset);
+}
+
+QAbstractScrollArea* BlockEditorWidget::scrollArea() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->viewport()->isAncestorOf(this))
+            return area;
+    return nullptr;
+}
+
+void BlockEditorWidget::watchAncestors()
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched << w;
+        if (w->isWindow())
+            break;
+    }
+}
+
+bool BlockEditorWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A scroll moves the page under the viewport: the rows it uncovers are made before it is painted.
+        if (isVisible())
+            layoutRows();
+        break;
+    case QEvent::ParentChange: watchAncestors(); break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool BlockEditorWidget::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        // A row asked for another height (its text grew or shrank): the rows made are measured again.
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+            if (const int index = m_rows.indexOf(it.key()); index >= 0)
+                m_rows.invalidate(index);
+        layoutRows();
+        return true;
+    case QEvent::ParentChange: watchAncestors(); break;
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+void BlockEditorWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_watched.isEmpty())
+        watchAncestors();
+    layoutRows();
+}
+
+void BlockEditorWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutRows();
+    // A correction of rows above the screen waits for the page to take its new height.
+    if (m_pendingScroll != 0)
+        if (QAbstractScrollArea* area = scrollArea()) {
+            const int by = std::exchange(m_pendingScroll, 0);
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + by);
         }
-        item->setActive(b.id == m_focusedId);
+}
+
+void BlockEditorWidget::layoutRows()
+{
+    if (m_layingOut) {
+        m_layoutAgain = true;
+        return;
+    }
+    m_layingOut = true;
+    const int totalBefore = m_rows.total();
+    for (int pass = 0; pass < 4; ++pass) {
+        m_layoutAgain = false;
+        const int w = width();
+        m_rows.setWidth(w);
+        const QRect shown = shownRect();
+        const bool canBuild = isVisible() && w > 0 && !shown.isEmpty();
+        const int margin = kMargin;
+        // The row at the top of the screen stays where it is on screen while rows above it are corrected.
+        const int anchor = m_rows.rowAt(shown.top());
+        const int anchorTop = anchor >= 0 ? m_rows.top(anchor) : 0;
+
+        int first = 0;
+        int last = -1;
+        for (int round = 0; canBuild && round < 3; ++round) {
+            first = m_rows.rowAt(shown.top() - margin);
+            last = m_rows.rowAt(shown.bottom() + margin);
+            bool changed = false;
+            for (int i = first; i >= 0 && i <= last; ++i) {
+                BlockItem* item = m_items.value(m_rows.id(i));
+                if (!item)
+                    item = makeRow(i);
+                if (!m_rows.isMeasured(i))
+                    changed |= m_rows.setMeasured(i, measure(item));
+            }
+            if (!changed)
+                break;
+        }
+        // Rows made before but measured at another width, or whose view was made again, outside the range.
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+            if (const int i = m_rows.indexOf(it.key()); i >= 0 && !m_rows.isMeasured(i))
+                m_rows.setMeasured(i, measure(it.value()));
+
+        // Far rows go, but not the one holding the keyboard (or a composition), nor one being dragged.
+        const int keepFrom = canBuild ? m_rows.rowAt(shown.top() - 2 * margin) : 0;
+        const int keepTo = canBuild ? m_rows.rowAt(shown.bottom() + 2 * margin) : m_rows.count() - 1;
+        QWidget* focus = QApplication::focusWidget();
+        QStringList far;
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+            const int i = m_rows.indexOf(it.key());
+            if ((i < keepFrom || i > keepTo) && it.key() != m_draggedId && it.key() != m_revealedId &&
+                !(focus && it.value()->isAncestorOf(focus)))
+                far << it.key();
+        }
+        for (const QString& id : std::as_const(far))
+            releaseRow(id);
+
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+            const int i = m_rows.indexOf(it.key());
+            if (i < 0)
+                continue;
+            const QRect place(0, m_rows.top(i), w, m_rows.height(i));
+            if (it.value()->geometry() != place)
+                it.value()->setGeometry(place);
+            if (it.value()->isHidden())
+                it.value()->show();
+        }
+        if (anchor >= 0 && anchor < m_rows.count() && m_rows.top(anchor) != anchorTop && shown.top() > 0)
+            m_pendingScroll += m_rows.top(anchor) - anchorTop;
+        if (!m_layoutAgain)
+            break;
+    }
+    m_layingOut = false;
+    if (m_rows.total() != totalBefore) {
+        m_guessedWidth = -1;
+        updateGeometry();
+    }
+    if (m_pendingScroll != 0 && height() == m_rows.total())
+        if (QAbstractScrollArea* area = scrollArea()) {
+            const int by = std::exchange(m_pendingScroll, 0);
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + by);
+        }
+}
+
+QSize BlockEditorWidget::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 720;
+    return {w, heightForWidth(w)};
+}
+
+QSize BlockEditorWidget::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+int BlockEditorWidget::heightForWidth(int width) const
+{
+    if (width == m_rows.width())
+        return const_cast<BlockRows&>(m_rows).total();
+    if (width != m_guessedWidth) {
+        m_guessedWidth = width;
+        m_guessedHeight = m_rows.totalAt(width);
+    }
+    return m_guessedHeight;
+}
+
+BlockItem* BlockEditorWidget::revealBlock(const QString& blockId)
+{
+    const int index = m_rows.indexOf(blockId);
+    if (index < 0)
+        return nullptr;
+    m_revealedId = blockId;
+    BlockItem* item = m_items.value(blockId);
+    if (!item) {
+        item = makeRow(index);
+        m_rows.setMeasured(index, measure(item));
+        item->setGeometry(0, m_rows.top(index), width(), m_rows.height(index));
+        item->show();
+        updateGeometry();
+    }
+    if (QAbstractScrollArea* area = scrollArea()) {
+        // Scrolled so the row's top (or all of it, when it fits) is on screen.
+        QScrollBar* bar = area->verticalScrollBar();
+        const QRect viewport = area->viewport()->rect();
+        const int top = mapTo(area->viewport(), QPoint(0, m_rows.top(index))).y();
+        const int h = std::min(m_rows.height(index), viewport.height());
+        if (top < 0)
+            bar->setValue(bar->value() + top);
+        else if (top + h > viewport.height())
+            bar->setValue(bar->value() + top + h - viewport.height());
+    }
+    layoutRows();
+    return m_items.value(blockId);
+}
+
+void BlockEditorWidget::takeStyles()
+{
+    // What the guesses of unmeasured rows start from; each kind learns its one-line height from its
+    // first measured row.
+    const AppTheme& theme = AppTheme::of(this);
+    const qreal body = theme.blockBody().pixelSize() * kBodyLineHeight;
+    const qreal narrow = theme.blockBody().pixelSize() * 0.55;
+    const auto style = [&](qreal oneLine, qreal line, int indent, qreal advance = 0) {
+        return BlockRows::Style{std::ceil(oneLine), line, 48 + indent, advance > 0 ? advance : narrow};
     };
-    if (!m_items.reconcile(m_shownIds, make, update, kRowsPerTurn))
-        m_refresh.schedule();
-    if (bulk)
-        show();
+    for (int t = 0; t < kBlockTypeCount; ++t)
+        m_rows.setStyle(static_cast<BlockType>(t), style(6 + body, body, 0));
+    const QFont headings[] = {theme.blockHeading1(), theme.blockHeading2(), theme.blockHeading3()};
+    const int above[] = {20, 14, 10};
+    const int below[] = {4, 2, 2};
+    const BlockType levels[] = {BlockType::heading1, BlockType::heading2, BlockType::heading3};
+    for (int i = 0; i < 3; ++i) {
+        const qreal line = headings[i].pixelSize() * kHeadingLineHeight;
+        m_rows.setStyle(levels[i], style(2 + above[i] + below[i] + line, line, 0, headings[i].pixelSize() * 0.6));
+    }
+    m_rows.setStyle(BlockType::todo, style(6 + std::max(24.0, body), body, 28));
+    m_rows.setStyle(BlockType::bullet, style(6 + body, body, 19));
+    m_rows.setStyle(BlockType::numbered, style(6 + body, body, 24));
+    m_rows.setStyle(BlockType::quote, style(22 + body, body, 31));
+    m_rows.setStyle(BlockType::callout, style(30 + body, body, 58));
+    const qreal code = 13 * kCodeLineHeight;
+    m_rows.setStyle(BlockType::code, style(2 + 12 + 30 + 24 + code, code, 26, 13 * 0.6));
+    m_rows.setStyle(BlockType::divider, style(27, 0, 0));
 }
 
 void BlockEditorWidget::applyTheme()
 {
+    takeStyles();
+    m_rows.forgetMeasures();
     m_rebuildViews = true;
     refresh();
     m_rebuildViews = false;
@@ -358,21 +513,11 @@ void BlockEditorWidget::focusBlock(const QString& blockId)
     m_focusedId = blockId;
     refresh();
     // The field takes the keyboard at once: keys typed right after Enter are already on their way and
-    // must land in the new block, not in the one they were typed after.
-    if (BlockItem* item = m_items.value(blockId))
-        if (auto* view = qobject_cast<BlockView*>(item->view()); view && view->field() && view->field()->isVisible()) {
+    // must land in the new block, not in the one they were typed after. A block far from the screen
+    // has its row made and scrolled to first.
+    if (BlockItem* item = revealBlock(blockId))
+        if (auto* view = qobject_cast<BlockView*>(item->view()); view && view->field())
             view->field()->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    // A row still to be made in a later batch takes it once it is there.
-    QPointer<BlockEditorWidget> self(this);
-    QTimer::singleShot(0, this, [self, blockId] {
-        if (!self)
-            return;
-        if (BlockItem* item = self->m_items.value(blockId))
-            if (auto* view = qobject_cast<BlockView*>(item->view()); view && view->field())
-                view->field()->setFocus(Qt::OtherFocusReason);
-    });
 }
 
 void BlockEditorWidget::handleEnter(const QString& blockId)
@@ -424,6 +569,7 @@ void BlockEditorWidget::handleTextChanged(const QString& blockId)
     if (!doc)
         return;
     const QString text = doc->blockText();
+    m_rows.textChanged(blockId, text);
     if (text == QLatin1String("/")) {
         // Opened once the keystroke is handled: a text field turns its caret back on at the end of
         // its key handling, so a menu that took the focus during it would leave a stray caret behind.
@@ -481,26 +627,47 @@ void BlockEditorWidget::removeSlashMenu()
     m_slashBlockId.clear();
 }
 
-int BlockEditorWidget::dropIndex(int y) const
+bool BlockEditorWidget::focusNextPrevChild(bool next)
 {
-    // The gap the pointer is over, counted in the list before the dragged block is taken out.
-    int index = 0;
-    for (const QString& id : m_shownIds) {
-        const BlockItem* item = m_items.value(id);
-        if (item && y > item->geometry().center().y())
-            ++index;
+    // Tab and Shift+Tab go through the blocks in the page's order (a to-do's check, then its text),
+    // making the row of the next block first when it is far from the screen.
+    QWidget* focus = QApplication::focusWidget();
+    int index = -1;
+    for (auto it = m_items.cbegin(); it != m_items.cend() && index < 0; ++it)
+        if (focus && it.value()->isAncestorOf(focus))
+            index = m_rows.indexOf(it.key());
+    const auto stops = [](BlockItem* item) {
+        QList<QWidget*> out;
+        auto* view = item ? qobject_cast<BlockView*>(item->view()) : nullptr;
+        if (!view)
+            return out;
+        if (QWidget* check = view->findChild<QWidget*>(QStringLiteral("todoCheck")))
+            out << check;
+        if (view->field())
+            out << view->field();
+        return out;
+    };
+    if (index >= 0) {
+        QList<QWidget*> here = stops(m_items.value(m_rows.id(index)));
+        int at = static_cast<int>(here.indexOf(focus)) + (next ? 1 : -1);
+        while (at < 0 || at >= here.size()) {
+            index += next ? 1 : -1;
+            if (index < 0 || index >= m_rows.count())
+                return QWidget::focusNextPrevChild(next);
+            here = stops(revealBlock(m_rows.id(index)));
+            at = next ? 0 : static_cast<int>(here.size()) - 1;
+        }
+        here[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
-    return index;
+    return QWidget::focusNextPrevChild(next);
 }
 
-void BlockEditorWidget::dragMoved(const QString&, int y)
+void BlockEditorWidget::dragMoved(const QString& blockId, int y)
 {
-    const int index = dropIndex(y);
-    int lineY = 0;
-    if (const BlockItem* at = index < m_shownIds.size() ? m_items.value(m_shownIds[index]) : nullptr)
-        lineY = at->geometry().top();
-    else if (const BlockItem* last = m_shownIds.isEmpty() ? nullptr : m_items.value(m_shownIds.last()))
-        lineY = last->geometry().bottom();
+    m_draggedId = blockId;
+    const int index = m_rows.gapAt(y);
+    const int lineY = m_rows.top(index);
     m_dropLine->setGeometry(48, std::max(0, lineY - 1), width() - 48, 2);
     m_dropLine->show();
     m_dropLine->raise();
@@ -509,8 +676,9 @@ void BlockEditorWidget::dragMoved(const QString&, int y)
 void BlockEditorWidget::dragFinished(const QString& blockId, int y)
 {
     m_dropLine->hide();
+    m_draggedId.clear();
     const int from = static_cast<int>(m_shownIds.indexOf(blockId));
-    const int to = dropIndex(y);
+    const int to = m_rows.gapAt(y);
     if (from < 0 || to == from || to == from + 1)
         return; // dropped where it was
     // Positions of the shown list may differ from the page's list when it names missing blocks: map

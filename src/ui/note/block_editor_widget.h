@@ -1,25 +1,28 @@
 #pragma once
 
 #include "core/models/block_model.h"
+#include "note/block_item.h"
+#include "note/block_rows.h"
 #include "note/slash_menu_widget.h"
 #include "utils/coalesced_refresh.h"
-#include "utils/keyed_widgets.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QTextDocument;
-class QVBoxLayout;
 
 namespace ondrel {
 
 class BlockDocument;
-class BlockItem;
 class WorkspaceProvider;
 
 // Edits the blocks of one page. Each block's text lives in a QTextDocument kept per block id for the
 // editor's life, so a refresh never resets a caret, a selection, undo history or a composition.
+// Rows are made only for the blocks on screen and a margin around them, and let go once scrolled
+// far away (not the one holding the keyboard or a drag); every other block stands in by its height,
+// as last measured at this width or guessed from its text, so the page is as tall as it will be.
 class BlockEditorWidget final : public QWidget
 {
     Q_OBJECT
@@ -29,10 +32,15 @@ public:
 
     void setPageId(const QString& pageId);
     const QString& pageId() const { return m_pageId; }
-    // Reconciles the shown blocks with the document, keeping every widget whose block is still there.
+    // Reconciles the shown blocks with the document, keeping every row whose block is still there.
     void refresh();
-    QStringList shownIds() const { return m_shownIds; }
+    const QStringList& shownIds() const { return m_shownIds; }
+    // The row of a block, while it is made.
     BlockItem* item(const QString& blockId) const { return m_items.value(blockId); }
+    // Makes the row of a block if it is not, and scrolls it into view; null for a block not shown.
+    BlockItem* revealBlock(const QString& blockId);
+    // Whether a refresh is still to run.
+    bool isBuilding() const { return m_refreshPending; }
     const QString& focusedBlockId() const { return m_focusedId; }
     SlashMenuWidget* slashMenu() const { return m_slashMenu; }
     // Adds an empty block at the end of the page and gives it the keyboard.
@@ -42,9 +50,21 @@ public:
     void dragMoved(const QString& blockId, int y);
     void dragFinished(const QString& blockId, int y);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 signals:
     // A provider operation failed (an unreadable block); the message says why.
     void operationFailed(const QString& message);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QTextDocument* documentFor(const BlockModel& block);
@@ -55,59 +75,46 @@ private:
     void handleTextChanged(const QString& blockId);
     void showSlashMenu(const QString& blockId);
     void removeSlashMenu();
-    int dropIndex(int y) const;
     // Makes every block view again in the current theme; texts, carets and focus stay.
     void applyTheme();
     template <typename Fn> void guarded(Fn fn);
 
+    // Makes and places the rows the screen needs, measures them, lets far ones go.
+    void layoutRows();
+    BlockItem* makeRow(int index);
+    // Makes the row's view when it has none or what it draws from the record changed.
+    void updateRow(BlockItem* item, const BlockModel& block);
+    void releaseRow(const QString& id);
+    int measure(BlockItem* item) const;
+    // The part of this widget not clipped by its ancestors (the scroll area's viewport).
+    QRect shownRect() const;
+    QAbstractScrollArea* scrollArea() const;
+    void watchAncestors();
+    void takeStyles();
+
     WorkspaceProvider& m_provider;
     QString m_pageId;
-    QVBoxLayout* m_layout;
     QHash<QString, BlockDocument*> m_documents;
-    KeyedWidgets<BlockItem> m_items;
+    QHash<QString, BlockItem*> m_items;
+    QHash<QString, BlockModel> m_records;
     QStringList m_shownIds;
+    BlockRows m_rows;
     QString m_focusedId;
     QString m_slashBlockId;
+    QString m_draggedId;
+    QString m_revealedId;
     QPointer<SlashMenuWidget> m_slashMenu;
     QWidget* m_dropLine;
+    QList<QPointer<QWidget>> m_watched;
+    mutable int m_guessedWidth = -1;
+    mutable int m_guessedHeight = 0;
+    int m_pendingScroll = 0;
     bool m_settingText = false;
     bool m_rebuildViews = false;
-    CoalescedRefresh m_refresh; // after a notification for this page, or to make the next rows
-};
-
-// One row of the editor: a 48 px handle area (add below, drag) and the block's view.
-class BlockItem final : public QWidget
-{
-    Q_OBJECT
-public:
-    BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget* parent);
-    void setView(QWidget* view, const BlockModel& block);
-    QWidget* view() const { return m_view; }
-    BlockType type() const { return m_type; }
-    bool checked() const { return m_checked; }
-    QString emoji() const { return m_emoji; }
-    void setActive(bool active);
-    qreal handleOpacity() const { return m_handles->property("opacity").toReal(); }
-
-    std::function<void()> onAddBelow;
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
-    void fadeHandles();
-
-    BlockEditorWidget* m_editor;
-    QString m_blockId;
-    QWidget* m_handles;
-    QWidget* m_view = nullptr;
-    BlockType m_type = BlockType::text;
-    bool m_checked = false;
-    QString m_emoji;
-    bool m_hovered = false;
-    bool m_active = false;
+    bool m_layingOut = false;
+    bool m_layoutAgain = false;
+    bool m_refreshPending = false;
+    CoalescedRefresh m_refresh; // after a notification for this page
 };
 
 } // namespace ondrel

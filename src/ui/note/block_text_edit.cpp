@@ -174,6 +174,12 @@ int BlockTextEdit::heightForWidth(int width) const
     if (qFuzzyCompare(doc->textWidth(), qreal(textWidth))) {
         // The width the text is laid out at already: its layout answers without shaping anything.
         h = qCeil(doc->size().height());
+    } else if (doc->textWidth() <= 0) {
+        // Not laid out at any width yet (a new row being measured): laid out at this one for good,
+        // since the field is about to be given it.
+        const QSignalBlocker quiet(doc->documentLayout());
+        doc->setTextWidth(textWidth);
+        h = qCeil(doc->size().height());
     } else if (m_measuredWidth == textWidth) {
         h = m_measuredHeight;
     } else {
@@ -228,6 +234,12 @@ void BlockTextEdit::fitHeight()
     // thousand blocks would otherwise lay itself out once per block.
     if (m_fitting)
         return;
+    // A field not yet given a width is asked its height by the layout that gives it one: measuring it
+    // at the width it happens to have would lay the text out at a width it never shows.
+    if (!testAttribute(Qt::WA_Resized)) {
+        updateGeometry();
+        return;
+    }
     m_fitting = true;
     const int needed = heightForWidth(width());
     m_fitting = false;
