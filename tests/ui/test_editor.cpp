@@ -904,7 +904,15 @@ private slots:
             f.flush();
             f.editor()->titleField()->setFocus();
             f.type(f.editor()->titleField(), QStringLiteral("x"));
-            f.click(f.find(QStringLiteral("addPageButton")));
+            // The sidebar's "새 페이지" row.
+            auto* tree = f.find<SidebarTreeView>(QStringLiteral("sidebarTree"));
+            QModelIndex add;
+            for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+                if (tree->sidebarModel().kind(i) == SidebarRowKind::addPage)
+                    add = i;
+            tree->scrollTo(add);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->partRect(add, SidebarRowPart::row).center());
+            f.flush();
             QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
             f.click(f.find(QStringLiteral("pageType_") + QString::fromLatin1(kind)));
             QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
