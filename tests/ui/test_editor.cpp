@@ -11,6 +11,9 @@
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "shell/search_widget.h"
+#include "shell/sidebar_delegate.h"
+#include "shell/sidebar_model.h"
+#include "shell/sidebar_tree_view.h"
 #include "ui_fixture.h"
 #include "utils/keyed_widgets.h"
 
@@ -643,8 +646,8 @@ private slots:
         updatePageIcon(*f.provider, id, QStringLiteral("❤️"));
         updatePageTitle(*f.provider, id, QStringLiteral("첫 줄\n둘째 줄\r\n셋째"));
         QTRY_COMPARE(f.editor()->breadcrumb(), QStringList{QStringLiteral("❤️ 첫 줄 둘째 줄  셋째")});
-        const auto hasRed = [](QWidget* w) {
-            const QImage img = w->grab().toImage();
+        const auto hasRed = [](QWidget* w, const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1))) {
+            const QImage img = w->grab(part).toImage();
             for (int y = 0; y < img.height(); ++y)
                 for (int x = 0; x < img.width(); ++x) {
                     const QColor c = img.pixelColor(x, y);
@@ -653,20 +656,15 @@ private slots:
                 }
             return false;
         };
-        const auto titledRow = [&] {
-            QWidget* row = nullptr;
-            for (QWidget* r : f.findAll(QStringLiteral("pageRow")))
-                if (r->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().startsWith(QStringLiteral("첫 줄")))
-                    row = r;
-            return row;
-        };
-        QTRY_VERIFY(titledRow());
+        auto* tree = f.find<SidebarTreeView>(QStringLiteral("sidebarTree"));
+        QTRY_VERIFY(!tree->sidebarModel().indexesOf(id).isEmpty());
         f.flush(); // the bar and the row are laid out with their new texts
-        QWidget* row = titledRow();
-        QVERIFY(hasRed(row->findChild<QLabel*>(QStringLiteral("pageIcon"))));
+        const QModelIndex row = tree->sidebarModel().indexesOf(id).first();
+        QVERIFY(hasRed(tree->viewport(), tree->rowGeometry(row).icon()));
         QVERIFY(hasRed(f.find(QStringLiteral("pageIconButton"))));
         QVERIFY(hasRed(f.find(QStringLiteral("breadcrumb"))));
-        QVERIFY(!row->findChild<QLabel*>(QStringLiteral("pageTitle"))->text().contains(QLatin1Char('\n')));
+        const QString shown = SidebarDelegate::shownTitle(row, tree->rowGeometry(row).title().width());
+        QVERIFY(shown.startsWith(QStringLiteral("첫 줄 둘째")));
         QWidget* crumbs = f.find(QStringLiteral("breadcrumb"));
         QVERIFY(f.find(QStringLiteral("crumb"))->height() <= 30);
         // A long title is cut to the bar, not wrapped.
@@ -1092,7 +1090,15 @@ private slots:
             f.flush();
             f.editor()->titleField()->setFocus();
             f.type(f.editor()->titleField(), QStringLiteral("x"));
-            f.click(f.find(QStringLiteral("addPageButton")));
+            // The sidebar's "새 페이지" row.
+            auto* tree = f.find<SidebarTreeView>(QStringLiteral("sidebarTree"));
+            QModelIndex add;
+            for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+                if (tree->sidebarModel().kind(i) == SidebarRowKind::addPage)
+                    add = i;
+            tree->scrollTo(add);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->partRect(add, SidebarRowPart::row).center());
+            f.flush();
             QTRY_VERIFY(f.find(QStringLiteral("pageTypeDialog")));
             f.click(f.find(QStringLiteral("pageType_") + QString::fromLatin1(kind)));
             QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));

@@ -19,6 +19,8 @@
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 #include "shell/search_widget.h"
+#include "shell/sidebar_delegate.h"
+#include "shell/sidebar_tree_view.h"
 #include "ui_fixture.h"
 #include "utils/shown_text.h"
 
@@ -79,6 +81,16 @@ void checkPlain(QWidget* root, const QString& surface, int* seen)
                              !label->text().contains(QStringLiteral("<b>"));
         QVERIFY2(plain || escaped, qPrintable(surface + QStringLiteral(": label ") + label->objectName() +
                                               QStringLiteral(" shows ") + label->text().left(80)));
+    }
+    // Painted lists: a row shows its text as it is, the markup's characters taking room on the line.
+    for (SidebarTreeView* view : root->findChildren<SidebarTreeView*>()) {
+        for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i)) {
+            if (!i.data().toString().contains(QStringLiteral("bold")))
+                continue;
+            ++*seen;
+            QVERIFY2(SidebarDelegate::shownTitle(i, 4000).contains(QStringLiteral("<b>bold")),
+                     qPrintable(surface + QStringLiteral(": sidebar row ") + i.data().toString().left(80)));
+        }
     }
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets << root;
@@ -231,11 +243,16 @@ private slots:
         QVERIFY(name && name->toolTip().contains(QStringLiteral("&lt;b&gt;")));
         for (QWidget* crumb : f.findAll(QStringLiteral("crumb")))
             QVERIFY(crumb->toolTip().contains(QStringLiteral("&lt;b&gt;")));
-        for (QLabel* icon : f.window->findChildren<QLabel*>(QStringLiteral("pageIcon"))) {
-            QCOMPARE(icon->textFormat(), Qt::PlainText);
-            // An icon that is a long text leaves the row's title room to show.
-            QVERIFY(icon->width() < icon->parentWidget()->width() / 4);
-        }
+        // An icon that is a long text leaves the row's title room to show.
+        auto* tree = f.find<SidebarTreeView>(QStringLiteral("sidebarTree"));
+        int icons = 0;
+        for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+            if (const SidebarRowGeometry g = tree->rowGeometry(i); g.kind == SidebarRowKind::page) {
+                ++icons;
+                QVERIFY(g.icon().width() < g.row.width() / 4);
+                QVERIFY(g.title().width() > g.row.width() / 3);
+            }
+        QVERIFY(icons > 0);
         // The parent page: its blocks, the callout's emoji among them.
         f.provider->navigateToPage(f.noteId);
         f.flush();
@@ -333,8 +350,9 @@ private slots:
         QVERIFY(field->toPlainText().size() <= 1000);
         QVERIFY(title.startsWith(field->toPlainText()));
         QCOMPARE(f.provider->store().pages.find(f.childId)->title, title);
-        for (QLabel* row : f.window->findChildren<QLabel*>(QStringLiteral("pageTitle")))
-            QVERIFY(row->text().size() < 2000);
+        auto* tree = f.find<SidebarTreeView>(QStringLiteral("sidebarTree"));
+        for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+            QVERIFY(SidebarDelegate::shownTitle(i, tree->rowGeometry(i).title().width()).size() < 2000);
         QLabel* name = f.find<QLabel>(QStringLiteral("workspaceName"));
         QVERIFY(name->text().size() < 2000 && name->toolTip().size() < 4000);
         for (QWidget* crumb : f.findAll(QStringLiteral("crumb")))

@@ -6,8 +6,10 @@
 #include "overlay/toast.h"
 #include "shell/search_widget.h"
 #include "shell/settings_dialog.h"
+#include "shell/sidebar_model.h"
 #include "shell/sidebar_rows.h"
 #include "shell/sidebar_theme.h"
+#include "shell/sidebar_tree_view.h"
 #include "shell/sidebar_widget.h"
 #include "ui_fixture.h"
 #include "utils/error_text.h"
@@ -26,37 +28,96 @@ using namespace ondrel;
 
 namespace {
 
-QStringList treeTitles(const UiFixture& f, const QString& container = QStringLiteral("pageTree"))
+SidebarTreeView* treeView(const UiFixture& f)
 {
-    QStringList out;
-    QWidget* tree = nullptr;
-    for (QWidget* w : f.findAll(container))
-        if (!w->isHidden())
-            tree = w;
-    if (!tree)
-        return out;
-    // In the order shown: the layout's, which is not the order the rows were made in.
-    std::function<void(QWidget*)> walk = [&](QWidget* w) {
-        if (auto* row = qobject_cast<PageTreeRow*>(w)) {
-            if (!row->isHidden())
-                out << row->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName();
-            return;
-        }
-        if (QLayout* layout = w->layout())
-            for (int i = 0; i < layout->count(); ++i)
-                if (QWidget* child = layout->itemAt(i)->widget())
-                    walk(child);
-    };
-    walk(tree);
+    return f.find<SidebarTreeView>(QStringLiteral("sidebarTree"));
+}
+
+// A row of the sidebar's list.
+struct Row
+{
+    SidebarTreeView* view = nullptr;
+    QPersistentModelIndex index;
+
+    explicit operator bool() const { return index.isValid(); }
+    SidebarRowKind kind() const { return SidebarRowKind(index.data(SidebarModel::KindRole).toInt()); }
+    QString pageId() const { return index.data(SidebarModel::PageIdRole).toString(); }
+    QString text() const { return index.data().toString(); }
+    bool isActive() const { return index.data(SidebarModel::CurrentRole).toBool(); }
+    bool hasArrow() const { return index.data(SidebarModel::HasChildrenRole).toBool(); }
+    // Where a part of the row is in the view's viewport, the row scrolled into sight first.
+    QPoint at(SidebarRowPart part) const
+    {
+        view->scrollTo(index);
+        return view->partRect(index, part).center();
+    }
+};
+
+// The rows shown, top to bottom, each with the section header above it.
+QList<std::pair<SidebarRowKind, Row>> shownRows(const UiFixture& f)
+{
+    QList<std::pair<SidebarRowKind, Row>> out;
+    SidebarTreeView* view = treeView(f);
+    SidebarRowKind section = SidebarRowKind::pagesHeader;
+    for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i)) {
+        Row r{view, i};
+        if (SidebarRowGeometry::isHeader(r.kind()))
+            section = r.kind();
+        out.append({section, r});
+    }
     return out;
 }
 
-PageTreeRow* row(const UiFixture& f, const QString& title)
+// The titles of the page rows shown in the page tree, or under the favourites.
+QStringList treeTitles(const UiFixture& f, SidebarRowKind section = SidebarRowKind::pagesHeader)
 {
-    for (PageTreeRow* r : f.find(QStringLiteral("pageTree"))->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
-        if (!r->isHidden() && r->findChild<QLabel*>(QStringLiteral("pageTitle"))->accessibleName() == title)
+    QStringList out;
+    for (const auto& [in, r] : shownRows(f))
+        if (in == section && r.kind() == SidebarRowKind::page)
+            out << r.index.data(Qt::AccessibleTextRole).toString();
+    return out;
+}
+
+// The first row of `kind` shown (with the title, for pages of the tree).
+Row shownRow(const UiFixture& f, SidebarRowKind kind, const QString& title = QString())
+{
+    for (const auto& [in, r] : shownRows(f))
+        if (r.kind() == kind && (title.isNull() || (in == SidebarRowKind::pagesHeader && r.text() == title)))
             return r;
-    return nullptr;
+    return {};
+}
+
+Row row(const UiFixture& f, const QString& title)
+{
+    return shownRow(f, SidebarRowKind::page, title);
+}
+
+QList<Row> trashRows(const UiFixture& f)
+{
+    QList<Row> out;
+    for (const auto& [in, r] : shownRows(f))
+        if (r.kind() == SidebarRowKind::trashPage)
+            out << r;
+    return out;
+}
+
+// A person's click on a part of a row: the pointer moves onto it (the row's buttons show while it is
+// hovered), then presses and releases there. Without the move, the click lands where the pointer rests.
+void clickPart(const Row& r, SidebarRowPart part, bool move = true)
+{
+    QVERIFY(r);
+    const QPoint at = r.at(part);
+    if (move) {
+        QTest::mouseMove(r.view->viewport(), QPoint(1, 1));
+        QTest::mouseMove(r.view->viewport(), at);
+    }
+    QTest::mouseClick(r.view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    UiFixture::flush();
+}
+
+void clickRow(const Row& r)
+{
+    clickPart(r, SidebarRowPart::row);
 }
 
 void chooseType(UiFixture& f, const char* type)
@@ -110,7 +171,7 @@ private slots:
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
         const char* kinds[] = {"note", "board", "erd", "design"};
         for (const char* kind : kinds) {
-            f.click(f.find(QStringLiteral("addPageButton")));
+            clickRow(shownRow(f, SidebarRowKind::addPage));
             chooseType(f, kind);
             const PageModel* page = f.provider->currentPage();
             QVERIFY(page);
@@ -143,23 +204,21 @@ private slots:
     {
         UiFixture f;
         f.start();
-        QVERIFY(!f.find(QStringLiteral("favoritesHeader")));
-        QVERIFY(!f.find(QStringLiteral("trashHeader")));
+        QVERIFY(!shownRow(f, SidebarRowKind::favoritesHeader));
+        QVERIFY(!shownRow(f, SidebarRowKind::trashHeader));
 
         // Add a child under 시작하기 with the row's plus; the row stays collapsed until expanded.
-        PageTreeRow* start = row(f, QStringLiteral("시작하기"));
-        f.click(start->findChild<QWidget*>(QStringLiteral("addChild")));
+        clickPart(row(f, QStringLiteral("시작하기")), SidebarRowPart::addChild);
         chooseType(f, "note");
         const QString child = f.provider->currentPageId();
         updatePageTitle(*f.provider, child, QString());
-        QTRY_VERIFY(row(f, QStringLiteral("시작하기")) &&
-                    row(f, QStringLiteral("시작하기"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
+        QTRY_VERIFY(row(f, QStringLiteral("시작하기")).hasArrow());
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
-        f.click(row(f, QStringLiteral("시작하기"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
+        clickPart(row(f, QStringLiteral("시작하기")), SidebarRowPart::expander);
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "제목 없음", "프로젝트"})); // empty title shown as such
 
         // Favourite, then archive from the context menu.
-        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        clickPart(row(f, QStringLiteral("프로젝트")), SidebarRowPart::more);
         SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
         QMenu* menu = sidebar->contextMenu();
         QVERIFY(menu->isVisible());
@@ -171,38 +230,37 @@ private slots:
         const int expectedRight = std::min(f.window->mapToGlobal(QPoint(f.window->width() - 8, 0)).x(), screenRight);
         QVERIFY(qAbs(menu->geometry().x() + menu->width() - expectedRight) <= 2);
         triggerMenu(menu, "favoriteAction");
-        QTRY_VERIFY(f.find(QStringLiteral("favoritesHeader")));
-        QCOMPARE(treeTitles(f, QStringLiteral("favoriteItem")), QStringList{"프로젝트"});
+        QTRY_VERIFY(shownRow(f, SidebarRowKind::favoritesHeader));
+        QCOMPARE(treeTitles(f, SidebarRowKind::favoritesHeader), QStringList{"프로젝트"});
 
-        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        clickPart(row(f, QStringLiteral("프로젝트")), SidebarRowPart::more);
         QCOMPARE(sidebar->contextMenu()->actions().first()->text(), QStringLiteral("즐겨찾기 해제"));
         triggerMenu(sidebar->contextMenu(), "archiveAction");
-        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
+        QTRY_VERIFY(shownRow(f, SidebarRowKind::trashHeader));
         // 프로젝트 and its child 노트 went to the trash, collapsed.
-        QCOMPARE(f.find(QStringLiteral("trashHeader"))->findChild<QLabel*>(QStringLiteral("sectionLabel"))->text(),
-                 QStringLiteral("휴지통 (2)"));
-        QVERIFY(f.findAll<TrashRow>(QStringLiteral("trashRow")).isEmpty());
-        QVERIFY(!f.find(QStringLiteral("favoritesHeader")));
+        QCOMPARE(shownRow(f, SidebarRowKind::trashHeader).text(), QStringLiteral("휴지통 (2)"));
+        QVERIFY(trashRows(f).isEmpty());
+        QVERIFY(!shownRow(f, SidebarRowKind::favoritesHeader));
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "제목 없음"}));
 
-        f.click(f.find(QStringLiteral("trashHeader")));
-        auto trash = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        clickRow(shownRow(f, SidebarRowKind::trashHeader));
+        auto trash = trashRows(f);
         QCOMPARE(trash.size(), 2);
         keepScreenshot(*f.window, QStringLiteral("sidebar-light"));
-        f.click(trash[0]->findChild<QWidget*>(QStringLiteral("restore")));
+        clickPart(trash[0], SidebarRowPart::restore);
         QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기", "제목 없음", "프로젝트"}));
-        QVERIFY(f.find(QStringLiteral("favoritesHeader"))); // a favourite again
-        trash = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        QVERIFY(shownRow(f, SidebarRowKind::favoritesHeader)); // a favourite again
+        trash = trashRows(f);
         QCOMPARE(trash.size(), 1);
-        const QString noteId = trash[0]->pageId();
-        f.moveAndClick(trash[0]->findChild<QWidget*>(QStringLiteral("deleteForever")));
-        QTRY_VERIFY(!f.find(QStringLiteral("trashHeader")));
+        const QString noteId = trash[0].pageId();
+        clickPart(trash[0], SidebarRowPart::deleteForever);
+        QTRY_VERIFY(!shownRow(f, SidebarRowKind::trashHeader));
         QVERIFY(!f.provider->store().pages.contains(noteId));
         // 프로젝트's only child is gone: no expander arrow.
-        QVERIFY(!row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
+        QVERIFY(!row(f, QStringLiteral("프로젝트")).hasArrow());
 
         // A tap on a row opens its page.
-        f.click(row(f, QStringLiteral("프로젝트")));
+        clickRow(row(f, QStringLiteral("프로젝트")));
         QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
     }
 
@@ -221,8 +279,8 @@ private slots:
                      f.find(QStringLiteral("saveIndicator"))->mapToGlobal(QPoint(0, 0)).y()) <= 40);
         menu->close();
 
-        const QString project = row(f, QStringLiteral("프로젝트"))->pageId();
-        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        const QString project = row(f, QStringLiteral("프로젝트")).pageId();
+        clickPart(row(f, QStringLiteral("프로젝트")), SidebarRowPart::more);
         triggerMenu(sidebar->contextMenu(), "archiveAction");
         QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기"}));
 
@@ -231,18 +289,17 @@ private slots:
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text(), QStringLiteral("실행 취소"));
         triggerMenu(sidebar->bottomMenu(), "undoAction");
-        QTRY_VERIFY(!f.find(QStringLiteral("trashHeader")));
+        QTRY_VERIFY(!shownRow(f, SidebarRowKind::trashHeader));
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
         QCOMPARE(f.provider->currentPageId(), project);
-        QTRY_VERIFY(row(f, QStringLiteral("프로젝트"))->isActive());
+        QTRY_VERIFY(row(f, QStringLiteral("프로젝트")).isActive());
         QCOMPARE(f.toast(), QStringLiteral("휴지통으로 이동을 취소했습니다"));
 
         f.click(f.find(QStringLiteral("saveIndicator")));
         triggerMenu(sidebar->bottomMenu(), "redoAction");
-        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
-        f.click(f.find(QStringLiteral("trashHeader")));
-        TrashRow* trashed = f.findAll<TrashRow>(QStringLiteral("trashRow")).first();
-        f.moveAndClick(trashed->findChild<QWidget*>(QStringLiteral("deleteForever")));
+        QTRY_VERIFY(shownRow(f, SidebarRowKind::trashHeader));
+        clickRow(shownRow(f, SidebarRowKind::trashHeader));
+        clickPart(trashRows(f).first(), SidebarRowPart::deleteForever);
         QTRY_COMPARE(archivedPages(f.provider->store()).size(), 1);
         f.window->mainScreen()->setFocus();
         f.key(Qt::Key_Z, Qt::ControlModifier);
@@ -277,9 +334,8 @@ private slots:
         f.start();
         for (int round = 0; round < 2; ++round) {
             for (const QString& title : {QStringLiteral("시작하기"), QStringLiteral("프로젝트")})
-                if (QWidget* arrow =
-                        row(f, title) ? row(f, title)->findChild<QWidget*>(QStringLiteral("expandArrow")) : nullptr)
-                    f.click(arrow);
+                if (row(f, title).hasArrow())
+                    clickPart(row(f, title), SidebarRowPart::expander);
             const QStringList titles = treeTitles(f);
             QCOMPARE(titles.count(QStringLiteral("노트")), round == 0 ? 1 : 0);
             QCOMPARE(titles.count(QStringLiteral("시작하기")), 1);
@@ -540,21 +596,25 @@ private slots:
             ids << createPage(*f.provider, PageType::note).id;
             archivePage(*f.provider, ids.last());
         }
-        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
-        f.click(f.find(QStringLiteral("trashHeader")));
-        auto rows = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        QTRY_VERIFY(shownRow(f, SidebarRowKind::trashHeader));
+        clickRow(shownRow(f, SidebarRowKind::trashHeader));
+        auto rows = trashRows(f);
         QCOMPARE(rows.size(), 3);
-        const QString firstId = rows[0]->pageId();
-        f.moveAndClick(rows[0]->findChild<QWidget*>(QStringLiteral("deleteForever")));
+        const QString firstId = rows[0].pageId();
+        clickPart(rows[0], SidebarRowPart::deleteForever);
         QTRY_VERIFY(!f.provider->store().pages.contains(firstId));
-        rows = f.findAll<TrashRow>(QStringLiteral("trashRow"));
+        rows = trashRows(f);
         QCOMPARE(rows.size(), 2);
-        QWidget* next = rows[0]->findChild<QWidget*>(QStringLiteral("deleteForever"));
-        f.click(next); // the same spot, the pointer never moved
+        clickPart(rows[0], SidebarRowPart::deleteForever, false); // the same spot, the pointer never moved
         QCOMPARE(archivedPages(f.provider->store()).size(), 2);
-        QTest::mouseMove(next, QPoint(2, 2));
-        f.moveAndClick(next);
+        clickPart(rows[0], SidebarRowPart::deleteForever);
         QTRY_COMPARE(archivedPages(f.provider->store()).size(), 1);
+        // The keyboard deletes the row it is on.
+        SidebarTreeView* view = treeView(f);
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(trashRows(f).first().index);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTRY_COMPARE(archivedPages(f.provider->store()).size(), 0);
     }
 
     // A stored workspace that cannot be read: the default one stands in, the user is told once, and
@@ -758,23 +818,26 @@ private slots:
         f.start();
         const QString start = f.provider->currentPageId();
 
-        PageTreeRow* project = row(f, QStringLiteral("프로젝트"));
-        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(project);
+        // The list is a tree to assistive tools, its rows named by their titles.
+        SidebarTreeView* view = treeView(f);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(view);
         QVERIFY(access);
-        QCOMPARE(access->role(), QAccessible::PushButton);
-        QCOMPARE(access->text(QAccessible::Name), QStringLiteral("프로젝트"));
-        project->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(project, Qt::Key(key));
+        QCOMPARE(access->role(), QAccessible::Tree);
+        bool named = false;
+        for (int i = 0; i < access->childCount(); ++i)
+            named = named || access->child(i)->text(QAccessible::Name) == QStringLiteral("프로젝트");
+        QVERIFY(named);
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(row(f, QStringLiteral("프로젝트")).index);
+        QTest::keyClick(view, Qt::Key(key));
         QTRY_COMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
 
-        // A section header made again by its own key press keeps the keyboard.
-        QWidget* header = f.find(QStringLiteral("pagesHeader"));
-        header->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(header, Qt::Key(key));
+        // A section header folds by its key and keeps the keyboard.
+        view->setCurrentIndex(shownRow(f, SidebarRowKind::pagesHeader).index);
+        QTest::keyClick(view, Qt::Key(key));
         QTRY_VERIFY(treeTitles(f).isEmpty());
-        QTRY_VERIFY(QApplication::focusWidget() &&
-                    QApplication::focusWidget()->objectName() == QLatin1String("pagesHeader"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), view);
+        QTest::keyClick(view, Qt::Key(key));
         QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
 
         // The to-dos of 시작하기: the first is done.
@@ -816,23 +879,109 @@ private slots:
         UiFixture f;
         f.start();
         const QString start = f.provider->currentPageId();
-        f.moveAndClick(row(f, QStringLiteral("프로젝트")));
+        clickRow(row(f, QStringLiteral("프로젝트")));
         QCOMPARE(f.provider->currentPage()->title, QStringLiteral("프로젝트"));
         f.provider->navigateToPage(start);
         f.flush();
 
         // The row's more button shows while the pointer is over the row.
-        QTest::mouseMove(row(f, QStringLiteral("프로젝트")), QPoint(5, 5));
-        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("more")));
+        clickPart(row(f, QStringLiteral("프로젝트")), SidebarRowPart::more);
         QMenu* menu = f.find<SidebarWidget>(QStringLiteral("sidebar"))->contextMenu();
         QVERIFY(menu && menu->isVisible());
         menu->close();
-        f.click(row(f, QStringLiteral("프로젝트"))->findChild<QWidget*>(QStringLiteral("expandArrow")));
+        clickPart(row(f, QStringLiteral("프로젝트")), SidebarRowPart::expander);
         QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트", "노트"}));
         // A row without children keeps the arrow's place empty; a click there opens nothing either.
-        QWidget* expander = row(f, QStringLiteral("노트"))->findChild<QWidget*>(QStringLiteral("expander"));
-        f.click(expander);
+        clickPart(row(f, QStringLiteral("노트")), SidebarRowPart::expander);
         QCOMPARE(f.provider->currentPageId(), start);
+        clickPart(row(f, QStringLiteral("프로젝트")), SidebarRowPart::expander);
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
+    }
+
+    // Tab reaches the list at the page shown; the arrows move, Right and Left unfold and fold, Enter
+    // opens a page or runs a row, the menu key opens the page's menu.
+    void keyboardMovesOpensAndFolds()
+    {
+        UiFixture f;
+        f.start();
+        SidebarTreeView* view = treeView(f);
+        const auto current = [&] { return Row{view, view->currentIndex()}; };
+        view->setFocus(Qt::TabFocusReason);
+        QCOMPARE(current().text(), QStringLiteral("시작하기"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(current().text(), QStringLiteral("프로젝트"));
+        QTest::keyClick(view, Qt::Key_Right);
+        QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트", "노트"}));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(current().text(), QStringLiteral("노트"));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_COMPARE(f.provider->currentPage()->title, QStringLiteral("노트"));
+        QVERIFY(current().isActive());
+
+        view->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Left); // to the parent
+        QCOMPARE(current().text(), QStringLiteral("프로젝트"));
+        QTest::keyClick(view, Qt::Key_Left); // folds it
+        QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
+        QTest::keyClick(view, Qt::Key_Menu);
+        QMenu* menu = f.find<SidebarWidget>(QStringLiteral("sidebar"))->contextMenu();
+        QVERIFY(menu && menu->isVisible());
+        menu->close();
+
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(current().kind(), SidebarRowKind::addPage);
+        QTest::keyClick(view, Qt::Key_Return);
+        chooseType(f, "note");
+        QTRY_COMPARE(treeTitles(f).size(), 3);
+    }
+
+    // A page folded or unfolded in the tree is so under its favourite too, and rows added under it
+    // show in both places.
+    void favouriteAndTreeRowsUnfoldTogether()
+    {
+        UiFixture f;
+        f.start();
+        const QString project = row(f, QStringLiteral("프로젝트")).pageId();
+        toggleFavorite(*f.provider, project);
+        QTRY_COMPARE(treeTitles(f, SidebarRowKind::favoritesHeader), QStringList{"프로젝트"});
+        clickPart(row(f, QStringLiteral("프로젝트")), SidebarRowPart::expander);
+        QCOMPARE(treeTitles(f, SidebarRowKind::favoritesHeader), (QStringList{"프로젝트", "노트"}));
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트", "노트"}));
+        updatePageTitle(*f.provider, createPage(*f.provider, PageType::note, project).id, QStringLiteral("둘째"));
+        QTRY_COMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트", "노트", "둘째"}));
+        QCOMPARE(treeTitles(f, SidebarRowKind::favoritesHeader), (QStringList{"프로젝트", "노트", "둘째"}));
+        clickPart(shownRows(f).at(1).second, SidebarRowPart::expander); // the favourite's row
+        QCOMPARE(treeTitles(f), (QStringList{"시작하기", "프로젝트"}));
+        QCOMPARE(treeTitles(f, SidebarRowKind::favoritesHeader), QStringList{"프로젝트"});
+    }
+
+    // Markup in a title is shown as the characters it is: the tags take room on the row.
+    void markupInRowsIsText()
+    {
+        UiFixture f;
+        f.start();
+        updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("B"));
+        updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("<b>B</b>"));
+        f.provider->navigateToPage(f.provider->store().rootPageIds[0]);
+        QTRY_VERIFY(row(f, QStringLiteral("<b>B</b>")) && row(f, QStringLiteral("B")));
+        f.flush();
+        SidebarTreeView* view = treeView(f);
+        QTest::mouseMove(view->viewport(), QPoint(1, 1));
+        const auto inkedColumns = [&](const Row& r) {
+            const QImage img = view->viewport()->grab(view->rowGeometry(r.index).title()).toImage();
+            const QColor bg = img.pixelColor(img.width() - 1, 0);
+            int n = 0;
+            for (int x = 0; x < img.width(); ++x)
+                for (int y = 0; y < img.height(); ++y)
+                    if (qAbs(img.pixelColor(x, y).lightness() - bg.lightness()) > 60) {
+                        ++n;
+                        break;
+                    }
+            return n;
+        };
+        const int plain = inkedColumns(row(f, QStringLiteral("B")));
+        QVERIFY(plain > 0);
+        QVERIFY2(inkedColumns(row(f, QStringLiteral("<b>B</b>"))) >= 4 * plain, "the tags are drawn");
     }
 
     // Open panels and the sidebar take the new colours when the theme is switched under them.
@@ -891,8 +1040,8 @@ private slots:
         const QString board = createPage(*f.provider, PageType::board, f.provider->store().rootPageIds[0]).id;
         toggleFavorite(*f.provider, board);
         archivePage(*f.provider, f.provider->store().rootPageIds[1]);
-        QTRY_VERIFY(f.find(QStringLiteral("trashHeader")));
-        f.click(f.find(QStringLiteral("trashHeader")));
+        QTRY_VERIFY(shownRow(f, SidebarRowKind::trashHeader));
+        clickRow(shownRow(f, SidebarRowKind::trashHeader));
         keepScreenshot(*f.window, QStringLiteral("sidebar-dark"));
         f.window->mainScreen()->setFocus();
         f.key(Qt::Key_N, Qt::ControlModifier);

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 
 class QLabel;
-class QToolButton;
 
 namespace ondrel {
 
@@ -31,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     virtual void hoverChanged() {}
     SidebarTheme colors() const { return SidebarTheme::of(AppTheme::of(this)); }
-    QToolButton* smallButton(Glyph glyph, const QColor& color, const QString& name);
 
 private:
     bool m_active = false;
@@ -43,76 +41,6 @@ class SidebarButton final : public SidebarRow
     Q_OBJECT
 public:
     SidebarButton(Glyph glyph, const QString& label, int indent, QWidget* parent = nullptr);
-};
-
-class SectionHeader final : public SidebarRow
-{
-    Q_OBJECT
-public:
-    SectionHeader(const QString& label, bool open, QWidget* parent = nullptr);
-};
-
-struct PageModel;
-
-// A page of the tree. A click opens the page; its arrow, plus and more buttons answer on their own.
-class PageTreeRow final : public SidebarRow
-{
-    Q_OBJECT
-public:
-    PageTreeRow(const PageModel& page, int level, bool current, bool hasChildren, bool expanded,
-                QWidget* parent = nullptr);
-
-    const QString& pageId() const { return m_pageId; }
-    // Shows a new title, icon or current state without making the row again.
-    void update(const PageModel& page, bool current);
-    using QWidget::update;
-
-signals:
-    void expandToggled();
-    void addChildRequested();
-    void moreRequested();
-
-protected:
-    void hoverChanged() override;
-    // The expander's place is not part of the row's button, with or without an arrow in it.
-    bool hitButton(const QPoint& pos) const override;
-
-private:
-    QString m_pageId;
-    bool m_current;
-    QWidget* m_expander;
-    QLabel* m_icon = nullptr;
-    QLabel* m_title = nullptr;
-    bool m_shown = false;
-    QToolButton* m_plus;
-    QToolButton* m_more;
-};
-
-// A page in the trash. The row itself does nothing; its restore and delete buttons act.
-class TrashRow final : public SidebarRow
-{
-    Q_OBJECT
-public:
-    TrashRow(const PageModel& page, QWidget* parent = nullptr);
-
-    const QString& pageId() const { return m_pageId; }
-
-signals:
-    void restoreRequested();
-    void deleteRequested();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
-    void disarm();
-
-    QString m_pageId;
-    // Deleting for ever takes a click on an × the pointer was moved onto (or a key press on it): a row
-    // that appears or slides under a resting pointer after the row above was deleted is not armed.
-    bool m_deleteArmed = false;
-    QPointF m_pointerAtDisarm;
 };
 
 // The save indicator at the bottom of the sidebar; a click opens the file and settings menu.

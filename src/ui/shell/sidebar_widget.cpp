@@ -10,7 +10,9 @@
 #include "shell/page_type_dialog.h"
 #include "shell/search_widget.h"
 #include "shell/settings_dialog.h"
+#include "shell/sidebar_model.h"
 #include "shell/sidebar_rows.h"
+#include "shell/sidebar_tree_view.h"
 #include "sidebar_theme.h"
 #include "utils/error_text.h"
 #include "utils/shown_text.h"
@@ -19,16 +21,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 #include <utility>
 
 namespace ondrel {
@@ -65,7 +63,8 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     : QWidget(parent), m_provider(provider), m_colors(SidebarTheme::of(AppTheme::light())),
       m_refresh(this, [this] { refresh(); }), m_header(new QWidget(this)), m_nameStack(new QStackedWidget(m_header)),
       m_name(new QLabel(m_header)), m_pencil(new QLabel(m_header)), m_nameField(new ImeLineEdit(m_header)),
-      m_scroll(new QScrollArea(this)), m_bottom(new BottomDropdownButton(this))
+      m_model(new SidebarModel(provider, this)), m_tree(new SidebarTreeView(*m_model, this)),
+      m_bottom(new BottomDropdownButton(this))
 {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(kWidth);
@@ -112,15 +111,22 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     column->addSpacing(8);
     rebuildActions();
 
-    m_scroll->setObjectName(QStringLiteral("sidebarScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
-                            QString::fromLatin1(kThinScrollBarStyle));
-    column->addWidget(m_scroll, 1);
+    column->addWidget(m_tree, 1);
+    connect(m_tree, &SidebarTreeView::openRequested, this,
+            [this](const QString& id) { m_provider.navigateToPage(id); });
+    connect(m_tree, &SidebarTreeView::addChildRequested, this, &SidebarWidget::createPageAsked);
+    connect(m_tree, &SidebarTreeView::addPageRequested, this, [this] { createPageAsked(QString()); });
+    connect(m_tree, &SidebarTreeView::moreRequested, this, &SidebarWidget::showContextMenu);
+    connect(m_tree, &SidebarTreeView::restoreRequested, this,
+            [this](const QString& id) { restorePage(m_provider, id); });
+    connect(m_tree, &SidebarTreeView::deleteRequested, this, [this](const QString& id) {
+        try {
+            deletePermanently(m_provider, id);
+        } catch (const std::exception& e) {
+            showErrorToast(this, QStringLiteral("페이지를 영구 삭제하지 못했습니다."), QStringLiteral("삭제 실패"),
+                           QString::fromUtf8(e.what()));
+        }
+    });
 
     auto* divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("bottomDivider"));
@@ -129,12 +135,11 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     connect(m_bottom, &QAbstractButton::clicked, this, &SidebarWidget::openBottomMenu);
     column->addWidget(m_bottom);
 
-    // The tree's shape or what is shown: the whole panel again (rows that stay are kept). One page's
-    // record: its rows only. Saving: the indicator only.
-    for (auto signal : {&WorkspaceProvider::reset, &WorkspaceProvider::pageTreeChanged,
-                        &WorkspaceProvider::currentPageChanged, &WorkspaceProvider::settingsChanged})
+    // The list follows the provider by itself; the name and the calendar button on these. Saving: the
+    // indicator only.
+    for (auto signal :
+         {&WorkspaceProvider::reset, &WorkspaceProvider::currentPageChanged, &WorkspaceProvider::settingsChanged})
         connect(&m_provider, signal, this, [this] { m_refresh.schedule(); });
-    connect(&m_provider, &WorkspaceProvider::pageChanged, this, &SidebarWidget::updatePageRows);
     connect(&m_provider, &WorkspaceProvider::saveStateChanged, this, &SidebarWidget::showSaveState);
     followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
     refresh();
@@ -151,12 +156,10 @@ void SidebarWidget::applyTheme(const AppTheme& theme)
             .arg(m_colors.text.name(), cssColor(m_colors.fieldBg), cssColor(theme.accentOutline),
                  cssColor(theme.accent)));
     setFillColor(findChild<QWidget*>(QStringLiteral("bottomDivider")), m_colors.divider);
-    // Rows take their colours when built: make them again in the new ones.
+    // Buttons take their colours when built: make them again in the new ones. The list paints in the
+    // theme in force.
     rebuildActions();
-    m_treeSignature.clear(); // every row again, in the new colours
-    if (m_treeRows)
-        m_treeRows->clear();
-    rebuildTree();
+    m_tree->viewport()->update();
     update();
 }
 
@@ -192,7 +195,6 @@ void SidebarWidget::refresh()
     showWorkspaceName();
     static_cast<SidebarRow*>(m_calendarButton)->setActive(m_provider.showCalendar());
     showSaveState();
-    rebuildTree();
 }
 
 void SidebarWidget::showWorkspaceName()
@@ -213,282 +215,6 @@ void SidebarWidget::showSaveState()
         m_bottom->setState(BottomDropdownButton::State::failed, e.message + QStringLiteral("\n\n") + e.details);
     } else
         m_bottom->setState(BottomDropdownButton::State::saved);
-}
-
-void SidebarWidget::updatePageRows(const QString& pageId)
-{
-    const PageModel* page = m_provider.store().pages.find(pageId);
-    if (!page || page->isArchived) {
-        // The trash lists titles and icons as it builds its rows.
-        m_refresh.schedule();
-        return;
-    }
-    if (!m_treeRows)
-        return;
-    const bool current = m_provider.currentPageId() == pageId;
-    for (PageTreeRow* row : m_treeRows->widgets())
-        if (row->pageId() == pageId)
-            row->update(*page, current);
-    if (m_upperSections)
-        for (PageTreeRow* row : m_upperSections->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
-            if (row->pageId() == pageId)
-                row->update(*page, current);
-}
-
-QString SidebarWidget::rowKey(const TreeEntry& e)
-{
-    return QStringLiteral("%1/%2/%3/%4").arg(e.pageId).arg(e.level).arg(e.hasChildren).arg(e.expanded);
-}
-
-QList<SidebarWidget::TreeEntry> SidebarWidget::entriesUnder(const QString& pageId) const
-{
-    QList<TreeEntry> out;
-    QSet<QString> seen;
-    collectTree(out, pageId, 0, seen);
-    return out;
-}
-
-SidebarWidget::TreeShape SidebarWidget::treeShape() const
-{
-    // What the rows are, not what they say: titles, icons and the current page update in place.
-    TreeShape shape;
-    auto add = [&](const QString& part) {
-        shape.signature += part;
-        shape.signature += QLatin1Char('|');
-    };
-    add(QStringLiteral("F%1").arg(m_favoritesExpanded));
-    for (const PageModel& p : favoritePages(m_provider.store())) {
-        shape.favorites << (m_favoritesExpanded ? entriesUnder(p.id) : QList<TreeEntry>{});
-        add(QLatin1Char('*') + p.id);
-        for (const TreeEntry& e : shape.favorites.last())
-            add(rowKey(e));
-    }
-    add(QStringLiteral("P%1").arg(m_pagesExpanded));
-    if (m_pagesExpanded) {
-        QSet<QString> seen; // one row per page, even when a bad file lists a page twice
-        for (const PageModel& p : rootPages(m_provider.store()))
-            collectTree(shape.pages, p.id, 0, seen);
-    }
-    for (const TreeEntry& e : shape.pages)
-        add(rowKey(e));
-    const QList<PageModel> archived = archivedPages(m_provider.store());
-    add(QStringLiteral("T%1/%2").arg(m_trashExpanded).arg(archived.size()));
-    if (m_trashExpanded)
-        for (const PageModel& p : archived)
-            add(p.id + p.title + (p.icon ? p.icon->value : QString()));
-    return shape;
-}
-
-void SidebarWidget::rebuildTree()
-{
-    const TreeShape shape = treeShape();
-    if (m_content && shape.signature == m_treeSignature) {
-        for (PageTreeRow* row : m_content->findChildren<PageTreeRow*>(QStringLiteral("pageRow")))
-            if (const PageModel* page = m_provider.store().pages.find(row->pageId()))
-                row->update(*page, m_provider.currentPageId() == page->id);
-        return;
-    }
-    m_treeSignature = shape.signature;
-    const FocusPlace focus = focusPlace();
-
-    if (!m_content) {
-        // One content widget for the sidebar's life. Its small sections are made again on every
-        // change of shape; the page tree, which may hold thousands of rows, is reconciled row by row.
-        m_content = new QWidget(this);
-        m_content->setObjectName(QStringLiteral("sidebarContent"));
-        auto* v = new QVBoxLayout(m_content);
-        v->setContentsMargins(0, 0, 0, 8);
-        v->setSpacing(1);
-        m_tree = new QWidget(m_content);
-        m_tree->setObjectName(QStringLiteral("pageTree"));
-        auto* tv = new QVBoxLayout(m_tree);
-        tv->setContentsMargins(0, 0, 0, 0);
-        tv->setSpacing(1);
-        m_treeRows = std::make_unique<KeyedWidgets<PageTreeRow>>(tv);
-        v->addWidget(m_tree);
-        v->addStretch();
-        m_scroll->setWidget(m_content);
-        m_content->setAutoFillBackground(false); // setWidget turns it on; the sidebar paints the background
-    }
-    auto* v = static_cast<QVBoxLayout*>(m_content->layout());
-    for (QWidget* part : {m_upperSections, m_lowerSections}) {
-        if (part) {
-            v->removeWidget(part);
-            part->hide();
-            part->deleteLater();
-        }
-    }
-    m_upperSections = new QWidget(m_content);
-    auto* top = new QVBoxLayout(m_upperSections);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(1);
-    m_lowerSections = new QWidget(m_content);
-    auto* bottom = new QVBoxLayout(m_lowerSections);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(1);
-
-    if (!shape.favorites.isEmpty()) {
-        auto* header = new SectionHeader(QStringLiteral("즐겨찾기"), m_favoritesExpanded, m_upperSections);
-        header->setObjectName(QStringLiteral("favoritesHeader"));
-        connect(header, &QAbstractButton::clicked, this, [this] {
-            m_favoritesExpanded = !m_favoritesExpanded;
-            rebuildTree();
-        });
-        top->addWidget(header);
-        if (m_favoritesExpanded) {
-            for (const QList<TreeEntry>& entries : shape.favorites) {
-                auto* section = new QWidget(m_upperSections);
-                section->setObjectName(QStringLiteral("favoriteItem"));
-                auto* sv = new QVBoxLayout(section);
-                sv->setContentsMargins(0, 0, 0, 0);
-                sv->setSpacing(1);
-                for (const TreeEntry& e : entries)
-                    sv->addWidget(makeRow(e, section));
-                top->addWidget(section);
-            }
-        }
-        top->addSpacing(6);
-    }
-    auto* pagesHeader = new SectionHeader(QStringLiteral("페이지"), m_pagesExpanded, m_upperSections);
-    pagesHeader->setObjectName(QStringLiteral("pagesHeader"));
-    connect(pagesHeader, &QAbstractButton::clicked, this, [this] {
-        m_pagesExpanded = !m_pagesExpanded;
-        rebuildTree();
-    });
-    top->addWidget(pagesHeader);
-
-    reconcileTree(shape.pages);
-    m_tree->setVisible(m_pagesExpanded);
-
-    if (m_pagesExpanded) {
-        auto* add = new SidebarButton(Glyph::plus, QStringLiteral("새 페이지"), 26, m_lowerSections);
-        add->setObjectName(QStringLiteral("addPageButton"));
-        connect(add, &QAbstractButton::clicked, this, [this] { createPageAsked(QString()); });
-        bottom->addWidget(add);
-    }
-    const QList<PageModel> archived = archivedPages(m_provider.store());
-    if (!archived.isEmpty()) {
-        bottom->addSpacing(6);
-        auto* trash =
-            new SectionHeader(QStringLiteral("휴지통 (%1)").arg(archived.size()), m_trashExpanded, m_lowerSections);
-        trash->setObjectName(QStringLiteral("trashHeader"));
-        connect(trash, &QAbstractButton::clicked, this, [this] {
-            m_trashExpanded = !m_trashExpanded;
-            rebuildTree();
-        });
-        bottom->addWidget(trash);
-        if (m_trashExpanded) {
-            for (const PageModel& page : archived) {
-                auto* row = new TrashRow(page, m_lowerSections);
-                const QString id = page.id;
-                connect(row, &TrashRow::restoreRequested, this, [this, id] { restorePage(m_provider, id); });
-                connect(row, &TrashRow::deleteRequested, this, [this, id] {
-                    try {
-                        deletePermanently(m_provider, id);
-                    } catch (const std::exception& e) {
-                        showErrorToast(this, QStringLiteral("페이지를 영구 삭제하지 못했습니다."),
-                                       QStringLiteral("삭제 실패"), QString::fromUtf8(e.what()));
-                    }
-                });
-                bottom->addWidget(row);
-            }
-        }
-    }
-    v->insertWidget(0, m_upperSections);
-    v->insertWidget(2, m_lowerSections);
-    // Now rather than when the layout gets to it, so their rows can take the keyboard back.
-    m_upperSections->show();
-    m_lowerSections->show();
-    restoreFocus(focus);
-}
-
-SidebarWidget::FocusPlace SidebarWidget::focusPlace() const
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !m_content || !m_content->isAncestorOf(focus))
-        return {};
-    QWidget* w = focus;
-    while (w && !qobject_cast<SidebarRow*>(w))
-        w = w->parentWidget();
-    if (!w)
-        return {};
-    QString pageId;
-    if (auto* page = qobject_cast<PageTreeRow*>(w))
-        pageId = page->pageId();
-    else if (auto* trash = qobject_cast<TrashRow*>(w))
-        pageId = trash->pageId();
-    return {focus, w->objectName(), pageId, focus == w ? QString() : focus->objectName(), m_tree->isAncestorOf(w)};
-}
-
-void SidebarWidget::restoreFocus(const FocusPlace& place)
-{
-    if (place.row.isEmpty() || (place.widget && place.widget->isVisible() && place.widget->hasFocus()))
-        return;
-    for (SidebarRow* row : m_content->findChildren<SidebarRow*>(place.row)) {
-        if (!row->isVisibleTo(m_content) || m_tree->isAncestorOf(row) != place.inTree) // on its way out, or the twin
-            continue;
-        const auto* page = qobject_cast<PageTreeRow*>(row);
-        const auto* trash = qobject_cast<TrashRow*>(row);
-        if ((page ? page->pageId() : trash ? trash->pageId() : QString()) != place.pageId)
-            continue;
-        QWidget* target = place.part.isEmpty() ? row : row->findChild<QWidget*>(place.part);
-        if (target)
-            target->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
-
-void SidebarWidget::collectTree(QList<TreeEntry>& out, const QString& pageId, int level, QSet<QString>& seen) const
-{
-    const PageModel* page = m_provider.store().pages.find(pageId);
-    if (!page || page->isArchived || seen.contains(pageId))
-        return;
-    seen.insert(pageId); // a looped tree from a bad file still draws once
-    QStringList visible;
-    for (const QString& child : page->children)
-        if (const PageModel* c = m_provider.store().pages.find(child); c && !c->isArchived)
-            visible << child;
-    const bool expanded = m_expanded.contains(pageId);
-    out.append({pageId, level, !visible.isEmpty(), expanded});
-    if (expanded)
-        for (const QString& child : visible)
-            collectTree(out, child, level + 1, seen);
-}
-
-PageTreeRow* SidebarWidget::makeRow(const TreeEntry& e, QWidget* parent)
-{
-    const PageModel* page = m_provider.store().pages.find(e.pageId);
-    auto* row =
-        new PageTreeRow(*page, e.level, m_provider.currentPageId() == e.pageId, e.hasChildren, e.expanded, parent);
-    const QString pageId = e.pageId;
-    connect(row, &QAbstractButton::clicked, this, [this, pageId] { m_provider.navigateToPage(pageId); });
-    connect(row, &PageTreeRow::expandToggled, this, [this, pageId] {
-        if (!m_expanded.remove(pageId))
-            m_expanded.insert(pageId);
-        rebuildTree();
-    });
-    connect(row, &PageTreeRow::addChildRequested, this, [this, pageId] { createPageAsked(pageId); });
-    connect(row, &PageTreeRow::moreRequested, this, [this, pageId] { showContextMenu(pageId); });
-    return row;
-}
-
-void SidebarWidget::reconcileTree(const QList<TreeEntry>& entries)
-{
-    // A row is kept while its page, depth and arrow stay the same; only new rows are made.
-    QStringList keys;
-    QHash<QString, const TreeEntry*> byKey;
-    for (const TreeEntry& e : entries) {
-        keys << rowKey(e);
-        byKey.insert(keys.last(), &e);
-    }
-    m_treeRows->reconcile(
-        keys, [&](const QString& key) { return makeRow(*byKey.value(key), m_tree); },
-        [&](PageTreeRow* row, const QString& key, bool isNew) {
-            if (isNew)
-                return;
-            if (const PageModel* page = m_provider.store().pages.find(byKey.value(key)->pageId))
-                row->update(*page, m_provider.currentPageId() == page->id);
-        });
 }
 
 void SidebarWidget::createPageAsked(const QString& parentId)

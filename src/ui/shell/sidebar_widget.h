@@ -3,25 +3,19 @@
 #include "sidebar_theme.h"
 #include "theme/app_theme.h"
 #include "utils/coalesced_refresh.h"
-#include "utils/keyed_widgets.h"
 
-#include <QHash>
-#include <QPointer>
-#include <QSet>
 #include <QWidget>
-
-#include <memory>
 
 class QLabel;
 class QMenu;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace ondrel {
 
 class BottomDropdownButton;
-class PageTreeRow;
+class SidebarModel;
+class SidebarTreeView;
 class ImeLineEdit;
 class WorkspaceProvider;
 
@@ -39,6 +33,7 @@ public:
     // Exposed for tests: the menus as last opened.
     QMenu* contextMenu() const { return m_contextMenu; }
     QMenu* bottomMenu() const { return m_bottomMenu; }
+    SidebarTreeView* tree() const { return m_tree; }
 
     void onSave();
     void onLoad();
@@ -54,41 +49,7 @@ private:
     void refresh();
     void showWorkspaceName();
     void showSaveState();
-    void updatePageRows(const QString& pageId);
-    void rebuildTree();
     void rebuildActions();
-    struct TreeEntry
-    {
-        QString pageId;
-        int level;
-        bool hasChildren;
-        bool expanded;
-    };
-    void collectTree(QList<TreeEntry>& out, const QString& pageId, int level, QSet<QString>& seen) const;
-    PageTreeRow* makeRow(const TreeEntry& entry, QWidget* parent);
-    // The rows the tree needs now, and a text that changes whenever their shape does.
-    struct TreeShape
-    {
-        QList<QList<TreeEntry>> favorites;
-        QList<TreeEntry> pages;
-        QString signature;
-    };
-    TreeShape treeShape() const;
-    QList<TreeEntry> entriesUnder(const QString& pageId) const;
-    static QString rowKey(const TreeEntry& entry);
-    void reconcileTree(const QList<TreeEntry>& entries);
-    // Where the keyboard is among the rows, so that a row made again in place of the one that had it
-    // takes it back (Space on a section header, an arrow, …).
-    struct FocusPlace
-    {
-        QPointer<QWidget> widget;
-        QString row;         // the row's object name
-        QString pageId;      // of a page or trash row
-        QString part;        // the row's own button that has it (expandArrow, restore, …); empty for the row
-        bool inTree = false; // a page shows twice when it is a favourite
-    };
-    FocusPlace focusPlace() const;
-    void restoreFocus(const FocusPlace& place);
     void startEditingName();
     void commitName();
     void createPageAsked(const QString& parentId);
@@ -98,11 +59,6 @@ private:
     SidebarTheme m_colors;
     CoalescedRefresh m_refresh;
     bool m_editingName = false;
-    bool m_favoritesExpanded = true;
-    bool m_pagesExpanded = true;
-    bool m_trashExpanded = false;
-    QSet<QString> m_expanded;
-    QString m_treeSignature;
 
     QWidget* m_header;
     QStackedWidget* m_nameStack;
@@ -112,12 +68,9 @@ private:
     QString m_nameTail; // the part of a long workspace name the field does not hold
     QWidget* m_actions = nullptr;
     QWidget* m_calendarButton = nullptr;
-    QScrollArea* m_scroll;
-    QWidget* m_content = nullptr;
-    QWidget* m_upperSections = nullptr; // favourites and the pages header, made again on every change of shape
-    QWidget* m_tree = nullptr;          // the page tree, reconciled row by row
-    QWidget* m_lowerSections = nullptr; // the add-page button and the trash
-    std::unique_ptr<KeyedWidgets<PageTreeRow>> m_treeRows; // by page, depth and arrow
+    // Favourites, the page tree and the trash: one model and its view.
+    SidebarModel* m_model;
+    SidebarTreeView* m_tree;
     BottomDropdownButton* m_bottom;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_bottomMenu = nullptr;

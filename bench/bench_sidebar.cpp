@@ -1,0 +1,141 @@
+// Starts the sidebar over workspaces of 10 root pages, 10,000 root pages and 10,000 favourites, and
+// prints what each start costs in time and heap against the small one, in one run.
+#include "memory_store.h"
+
+#include "core/models/page_model.h"
+#include "core/providers/workspace_provider.h"
+#include "core/services/storage_service.h"
+#include "shell/sidebar_widget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ondrel;
+
+namespace {
+
+// A workspace of `roots` top-level pages with emoji icons, the first `favorites` of them favourites.
+std::string workspaceText(int roots, int favorites)
+{
+    WorkspaceStore s = StorageService::createDefault();
+    for (int i = 0; i < roots; ++i) {
+        PageModel p = PageModel::create(QStringLiteral("페이지 %1 — 회의록과 다음 일정").arg(i));
+        p.icon = PageIcon::emoji(QStringLiteral("📄"));
+        p.isFavorite = i < favorites;
+        s.rootPageIds << p.id;
+        const QString id = p.id;
+        s.pages.insertOrAssign(id, std::move(p));
+    }
+    return encodeWorkspace(s);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+std::size_t heapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+struct Cost
+{
+    double ms = 0;   // CPU time of the UI thread: the machine may be shared, the thread's work is what counts
+    double wall = 0; // as it took on this machine
+    double mb = 0;
+};
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// From making the sidebar to its first painted frame, and the heap it holds then; best time of `runs`.
+Cost startCost(const std::string& text, int runs)
+{
+    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
+        auto store = std::make_unique<bench::MemoryStore>();
+        store->values[kWorkspaceKey] = text;
+        return store;
+    }));
+    QEventLoop loop;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
+    provider.initialize();
+    loop.exec();
+    settle();
+    Cost best{1e300, 1e300, 0};
+    for (int i = 0; i < runs; ++i) {
+        const std::size_t before = heapInUse();
+        QElapsedTimer t;
+        t.start();
+        const double cpu = threadCpuMs();
+        auto sidebar = std::make_unique<SidebarWidget>(provider);
+        sidebar->resize(SidebarWidget::kWidth, 900);
+        sidebar->show();
+        settle();
+        sidebar->grab();
+        best.ms = std::min(best.ms, threadCpuMs() - cpu);
+        best.wall = std::min(best.wall, t.nsecsElapsed() / 1e6);
+        best.mb = double(heapInUse() - before) / (1024.0 * 1024.0);
+        sidebar.reset();
+        settle();
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // --write FILE: the 10,000-page workspace (the first 100 of them favourites) as a file to import.
+    if (argc == 3 && QByteArray(argv[1]) == "--write") {
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        out.write(QByteArray::fromStdString(workspaceText(10000, 100)));
+        return 0;
+    }
+    // ONDREL_BENCH_RUNS=1 for a slow build.
+    const int runs = qEnvironmentVariableIsSet("ONDREL_BENCH_RUNS")
+                         ? std::max(1, qEnvironmentVariableIntValue("ONDREL_BENCH_RUNS"))
+                         : 3;
+
+    std::printf("\n== sidebar start: made, shown at %dx900 and painted ==\n", SidebarWidget::kWidth);
+    startCost(workspaceText(10, 0), 1); // fonts, styles and glyphs loaded once, before any timing
+    const Cost small = startCost(workspaceText(10, 0), runs);
+    std::printf("%-24s %9.2f ms CPU (%9.2f ms wall)  %8.2f MB heap\n", "10 root pages", small.ms, small.wall, small.mb);
+    const struct
+    {
+        const char* label;
+        int roots;
+        int favorites;
+    } cases[] = {{"10,000 root pages", 10000, 0}, {"10,000 favourites", 10000, 10000}};
+    for (const auto& c : cases) {
+        const Cost cost = startCost(workspaceText(c.roots, c.favorites), runs);
+        std::printf("%-24s %9.2f ms CPU (%9.2f ms wall)  %8.2f MB heap   %6.1fx the CPU, %6.1fx the heap "
+                    "(+%.2f MB) of 10 pages\n",
+                    c.label, cost.ms, cost.wall, cost.mb, cost.ms / std::max(small.ms, 1e-3),
+                    cost.mb / std::max(small.mb, 1e-3), cost.mb - small.mb);
+    }
+    return 0;
+}

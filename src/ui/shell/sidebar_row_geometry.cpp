@@ -1,0 +1,121 @@
+#include "shell/sidebar_row_geometry.h"
+
+#include <algorithm>
+
+namespace ondrel {
+
+namespace {
+
+// The left edge of a page row's expander: the face's inset, then one step per level.
+constexpr int kPageInset = 12;
+constexpr int kLevelStep = 14;
+constexpr int kPageRightMargin = 10;
+constexpr int kTrashLeft = 6 + 6 + 18 + 4; // icons line up with top-level page icons
+constexpr int kSpacing = 4;
+
+QRect centred(int x, const QRect& body, int w, int h)
+{
+    return QRect(x, body.top() + (body.height() - h) / 2, w, h);
+}
+
+} // namespace
+
+int SidebarRowGeometry::heightOf(SidebarRowKind kind, bool topGap)
+{
+    return (isHeader(kind) ? kHeaderHeight : kPageHeight) + kRowSpacing + (topGap ? kSectionGap : 0);
+}
+
+bool SidebarRowGeometry::isHeader(SidebarRowKind kind)
+{
+    return kind == SidebarRowKind::favoritesHeader || kind == SidebarRowKind::pagesHeader ||
+           kind == SidebarRowKind::trashHeader;
+}
+
+QRect SidebarRowGeometry::body() const
+{
+    const int top = row.top() + (topGap ? kSectionGap : 0);
+    return QRect(row.left(), top, row.width(), isHeader(kind) ? kHeaderHeight : kPageHeight);
+}
+
+QRect SidebarRowGeometry::face() const
+{
+    return body().adjusted(6, 1, -6, -1);
+}
+
+QRect SidebarRowGeometry::expander() const
+{
+    return centred(row.left() + kPageInset + kLevelStep * level, body(), kExpander, kExpander);
+}
+
+QRect SidebarRowGeometry::icon() const
+{
+    const QRect b = body();
+    const int x = kind == SidebarRowKind::trashPage ? row.left() + kTrashLeft : expander().right() + 1 + kSpacing;
+    return QRect(x, b.top(), iconWidth, b.height());
+}
+
+QRect SidebarRowGeometry::addChild() const
+{
+    return centred(more().left() - kSpacing - kSmallButton, body(), kSmallButton, kSmallButton);
+}
+
+QRect SidebarRowGeometry::more() const
+{
+    return centred(row.right() + 1 - kPageRightMargin - kSmallButton, body(), kSmallButton, kSmallButton);
+}
+
+QRect SidebarRowGeometry::restore() const
+{
+    return centred(deleteForever().left() - 6 - kSmallButton, body(), kSmallButton, kSmallButton);
+}
+
+QRect SidebarRowGeometry::deleteForever() const
+{
+    return more();
+}
+
+QRect SidebarRowGeometry::title() const
+{
+    const QRect b = body();
+    // The buttons keep their place while hidden, so the title does not jump when they show.
+    const int left = icon().right() + 1 + (kind == SidebarRowKind::trashPage ? 6 : 2 + kSpacing);
+    const int right = kind == SidebarRowKind::trashPage ? restore().left() - 6 : addChild().left() - kSpacing;
+    return QRect(left, b.top(), std::max(0, right - left), b.height());
+}
+
+QRect SidebarRowGeometry::headerArrow() const
+{
+    const QRect b = body();
+    return QRect(row.left() + 12, b.top() + 6 + (b.height() - 6 - 12) / 2, 12, 12);
+}
+
+QRect SidebarRowGeometry::buttonGlyph() const
+{
+    return centred(row.left() + 26, body(), 16, 16);
+}
+
+SidebarRowPart SidebarRowGeometry::hit(QPoint pos, bool buttonsShown) const
+{
+    if (!row.contains(pos))
+        return SidebarRowPart::none;
+    switch (kind) {
+    case SidebarRowKind::page:
+        if (buttonsShown && more().contains(pos))
+            return SidebarRowPart::more;
+        if (buttonsShown && addChild().contains(pos))
+            return SidebarRowPart::addChild;
+        // The expander's whole column, not only its box: a click beside the arrow never opens the page.
+        if (pos.x() >= expander().left() && pos.x() <= expander().right())
+            return SidebarRowPart::expander;
+        return SidebarRowPart::row;
+    case SidebarRowKind::trashPage:
+        if (deleteForever().contains(pos))
+            return SidebarRowPart::deleteForever;
+        if (restore().contains(pos))
+            return SidebarRowPart::restore;
+        return SidebarRowPart::none; // the row itself does nothing
+    default: return SidebarRowPart::row;
+    }
+}
+
+} // namespace ondrel

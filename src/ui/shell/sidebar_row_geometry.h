@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QRect>
+
+namespace ondrel {
+
+// What a row of the sidebar's list is.
+enum class SidebarRowKind {
+    favoritesHeader,
+    pagesHeader,
+    trashHeader,
+    page,    // in the tree or under a favourite
+    addPage, // "새 페이지" below the tree
+    trashPage,
+};
+
+// The part of a row a point falls on.
+enum class SidebarRowPart { none, row, expander, addChild, more, restore, deleteForever };
+
+// Where the parts of a sidebar row are, for painting and for hit tests alike. `row` is the row's
+// whole rectangle in the view, including the pixel between rows and the gap above some headers.
+struct SidebarRowGeometry
+{
+    SidebarRowKind kind = SidebarRowKind::page;
+    QRect row;
+    int level = 0;       // depth under its section's top level
+    bool topGap = false; // a header set apart from the section above it
+    int iconWidth = 18;  // the width the page's icon takes, measured by the painter
+
+    static constexpr int kPageHeight = 30;
+    static constexpr int kHeaderHeight = 26;
+    static constexpr int kRowSpacing = 1;
+    static constexpr int kSectionGap = 6;
+    static constexpr int kSmallButton = 20;
+    static constexpr int kExpander = 18;
+
+    // The height the row takes in the list.
+    static int heightOf(SidebarRowKind kind, bool topGap);
+    static bool isHeader(SidebarRowKind kind);
+
+    // The rounded face drawn for hover, the current page and the keyboard.
+    QRect face() const;
+    // The part that draws content: the face's height, without the gap and the spacing.
+    QRect body() const;
+    QRect expander() const;
+    QRect icon() const;
+    QRect title() const;
+    QRect addChild() const;
+    QRect more() const;
+    QRect restore() const;
+    QRect deleteForever() const;
+    // Headers: the arrow and the label.
+    QRect headerArrow() const;
+    // The add-page row: its plus glyph and label.
+    QRect buttonGlyph() const;
+
+    // What a point falls on. The inline buttons of a page row count only while they are shown
+    // (hovered or current); the expander's place never opens the page, with or without an arrow.
+    SidebarRowPart hit(QPoint pos, bool buttonsShown) const;
+};
+
+} // namespace ondrel

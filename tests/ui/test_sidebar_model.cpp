@@ -1,0 +1,241 @@
+// The sidebar's list as a model, and where the parts of its rows are, without a widget.
+#include "core/workspace_fixture.h"
+#include "shell/sidebar_model.h"
+#include "shell/sidebar_row_geometry.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace ondrel;
+using ondrel::testing::Workspace;
+
+namespace {
+
+// The rows under `parent` as "title" lines, children indented by two spaces, expanded or not.
+QStringList rows(const SidebarModel& m, const QModelIndex& parent = {}, int depth = 0)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(parent); ++r) {
+        const QModelIndex i = m.index(r, 0, parent);
+        out << QString(depth * 2, QLatin1Char(' ')) + i.data().toString();
+        out << rows(m, i, depth + 1);
+    }
+    return out;
+}
+
+QModelIndex rowOf(const SidebarModel& m, const QString& pageId, bool inFavorites = false)
+{
+    for (const QModelIndex& i : m.indexesOf(pageId)) {
+        QModelIndex top = i;
+        while (top.parent().isValid())
+            top = top.parent();
+        const bool underFavorites = top.row() < m.headerIndex(SidebarRowKind::pagesHeader).row();
+        if (m.kind(i) == SidebarRowKind::page && underFavorites == inFavorites)
+            return i;
+    }
+    return {};
+}
+
+// Counts what the model tells its views, so a test can say a change was not a reset.
+struct Changes
+{
+    QSignalSpy resets, inserted, removed, changed;
+    explicit Changes(const SidebarModel& m)
+        : resets(&m, &QAbstractItemModel::modelReset), inserted(&m, &QAbstractItemModel::rowsInserted),
+          removed(&m, &QAbstractItemModel::rowsRemoved), changed(&m, &QAbstractItemModel::dataChanged)
+    {
+    }
+    void clear()
+    {
+        for (QSignalSpy* s : {&resets, &inserted, &removed, &changed})
+            s->clear();
+    }
+};
+
+} // namespace
+
+class TestSidebarModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Expanding, collapsing, adding, renaming and removing pages change rows in place: no reset.
+    void treeRowsFollowTheDocument()
+    {
+        Workspace w;
+        const QString a = w.named(PageType::note, QStringLiteral("가"));
+        const QString b = w.named(PageType::note, QStringLiteral("나"));
+        const QString child = w.named(PageType::note, QStringLiteral("가-1"), a);
+        SidebarModel m(*w.p);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Changes changes(m);
+        QCOMPARE(rows(m), (QStringList{"페이지", "가", "나", "새 페이지"}));
+        QVERIFY(rowOf(m, a).data(SidebarModel::HasChildrenRole).toBool());
+        QVERIFY(!rowOf(m, b).data(SidebarModel::HasChildrenRole).toBool());
+        QVERIFY(m.hasChildren(rowOf(m, a))); // a view may expand it though it holds no rows yet
+        QCOMPARE(m.rowCount(rowOf(m, a)), 0);
+
+        m.setExpanded(a, true);
+        QCOMPARE(rows(m), (QStringList{"페이지", "가", "  가-1", "나", "새 페이지"}));
+        QCOMPARE(rowOf(m, child).data(SidebarModel::LevelRole).toInt(), 1);
+        QCOMPARE(changes.inserted.size(), 1);
+
+        // A new child of an expanded page: one row inserted where it goes.
+        changes.clear();
+        const QString second = w.named(PageType::note, QStringLiteral("가-2"), a);
+        QTRY_COMPARE(rows(m), (QStringList{"페이지", "가", "  가-1", "  가-2", "나", "새 페이지"}));
+        QCOMPARE(changes.inserted.size(), 1);
+        QCOMPARE(changes.removed.size(), 0);
+
+        // A title as it is typed: the row's data only, in place.
+        changes.clear();
+        const QPersistentModelIndex row = rowOf(m, second);
+        for (const QString& t : {QStringLiteral("회"), QStringLiteral("회의"), QStringLiteral("회의록")})
+            updatePageTitle(*w.p, second, t);
+        QCoreApplication::processEvents();
+        QCOMPARE(row.data().toString(), QStringLiteral("회의록"));
+        QVERIFY(changes.changed.size() >= 3);
+        QCOMPARE(changes.inserted.size() + changes.removed.size(), 0);
+
+        // An empty title reads "제목 없음"; archiving takes the row out and brings the trash.
+        updatePageTitle(*w.p, b, QString());
+        QCOMPARE(rowOf(m, b).data().toString(), QStringLiteral("제목 없음"));
+        changes.clear();
+        archivePage(*w.p, child);
+        QTRY_COMPARE(rows(m), (QStringList{"페이지", "가", "  회의록", "제목 없음", "새 페이지", "휴지통 (1)"}));
+        QCOMPARE(row.row(), 0); // the kept row moved up
+        QVERIFY(!m.isOpen(SidebarRowKind::trashHeader));
+        m.setOpen(SidebarRowKind::trashHeader, true);
+        QCOMPARE(rows(m).last(), QStringLiteral("가-1"));
+
+        // Collapsing drops the rows under the page; removing the page removes its row.
+        m.setExpanded(a, false);
+        QCOMPARE(m.rowCount(rowOf(m, a)), 0);
+        deletePermanently(*w.p, child);
+        archivePage(*w.p, b);
+        deletePermanently(*w.p, b);
+        QTRY_COMPARE(rows(m), (QStringList{"페이지", "가", "새 페이지"}));
+        QCOMPARE(changes.resets.size(), 0);
+    }
+
+    // The page shown is current on each of its rows; a change of page touches two pages' rows.
+    void currentPageRows()
+    {
+        Workspace w;
+        const QString a = w.named(PageType::note, QStringLiteral("가"));
+        const QString b = w.named(PageType::note, QStringLiteral("나"));
+        SidebarModel m(*w.p);
+        w.p->navigateToPage(a);
+        QVERIFY(rowOf(m, a).data(SidebarModel::CurrentRole).toBool());
+        Changes changes(m);
+        w.p->navigateToPage(b);
+        QVERIFY(!rowOf(m, a).data(SidebarModel::CurrentRole).toBool());
+        QVERIFY(rowOf(m, b).data(SidebarModel::CurrentRole).toBool());
+        QCOMPARE(m.currentPageIndex(), rowOf(m, b));
+        QCOMPARE(changes.inserted.size() + changes.removed.size() + changes.resets.size(), 0);
+    }
+
+    // A favourite shows at the top and in the tree; expanding a page opens it in both places, and
+    // the sections fold.
+    void favouritesAndSections()
+    {
+        Workspace w;
+        const QString a = w.named(PageType::note, QStringLiteral("가"));
+        w.named(PageType::note, QStringLiteral("가-1"), a);
+        SidebarModel m(*w.p);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        toggleFavorite(*w.p, a);
+        QTRY_COMPARE(rows(m), (QStringList{"즐겨찾기", "가", "페이지", "가", "새 페이지"}));
+        QVERIFY(m.headerIndex(SidebarRowKind::pagesHeader).data(SidebarModel::TopGapRole).toBool());
+        m.setExpanded(a, true);
+        QCOMPARE(rows(m), (QStringList{"즐겨찾기", "가", "  가-1", "페이지", "가", "  가-1", "새 페이지"}));
+        QCOMPARE(m.expandedIndexes().size(), 2);
+        m.setOpen(SidebarRowKind::favoritesHeader, false);
+        QCOMPARE(rows(m), (QStringList{"즐겨찾기", "페이지", "가", "  가-1", "새 페이지"}));
+        QVERIFY(!m.headerIndex(SidebarRowKind::favoritesHeader).data(SidebarModel::OpenRole).toBool());
+        m.setOpen(SidebarRowKind::pagesHeader, false);
+        QCOMPARE(rows(m), (QStringList{"즐겨찾기", "페이지"}));
+        toggleFavorite(*w.p, a);
+        QTRY_COMPARE(rows(m), QStringList{"페이지"});
+        QVERIFY(!m.headerIndex(SidebarRowKind::pagesHeader).data(SidebarModel::TopGapRole).toBool());
+    }
+
+    // A file whose pages list each other: every page shows once in the tree, and a favourite's pages
+    // end where they would loop.
+    void loopedPagesEnd()
+    {
+        WorkspaceStore s = WorkspaceStore::create();
+        PageModel a = PageModel::create(QStringLiteral("가")), b = PageModel::create(QStringLiteral("나"));
+        a.children = {b.id, b.id};
+        b.children = {a.id};
+        b.parentId = a.id;
+        a.isFavorite = true;
+        s.rootPageIds = {a.id, a.id};
+        const QString aId = a.id, bId = b.id;
+        s.pages.insertOrAssign(aId, a);
+        s.pages.insertOrAssign(bId, b);
+        Workspace w(s);
+        SidebarModel m(*w.p);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.setExpanded(aId, true);
+        m.setExpanded(bId, true);
+        QCOMPARE(rows(m), (QStringList{"즐겨찾기", "가", "  나", "페이지", "가", "  나", "새 페이지"}));
+        QVERIFY(!rowOf(m, bId).data(SidebarModel::HasChildrenRole).toBool());
+    }
+
+    // HTML in a title or an icon is the text the row shows, tags and all.
+    void markupIsText()
+    {
+        Workspace w;
+        const QString a = w.named(PageType::note, QStringLiteral("<b>굵게</b> & <img src=x>"));
+        updatePageIcon(*w.p, a, QStringLiteral("<i>i</i>"));
+        SidebarModel m(*w.p);
+        QCOMPARE(rowOf(m, a).data().toString(), QStringLiteral("<b>굵게</b> & <img src=x>"));
+        QCOMPARE(rowOf(m, a).data(SidebarModel::IconRole).toString().left(3), QStringLiteral("<i>"));
+    }
+
+    void rowParts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("buttonsShown");
+        QTest::addColumn<int>("part");
+        const int page = int(SidebarRowKind::page), trash = int(SidebarRowKind::trashPage);
+        // A 240 px row at y 100: the expander from x 12 (+14 a level), the buttons 10 px from the right.
+        QTest::newRow("title") << page << 0 << QPoint(100, 115) << true << int(SidebarRowPart::row);
+        QTest::newRow("expander") << page << 0 << QPoint(20, 115) << true << int(SidebarRowPart::expander);
+        QTest::newRow("beside the expander box")
+            << page << 0 << QPoint(20, 101) << true << int(SidebarRowPart::expander);
+        QTest::newRow("level 2 expander") << page << 2 << QPoint(48, 115) << false << int(SidebarRowPart::expander);
+        QTest::newRow("level 2 left of expander") << page << 2 << QPoint(20, 115) << false << int(SidebarRowPart::row);
+        QTest::newRow("more") << page << 0 << QPoint(220, 115) << true << int(SidebarRowPart::more);
+        QTest::newRow("more hidden") << page << 0 << QPoint(220, 115) << false << int(SidebarRowPart::row);
+        QTest::newRow("add child") << page << 3 << QPoint(196, 115) << true << int(SidebarRowPart::addChild);
+        QTest::newRow("between the buttons") << page << 0 << QPoint(207, 115) << true << int(SidebarRowPart::row);
+        QTest::newRow("trash delete") << trash << 0 << QPoint(220, 115) << false << int(SidebarRowPart::deleteForever);
+        QTest::newRow("trash restore") << trash << 0 << QPoint(194, 115) << false << int(SidebarRowPart::restore);
+        QTest::newRow("trash title") << trash << 0 << QPoint(100, 115) << false << int(SidebarRowPart::none);
+        QTest::newRow("below the row") << page << 0 << QPoint(100, 131) << true << int(SidebarRowPart::none);
+        QTest::newRow("header") << int(SidebarRowKind::pagesHeader) << 0 << QPoint(220, 110) << true
+                                << int(SidebarRowPart::row);
+    }
+    void rowParts()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, level);
+        QFETCH(QPoint, at);
+        QFETCH(bool, buttonsShown);
+        QFETCH(int, part);
+        SidebarRowGeometry g;
+        g.kind = SidebarRowKind(kind);
+        g.level = level;
+        g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
+        QCOMPARE(int(g.hit(at, buttonsShown)), part);
+    }
+};
+
+QTEST_MAIN(TestSidebarModel)
+#include "test_sidebar_model.moc"
