@@ -292,12 +292,14 @@ void benchView()
             canvas->repaint();
         });
         printFrame("wheel zoom step (painted)", zoom);
+        // The wheel rests for 150 ms and the full frame is painted: the time from the last step to
+        // the full frame on screen.
         QElapsedTimer rest;
         rest.start();
-        while (canvas->isZooming() && rest.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        const Stats settled = measure(1, [&](int) { canvas->repaint(); });
-        std::printf("  the full frame once the wheel rests:         %8.3f ms (after %lld ms)\n", settled.median,
+        while (canvas->isZooming() && rest.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        std::printf("  full quality on screen after the last step:  %8lld ms (the wheel rests 150 ms)\n",
                     static_cast<long long>(rest.elapsed()));
         // Far out: the whole drawing at zoom 0.1, repainted in full.
         for (int i = 0; i < 30; ++i)

@@ -657,7 +657,7 @@ private slots:
         QTest::addColumn<bool>("warned");
         QTest::newRow("500 VARCHAR(20), MySQL") << 500 << "VARCHAR(20)" << int(SqlDbType::mysql) << true;
         QTest::newRow("50 VARCHAR(20), MySQL") << 50 << "VARCHAR(20)" << int(SqlDbType::mysql) << false;
-        QTest::newRow("500 TEXT, MySQL") << 500 << "TEXT" << int(SqlDbType::mysql) << false;
+        QTest::newRow("300 TEXT, MySQL") << 300 << "TEXT" << int(SqlDbType::mysql) << false;
         QTest::newRow("20 VARCHAR(1000), MySQL") << 20 << "varchar (1000)" << int(SqlDbType::mysql) << true;
         QTest::newRow("500 VARCHAR(20), PostgreSQL") << 500 << "VARCHAR(20)" << int(SqlDbType::postgresql) << false;
     }

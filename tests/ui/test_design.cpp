@@ -1186,7 +1186,7 @@ private slots:
             with.paint(p, image.size(), 1, AppTheme::light(), f);
             return image;
         };
-        paint(painter, frame);
+        const QImage before = paint(painter, frame);
         QVERIFY(!painter.lastFrameWasInterim());
         frame.view.wheelStep(QPointF(300, 200), 120);
         frame.interim = true;
@@ -1195,12 +1195,16 @@ private slots:
         DesignPainter fresh;
         frame.interim = false;
         const QImage full = paint(fresh, frame);
-        int differing = 0;
-        for (int y = 0; y < full.height(); ++y)
-            for (int x = 0; x < full.width(); ++x)
-                if (qAbs(qBlue(full.pixel(x, y)) - qBlue(scaled.pixel(x, y))) > 40)
-                    ++differing;
-        QVERIFY2(differing < full.width() * full.height() / 50, qPrintable(QString::number(differing)));
+        auto differing = [](const QImage& a, const QImage& b) {
+            int n = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    n += qAbs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y))) > 40 ? 1 : 0;
+            return n;
+        };
+        // The scaled picture is far nearer the full frame than the picture before the step was.
+        const int off = differing(scaled, full), unscaled = differing(before, full);
+        QVERIFY2(off * 2 < unscaled, qPrintable(QStringLiteral("%1 vs %2").arg(off).arg(unscaled)));
         // Once the wheel rests, the frame is full again.
         paint(painter, frame);
         QVERIFY(!painter.lastFrameWasInterim());

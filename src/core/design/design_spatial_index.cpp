@@ -14,6 +14,9 @@ constexpr double kMaxCellsPerElement = 256;
 // Beyond the box: the hit margin of a line and half the widest stroke drawn.
 constexpr double kMargin = 8;
 constexpr double kLineHeight = 1.3;
+// Elements reaching past this many canvas units from the origin are kept aside: one of them would
+// stretch the grid until every other element shares a cell.
+constexpr double kFar = 1e7;
 
 bool finiteRect(const QRectF& r)
 {
@@ -64,7 +67,9 @@ DesignSpatialIndex::DesignSpatialIndex(const QList<DesignElement>& elements) : m
     double areaSum = 0;
     int bounded = 0;
     for (qsizetype i = 0; i < m_count; ++i) {
-        const QRectF r = reach(elements[i]);
+        QRectF r = reach(elements[i]);
+        if (std::max({std::abs(r.left()), std::abs(r.right()), std::abs(r.top()), std::abs(r.bottom())}) > kFar)
+            r = QRectF();
         reaches[static_cast<size_t>(i)] = r;
         if (r.isNull())
             continue;
@@ -80,7 +85,7 @@ DesignSpatialIndex::DesignSpatialIndex(const QList<DesignElement>& elements) : m
     // Cells about the size of a typical element, and not so many that the grid outweighs the drawing.
     const double typical = std::sqrt(areaSum / bounded);
     const double floorSize = std::sqrt(extent.width() * extent.height() / kMaxCells);
-    m_cell = std::max({typical, floorSize, 1.0});
+    m_cell = std::max({typical, floorSize, extent.width() / 4096, extent.height() / 4096, 1.0});
     m_origin = extent.topLeft();
     m_columns = std::max(1, static_cast<int>(std::ceil(extent.width() / m_cell)));
     m_rows = std::max(1, static_cast<int>(std::ceil(extent.height() / m_cell)));
