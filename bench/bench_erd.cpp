@@ -1,5 +1,6 @@
 // Opens an ERD page of 300 entities × 12 columns and 400 relations in the real view and times opening
-// it, dragging a card, typing into a column name and painting the whole diagram zoomed far out.
+// it, dragging a card, typing into a column name, panning, zooming and painting the whole diagram at
+// three zooms (against a 16 ms frame); then the SQL dialog made and painted with 0 and 1,000 warnings.
 #include "app_bench.h"
 #include "app_window.h"
 #include "common/ime_line_edit.h"
