@@ -1,8 +1,10 @@
 // The design canvas at scale: painting a 1440 x 900 canvas of 5,000 shapes, the dot grid at the
-// smallest zoom against a circle per dot, a drag step and an opacity step on the real view, and
-// opening pages of 500 and 5,000 elements.
+// smallest zoom against a circle per dot, and on the real view, for a dense and a spread-out drawing
+// of 5,000 shapes: opening, a whole repaint, a drag step, an opacity step, a pan step, wheel zoom
+// steps and the frame once the wheel rests. Frame times are also given against a 16 ms frame.
 #include "app_bench.h"
 #include "app_window.h"
+#include "core/design/design_document.h"
 #include "core/design/design_element.h"
 #include "core/providers/workspace_provider.h"
 #include "design/design_canvas.h"
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +81,7 @@ void benchPainter()
         {"5,000 shapes, all in view at zoom 1", QSizeF(1440, 900), 1},
         {"5,000 shapes over 14,400 x 9,000, zoom 1", QSizeF(14400, 9000), 1},
         {"5,000 shapes over 14,400 x 9,000, zoom 0.1", QSizeF(14400, 9000), 0.1},
+        {"5,000 shapes in 1,440 x 900, zoom 0.1", QSizeF(1440, 900), 0.1},
     };
     for (const Case& c : cases) {
         const QList<DesignElement> list = bench::generateDesignElements(5000, c.spread);
@@ -94,7 +98,8 @@ void benchPainter()
             t.push_back(paintOnce(painter, frame, theme));
         }
         std::sort(t.begin(), t.end());
-        std::printf("%-46s %8.2f ms median, %8.2f ms best\n", c.name, t[t.size() / 2], t.front());
+        std::printf("%-46s %8.2f ms median, %8.2f ms best (%.2f of a 16 ms frame)\n", c.name, t[t.size() / 2],
+                    t.front(), t[t.size() / 2] / 16);
         // The same document again (a selection change, a preview): the kept picture.
         std::vector<double> kept;
         for (int i = 0; i < 15; ++i) {
@@ -165,12 +170,27 @@ void sendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons butt
     QApplication::sendEvent(w, &e);
 }
 
+void sendWheel(QWidget* w, QPointF pos, int delta)
+{
+    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(w, &e);
+}
+
+// "12.3 ms (0.77 of a 16 ms frame)"
+void printFrame(const char* what, const Stats& s)
+{
+    std::printf("  %-44s %8.3f ms median, %8.3f ms p95  (%.2f of a 16 ms frame)\n", what, s.median, s.p95,
+                s.median / 16);
+}
+
 void benchView()
 {
     QStringList ids;
     const QList<DesignElement> dense = bench::generateDesignElements(5000, QSizeF(1440, 900));
+    const QList<DesignElement> spread = bench::generateDesignElements(5000, QSizeF(14400, 9000));
     const std::string text =
-        encodeWorkspace(workspaceWith({bench::generateDesignElements(500, QSizeF(1440, 900)), dense}, &ids));
+        encodeWorkspace(workspaceWith({bench::generateDesignElements(500, QSizeF(1440, 900)), dense, spread}, &ids));
     // Wide enough that the canvas area itself is about 1440 x 900 beside the sidebar, the layer
     // list and the properties panel.
     bench::LoadedApp loaded(text, QSize(2160, 1000));
@@ -181,7 +201,8 @@ void benchView()
 
     std::printf("\n== the view: a window of 2160 x 1000 ==\n");
     const QString notePage = provider.store().rootPageIds.first();
-    for (int which = 0; which < 2; ++which) {
+    const char* names[] = {"500 shapes", "5,000 dense", "5,000 spread"};
+    for (int which = 0; which < 3; ++which) {
         std::vector<double> opens;
         for (int i = 0; i < 5; ++i) {
             provider.navigateToPage(notePage);
@@ -194,54 +215,104 @@ void benchView()
             opens.push_back(t.nsecsElapsed() / 1e6);
         }
         std::sort(opens.begin(), opens.end());
-        std::printf("open a page of %5d elements, painted:       %8.2f ms median, %8.2f ms worst\n", which ? 5000 : 500,
+        std::printf("open a page of %-13s, painted:     %8.2f ms median, %8.2f ms worst\n", names[which],
                     opens[opens.size() / 2], opens.back());
     }
-    provider.navigateToPage(ids[1]);
-    settle();
-    window.grab();
-    DesignCanvas* canvas = view()->canvas();
-    std::printf("canvas area: %d x %d\n", canvas->width(), canvas->height());
 
-    // One pixel of a drag: the element under the pointer follows, the canvas is painted.
-    const DesignElement& target = view()->elements()[2500];
-    const QPointF grip = canvas->viewport().toScreen(target.bounds().center());
-    sendMouse(canvas, QEvent::MouseButtonPress, grip, Qt::LeftButton);
-    sendMouse(canvas, QEvent::MouseMove, grip + QPointF(1, 0), Qt::LeftButton);
-    canvas->repaint();
-    const Stats drag = measure(200, [&](int i) {
-        sendMouse(canvas, QEvent::MouseMove, grip + QPointF(2 + i, i % 7), Qt::LeftButton);
-        canvas->repaint();
-    });
-    sendMouse(canvas, QEvent::MouseButtonRelease, grip + QPointF(202, 0), Qt::NoButton);
-    settle();
-    std::printf("drag step on 5,000 shapes (1 px, painted):    %8.3f ms median, %8.3f ms p95\n", drag.median, drag.p95);
+    for (int which = 1; which < 3; ++which) {
+        provider.navigateToPage(ids[which]);
+        settle();
+        window.grab();
+        DesignCanvas* canvas = view()->canvas();
+        std::printf("%s (canvas area %d x %d):\n", names[which], canvas->width(), canvas->height());
 
-    // One step of the opacity slider: the element changes, the whole document is encoded and
-    // handed over, the canvas is painted.
-    QSlider* slider = view()->propertiesPanel()->opacitySlider();
-    emit slider->sliderPressed();
-    slider->setValue(slider->value() - 1);
-    canvas->repaint();
-    const Stats opacity = measure(100, [&](int i) {
-        slider->setValue(999 - i);
-        canvas->repaint();
-    });
-    emit slider->sliderReleased();
-    std::printf("opacity step on 5,000 shapes (encode + paint): %7.3f ms median, %8.3f ms p95\n", opacity.median,
-                opacity.p95);
-    const Stats encode = measure(20, [&](int) { (void)DesignCanvasData{view()->elements()}.toJsonString(); });
-    std::printf("  of which the document encode alone:         %8.3f ms median\n", encode.median);
+        // A whole repaint of the canvas as it opens (nothing kept).
+        const Stats full = measure(15, [&](int) {
+            canvas->painter().dropCaches();
+            canvas->repaint();
+        });
+        printFrame("full repaint (nothing kept)", full);
 
-    // A frame with nothing live, as panning paints it.
-    view()->setTool(DesignTool::hand);
-    const Stats pan = measure(30, [&](int i) {
-        sendMouse(canvas, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton);
-        sendMouse(canvas, QEvent::MouseMove, QPointF(6 + i % 3, 5), Qt::LeftButton);
+        // One pixel of a drag: the element under the pointer follows, the canvas is painted.
+        const DesignElement& target = view()->elements()[2500];
+        const QPointF grip = canvas->viewport().toScreen(target.bounds().center());
+        sendMouse(canvas, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        sendMouse(canvas, QEvent::MouseMove, grip + QPointF(1, 0), Qt::LeftButton);
         canvas->repaint();
-        sendMouse(canvas, QEvent::MouseButtonRelease, QPointF(6 + i % 3, 5), Qt::NoButton);
-    });
-    std::printf("pan step on 5,000 shapes (whole repaint):     %8.3f ms median\n", pan.median);
+        const Stats drag = measure(200, [&](int i) {
+            sendMouse(canvas, QEvent::MouseMove, grip + QPointF(2 + i % 100, i % 7), Qt::LeftButton);
+            canvas->repaint();
+        });
+        sendMouse(canvas, QEvent::MouseButtonRelease, grip + QPointF(102, 0), Qt::NoButton);
+        settle();
+        printFrame("drag step (1 px, painted)", drag);
+
+        if (which == 1) {
+            // One step of the opacity slider: the element changes, the document is encoded and
+            // handed over, the canvas is painted.
+            QSlider* slider = view()->propertiesPanel()->opacitySlider();
+            emit slider->sliderPressed();
+            slider->setValue(slider->value() - 1);
+            canvas->repaint();
+            const Stats opacity = measure(100, [&](int i) {
+                slider->setValue(999 - i);
+                canvas->repaint();
+            });
+            emit slider->sliderReleased();
+            printFrame("opacity step (encode + save + paint)", opacity);
+            // The encode as a save does it: one element changed, the others' texts kept from the last.
+            DesignDocument document(view()->elements());
+            (void)document.encode();
+            const QString id = view()->elements()[2500].id;
+            const Stats encode = measure(50, [&](int i) {
+                document.setOpacity(id, (i % 100) / 100.0);
+                (void)document.encode();
+            });
+            std::printf("  of which the encode (one element changed):   %8.3f ms median\n", encode.median);
+            const Stats whole = measure(10, [&](int) { (void)DesignCanvasData{view()->elements()}.toJsonString(); });
+            std::printf("  an encode of every element (not done on a step): %5.3f ms median\n", whole.median);
+        }
+
+        // Panning with the hand tool: the kept picture moves, the strips it uncovers are painted.
+        view()->setTool(DesignTool::hand);
+        sendMouse(canvas, QEvent::MouseButtonPress, QPointF(400, 400), Qt::LeftButton);
+        const Stats pan = measure(60, [&](int i) {
+            sendMouse(canvas, QEvent::MouseMove, QPointF(400 + (i % 20) * 4 - 40, 400 + (i % 10) * 3), Qt::LeftButton);
+            canvas->repaint();
+        });
+        sendMouse(canvas, QEvent::MouseButtonRelease, QPointF(400, 400), Qt::NoButton);
+        printFrame("pan step (hand tool, painted)", pan);
+        view()->setTool(DesignTool::select);
+
+        // Wheel zoom: each step painted while the wheel turns, then the full frame once it rests.
+        canvas->resetView();
+        canvas->repaint();
+        const Stats zoom = measure(20, [&](int i) {
+            sendWheel(canvas, QPointF(700, 450), i < 10 ? -120 : 120);
+            canvas->repaint();
+        });
+        printFrame("wheel zoom step (painted)", zoom);
+        // The wheel rests for 150 ms and the full frame is painted: the time from the last step to
+        // the full frame on screen.
+        QElapsedTimer rest;
+        rest.start();
+        while (canvas->isZooming() && rest.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        std::printf("  full quality on screen after the last step:  %8lld ms (the wheel rests 150 ms)\n",
+                    static_cast<long long>(rest.elapsed()));
+        // Far out: the whole drawing at zoom 0.1, repainted in full.
+        for (int i = 0; i < 30; ++i)
+            sendWheel(canvas, QPointF(700, 450), -120);
+        while (canvas->isZooming())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const Stats far = measure(10, [&](int) {
+            canvas->painter().dropCaches();
+            canvas->repaint();
+        });
+        printFrame("full repaint at zoom 0.1 (nothing kept)", far);
+        canvas->resetView();
+    }
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // Opens an ERD page of 300 entities × 12 columns and 400 relations in the real view and times opening
-// it, dragging a card, typing into a column name and painting the whole diagram zoomed far out.
+// it, dragging a card, typing into a column name, panning, zooming and painting the whole diagram at
+// three zooms (against a 16 ms frame); then the SQL dialog made and painted with 0 and 1,000 warnings.
 #include "app_bench.h"
 #include "app_window.h"
 #include "common/ime_line_edit.h"
 #include "core/erd/erd_model.h"
+#include "core/erd/sql_checks.h"
 #include "core/providers/workspace_provider.h"
 #include "erd/entity_card_item.h"
 #include "erd/erd_content_widget.h"
+#include "erd/erd_dialogs.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 
@@ -183,7 +186,8 @@ int main(int argc, char** argv)
             steps.push_back(t.nsecsElapsed() / 1e6);
         }
         st = stats(steps);
-        std::printf("pan step at zoom %.2f:             %8.3f ms median, %8.3f ms p95\n", scale, st.median, st.p95);
+        std::printf("pan step at zoom %.2f:             %8.3f ms median, %8.3f ms p95 (%.2f of a 16 ms frame)\n", scale,
+                    st.median, st.p95, st.median / 16);
     }
 
     // A wheel step of zoom with the whole diagram in view: every card is drawn anew at the new scale.
@@ -197,7 +201,8 @@ int main(int argc, char** argv)
             steps.push_back(t.nsecsElapsed() / 1e6);
         }
         st = stats(steps);
-        std::printf("zoom step near 0.15 (all redrawn): %8.3f ms median, %8.3f ms p95\n", st.median, st.p95);
+        std::printf("zoom step near 0.15 (all redrawn): %8.3f ms median, %8.3f ms p95 (%.2f of a 16 ms frame)\n",
+                    st.median, st.p95, st.median / 16);
     }
 
     // The whole diagram in view: zoom 0.15, a full repaint (grid, 400 curves and badges, 300 cards).
@@ -213,6 +218,30 @@ int main(int argc, char** argv)
         }
         st = stats(paints);
         std::printf("full repaint at zoom %.2f:         %8.3f ms median, %8.3f ms p95\n", scale, st.median, st.p95);
+    }
+
+    // The SQL dialog over 1,000 warnings (and none): made, laid out and painted.
+    for (const int count : {0, 1000}) {
+        std::vector<SqlWarning> warnings;
+        for (int i = 0; i < count; ++i)
+            warnings.push_back({SqlWarning::Kind::unknownType, QStringLiteral("table_%1").arg(i / 12),
+                                i % 5 ? std::optional(QStringLiteral("column_%1").arg(i % 12)) : std::nullopt,
+                                QStringLiteral("'VARCHAR2'은(는) MySQL에 없는 타입입니다. VARCHAR을(를) 쓰세요.")});
+        const QString sql = generateSqlFromErd(view->data(), SqlDbType::mysql);
+        std::vector<double> shows;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            SqlOutputDialog dialog(SqlDbType::mysql, sql, warnings, nullptr);
+            dialog.resize(dialog.sizeHint());
+            dialog.show();
+            settle();
+            dialog.grab();
+            shows.push_back(t.nsecsElapsed() / 1e6);
+        }
+        st = stats(shows);
+        std::printf("SQL dialog with %4d warnings:      %8.2f ms median (%.1f frames of 16 ms)\n", count, st.median,
+                    st.median / 16);
     }
     return 0;
 }

@@ -32,7 +32,8 @@ constexpr char kUsage[] =
     "                             DB is mysql, postgresql, sqlite, oracle or sqlserver; --check also\n"
     "                             prints on stderr, one line each, what DB would refuse or take\n"
     "                             otherwise (empty or too long names, names DB takes as the same,\n"
-    "                             tables without columns, types DB lacks) and exits with 3 if any\n"
+    "                             tables without columns, types DB lacks, MySQL rows too long) and\n"
+    "                             exits with 3 if any\n"
     "  --version                  print the version\n"
     "  --help                     print this help\n"
     "\n"
@@ -350,9 +351,10 @@ int sql(const Options& o)
         return 0;
     const std::vector<SqlWarning> warnings = checkSqlForErd(data, *dialect);
     for (const SqlWarning& w : warnings) {
-        const QString line =
-            QStringLiteral("warning: table %1, column %2: %3\n")
-                .arg(quotedName(w.table), w.column ? quotedName(*w.column) : QStringLiteral("-"), w.message);
+        // A warning about the table itself names the table alone.
+        const QString line = w.column ? QStringLiteral("warning: table %1, column %2: %3\n")
+                                            .arg(quotedName(w.table), quotedName(*w.column), w.message)
+                                      : QStringLiteral("warning: table %1: %2\n").arg(quotedName(w.table), w.message);
         std::fputs(line.toUtf8().constData(), stderr);
     }
     return warnings.empty() ? 0 : 3;

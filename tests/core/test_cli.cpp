@@ -261,7 +261,7 @@ private slots:
                                                 "'VARCHAR2'은(는) PostgreSQL의 기본 타입이 아닙니다. 같은 이름의 "
                                                 "사용자 정의 타입(CREATE TYPE, CREATE DOMAIN)이 없으면 실행되지 "
                                                 "않습니다. VARCHAR을(를) 쓰세요."));
-        QVERIFY2(lines.value(1).startsWith(QStringLiteral("warning: table \"say \\\"hi\\\"\\nthere\", column -: 열이")),
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("warning: table \"say \\\"hi\\\"\\nthere\": 열이")),
                  qPrintable(lines.value(1)));
 
         // Without --check the warnings stay unsaid; in Oracle VARCHAR2 is at home but the empty table is not.

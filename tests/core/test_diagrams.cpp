@@ -289,7 +289,7 @@ private slots:
         QTest::addColumn<QString>("diagram");
         for (const SqlDbType t :
              {SqlDbType::mysql, SqlDbType::postgresql, SqlDbType::sqlite, SqlDbType::oracle, SqlDbType::sqlserver})
-            for (const char* d : {"composite", "self", "keyless"})
+            for (const char* d : {"composite", "self", "keyless", "keyless self"})
                 QTest::addRow("%s %s", qPrintable(sqlDbName(t)), d) << int(t) << QString::fromLatin1(d);
     }
     void junctionTablesRun()
@@ -323,6 +323,12 @@ private slots:
             inserts = {"INSERT INTO person VALUES (1)", "INSERT INTO person VALUES (2)",
                        "INSERT INTO person_person VALUES (1, 2)"};
             refused = "INSERT INTO person_person VALUES (1, 3)";
+        } else if (diagram == "keyless self") {
+            d.entities << entity("memo", "", {field("body", "TEXT", false, true)});
+            d.relations << ErdRelation::create(d.entities[0].id, ErdRelationType::manyToMany, d.entities[0].id);
+            junction = "memo_memo";
+            columns = {"memo_id", "memo_id_2"};
+            inserts = {"INSERT INTO memo_memo VALUES (1, 2)"};
         } else {
             d.entities << entity("note", "", {field("body", "TEXT", false, true)});
             d.entities << entity("label", "", {field("id", "INTEGER", true, false)});
@@ -340,6 +346,8 @@ private slots:
         }
         if (diagram == "keyless")
             QVERIFY(sql.contains(QStringLiteral("-- note: 기본 키가 없어 FOREIGN KEY를 만들지 않습니다\n")));
+        if (diagram == "keyless self")
+            QCOMPARE(sql.count(QStringLiteral("-- memo: 기본 키가 없어 FOREIGN KEY를 만들지 않습니다\n")), 1);
         if (type == SqlDbType::postgresql && diagram == "composite")
             QVERIFY(sql.contains(
                 QStringLiteral("CREATE TABLE \"enrollment_tag\" (\n"
@@ -360,7 +368,8 @@ private slots:
         QCOMPARE(sqliteRows(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(junction)), columns);
         for (const QString& insert : inserts)
             QCOMPARE(runInSqlite(db, insert), QString());
-        QVERIFY(!runInSqlite(db, refused).isEmpty());
+        if (!refused.isEmpty())
+            QVERIFY(!runInSqlite(db, refused).isEmpty());
         QCOMPARE(runInSqlite(db, QStringLiteral("PRAGMA foreign_key_check")), QString());
         sqlite3_close(db);
     }
@@ -636,6 +645,41 @@ private slots:
                      QStringList{"a]b`c\"d"});
             sqlite3_close(db);
         }
+    }
+
+    // MySQL and MariaDB refuse a table whose longest row passes what InnoDB keeps in a row (500
+    // VARCHAR(20) columns: "Row size too large (> 8126)"); long strings moved to TEXT pass.
+    void rowsTooLongForMySql_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("500 VARCHAR(20), MySQL") << 500 << "VARCHAR(20)" << int(SqlDbType::mysql) << true;
+        QTest::newRow("50 VARCHAR(20), MySQL") << 50 << "VARCHAR(20)" << int(SqlDbType::mysql) << false;
+        QTest::newRow("300 TEXT, MySQL") << 300 << "TEXT" << int(SqlDbType::mysql) << false;
+        QTest::newRow("20 VARCHAR(1000), MySQL") << 20 << "varchar (1000)" << int(SqlDbType::mysql) << true;
+        QTest::newRow("500 VARCHAR(20), PostgreSQL") << 500 << "VARCHAR(20)" << int(SqlDbType::postgresql) << false;
+    }
+    void rowsTooLongForMySql()
+    {
+        QFETCH(int, columns);
+        QFETCH(QString, type);
+        QFETCH(int, dialect);
+        QFETCH(bool, warned);
+        ErdCanvasData d;
+        QList<ErdField> fields;
+        for (int i = 0; i < columns; ++i)
+            fields << field(QStringLiteral("c%1").arg(i).toUtf8().constData(), type.toUtf8().constData(), false, true);
+        d.entities << entity("wide", "", fields);
+        QStringList found;
+        for (const SqlWarning& w : checkSqlForErd(d, static_cast<SqlDbType>(dialect)))
+            if (w.kind == SqlWarning::Kind::rowTooLarge) {
+                QCOMPARE(w.column, std::nullopt);
+                QVERIFY2(w.message.contains(QStringLiteral("Row size too large")), qPrintable(w.message));
+                found << w.table;
+            }
+        QCOMPARE(found, warned ? QStringList{"wide"} : QStringList());
     }
 
     void sqlCheckMessages()

@@ -13,6 +13,7 @@
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
+#include "shell/sidebar_rows.h"
 #include "theme/app_theme.h"
 #include "ui_fixture.h"
 
@@ -377,6 +378,11 @@ private slots:
         QCOMPARE(f.view()->toolbar()->zoomLabel()->text(), QStringLiteral("1000%"));
         QCOMPARE(f.stored(), before);
         QCOMPARE(f.storedAt(), stamp);
+        // The wheel has just turned: frames are scaled pictures until it rests, then full again.
+        QVERIFY(f.canvas()->isZooming());
+        QTRY_VERIFY(!f.canvas()->isZooming());
+        f.canvas()->repaint();
+        QVERIFY(!f.canvas()->painter().lastFrameWasInterim());
         f.click(f.view()->toolbar()->resetButton());
         QCOMPARE(f.canvas()->viewport().zoom, 1.0);
         QCOMPARE(f.canvas()->viewport().pan, QPointF());
@@ -397,6 +403,35 @@ private slots:
         QTRY_VERIFY(f.view() && (f.view()->isAncestorOf(QApplication::focusWidget()) || f.view()->hasFocus()));
         f.key(Qt::Key_R);
         QCOMPARE(f.view()->tool(), DesignTool::rect);
+    }
+
+    // A click on the page's row in the sidebar, while a note page's field has the keyboard: the rows
+    // take no focus, and the field goes with the note page, so the keyboard lands elsewhere in the
+    // window. The canvas takes it: R and a drag draw a rectangle.
+    void toolKeysWorkAfterOpeningFromTheSidebar()
+    {
+        DesignFixture f;
+        f.openWith(documentOf({}));
+        const QString other = createPage(*f.provider, PageType::note).id;
+        f.provider->navigateToPage(other);
+        f.flush();
+        auto* title = f.find(QStringLiteral("titleField"));
+        QVERIFY(title && title->isVisible());
+        f.moveAndClick(title);
+        QTRY_VERIFY(title->hasFocus());
+        PageTreeRow* row = nullptr;
+        for (PageTreeRow* r : f.findAll<PageTreeRow>(QStringLiteral("pageRow")))
+            if (r->pageId() == f.pageId && r->isVisible())
+                row = r;
+        QVERIFY(row);
+        f.moveAndClick(row);
+        QTRY_VERIFY(f.view() && f.view()->isVisible());
+        f.flush();
+        f.key(Qt::Key_R);
+        QCOMPARE(f.view()->tool(), DesignTool::rect);
+        f.drag(f.at(QPointF(100, 100)), f.at(QPointF(200, 160)));
+        QCOMPARE(f.storedElements().size(), 1);
+        QCOMPARE(f.storedElements()[0].type, QStringLiteral("rect"));
     }
 
     // Two elements of a hand-edited file that share an id are two elements: deleting one keeps the
@@ -432,6 +467,60 @@ private slots:
             for (int x = 0; x < shot.width(); ++x)
                 bright += QColor(shot.pixel(x, y)).lightness() > 170 ? 1 : 0;
         QVERIFY2(bright > 10, "the heading is drawn dark on the dark panel");
+    }
+
+    // Text written with the default ink can be read on the canvas of either theme, whichever theme it
+    // was written in; a colour chosen for it stays as chosen.
+    void textInkFollowsTheTheme_data()
+    {
+        QTest::addColumn<QString>("writtenIn");
+        QTest::addColumn<QString>("shownIn");
+        QTest::addColumn<quint32>("chosen"); // 0: the default ink
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("dark, then light") << "dark"
+                                          << "light" << 0u << QColor(0x1A, 0x1A, 0x1A);
+        QTest::newRow("light, then dark") << "light"
+                                          << "dark" << 0u << QColor(0xF0, 0xF0, 0xF0);
+        QTest::newRow("chosen blue on light") << "dark"
+                                              << "light" << 0xFF2F80EDu << QColor(0x2F, 0x80, 0xED);
+        QTest::newRow("chosen red on dark") << "light"
+                                            << "dark" << 0xFFEB5757u << QColor(0xEB, 0x57, 0x57);
+    }
+    void textInkFollowsTheTheme()
+    {
+        QFETCH(QString, writtenIn);
+        QFETCH(QString, shownIn);
+        QFETCH(quint32, chosen);
+        QFETCH(QColor, expected);
+        DesignFixture f;
+        f.openNew(writtenIn);
+        f.key(Qt::Key_T);
+        f.drag(f.at(QPointF(200, 100)), f.at(QPointF(200, 100)));
+        QTRY_VERIFY(f.textDialog());
+        typeText(f.textDialog()->findChild<ImeLineEdit*>("designTextDialogField"), QStringLiteral("WWWW MMMM"));
+        f.click(f.textDialog()->findChild<QPushButton*>("designTextAdd"));
+        QTRY_COMPARE(f.storedElements().size(), 1);
+        if (chosen)
+            f.view()->updateEl([chosen](DesignDocument& d, const QString& id) {
+                d.edit(id)->fillColorValue = chosen;
+                return true;
+            });
+        f.key(Qt::Key_Escape);
+        f.provider->setTheme(shownIn);
+        f.flush();
+        // The pixel of the text box (canvas (140, 88), 200 wide) that stands out most from the canvas.
+        const QImage shot = f.canvas()->grab().toImage();
+        const QColor bg(shot.pixel(f.at(QPointF(130, 80))));
+        auto distance = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        QColor ink = bg;
+        const QRect box(f.at(QPointF(140, 88)), f.at(QPointF(340, 108)));
+        for (int y = box.top(); y < box.bottom(); ++y)
+            for (int x = box.left(); x < box.right(); ++x)
+                if (const QColor c(shot.pixel(x, y)); distance(c, bg) > distance(ink, bg))
+                    ink = c;
+        QVERIFY2(distance(ink, expected) < 90, qPrintable(ink.name()));
     }
 
     // In a small window with the sidebar open, the properties panel stays inside the window.
@@ -895,6 +984,54 @@ private slots:
         QTRY_COMPARE(f.view()->elements()[0].opacity, 1.0);
     }
 
+    // The colour grids and the opacity slider are Tab stops worked with the arrow keys; a fill swatch,
+    // a stroke swatch and an opacity change made within a second are three steps of the history.
+    void panelColoursAndOpacityFromTheKeyboard()
+    {
+        DesignFixture f;
+        f.openWith(documentOf({shape("rect", 100, 100, 100, 100)}));
+        f.drag(f.at(QPointF(150, 150)), f.at(QPointF(150, 150)));
+        DesignPropertiesPanel* panel = f.panel();
+        QVERIFY(panel);
+        // Tab from the name field reaches both grids and then, past the stroke width, the slider.
+        QList<QWidget*> reached;
+        panel->nameField()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 12 && !reached.contains(panel->opacitySlider()); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        QVERIFY(reached.contains(panel->fillGrid()));
+        QVERIFY(reached.contains(panel->strokeGrid()));
+        QVERIFY(reached.contains(panel->opacitySlider()));
+
+        const qsizetype steps = f.provider->history().undoCount();
+        // The fill grid's ring starts on the current colour (E3ECFB); Left and Enter choose the
+        // swatch before it.
+        panel->fillGrid()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(panel->fillGrid(), Qt::Key_Left);
+        QTest::keyClick(panel->fillGrid(), Qt::Key_Return);
+        f.flush();
+        QCOMPARE(f.storedElements()[0].fillColorValue, 0xFF2D9CDBu);
+        QTest::mouseClick(panel->strokeGrid(), Qt::LeftButton, Qt::NoModifier,
+                          panel->strokeGrid()->swatchRect(6).center());
+        f.flush();
+        QCOMPARE(f.storedElements()[0].strokeColorValue, 0xFFEB5757u);
+        panel->opacitySlider()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(panel->opacitySlider(), Qt::Key_Left);
+        f.flush();
+        QCOMPARE(f.storedElements()[0].opacity, 0.97);
+        QCOMPARE(f.provider->history().undoCount(), steps + 3);
+        QVERIFY(f.provider->undo());
+        f.flush();
+        QCOMPARE(f.storedElements()[0].opacity, 1.0);
+        QCOMPARE(f.storedElements()[0].strokeColorValue, 0xFFEB5757u);
+        QVERIFY(f.provider->undo());
+        f.flush();
+        QCOMPARE(f.storedElements()[0].strokeColorValue, 0xFF2F80EDu);
+        QCOMPARE(f.storedElements()[0].fillColorValue, 0xFF2D9CDBu);
+    }
+
     void pageWithoutCanvasBlockKeepsWhatIsDrawn()
     {
         DesignFixture f;
@@ -1023,6 +1160,62 @@ private slots:
         bigText.text = QStringLiteral("a");
         bigText.fontSize = 1e9;
         render({huge, line, bigText}, huge.id, 10);
+    }
+
+    // While the wheel turns, a frame is the last full picture scaled about the pointer's canvas
+    // point, and looks like a full frame at the new zoom; far out, shapes of a pixel are plain fills
+    // and texts bars, and still show where the full drawing shows.
+    void interimZoomAndFarOutFrames()
+    {
+        QList<DesignElement> list;
+        for (int i = 0; i < 40; ++i) {
+            DesignElement e = shape(i % 2 ? "rect" : "ellipse", 20 + (i * 37) % 500, 20 + (i * 53) % 300, 60, 40);
+            e.fillColorValue = 0xFF2F80ED;
+            e.strokeColorValue = 0xFF1A1A1A;
+            e.strokeWidth = 1.5;
+            e.opacity = 1;
+            e.visible = true;
+            list << e;
+        }
+        DesignPainter painter;
+        DesignFrame frame;
+        frame.elements = &list;
+        auto paint = [&](DesignPainter& with, const DesignFrame& f) {
+            QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&image);
+            with.paint(p, image.size(), 1, AppTheme::light(), f);
+            return image;
+        };
+        const QImage before = paint(painter, frame);
+        QVERIFY(!painter.lastFrameWasInterim());
+        frame.view.wheelStep(QPointF(300, 200), 120);
+        frame.interim = true;
+        const QImage scaled = paint(painter, frame);
+        QVERIFY(painter.lastFrameWasInterim());
+        DesignPainter fresh;
+        frame.interim = false;
+        const QImage full = paint(fresh, frame);
+        auto differing = [](const QImage& a, const QImage& b) {
+            int n = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    n += qAbs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y))) > 40 ? 1 : 0;
+            return n;
+        };
+        // The scaled picture is far nearer the full frame than the picture before the step was.
+        const int off = differing(scaled, full), unscaled = differing(before, full);
+        QVERIFY2(off * 2 < unscaled, qPrintable(QStringLiteral("%1 vs %2").arg(off).arg(unscaled)));
+        // Once the wheel rests, the frame is full again.
+        paint(painter, frame);
+        QVERIFY(!painter.lastFrameWasInterim());
+
+        // At zoom 0.02 each shape is about a pixel: drawn as a fill where it lies.
+        frame.view = DesignViewport{QPointF(100, 100), 0.02};
+        list[0].text = QStringLiteral("텍스트");
+        const QImage far = paint(fresh, frame);
+        const QPoint speck = frame.view.toScreen(list[1].bounds().center()).toPoint();
+        const QColor at(far.pixel(speck));
+        QVERIFY2(at.blue() > at.red() + 20, qPrintable(at.name()));
     }
 
     void liveLayersPaintLikeADirectFrame()

@@ -1,7 +1,10 @@
 // The design canvas's geometry, without a widget: conversions, zoom, handles, resizing and the
 // shapes a finished drag makes.
 #include "core/design/design_document_text.h"
+#include "core/design/design_spatial_index.h"
 #include "design/design_geometry.h"
+
+#include <QRandomGenerator>
 
 #include <QtTest>
 
@@ -99,9 +102,6 @@ private slots:
         QCOMPARE(t.fillColorValue, 0xFF1A1A1Au);
         QCOMPARE(t.strokeWidth, 0.0);
         QCOMPARE(textElement(QPointF(), QStringLiteral("a"), {}).name, QStringLiteral("텍스트 1"));
-        // On the dark canvas new text is light, so it can be read where it is written.
-        QCOMPARE(textElement(QPointF(), QStringLiteral("a"), {}, true).fillColorValue, 0xFFF0F0F0u);
-        QCOMPARE(textElement(QPointF(), QStringLiteral("a"), {}, false).fillColorValue, 0xFF1A1A1Au);
     }
 
     void previewHasNoMinimumSize()
@@ -263,6 +263,105 @@ private slots:
             QCOMPARE(*v, value);
     }
 
+    // A segment whose ends lie at ±1e30 is cut to the view where it really crosses it.
+    void farSegmentsAreCutToTheView_data()
+    {
+        QTest::addColumn<QPointF>("a");
+        QTest::addColumn<QPointF>("b");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QLineF>("expected"); // screen pixels, either direction
+        // View: pan (300, 200), zoom 2, area 600 × 400; canvas (−150…150, −100…100) is in view.
+        QTest::newRow("diagonal through the origin")
+            << QPointF(-1e30, -1e30) << QPointF(1e30, 1e30) << true << QLineF(100, 0, 500, 400);
+        QTest::newRow("from a near point to far right")
+            << QPointF(10, 20) << QPointF(1e30, 20) << true << QLineF(320, 240, 600, 240);
+        QTest::newRow("far left to far right, below the view")
+            << QPointF(-1e30, 500) << QPointF(1e30, 500) << false << QLineF();
+        QTest::newRow("ordinary") << QPointF(0, 0) << QPointF(50, -50) << true << QLineF(300, 200, 400, 100);
+    }
+    void farSegmentsAreCutToTheView()
+    {
+        QFETCH(QPointF, a);
+        QFETCH(QPointF, b);
+        QFETCH(bool, shown);
+        QFETCH(QLineF, expected);
+        DesignViewport view;
+        view.pan = QPointF(300, 200);
+        view.zoom = 2;
+        const auto cut = clipSegmentToView(a, b, view, QRectF(0, 0, 600, 400));
+        QCOMPARE(cut.has_value(), shown);
+        if (!shown)
+            return;
+        auto near = [](QPointF p, QPointF q) { return QLineF(p, q).length() < 1e-6; };
+        QVERIFY2((near(cut->p1(), expected.p1()) && near(cut->p2(), expected.p2())) ||
+                     (near(cut->p1(), expected.p2()) && near(cut->p2(), expected.p1())),
+                 qPrintable(QStringLiteral("%1,%2 %3,%4").arg(cut->x1()).arg(cut->y1()).arg(cut->x2()).arg(cut->y2())));
+    }
+
+    // The grid by place finds what a look at every element finds: for rectangles of the view and
+    // for points under the pointer, over shapes of every kind, sizes and places, hidden and locked
+    // ones, text that runs on below its box, and elements too big or too far for the grid.
+    void spatialIndexFindsWhatAFullWalkFinds()
+    {
+        QRandomGenerator rng(11);
+        QList<DesignElement> list;
+        const char* types[] = {"rect", "ellipse", "line", "text"};
+        for (int i = 0; i < 3000; ++i) {
+            DesignElement e =
+                box(QString::fromLatin1(types[i % 4]), rng.bounded(20000.0) - 10000, rng.bounded(12000.0) - 6000,
+                    rng.bounded(300.0) - (i % 4 == 2 ? 150 : 0), rng.bounded(200.0) - (i % 4 == 2 ? 100 : 0));
+            e.id = QStringLiteral("el_%1").arg(i);
+            e.strokeWidth = i % 7;
+            e.visible = i % 11 != 0;
+            e.locked = i % 13 == 0;
+            if (e.type == QLatin1String("text")) {
+                e.text = QString(i % 50, u'가');
+                e.fontSize = 16;
+            }
+            list << e;
+        }
+        list[5].width = 1e9;                // wider than the grid holds
+        list[6].x = -1e30;                  // far away
+        list[7].x = qQNaN();                // not a number
+        list[8].text = QString(5000, u'a'); // runs on far below its box
+        list[8].type = QStringLiteral("text");
+        const DesignSpatialIndex index(list);
+        for (int q = 0; q < 200; ++q) {
+            const QRectF view(rng.bounded(24000.0) - 12000, rng.bounded(14000.0) - 7000, rng.bounded(3000.0),
+                              rng.bounded(2000.0));
+            const std::vector<int> found = index.query(view);
+            QVERIFY(std::is_sorted(found.begin(), found.end()));
+            QVERIFY(std::adjacent_find(found.begin(), found.end()) == found.end());
+            for (int i = 0; i < list.size(); ++i) {
+                const QRectF reach = DesignSpatialIndex::reach(list[i]);
+                if (!reach.isNull() && reach.intersects(view))
+                    QVERIFY2(std::binary_search(found.begin(), found.end(), i), qPrintable(list[i].id));
+            }
+            // A point: the index's topmost hit is the full walk's.
+            const QPointF at(rng.bounded(20000.0) - 10000, rng.bounded(12000.0) - 6000);
+            int hit = -1;
+            for (const int i : index.at(at))
+                if (list[i].visible && !list[i].locked && list[i].contains(at)) {
+                    hit = i;
+                    break;
+                }
+            QCOMPARE(hit, hitTest(list, at));
+        }
+        // Points on elements, where there is something to find.
+        for (int i = 0; i < list.size(); i += 7) {
+            const QPointF at = list[i].bounds().center();
+            if (!std::isfinite(at.x()))
+                continue;
+            int hit = -1;
+            for (const int j : index.at(at))
+                if (list[j].visible && !list[j].locked && list[j].contains(at)) {
+                    hit = j;
+                    break;
+                }
+            QCOMPARE(hit, hitTest(list, at));
+        }
+    }
+
     void roundingHalfAwayFromZero()
     {
         QCOMPARE(roundedText(12.5), QStringLiteral("13"));
@@ -270,6 +369,11 @@ private slots:
         QCOMPARE(roundedText(12.49), QStringLiteral("12"));
         QCOMPARE(roundedText(-0.4), QStringLiteral("0"));
         QCOMPARE(roundedText(1e9), QStringLiteral("1000000000"));
+        QCOMPARE(roundedText(999999999999999), QStringLiteral("999999999999999"));
+        // Far-away values read as powers of ten, and read back as the same number.
+        QCOMPARE(roundedText(1e30), QStringLiteral("1e+30"));
+        QCOMPARE(roundedText(-2.5e20), QStringLiteral("-2.5e+20"));
+        QCOMPARE(parseNumber(roundedText(1e30)), std::optional<double>(1e30));
     }
 
     void documentTextMatchesAWholeEncode()

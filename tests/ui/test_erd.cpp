@@ -7,8 +7,10 @@
 #include "erd/erd_dialogs.h"
 #include "erd/erd_geometry.h"
 #include "erd/relation_items.h"
+#include "erd/sql_warning_list.h"
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
+#include "theme/app_theme.h"
 #include "ui_fixture.h"
 
 #include <QAbstractButton>
@@ -622,6 +624,104 @@ private slots:
         QCOMPARE(f.stored().entities[0].id, QStringLiteral("C"));
     }
 
+    // A badge stays over the cards, so a relation whose middle lies under a card can still be tapped
+    // away; an entity related to itself loops outside its card, badge and all.
+    void badgesStayOverCards()
+    {
+        ErdFixture f;
+        ErdCanvasData d;
+        const QList<ErdField> rows{field(QStringLiteral("id"), true), field(QStringLiteral("a")),
+                                   field(QStringLiteral("b"))};
+        d.entities << entity(QStringLiteral("A"), 40, 100, rows) << entity(QStringLiteral("B"), 700, 100, rows)
+                   << entity(QStringLiteral("Cover"), 380, 60, rows) << entity(QStringLiteral("Self"), 40, 320, rows);
+        d.relations << ErdRelation::create(QStringLiteral("A"), ErdRelationType::oneToMany, QStringLiteral("B"))
+                    << ErdRelation::create(QStringLiteral("Self"), ErdRelationType::manyToOne, QStringLiteral("Self"));
+        f.openDiagram(d);
+        ErdContentWidget* erd = f.erd();
+        QCOMPARE(erd->badges().size(), 2);
+        const QRectF selfCard = erd::cardRect(erd->data().entities[3]);
+        const QRectF selfBadge =
+            erd->badges()[1]->mapRectToItem(erd->badges()[1]->parentItem(), erd->badges()[1]->shape().boundingRect());
+        QVERIFY2(!selfCard.intersects(selfBadge), "the badge of a self relation lies on its card");
+        const RelationGeometry& loop = erd->relationItems()[1]->relationGeometry();
+        QVERIFY(!selfCard.contains(loop.curve().pointAtPercent(0.5)));
+        for (const QLineF& mark : loop.endMarks(ErdRelationType::manyToOne))
+            QVERIFY(mark.p2().x() >= selfCard.right() && mark.p1().x() >= selfCard.right());
+        // The badge under "Cover", then the loop's.
+        for (int left : {1, 0}) {
+            f.clickAt(f.canvas()->mapFromScene(erd->badges()[0]->sceneBoundingRect().center()));
+            QCOMPARE(f.stored().relations.size(), left);
+        }
+    }
+
+    // A relation 8,000 units long is dashed all along; one to an entity at x = 1e30 is drawn from its
+    // near card toward it.
+    void longAndFarRelationsAreDrawn_data()
+    {
+        QTest::addColumn<double>("farX");
+        QTest::addColumn<double>("panX");
+        QTest::addColumn<int>("minRuns");
+        QTest::newRow("8,000 units, dashed") << 8300.0 << -3800.0 << 20;
+        QTest::newRow("x = 1e30, leaves its card") << 1e30 << 0.0 << 1;
+    }
+    void longAndFarRelationsAreDrawn()
+    {
+        QFETCH(double, farX);
+        QFETCH(double, panX);
+        QFETCH(int, minRuns);
+        ErdFixture f;
+        ErdCanvasData d;
+        d.entities << entity(QStringLiteral("A"), 40, 100, {field(QStringLiteral("id"), true)})
+                   << entity(QStringLiteral("B"), farX, 100, {field(QStringLiteral("id"), true)}, 1);
+        d.relations << ErdRelation::create(QStringLiteral("A"), ErdRelationType::oneToOne, QStringLiteral("B"));
+        f.openDiagram(d);
+        f.erd()->setViewTransform({1, panX, 0});
+        f.flush();
+        const QImage shot = f.viewport()->grab().toImage();
+        const int y = f.at(QPointF(0, 100 + erd::cardHeight(1) / 2)).y();
+        // From past A's end mark to 400 px on, the runs of the line's colour.
+        const int from = std::max(0, f.at(QPointF(300 + 16, 0)).x());
+        const QColor line = ErdColors::of(AppTheme::of(f.erd())).line;
+        int runs = 0;
+        bool inRun = false;
+        for (int x = from; x < std::min(shot.width(), from + 400); ++x) {
+            const QColor c(shot.pixel(x, y));
+            const bool on = qAbs(c.red() - line.red()) < 60 && qAbs(c.blue() - line.blue()) < 60 && c.lightness() < 200;
+            runs += on && !inRun ? 1 : 0;
+            inRun = on;
+        }
+        QVERIFY2(runs >= minRuns, qPrintable(QString::number(runs)));
+    }
+
+    // The card being dragged is drawn over the cards listed after it, and stays over them once
+    // dropped; the stored order of the entities does not change.
+    void aDraggedCardGoesOverTheOthers()
+    {
+        ErdFixture f;
+        f.openDiagram(twoEntities());
+        ErdContentWidget* erd = f.erd();
+        const QPoint grab = f.partOf(0, Part::dragHandle);
+        QTest::mousePress(f.viewport(), Qt::LeftButton, Qt::NoModifier, grab);
+        // A's header onto B's body.
+        const QPoint target = grab + (f.at(QPointF(520, 200)) - f.at(QPointF(110, 122)));
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(f.viewport(), grab + (target - grab) * step / 10);
+        f.flush();
+        const QPoint overlap = f.partOf(1, Part::addField);
+        QVERIFY(erd::cardRect(erd->data().entities[0]).contains(erd->viewTransform().toCanvas(overlap)));
+        auto topCard = [&] {
+            for (QGraphicsItem* item : f.canvas()->items(overlap))
+                if (auto* card = dynamic_cast<EntityCardItem*>(item))
+                    return card->entity().id;
+            return QString();
+        };
+        QCOMPARE(topCard(), QStringLiteral("A"));
+        QTest::mouseRelease(f.viewport(), Qt::LeftButton, Qt::NoModifier, target);
+        f.flush();
+        QCOMPARE(topCard(), QStringLiteral("A"));
+        QCOMPARE(f.stored().entities[0].id, QStringLiteral("A"));
+    }
+
     // Ctrl+Z brings back a relation tapped away and an entity deleted with its relations; a name typed
     // in the field is one step, and in the field Ctrl+Z is the field's own.
     void undoBringsBackWhatWasDeleted()
@@ -735,6 +835,9 @@ private slots:
         QCOMPARE(added.name, QStringLiteral("NEW_COLUMN"));
         QCOMPARE(added.type, QStringLiteral("VARCHAR2(100)"));
         QVERIFY(!added.isPrimary && !added.isForeignKey && added.isNullable);
+        // The new row reads whole: its default type is not cut.
+        QCOMPARE(f.erd()->cards()[0]->shownFieldText(Part::fieldName, 1), QStringLiteral("NEW_COLUMN"));
+        QCOMPARE(f.erd()->cards()[0]->shownFieldText(Part::fieldType, 1), QStringLiteral("VARCHAR2(100)"));
         // The card grew, and the line's anchor moved to its new middle.
         QCOMPARE(f.erd()->relationItems().first()->relationGeometry().anchorA.y(), anchorY + 15);
         // The menu's "컬럼 추가" and its delete submenu, where an empty name shows as "(unnamed)".
@@ -1013,28 +1116,34 @@ private slots:
         QWidget* list = out->warningList();
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->findChild<QLabel*>(QStringLiteral("erdSqlWarningsHeading"))->text(), QStringLiteral("경고 6개"));
+        auto* rowsView = list->findChild<SqlWarningList*>(QStringLiteral("erdSqlWarningList"));
+        QVERIFY(rowsView);
+        QAbstractItemModel* model = rowsView->model();
         QStringList rows;
-        for (QWidget* row : list->findChildren<QWidget*>(QStringLiteral("erdSqlWarning")))
-            rows << row->accessibleName().section(QStringLiteral(": "), 0, 0);
+        for (int i = 0; i < model->rowCount(); ++i)
+            rows << model->index(i, 0).data(SqlWarningModel::placeRole).toString();
         QCOMPARE(rows, (QStringList{"Users.NEW_COLUMN", "users", "empty", "orders.(이름 없음)",
                                     "orders." + QString(70, u'q'), QString(300, u'w')}));
-        QVERIFY(list->findChildren<QWidget*>(QStringLiteral("erdSqlWarning"))[1]->accessibleName().endsWith(
-            QStringLiteral("MySQL은(는) 이 둘을 같은 이름으로 봅니다.")));
+        QVERIFY(
+            model->index(1, 0).data().toString().endsWith(QStringLiteral("MySQL은(는) 이 둘을 같은 이름으로 봅니다.")));
         // Above the text, which keeps room of its own.
         QVERIFY(list->mapTo(out, QPoint(0, list->height())).y() <= out->textView()->mapTo(out, QPoint()).y());
         QVERIFY(out->textView()->height() >= 120);
         QVERIFY(out->height() <= 600 && out->width() <= 720);
         QVERIFY(list->width() <= out->width());
+        // Several warnings show at once; a long name wraps inside the list instead of being cut.
+        QVERIFY(rowsView->visualRect(model->index(2, 0)).bottom() < rowsView->viewport()->height());
+        const QRect longName = rowsView->visualRect(model->index(5, 0));
+        QVERIFY(longName.width() <= rowsView->viewport()->width());
+        QVERIFY2(longName.height() > 3 * rowsView->visualRect(model->index(1, 0)).height() / 2,
+                 "the 300-letter name is on one cut line");
 
         // Six rows do not fit: the list scrolls, and the last row can be brought into view.
-        auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("erdSqlWarningScroll"));
-        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-        QWidget* last = list->findChildren<QWidget*>(QStringLiteral("erdSqlWarning")).last();
-        scroll->ensureWidgetVisible(last);
+        QVERIFY(rowsView->verticalScrollBar()->maximum() > 0);
+        rowsView->scrollTo(model->index(5, 0));
         f.flush();
-        QVERIFY(scroll->viewport()->rect().contains(
-            QRect(last->mapTo(scroll->viewport(), QPoint()), last->size()).adjusted(0, 0, 0, -1)));
-        scroll->verticalScrollBar()->setValue(0);
+        QVERIFY(rowsView->viewport()->rect().intersects(rowsView->visualRect(model->index(5, 0))));
+        rowsView->verticalScrollBar()->setValue(0);
         f.flush();
 
         // In the theme's colours.
@@ -1043,8 +1152,13 @@ private slots:
                                                                    : ErdColors::of(AppTheme::light()).sqlWarnBg);
         auto* heading = list->findChild<QLabel*>(QStringLiteral("erdSqlWarningsHeading"));
         QCOMPARE(heading->palette().color(QPalette::WindowText), ErdColors::of(colours).sqlWarnHeading);
-        auto* message = list->findChild<QLabel*>(QStringLiteral("erdSqlWarningText"));
-        QCOMPARE(message->palette().color(QPalette::WindowText), ErdColors::of(colours).sqlWarnText);
+        // The message's words in the theme's text colour.
+        const QImage rowsShot = rowsView->viewport()->grab().toImage();
+        bool messageInk = false;
+        for (int y = 0; y < rowsShot.height() && !messageInk; ++y)
+            for (int x = 0; x < rowsShot.width() && !messageInk; ++x)
+                messageInk = rowsShot.pixelColor(x, y) == ErdColors::of(colours).sqlWarnText;
+        QVERIFY(messageInk);
         QCOMPARE(list->grab().toImage().pixelColor(4, list->height() / 2), ErdColors::of(colours).sqlWarnBg);
         keepScreenshot(*f.window, QStringLiteral("erd_sql_warnings_") + theme);
     }

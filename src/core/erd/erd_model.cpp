@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 
 namespace ondrel {
 
@@ -32,7 +33,8 @@ QString where(const char* kind, const Json& json)
     const auto it = json.find("id");
     if (it != json.end() && it->is_string())
         return QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(kind), toQString(it->get_ref<const std::string&>()));
-    return QStringLiteral("a %1").arg(QString::fromUtf8(kind));
+    const bool vowel = kind[0] != '\0' && std::strchr("aeiou", kind[0]) != nullptr;
+    return (vowel ? QStringLiteral("an %1") : QStringLiteral("a %1")).arg(QString::fromUtf8(kind));
 }
 
 template <typename T> QList<T> readList(const Json& doc, const char* key)

@@ -1,9 +1,11 @@
 #include "sql_checks.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace ondrel {
@@ -504,6 +506,54 @@ QList<Table> tablesOf(const ErdCanvasData& data)
     return tables;
 }
 
+// InnoDB keeps a row within half a 16 KB page; every column up to 255 bytes long is stored in the
+// row itself, a longer one (and TEXT, BLOB, JSON) leaves a 20-byte pointer there. MySQL and MariaDB
+// refuse CREATE TABLE when the longest row could pass this, and any row over 65,535 bytes.
+constexpr qint64 kInnoDbRowLimit = 8126;
+constexpr qint64 kMySqlRowLimit = 65535;
+
+struct RowSize
+{
+    qint64 inRow = 0; // what the row holds with long columns moved out of it
+    qint64 whole = 0; // what the 65,535-byte limit counts
+};
+
+// The most a MySQL column of `typeText` takes (utf8mb4: 4 bytes a character), as InnoDB counts it.
+RowSize columnSize(const QString& typeText)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9_ ]*)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?"));
+    const QRegularExpressionMatch m = form.match(typeText);
+    if (!m.hasMatch())
+        return {};
+    const QString base = m.captured(1).simplified().toUpper();
+    const qint64 n = m.captured(2).isEmpty() ? -1 : std::min<qint64>(m.captured(2).toLongLong(), 1 << 24);
+    auto variable = [](qint64 bytes) {
+        const qint64 stored = bytes + (bytes > 255 ? 2 : 1);
+        return RowSize{bytes > 255 ? 20 : stored, stored};
+    };
+    static const QHash<QString, int> fixed{
+        {QStringLiteral("TINYINT"), 1},  {QStringLiteral("BOOL"), 1},      {QStringLiteral("BOOLEAN"), 1},
+        {QStringLiteral("SMALLINT"), 2}, {QStringLiteral("MEDIUMINT"), 3}, {QStringLiteral("INT"), 4},
+        {QStringLiteral("INTEGER"), 4},  {QStringLiteral("BIGINT"), 8},    {QStringLiteral("SERIAL"), 8},
+        {QStringLiteral("FLOAT"), 4},    {QStringLiteral("DOUBLE"), 8},    {QStringLiteral("REAL"), 8},
+        {QStringLiteral("DATE"), 3},     {QStringLiteral("TIME"), 6},      {QStringLiteral("YEAR"), 1},
+        {QStringLiteral("DATETIME"), 8}, {QStringLiteral("TIMESTAMP"), 7}, {QStringLiteral("BIT"), 8},
+        {QStringLiteral("ENUM"), 2},     {QStringLiteral("SET"), 8},       {QStringLiteral("DECIMAL"), 30},
+        {QStringLiteral("NUMERIC"), 30}, {QStringLiteral("DEC"), 30}};
+    if (const auto it = fixed.constFind(base.section(u' ', 0, 0)); it != fixed.cend())
+        return {*it, *it};
+    if (base == QLatin1String("CHAR") || base == QLatin1String("CHARACTER") || base == QLatin1String("NCHAR") ||
+        base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR") ||
+        base == QLatin1String("CHARACTER VARYING") || base == QLatin1String("NATIONAL VARCHAR"))
+        return variable(4 * std::max<qint64>(n, 1));
+    if (base == QLatin1String("BINARY") || base == QLatin1String("VARBINARY"))
+        return variable(std::max<qint64>(n, 1));
+    if (base.endsWith(QLatin1String("TEXT")) || base.endsWith(QLatin1String("BLOB")) || base == QLatin1String("JSON"))
+        return {20, 12};
+    return {};
+}
+
 bool blank(const QString& name)
 {
     return name.trimmed().isEmpty();
@@ -552,6 +602,23 @@ std::vector<SqlWarning> checkSqlForErd(const ErdCanvasData& data, SqlDbType type
                                       "없습니다.")
                      : QStringLiteral("열이 하나도 없습니다. %1은(는) 열 없는 CREATE TABLE을 받지 않습니다.")
                            .arg(sqlDbLabel(type)));
+
+        if (type == SqlDbType::mysql && !t.columns.isEmpty()) {
+            // The record header: 5 bytes and a bit per column that may be NULL.
+            RowSize row{5 + (t.columns.size() + 7) / 8, 0};
+            for (const Column& c : t.columns) {
+                const RowSize size = columnSize(c.type);
+                row.inRow += size.inRow;
+                row.whole += size.whole;
+            }
+            if (row.inRow > kInnoDbRowLimit || row.whole > kMySqlRowLimit)
+                warn(SqlWarning::Kind::rowTooLarge, t.name, std::nullopt,
+                     QStringLiteral("열을 모두 최대 길이로 채운 행이 약 %1바이트로, MySQL/MariaDB(InnoDB)의 한 행 "
+                                    "한도(%2바이트)를 넘습니다. 실행하면 \"Row size too large\" 오류가 납니다. 긴 "
+                                    "문자열 열은 TEXT로 바꾸세요.")
+                         .arg(QLocale::c().toString(std::max(row.inRow, row.whole)),
+                              QLocale::c().toString(row.whole > kMySqlRowLimit ? kMySqlRowLimit : kInnoDbRowLimit)));
+        }
 
         QHash<QString, const Column*> columnByKey;
         for (const Column& c : t.columns) {

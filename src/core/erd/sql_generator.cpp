@@ -225,8 +225,10 @@ QString generateSqlFromErd(const ErdCanvasData& data, SqlDbType type)
         line(QStringLiteral("-- N:N 중간 테이블: ") + commentText(a->name) + QStringLiteral(" <-> ") +
              commentText(b->name));
         // A foreign key needs a key to point at; without one the engines refuse the whole table.
-        for (const ErdEntity* side : {a, b})
-            if (keyFields(*side).isEmpty() && (side == a || b != a))
+        // An entity related to itself is both sides, and is named once.
+        const QList<const ErdEntity*> sides = b == a ? QList<const ErdEntity*>{a} : QList<const ErdEntity*>{a, b};
+        for (const ErdEntity* side : sides)
+            if (keyFields(*side).isEmpty())
                 line(QStringLiteral("-- ") + commentText(side->name) +
                      QStringLiteral(": 기본 키가 없어 FOREIGN KEY를 만들지 않습니다"));
         line(QStringLiteral("CREATE TABLE ") + qi(junction->name) + QStringLiteral(" ("));

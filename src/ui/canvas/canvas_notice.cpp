@@ -45,6 +45,23 @@ private:
 
 } // namespace
 
+CanvasNoticeText CanvasNoticeText::of(const QString& name, const QString& noun)
+{
+    return {name,
+            QStringLiteral("저장된 %1을 읽을 수 없습니다").arg(noun),
+            QStringLiteral("이 페이지에 저장된 %1 데이터가 손상되어 열 수 없습니다. 저장된 내용은 그대로 "
+                           "두었으며, 새로 시작하기 전에는 아무것도 덮어쓰지 않습니다.")
+                .arg(noun),
+            QStringLiteral("이 페이지의 %1 블록이 손상되어 열 수 없습니다. 저장된 내용은 그대로 두었으며, 이 "
+                           "페이지에서는 바꿀 수 없습니다.")
+                .arg(noun),
+            QStringLiteral("저장된 %1 데이터를 클립보드에 복사했습니다.").arg(noun),
+            QStringLiteral("새로 시작할까요?"),
+            QStringLiteral("읽을 수 없는 %1 데이터를 지우고 빈 %1으로 시작합니다. 필요하면 먼저 \"원래 내용 "
+                           "복사\"로 복사해 두세요.")
+                .arg(noun)};
+}
+
 UnreadableNotice* makeCanvasNotice(const CanvasSource& source, QWidget* over, const CanvasNoticeText& text,
                                    std::function<void()> startOver)
 {

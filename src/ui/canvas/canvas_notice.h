@@ -21,6 +21,10 @@ struct CanvasNoticeText
     QString copied;       // the toast after copying
     QString confirmTitle;
     QString confirmText;
+
+    // The one wording of every canvas, for a canvas whose drawing is called `noun` ("그림",
+    // "다이어그램"; a noun ending in a consonant, as the particles are chosen for one).
+    static CanvasNoticeText of(const QString& name, const QString& noun);
 };
 
 // The notice for a canvas whose source cannot read what is stored, centred over `over` and kept there

@@ -6,12 +6,24 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace ondrel {
 
-DesignCanvas::DesignCanvas(DesignContentWidget& owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+namespace {
+
+// How long the wheel rests before the scaled stand-in is painted again in full.
+constexpr int kZoomRestMs = 150;
+
+} // namespace
+
+DesignCanvas::DesignCanvas(DesignContentWidget& owner, QWidget* parent)
+    : QWidget(parent), m_owner(owner), m_zoomRest(new QTimer(this))
 {
+    m_zoomRest->setSingleShot(true);
+    m_zoomRest->setInterval(kZoomRestMs);
+    connect(m_zoomRest, &QTimer::timeout, this, &DesignCanvas::settleZoom);
     setObjectName(QStringLiteral("designCanvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
@@ -58,6 +70,7 @@ DesignFrame DesignCanvas::frame() const
     f.view = m_view;
     f.liveId = m_owner.liveId();
     f.revision = m_owner.revision();
+    f.interim = m_zooming;
     if (m_drawing && m_owner.tool() != DesignTool::text)
         f.preview =
             design_geometry::previewShape(m_owner.tool(), m_view.toCanvas(m_drawStart), m_view.toCanvas(m_drawCurrent));
@@ -107,7 +120,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
             }
         }
         const QPointF c = m_view.toCanvas(p);
-        const int hit = design_geometry::hitTest(m_owner.elements(), c);
+        const int hit = m_painter.hitTest(m_owner.elements(), m_owner.revision(), c);
         if (hit < 0) {
             m_owner.select(QString());
             startPan(p);
@@ -216,8 +229,16 @@ void DesignCanvas::wheelEvent(QWheelEvent* event)
     // Qt counts turning the wheel towards the user (scrolling down) as negative.
     m_view.wheelStep(event->position(), dy);
     event->accept();
+    m_zooming = true;
+    m_zoomRest->start();
     update();
     emit viewChanged();
+}
+
+void DesignCanvas::settleZoom()
+{
+    m_zooming = false;
+    update();
 }
 
 } // namespace ondrel

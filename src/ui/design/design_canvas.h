@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QTimer;
+
 namespace ondrel {
 
 class DesignContentWidget;
@@ -23,6 +25,8 @@ public:
     // Pans, at the same zoom, so the canvas rectangle is in view when it is not.
     void reveal(const QRectF& canvasRect);
     bool isPanning() const { return m_panning; }
+    // A wheel zoom is under way: frames show the last full picture scaled until the wheel rests.
+    bool isZooming() const { return m_zooming; }
     bool isDrawing() const { return m_drawing; }
     bool isMoving() const { return m_moving; }
     int resizeHandle() const { return m_resizeHandle; }
@@ -46,12 +50,15 @@ protected:
 
 private:
     void startPan(QPointF p);
+    void settleZoom();
     void finishDraw();
 
     DesignContentWidget& m_owner;
     DesignViewport m_view;
     DesignPainter m_painter;
     bool m_pressed = false;
+    bool m_zooming = false;
+    QTimer* m_zoomRest;
 
     bool m_drawing = false;
     QPointF m_drawStart, m_drawCurrent;

@@ -207,7 +207,8 @@ void DesignContentWidget::select(const QString& id)
     m_layers->revealSelected();
 }
 
-void DesignContentWidget::updateEl(const std::function<bool(DesignDocument&, const QString&)>& change)
+void DesignContentWidget::updateEl(const std::function<bool(DesignDocument&, const QString&)>& change,
+                                   const QString& gesture)
 {
     if (!canEdit() || !m_document.find(m_selectedId))
         return;
@@ -215,8 +216,10 @@ void DesignContentWidget::updateEl(const std::function<bool(DesignDocument&, con
     if (m_liveId != m_selectedId)
         ++m_revision;
     showChanges(false);
-    // A burst of edits to one element (a slider dragged, a name typed) is one step.
-    save({QStringLiteral("속성 변경"), QStringLiteral("design:") + m_selectedId});
+    // A burst of edits by one control (a slider dragged, a name typed) is one step; a swatch clicked
+    // after it is a step of its own.
+    save({QStringLiteral("속성 변경"),
+          gesture.isEmpty() ? QString() : QStringLiteral("design:%1:%2").arg(m_selectedId, gesture)});
 }
 
 void DesignContentWidget::deleteSelected()
@@ -294,7 +297,7 @@ void DesignContentWidget::addText(QPointF at)
         self->setTool(DesignTool::select);
         if (!value || value->isEmpty() || !self->canEdit())
             return;
-        self->addElement(design_geometry::textElement(at, *value, self->elements(), AppTheme::of(self).dark));
+        self->addElement(design_geometry::textElement(at, *value, self->elements()));
     };
     QPointer<OverlayHost> hostGuard(host);
     auto answer = [hostGuard, panel, field, finish] {
@@ -365,24 +368,18 @@ void DesignContentWidget::showUnreadableNotice()
     delete m_notice;
     if (!isUnreadable())
         return;
-    m_notice = makeCanvasNotice(
-        *m_source, m_canvas,
-        {QStringLiteral("design"), QStringLiteral("저장된 그림을 읽을 수 없습니다"),
-         QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. 저장된 내용은 그대로 "
-                        "두었으며, 새로 시작하기 전에는 아무것도 덮어쓰지 않습니다."),
-         QStringLiteral("이 페이지에 저장된 그림 데이터가 손상되어 열 수 없습니다. 저장된 내용은 그대로 "
-                        "두었으며, 새로 시작하기 전에는 아무것도 덮어쓰지 않습니다."),
-         QStringLiteral("저장된 그림 데이터를 클립보드에 복사했습니다."), QStringLiteral("새로 시작할까요?"),
-         QStringLiteral("읽을 수 없는 그림 데이터를 지우고 빈 캔버스로 시작합니다. 필요하면 먼저 "
-                        "\"원래 내용 복사\"로 복사해 두세요.")},
-        [this] { startOver(); });
+    m_notice =
+        makeCanvasNotice(*m_source, m_canvas, CanvasNoticeText::of(QStringLiteral("design"), QStringLiteral("그림")),
+                         [this] { startOver(); });
 }
 
 void DesignContentWidget::showEvent(QShowEvent* event)
 {
     PageView::showEvent(event);
-    // The canvas takes the keyboard when it first shows, for its tool keys, unless a field elsewhere
-    // has it; the screens around it (which hold it on behalf of the window) give it up.
+    // The canvas takes the keyboard when it first shows, for its tool keys. Only a field being typed
+    // in elsewhere (the sidebar's rename field, a dialog's) keeps it: a button or row that holds it
+    // only because the previous page's field went away with its page gives it up, or the tool keys
+    // would do nothing until a first click.
     // Asked on the next turn: the screens around it take the keyboard as they show, after their
     // children.
     if (m_tookFocus)
@@ -390,7 +387,9 @@ void DesignContentWidget::showEvent(QShowEvent* event)
     m_tookFocus = true;
     QTimer::singleShot(0, this, [this] {
         QWidget* focus = QApplication::focusWidget();
-        if (isVisible() && (!focus || focus->isAncestorOf(this) || !focus->isVisible()))
+        const bool typingElsewhere =
+            focus && focus != this && !isAncestorOf(focus) && focus->isVisible() && isTextField(focus);
+        if (isVisible() && !typingElsewhere && !QApplication::activePopupWidget())
             setFocus(Qt::OtherFocusReason);
     });
 }

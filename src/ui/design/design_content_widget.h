@@ -57,8 +57,10 @@ public:
     // Selects the element with `id` (none for a null id). The tool stays.
     void select(const QString& id);
     // Applies an operation of the document to the selected element (given its id), shows it and saves;
-    // nothing when none is selected.
-    void updateEl(const std::function<bool(DesignDocument&, const QString&)>& change);
+    // nothing when none is selected. Changes of one `gesture` (a name typed, one drag of a slider)
+    // within 1.5 s are one step of the history; without a gesture each change is a step of its own.
+    void updateEl(const std::function<bool(DesignDocument&, const QString&)>& change,
+                  const QString& gesture = QString());
     // Removes every element with the selected id, clears the selection and saves.
     void deleteSelected();
     void toggleVisible(const QString& id);

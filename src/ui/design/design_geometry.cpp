@@ -179,9 +179,10 @@ std::optional<DesignElement> previewShape(DesignTool tool, QPointF s, QPointF e)
     return el;
 }
 
-DesignElement textElement(QPointF s, const QString& text, const QList<DesignElement>& elements, bool darkCanvas)
+DesignElement textElement(QPointF s, const QString& text, const QList<DesignElement>& elements)
 {
-    const quint32 colour = darkCanvas ? design_colors::kTextOnDark : design_colors::kText;
+    // Stored in the default ink whatever the theme: the painter shows that ink in the theme's colour.
+    const quint32 colour = design_colors::kText;
     DesignElement el =
         DesignElement::create(QStringLiteral("text"), s.x() - 60, s.y() - 12, 200, 40, colour, colour, 0);
     el.text = text;
@@ -190,10 +191,60 @@ DesignElement textElement(QPointF s, const QString& text, const QList<DesignElem
     return el;
 }
 
+std::optional<QLineF> clipSegmentToView(QPointF a, QPointF b, const DesignViewport& view, const QRectF& area)
+{
+    const QPointF c0 = view.toCanvas(area.topLeft()), c1 = view.toCanvas(area.bottomRight());
+    // The view's box cut to the segment's own box: its edges are where the segment can show.
+    const double left = std::max(std::min(c0.x(), c1.x()), std::min(a.x(), b.x()));
+    const double right = std::min(std::max(c0.x(), c1.x()), std::max(a.x(), b.x()));
+    const double top = std::max(std::min(c0.y(), c1.y()), std::min(a.y(), b.y()));
+    const double bottom = std::min(std::max(c0.y(), c1.y()), std::max(a.y(), b.y()));
+    if (!(left <= right && top <= bottom))
+        return std::nullopt;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    // Points p of the line: dx·p.y − dy·p.x = k. The products of the far ends cancel exactly where the
+    // line runs near the origin, where a + t·(b − a) would lose every digit of t.
+    const double k = b.x() * a.y() - b.y() * a.x();
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(k))
+        return std::nullopt;
+    if (dx == 0 && dy == 0)
+        return QLineF(view.toScreen(a), view.toScreen(a));
+    QList<QPointF> hits;
+    const double slackX = (right - left) * 1e-9 + 1e-9, slackY = (bottom - top) * 1e-9 + 1e-9;
+    if (dx != 0)
+        for (const double x : {left, right}) {
+            const double y = (k + dy * x) / dx;
+            if (y >= top - slackY && y <= bottom + slackY)
+                hits << QPointF(x, std::clamp(y, top, bottom));
+        }
+    if (dy != 0)
+        for (const double y : {top, bottom}) {
+            const double x = (dx * y - k) / dy;
+            if (x >= left - slackX && x <= right + slackX)
+                hits << QPointF(std::clamp(x, left, right), y);
+        }
+    if (hits.isEmpty())
+        return std::nullopt;
+    QPointF from = hits.first(), to = hits.first();
+    double longest = -1;
+    for (const QPointF& p : hits)
+        for (const QPointF& q : hits)
+            if (const double d = QLineF(p, q).length(); d > longest) {
+                longest = d;
+                from = p;
+                to = q;
+            }
+    return QLineF(view.toScreen(from), view.toScreen(to));
+}
+
 QString roundedText(double value)
 {
     // std::round rounds halves away from zero: 12.5 shows as 13, -12.5 as -13.
     const double r = std::round(value);
+    // Past 15 digits a double no longer holds every integer: a far-away position reads as a power of
+    // ten (1e+30) rather than as the 31 digits of its binary value.
+    if (std::abs(r) >= 1e15)
+        return QString::number(r, 'g', 6);
     return QString::number(r == 0 ? 0.0 : r, 'f', 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/design/design_document.h"
 
+#include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -73,10 +74,13 @@ std::optional<DesignElement> finishedShape(DesignTool tool, QPointF start, QPoin
                                            const QList<DesignElement>& elements);
 // The shape shown while dragging, without the default size.
 std::optional<DesignElement> previewShape(DesignTool tool, QPointF start, QPointF end);
-// A text box placed at the canvas point where its drag began.
-// `darkCanvas`: the text is written on the dark theme's canvas and gets a light colour to be read there.
-DesignElement textElement(QPointF start, const QString& text, const QList<DesignElement>& elements,
-                          bool darkCanvas = false);
+// A text box placed at the canvas point where its drag began, in the default ink.
+DesignElement textElement(QPointF start, const QString& text, const QList<DesignElement>& elements);
+
+// The part of the canvas segment a–b that lies in `area` (screen pixels), in screen pixels, or none.
+// Worked out in canvas units from the line's implicit form, so a segment whose ends are far beyond
+// what a screen coordinate can hold (±1e30) is still placed exactly where it crosses the view.
+std::optional<QLineF> clipSegmentToView(QPointF a, QPointF b, const DesignViewport& view, const QRectF& area);
 
 // A number as a panel field shows it: rounded half away from zero.
 QString roundedText(double value);

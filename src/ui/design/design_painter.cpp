@@ -2,6 +2,7 @@
 
 #include "design_colors.h"
 #include "theme/app_theme.h"
+#include "theme/design_palette.h"
 #include "utils/shown_text.h"
 
 #include <QPainter>
@@ -22,6 +23,9 @@ constexpr double kEndMarkerRadius = 5;
 // Beyond this many pixels off the area, shapes are cut to the area before they are handed to the
 // rasteriser, which works in fixed point and cannot take arbitrary coordinates.
 constexpr double kFar = 1e6;
+// Below this many pixels across, a shape is a plain fill of its colour and a text line a bar.
+constexpr double kDetailPixels = 2;
+constexpr double kTextDetailPixels = 5;
 
 QColor faded(quint32 argb, double opacity)
 {
@@ -83,6 +87,15 @@ QPen outline(QColor color, double width, Qt::PenCapStyle cap = Qt::SquareCap)
 }
 
 } // namespace
+
+quint32 textInk(quint32 stored, bool dark)
+{
+    // Text written with the default ink (older drawings stored the dark canvas's light ink instead)
+    // takes the ink of the canvas it is shown on; any other colour is the user's and stays.
+    if (stored != design_colors::kText && stored != design_colors::kTextOnDark)
+        return stored;
+    return dark ? design_colors::kTextOnDark : design_colors::kText;
+}
 
 DesignPainter::DesignPainter() = default;
 DesignPainter::~DesignPainter() = default;
@@ -190,10 +203,12 @@ QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, do
     return *entry.layout;
 }
 
-void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const DesignElement& e, const DesignViewport& v)
+void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const DesignElement& e, const DesignViewport& v,
+                                 bool dark)
 {
     const double opacity = std::clamp(e.opacity, 0.0, 1.0);
-    const QColor fill = faded(e.fillColorValue, opacity);
+    const QColor fill =
+        faded(e.type == QLatin1String("text") ? textInk(e.fillColorValue, dark) : e.fillColorValue, opacity);
     const QColor stroke = faded(e.strokeColorValue, opacity);
     const double strokeWidth = e.strokeWidth * v.zoom;
     const bool outlined = e.strokeWidth > 0 && stroke.alpha() > 0 && std::isfinite(strokeWidth);
@@ -204,6 +219,11 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
         QRectF box = screenBox(e, v);
         if (!finite(box) || !box.intersects(visible) || (fill.alpha() == 0 && !outlined))
             return;
+        if (box.width() < kDetailPixels && box.height() < kDetailPixels) {
+            // A speck: its outline and its inside are the same few pixels.
+            p.fillRect(box.adjusted(-0.25, -0.25, 0.25, 0.25), fill.alpha() > 0 ? fill : stroke);
+            return;
+        }
         p.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
         p.setPen(outlined ? outline(stroke, strokeWidth) : QPen(Qt::NoPen));
         const bool far = !QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar).contains(box);
@@ -239,8 +259,18 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
         QPointF b = v.toScreen(QPointF(e.x + e.width, e.y + e.height));
         if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
             return;
-        if (!clipSegment(a, b, visible))
+        if (std::max({std::abs(a.x()), std::abs(a.y()), std::abs(b.x()), std::abs(b.y())}) > kFar) {
+            // Screen coordinates this large have lost the pan and the digits that place the line;
+            // it is cut to the view in canvas units instead.
+            const auto cut = design_geometry::clipSegmentToView(QPointF(e.x, e.y),
+                                                                QPointF(e.x + e.width, e.y + e.height), v, visible);
+            if (!cut)
+                return;
+            a = cut->p1();
+            b = cut->p2();
+        } else if (!clipSegment(a, b, visible)) {
             return;
+        }
         p.setPen(outline(stroke, strokeWidth, Qt::RoundCap));
         // A line of no length is its round cap: a dot.
         if (a == b)
@@ -265,6 +295,10 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
             return;
         if (std::abs(tl.x()) > kFar || std::abs(tl.y()) > kFar)
             return;
+        if (e.fontSize * v.zoom < kTextDetailPixels) {
+            paintTextBars(p, visible, e, tl, wrap, px, fill);
+            return;
+        }
         const int pixelSize = static_cast<int>(std::lround(px));
         QTextLayout& layout = textLayout(e, pixelSize, wrap, shownChars(pixelSize, wrap, visible.bottom() - tl.y()));
         p.setPen(fill);
@@ -274,13 +308,66 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
     // Elements of other types are kept in the document but not drawn.
 }
 
+void DesignPainter::paintTextBars(QPainter& p, const QRectF& region, const DesignElement& e, QPointF tl, double wrap,
+                                  double px, const QColor& color)
+{
+    // About half an em a character (a Hangul syllable is a whole em, Latin less): enough to give
+    // each line its length without shaping any of it.
+    const double lineHeight = kLineHeight * px;
+    const double charWidth = 0.75 * px;
+    const double perLine = std::max(1.0, std::floor(std::max(wrap, charWidth) / charWidth));
+    const double chars = static_cast<double>(e.text.size());
+    const double lines = std::ceil(chars / perLine);
+    const double first = std::max(0.0, std::floor((region.top() - tl.y()) / lineHeight));
+    const double last = std::min(lines, std::ceil((region.bottom() - tl.y()) / lineHeight));
+    QColor bar = color;
+    bar.setAlphaF(bar.alphaF() * 0.55f);
+    for (double i = first; i < last; ++i) {
+        const double inLine = std::min(perLine, chars - i * perLine);
+        p.fillRect(QRectF(tl.x(), tl.y() + i * lineHeight + lineHeight * 0.2, inLine * charWidth, lineHeight * 0.6),
+                   bar);
+    }
+}
+
+const DesignSpatialIndex& DesignPainter::index(const QList<DesignElement>& elements, quint64 revision)
+{
+    if (m_indexData != elements.constData() || m_indexCount != elements.size() || m_indexRevision != revision) {
+        m_index = DesignSpatialIndex(elements);
+        m_indexData = elements.constData();
+        m_indexCount = elements.size();
+        m_indexRevision = revision;
+    }
+    return m_index;
+}
+
+int DesignPainter::hitTest(const QList<DesignElement>& elements, quint64 revision, QPointF c)
+{
+    for (const int i : index(elements, revision).at(c)) {
+        const DesignElement& e = elements[i];
+        if (e.visible && !e.locked && e.contains(c))
+            return i;
+    }
+    return -1;
+}
+
 void DesignPainter::paintElements(QPainter& p, const QRectF& region, const QList<DesignElement>& elements,
-                                  qsizetype from, qsizetype to, const DesignViewport& view)
+                                  qsizetype from, qsizetype to, const DesignViewport& view, bool dark)
 {
     p.setRenderHint(QPainter::Antialiasing);
+    // Only the elements filed near the region are looked at, when the grid is of this list.
+    if (m_indexData == elements.constData() && m_indexCount == elements.size() && view.zoom > 0) {
+        const double slack = 2 / view.zoom;
+        const QRectF canvasRegion = QRectF(view.toCanvas(region.topLeft()), view.toCanvas(region.bottomRight()))
+                                        .normalized()
+                                        .adjusted(-slack, -slack, slack, slack);
+        for (const int i : m_index.query(canvasRegion))
+            if (i >= from && i < to && elements[i].visible)
+                paintElement(p, region, elements[i], view, dark);
+        return;
+    }
     for (qsizetype i = from; i < to; ++i)
         if (elements[i].visible)
-            paintElement(p, region, elements[i], view);
+            paintElement(p, region, elements[i], view, dark);
 }
 
 const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
@@ -314,7 +401,7 @@ const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme,
                 p.save();
                 p.setClipRect(r);
                 paintBackground(p, r, theme, f.view);
-                paintElements(p, QRectF(r), elements, 0, elements.size(), f.view);
+                paintElements(p, QRectF(r), elements, 0, elements.size(), f.view, theme.dark);
                 p.restore();
             }
             p.end();
@@ -330,7 +417,7 @@ const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme,
     }
     QPainter p(&m_scene);
     paintBackground(p, whole, theme, f.view);
-    paintElements(p, whole, elements, 0, elements.size(), f.view);
+    paintElements(p, whole, elements, 0, elements.size(), f.view, theme.dark);
     p.end();
     m_sceneKey = key;
     return m_scene;
@@ -371,6 +458,8 @@ void DesignPainter::paintSelection(QPainter& p, const AppTheme& theme, const Des
 void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
 {
     const QList<DesignElement>& elements = *f.elements;
+    index(elements, f.revision);
+    m_interimShown = false;
     qsizetype live = -1;
     if (!f.liveId.isEmpty())
         for (qsizetype i = 0; i < elements.size(); ++i)
@@ -380,7 +469,21 @@ void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& th
             }
 
     const QRectF whole(QPointF(0, 0), QSizeF(area));
-    if (live < 0) {
+    const bool scalable = m_sceneKey && m_sceneKey->revision == f.revision && m_sceneKey->area == area &&
+                          m_sceneKey->dpr == dpr && m_sceneKey->dark == theme.dark && m_sceneKey->zoom > 0;
+    if (live < 0 && f.interim && scalable && m_sceneKey->zoom != f.view.zoom) {
+        // The last full picture, scaled about the same canvas points: a canvas point c was at
+        // c·z0 + pan0 and is now at c·z1 + pan1.
+        const double r = f.view.zoom / m_sceneKey->zoom;
+        p.fillRect(whole, DesignColors::of(theme).canvasBg);
+        p.save();
+        p.translate(f.view.pan - m_sceneKey->pan * r);
+        p.scale(r, r);
+        p.drawImage(QPointF(0, 0), m_scene);
+        p.restore();
+        m_interimShown = true;
+        m_layerKey.reset();
+    } else if (live < 0) {
         m_layerKey.reset();
         p.drawImage(QPointF(0, 0), scene(area, dpr, theme, f));
     } else {
@@ -397,24 +500,24 @@ void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& th
             {
                 QPainter below(&m_below);
                 paintBackground(below, whole, theme, f.view);
-                paintElements(below, whole, elements, 0, live, f.view);
+                paintElements(below, whole, elements, 0, live, f.view, theme.dark);
             }
             {
                 QPainter above(&m_above);
-                paintElements(above, whole, elements, live + 1, elements.size(), f.view);
+                paintElements(above, whole, elements, live + 1, elements.size(), f.view, theme.dark);
             }
             m_layerKey = key;
         }
         p.drawImage(QPointF(0, 0), m_below);
         p.setRenderHint(QPainter::Antialiasing);
         if (elements[live].visible)
-            paintElement(p, whole, elements[live], f.view);
+            paintElement(p, whole, elements[live], f.view, theme.dark);
         p.drawImage(QPointF(0, 0), m_above);
     }
 
     if (f.preview) {
         p.setRenderHint(QPainter::Antialiasing);
-        paintElement(p, whole, *f.preview, f.view);
+        paintElement(p, whole, *f.preview, f.view, theme.dark);
     }
     if (!f.selectedId.isEmpty())
         for (const DesignElement& e : elements)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/design/design_spatial_index.h"
 #include "design_geometry.h"
 
 #include <QHash>
@@ -26,6 +27,9 @@ struct DesignFrame
     // as two pictures while only it changes, so a drag step paints one element.
     QString liveId;
     quint64 revision = 0; // changes whenever anything but the live element changes
+    // A wheel zoom is under way: the last full picture, scaled to the new zoom, stands in for it
+    // until the wheel has rested; then a frame without this flag paints everything again.
+    bool interim = false;
 };
 
 // Paints the design canvas: background, dot grid, the visible elements that reach into the area,
@@ -43,6 +47,12 @@ public:
     void paint(QPainter& painter, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
     // Forgets the layers around the live element and the text layouts.
     void dropCaches();
+    // The grid of the elements by place, made again when the list or its revision changed.
+    const DesignSpatialIndex& index(const QList<DesignElement>& elements, quint64 revision);
+    // The topmost visible, unlocked element under a canvas point, as an index, or -1.
+    int hitTest(const QList<DesignElement>& elements, quint64 revision, QPointF canvasPoint);
+    // Whether the last frame was a scaled stand-in for the full picture.
+    bool lastFrameWasInterim() const { return m_interimShown; }
     // The text last laid out for a text element: a prefix when the rest cannot reach the area.
     QString laidOutText(const QString& elementId) const;
 
@@ -50,9 +60,9 @@ public:
     // `region` is the part of the area to paint: elements wholly outside it are skipped.
     void paintBackground(QPainter& painter, const QRectF& region, const AppTheme& theme, const DesignViewport& view);
     void paintElements(QPainter& painter, const QRectF& region, const QList<DesignElement>& elements, qsizetype from,
-                       qsizetype to, const DesignViewport& view);
-    void paintElement(QPainter& painter, const QRectF& region, const DesignElement& element,
-                      const DesignViewport& view);
+                       qsizetype to, const DesignViewport& view, bool dark);
+    void paintElement(QPainter& painter, const QRectF& region, const DesignElement& element, const DesignViewport& view,
+                      bool dark);
     static void paintSelection(QPainter& painter, const AppTheme& theme, const DesignElement& element,
                                const DesignViewport& view);
 
@@ -71,7 +81,17 @@ private:
     const QImage& scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
     const QImage& gridRow(int width, double step, double x0, const QColor& color);
 
+    // Far out, a text a few pixels high is drawn as grey bars where its lines go, never laid out.
+    static void paintTextBars(QPainter& painter, const QRectF& region, const DesignElement& element, QPointF topLeft,
+                              double wrap, double pixelSize, const QColor& color);
+
     QHash<QString, TextEntry> m_text;
+
+    DesignSpatialIndex m_index;
+    const DesignElement* m_indexData = nullptr;
+    qsizetype m_indexCount = -1;
+    quint64 m_indexRevision = 0;
+    bool m_interimShown = false;
 
     QImage m_gridRow;
     int m_gridRowWidth = -1;
@@ -101,6 +121,9 @@ private:
     QImage m_spare;
     std::optional<LayerKey> m_sceneKey;
 };
+
+// The colour a text element is drawn in: its stored colour, but the default ink follows the theme.
+quint32 textInk(quint32 stored, bool dark);
 
 // The swatch of a fully transparent colour: white with a red diagonal.
 void paintTransparentSwatch(QPainter& painter, const QRectF& box, const AppTheme& theme);

@@ -116,6 +116,7 @@ DesignColorGrid::DesignColorGrid(const char* name, std::function<void(quint32)> 
 {
     setObjectName(QString::fromLatin1(name));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -175,6 +176,57 @@ void DesignColorGrid::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.setPen(current ? QPen(theme.accent, 2) : QPen(DesignColors::of(theme).swatchBorder, 1));
         p.drawRoundedRect(current ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, 3, 3);
+    }
+    if (hasFocus()) {
+        // The keyboard's swatch: a ring just outside it.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(theme.accent, 1, Qt::DotLine));
+        p.drawRoundedRect(QRectF(swatchRect(m_keyboardIndex)).adjusted(-1.5, -1.5, 1.5, 1.5), 4, 4);
+    }
+}
+
+void DesignColorGrid::focusInEvent(QFocusEvent* event)
+{
+    // The ring starts on the current colour, where there is one.
+    const auto& swatches = design_colors::kSwatches;
+    const auto it = std::find(swatches.begin(), swatches.end(), m_current);
+    if (it != swatches.end())
+        m_keyboardIndex = static_cast<int>(it - swatches.begin());
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void DesignColorGrid::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void DesignColorGrid::keyPressEvent(QKeyEvent* event)
+{
+    const int count = static_cast<int>(design_colors::kSwatches.size());
+    const int row = perRow(width());
+    int next = m_keyboardIndex;
+    switch (event->key()) {
+    case Qt::Key_Left: next = std::max(0, next - 1); break;
+    case Qt::Key_Right: next = std::min(count - 1, next + 1); break;
+    case Qt::Key_Up: next = next - row >= 0 ? next - row : next; break;
+    case Qt::Key_Down: next = next + row < count ? next + row : next; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = count - 1; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            m_apply(design_colors::kSwatches[static_cast<size_t>(m_keyboardIndex)]);
+        event->accept();
+        return;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+    if (next != m_keyboardIndex) {
+        m_keyboardIndex = next;
+        update();
     }
 }
 
@@ -237,7 +289,8 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     m_name->setAccessibleName(QStringLiteral("이름"));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_owner.updateEl(
-            [text = text + m_nameTail](DesignDocument& d, const QString& id) { return d.setName(id, text); });
+            [text = text + m_nameTail](DesignDocument& d, const QString& id) { return d.setName(id, text); },
+            QStringLiteral("name"));
     });
     column->addWidget(m_name);
     column->addSpacing(6);
@@ -287,15 +340,27 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
     m_opacity->setParent(body);
     m_opacity->setObjectName(QStringLiteral("designOpacitySlider"));
     m_opacity->setRange(0, kOpacitySteps);
-    m_opacity->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop whose arrow keys step by 1 % (Page Up and Down by 10 %); a click keeps the keyboard
+    // where it was.
+    m_opacity->setFocusPolicy(Qt::TabFocus);
+    m_opacity->setSingleStep(kOpacitySteps / 100);
+    m_opacity->setPageStep(kOpacitySteps / 10);
     m_opacity->setAccessibleName(QStringLiteral("불투명도"));
     connect(m_opacity, &QSlider::valueChanged, this, [this](int v) {
         const double opacity = static_cast<double>(v) / kOpacitySteps;
-        m_owner.updateEl([opacity](DesignDocument& d, const QString& id) { return d.setOpacity(id, opacity); });
+        m_owner.updateEl([opacity](DesignDocument& d, const QString& id) { return d.setOpacity(id, opacity); },
+                         QStringLiteral("opacity:%1").arg(m_opacityGesture));
     });
     // While the handle is held only this element changes: the canvas keeps the others as pictures.
-    connect(m_opacity, &QSlider::sliderPressed, this, [this] { m_owner.setLive(m_elementId); });
-    connect(m_opacity, &QSlider::sliderReleased, this, [this] { m_owner.setLive(QString()); });
+    // Each hold of the handle is a gesture of its own; so are the key presses between two holds.
+    connect(m_opacity, &QSlider::sliderPressed, this, [this] {
+        ++m_opacityGesture;
+        m_owner.setLive(m_elementId);
+    });
+    connect(m_opacity, &QSlider::sliderReleased, this, [this] {
+        ++m_opacityGesture;
+        m_owner.setLive(QString());
+    });
     column->addWidget(m_opacity);
     column->addSpacing(6);
 
@@ -320,7 +385,8 @@ DesignPropertiesPanel::DesignPropertiesPanel(DesignContentWidget& owner, const D
         m_content->setAccessibleName(QStringLiteral("내용"));
         connect(m_content, &QLineEdit::textEdited, this, [this](const QString& text) {
             m_owner.updateEl(
-                [text = text + m_contentTail](DesignDocument& d, const QString& id) { return d.setText(id, text); });
+                [text = text + m_contentTail](DesignDocument& d, const QString& id) { return d.setText(id, text); },
+                QStringLiteral("content"));
         });
         column->addWidget(m_content);
         column->addSpacing(6);

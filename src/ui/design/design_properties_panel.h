@@ -39,7 +39,8 @@ private:
     bool m_rejected = false;
 };
 
-// Sixteen colour swatches that wrap in rows; a click applies one.
+// Sixteen colour swatches that wrap in rows; a click applies one. A Tab stop: the arrow keys move a
+// ring over the swatches and Space or Enter applies the one under it.
 class DesignColorGrid final : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
     void showColor(quint32 current);
     quint32 current() const { return m_current; }
     QRect swatchRect(int index) const;
+    int keyboardIndex() const { return m_keyboardIndex; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -58,12 +60,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int perRow(int width) const;
 
     std::function<void(quint32)> m_apply;
     quint32 m_current = 0;
+    int m_keyboardIndex = 0;
 };
 
 // The 220 px panel right of the canvas for the selected element: name, position, size, colours,
@@ -113,6 +119,7 @@ private:
     DesignColorGrid* m_fill = nullptr;
     DesignColorGrid* m_stroke;
     QSlider* m_opacity;
+    int m_opacityGesture = 0;
     QLabel* m_opacityLabel;
     ToneButton* m_delete;
 };

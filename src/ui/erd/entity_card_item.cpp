@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -103,6 +104,39 @@ QPainterPath EntityCardItem::shape() const
     QPainterPath p;
     p.addRect(QRectF(0, 0, erd::kCardWidth, erd::cardHeight(m_fields)));
     return p;
+}
+
+QFont EntityCardItem::fieldFont(Part part, const ErdField& f)
+{
+    return part == Part::fieldType ? appFont(10) : appFont(12, f.isPrimary ? QFont::DemiBold : QFont::Normal);
+}
+
+QRectF EntityCardItem::fieldTextRect(Part part, int row) const
+{
+    const ErdField& f = entity().fields[row];
+    const qsizetype n = entity().fields.size();
+    QRectF name = partRect(Part::fieldName, row, n).adjusted(2, 0, 0, 0);
+    QRectF type = partRect(Part::fieldType, row, n);
+    // A type longer than its two fifths borrows what a short name leaves free ("VARCHAR2(100)" next
+    // to "NEW_COLUMN"); a long name keeps its three fifths.
+    const double typeNeeds = QFontMetricsF(fieldFont(Part::fieldType, f)).horizontalAdvance(f.type) + 1;
+    if (typeNeeds > type.width()) {
+        const double nameNeeds = QFontMetricsF(fieldFont(Part::fieldName, f)).horizontalAdvance(f.name) + 1;
+        const double spare = name.width() - nameNeeds - 6;
+        if (spare > 0) {
+            const double borrowed = std::min(spare, typeNeeds - type.width());
+            type.setLeft(type.left() - borrowed);
+            name.setRight(name.right() - borrowed);
+        }
+    }
+    return part == Part::fieldType ? type : name;
+}
+
+QString EntityCardItem::shownFieldText(Part part, int row) const
+{
+    const ErdField& f = entity().fields[row];
+    const QString& text = part == Part::fieldType ? f.type : f.name;
+    return elidedLine(QFontMetrics(fieldFont(part, f)), text, static_cast<int>(fieldTextRect(part, row).width()));
 }
 
 QRectF EntityCardItem::partRect(Part part, int row, qsizetype fields)
@@ -223,18 +257,16 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
                 p->drawText(key, Qt::AlignCenter, QStringLiteral("○"));
             }
             if (!(m_editingPart == Part::fieldName && m_editingRow == row)) {
-                p->setFont(appFont(12, f.isPrimary ? QFont::DemiBold : QFont::Normal));
+                p->setFont(fieldFont(Part::fieldName, f));
                 p->setPen(theme.primaryText);
-                const QRectF r = partRect(Part::fieldName, row, n).adjusted(2, 0, 0, 0);
-                p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                            elidedLine(p->fontMetrics(), f.name, static_cast<int>(r.width())));
+                p->drawText(fieldTextRect(Part::fieldName, row), Qt::AlignVCenter | Qt::AlignLeft,
+                            shownFieldText(Part::fieldName, row));
             }
             if (!(m_editingPart == Part::fieldType && m_editingRow == row)) {
-                p->setFont(appFont(10));
+                p->setFont(fieldFont(Part::fieldType, f));
                 p->setPen(theme.secondaryText);
-                const QRectF r = partRect(Part::fieldType, row, n);
-                p->drawText(r, Qt::AlignVCenter | Qt::AlignRight,
-                            elidedLine(p->fontMetrics(), f.type, static_cast<int>(r.width())));
+                p->drawText(fieldTextRect(Part::fieldType, row), Qt::AlignVCenter | Qt::AlignRight,
+                            shownFieldText(Part::fieldType, row));
             }
             p->setFont(appFont(9, QFont::DemiBold));
             p->setPen(f.isNullable ? theme.secondaryText : ErdColors::of(theme).notNull);

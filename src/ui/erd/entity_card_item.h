@@ -59,6 +59,9 @@ public:
 
     // Where the parts are, in card units; `icons` while the header shows its buttons.
     static QRectF partRect(Part part, int row, qsizetype fields);
+    // Where the name or type of field `row` is drawn, and the text drawn there (cut to fit).
+    QRectF fieldTextRect(Part part, int row) const;
+    QString shownFieldText(Part part, int row) const;
     static Hit hitAt(QPointF local, qsizetype fields, bool icons);
 
     // The card's own actions, also used by its menu.
@@ -86,6 +89,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    static QFont fieldFont(Part part, const ErdField& field);
     bool iconsShown() const;
     void setHeaderHovered(bool hovered);
 

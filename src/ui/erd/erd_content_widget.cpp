@@ -53,7 +53,9 @@ namespace {
 constexpr double kToolbarMargin = 20;
 constexpr double kBannerTop = 12;
 
-enum ZOrder { lines = 0, highlight = 1, badges = 2, cards = 3, editor = 4 };
+// Badges sit over the cards so that a relation hidden under a card can still be deleted; the card
+// being dragged or edited sits over the other cards.
+enum ZOrder { lines = 0, highlight = 1, cards = 2, raisedCard = 3, badges = 4, editor = 5 };
 
 // The rounded outline on the first entity picked in relate mode.
 class HighlightItem final : public QGraphicsItem
@@ -226,17 +228,9 @@ void ErdContentWidget::showLoaded()
     m_document = std::exchange(m_read, ErdDocument());
     m_shown = true;
     if (m_unreadable) {
-        m_notice = makeCanvasNotice(
-            *m_source, this,
-            {QStringLiteral("erd"), QStringLiteral("이 다이어그램을 읽을 수 없습니다"),
-             QStringLiteral("저장된 내용이 손상되어 표시할 수 없습니다. 원래 내용은 그대로 보관되며, "
-                            "'새로 시작'을 고르기 전에는 바뀌지 않습니다."),
-             QStringLiteral("이 페이지의 다이어그램 블록이 손상되어 표시할 수 없습니다. 저장된 내용은 "
-                            "그대로 보관되며, 이 페이지에서는 바꿀 수 없습니다."),
-             QStringLiteral("원래 내용을 클립보드에 복사했습니다."), QStringLiteral("새 다이어그램으로 시작할까요?"),
-             QStringLiteral("읽을 수 없는 원래 내용은 지워지고 빈 다이어그램이 저장됩니다. 필요하면 먼저 '원래 "
-                            "내용 복사'로 보관하세요.")},
-            [this] { startOver(); });
+        m_notice =
+            makeCanvasNotice(*m_source, this, CanvasNoticeText::of(QStringLiteral("erd"), QStringLiteral("다이어그램")),
+                             [this] { startOver(); });
     }
     rebuildCards();
     rebuildRelations();
@@ -278,9 +272,10 @@ void ErdContentWidget::save(const EditLabel& label)
 
 void ErdContentWidget::connectCard(EntityCardItem* card)
 {
-    connect(card, &EntityCardItem::dragStarted, this, [this] {
+    connect(card, &EntityCardItem::dragStarted, this, [this, card] {
         commitComposition();
         m_dragging = true;
+        raiseCard(card);
     });
     connect(card, &EntityCardItem::dragged, this, [this, card](QPointF screenDelta) {
         const QPointF d = m_transform.canvasDelta(screenDelta);
@@ -303,8 +298,10 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
         syncHighlight();
         save({QStringLiteral("엔티티 편집")});
     });
-    connect(card, &EntityCardItem::editRequested, this,
-            [this, card](EntityCardItem::Part part, int row) { editText(card, part, row); });
+    connect(card, &EntityCardItem::editRequested, this, [this, card](EntityCardItem::Part part, int row) {
+        raiseCard(card);
+        editText(card, part, row);
+    });
     connect(card, &EntityCardItem::menuRequested, this,
             [this, card](QPoint globalPos) { showEntityContextMenu(card, globalPos); });
     connect(card, &EntityCardItem::colorRequested, this, [this, card] { showColorPicker(card); });
@@ -317,9 +314,21 @@ void ErdContentWidget::connectCard(EntityCardItem* card)
         Qt::QueuedConnection);
 }
 
+void ErdContentWidget::raiseCard(EntityCardItem* card)
+{
+    // Only the stacking on screen changes: the stored order of the entities stays.
+    if (m_raised == card)
+        return;
+    if (m_raised)
+        m_raised->setZValue(ZOrder::cards);
+    m_raised = card;
+    card->setZValue(ZOrder::raisedCard);
+}
+
 void ErdContentWidget::dropItems()
 {
     closeEditor();
+    m_raised = nullptr;
     qDeleteAll(m_cards);
     m_cards.clear();
     qDeleteAll(m_relationItems);
@@ -333,6 +342,7 @@ void ErdContentWidget::dropItems()
 void ErdContentWidget::rebuildCards()
 {
     closeEditor();
+    m_raised = nullptr;
     qDeleteAll(m_cards);
     m_cards.clear();
     m_entityIndex.clear();

@@ -105,6 +105,7 @@ private:
     QGraphicsItem::CacheMode cardCacheMode() const;
     // Takes every item off the canvas; done before records are removed, as items read them.
     void dropItems();
+    void raiseCard(EntityCardItem* card);
     void rebuildCards();
     // The card of entity `index`, made and added last.
     void addCard(int index);
@@ -130,6 +131,7 @@ private:
     AppTheme m_theme;
     ErdViewTransform m_transform;
     bool m_dragging = false;
+    EntityCardItem* m_raised = nullptr; // drawn over the other cards
     bool m_relateMode = false;
     QString m_firstEntityId;
 

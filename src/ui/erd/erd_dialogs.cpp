@@ -1,5 +1,7 @@
 #include "erd_dialogs.h"
 
+#include "sql_warning_list.h"
+
 #include "common/confirm_dialog.h"
 #include "erd_colors.h"
 #include "overlay/overlay_host.h"
@@ -15,7 +17,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -238,18 +239,6 @@ void showHeaderColorDialog(QWidget* anchor, std::optional<int> current, std::fun
 
 namespace {
 
-// Where a warning points: "table" or "table.column", a name without text shown as "(이름 없음)".
-QString warningPlace(const SqlWarning& w)
-{
-    auto shown = [](QString name) {
-        if (name.trimmed().isEmpty())
-            return QStringLiteral("(이름 없음)");
-        name.replace(QLatin1Char('\n'), QChar(0x21B5));
-        return name;
-    };
-    return w.column ? shown(w.table) + QLatin1Char('.') + shown(*w.column) : shown(w.table);
-}
-
 // The style of a vertical scroll bar on `bg`, as the SQL text has it.
 QString scrollBarStyle(const AppTheme& theme, const QColor& bg)
 {
@@ -306,7 +295,7 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
     // The warnings: a heading with their number, then one row each (where, then what), scrolling
     // past a few rows so the SQL keeps its room.
     QLabel* warnMark = nullptr;
-    QScrollArea* warnScroll = nullptr;
+    SqlWarningList* warnList = nullptr;
     int warningsHeight = 0;
     if (!warnings.empty()) {
         m_warnings = new QWidget(this);
@@ -325,56 +314,12 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
         headingRow->addWidget(heading, 1);
         box->addLayout(headingRow);
 
-        warnScroll = new QScrollArea(m_warnings);
-        warnScroll->setObjectName(QStringLiteral("erdSqlWarningScroll"));
-        warnScroll->setWidgetResizable(true);
-        warnScroll->setFrameShape(QFrame::NoFrame);
-        warnScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* list = new QWidget;
-        list->setObjectName(QStringLiteral("erdSqlWarningRows"));
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 8, 0);
-        rows->setSpacing(8);
-        QFont placeFont(QStringLiteral("monospace"));
-        placeFont.setStyleHint(QFont::Monospace);
-        placeFont.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK KR"),
-                               QStringLiteral("Noto Sans CJK KR")});
-        placeFont.setPointSizeF(12 * 0.75);
-        placeFont.setWeight(QFont::DemiBold);
-        for (const SqlWarning& w : warnings) {
-            auto* row = new QWidget(list);
-            row->setObjectName(QStringLiteral("erdSqlWarning"));
-            row->setAccessibleName(warningPlace(w) + QStringLiteral(": ") + w.message);
-            auto* lines = new QVBoxLayout(row);
-            lines->setContentsMargins(0, 0, 0, 0);
-            lines->setSpacing(1);
-            // Names from the diagram: only the part a row can show is laid out.
-            auto* place = new QLabel(shownPrefix(warningPlace(w), 300), row);
-            place->setObjectName(QStringLiteral("erdSqlWarningPlace"));
-            place->setTextFormat(Qt::PlainText);
-            place->setFont(placeFont);
-            place->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            // A name longer than the dialog is cut at its edge rather than widening it; the tooltip
-            // holds it whole.
-            place->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            place->setToolTip(plainToolTip(warningPlace(w)));
-            lines->addWidget(place);
-            auto* message = new QLabel(shownPrefix(w.message, 500), row);
-            message->setObjectName(QStringLiteral("erdSqlWarningText"));
-            message->setTextFormat(Qt::PlainText);
-            message->setWordWrap(true);
-            message->setFont(appFont(13));
-            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            lines->addWidget(message);
-            rows->addWidget(row);
-        }
-        rows->addStretch();
-        warnScroll->setWidget(list);
-        // About 44 px a row, at most three and a half rows before it scrolls.
-        const int listHeight = std::min(static_cast<int>(warnings.size()) * 44, 154);
-        warnScroll->setFixedHeight(listHeight);
-        box->addWidget(warnScroll);
+        // One list row per warning, painted by its delegate: a thousand warnings make no widgets.
+        warnList = new SqlWarningList(warnings, m_warnings);
+        // Room for about five short rows before it scrolls; the SQL keeps the rest.
+        const int listHeight = std::min(static_cast<int>(warnings.size()) * 44, 230);
+        warnList->setFixedHeight(listHeight);
+        box->addWidget(warnList);
         column->addWidget(m_warnings);
         warningsHeight = 10 + 20 + 6 + listHeight + 10;
     }
@@ -430,47 +375,45 @@ SqlOutputDialog::SqlOutputDialog(SqlDbType type, const QString& sql, const std::
     connect(m_copy, &QPushButton::clicked, this, &SqlOutputDialog::copy);
     connect(close, &QPushButton::clicked, this, &SqlOutputDialog::close);
     connect(closeIcon, &QToolButton::clicked, this, &SqlOutputDialog::close);
-    followTheme(
-        this, [this, closeIcon, topLine, bottomLine, close, title, warnMark, warnScroll](const AppTheme& theme) {
-            if (m_warnings) {
-                m_warnings->setStyleSheet(
-                    QStringLiteral("#erdSqlWarnings { background: %1; border-bottom: 1px solid %2; }"
-                                   "#erdSqlWarningsHeading { color: %3; }"
-                                   "#erdSqlWarningPlace { color: %4; }"
-                                   "#erdSqlWarningText { color: %5; }"
-                                   "#erdSqlWarningScroll, #erdSqlWarningRows { background: transparent; }")
-                        .arg(cssColor(ErdColors::of(theme).sqlWarnBg), cssColor(ErdColors::of(theme).sqlWarnBorder),
-                             cssColor(ErdColors::of(theme).sqlWarnHeading), cssColor(ErdColors::of(theme).sqlWarnName),
-                             cssColor(ErdColors::of(theme).sqlWarnText)) +
-                    scrollBarStyle(theme, ErdColors::of(theme).sqlWarnBg));
-                warnScroll->viewport()->setAutoFillBackground(false);
-                warnMark->setPixmap(
-                    glyphPixmap(Glyph::errorCircle, 16, ErdColors::of(theme).sqlWarnHeading, devicePixelRatioF()));
-            }
-            for (QWidget* line : {topLine, bottomLine})
-                setFillColor(line, theme.divider);
-            closeIcon->setIcon(glyphIcon(Glyph::close, 18, theme.secondaryText));
-            QPalette tp = title->palette();
-            tp.setColor(QPalette::WindowText, theme.primaryText);
-            title->setPalette(tp);
-            m_text->setStyleSheet(
-                QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
-                               " selection-background-color: %3; selection-color: %4; }")
-                    .arg(cssColor(ErdColors::of(theme).sqlBg), cssColor(ErdColors::of(theme).sqlText),
-                         cssColor(theme.accent), cssColor(theme.onAccent)) +
-                QStringLiteral("QScrollBar:vertical { width: 10px; background: %1; margin: 0; }"
-                               "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px;"
-                               " margin: 2px; }"
-                               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
-                               "QScrollBar:horizontal { height: 10px; background: %1; margin: 0; }"
-                               "QScrollBar::handle:horizontal { background: %2; border-radius: 4px; min-width: 24px;"
-                               " margin: 2px; }"
-                               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-                               "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
-                    .arg(cssColor(ErdColors::of(theme).sqlBg), cssColor(theme.checkOutline)));
-            showCopied(m_copied);
-        });
+    followTheme(this, [this, closeIcon, topLine, bottomLine, close, title, warnMark, warnList](const AppTheme& theme) {
+        if (m_warnings) {
+            m_warnings->setStyleSheet(QStringLiteral("#erdSqlWarnings { background: %1; border-bottom: 1px solid %2; }"
+                                                     "#erdSqlWarningsHeading { color: %3; }"
+                                                     "#erdSqlWarningList { background: transparent; }")
+                                          .arg(cssColor(ErdColors::of(theme).sqlWarnBg),
+                                               cssColor(ErdColors::of(theme).sqlWarnBorder),
+                                               cssColor(ErdColors::of(theme).sqlWarnHeading)) +
+                                      scrollBarStyle(theme, ErdColors::of(theme).sqlWarnBg));
+            warnList->viewport()->setAutoFillBackground(false);
+            warnList->delegate()->setColors(ErdColors::of(theme).sqlWarnName, ErdColors::of(theme).sqlWarnText);
+            warnList->viewport()->update();
+            warnMark->setPixmap(
+                glyphPixmap(Glyph::errorCircle, 16, ErdColors::of(theme).sqlWarnHeading, devicePixelRatioF()));
+        }
+        for (QWidget* line : {topLine, bottomLine})
+            setFillColor(line, theme.divider);
+        closeIcon->setIcon(glyphIcon(Glyph::close, 18, theme.secondaryText));
+        QPalette tp = title->palette();
+        tp.setColor(QPalette::WindowText, theme.primaryText);
+        title->setPalette(tp);
+        m_text->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
+                           " selection-background-color: %3; selection-color: %4; }")
+                .arg(cssColor(ErdColors::of(theme).sqlBg), cssColor(ErdColors::of(theme).sqlText),
+                     cssColor(theme.accent), cssColor(theme.onAccent)) +
+            QStringLiteral("QScrollBar:vertical { width: 10px; background: %1; margin: 0; }"
+                           "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px;"
+                           " margin: 2px; }"
+                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+                           "QScrollBar:horizontal { height: 10px; background: %1; margin: 0; }"
+                           "QScrollBar::handle:horizontal { background: %2; border-radius: 4px; min-width: 24px;"
+                           " margin: 2px; }"
+                           "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                           "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+                .arg(cssColor(ErdColors::of(theme).sqlBg), cssColor(theme.checkOutline)));
+        showCopied(m_copied);
+    });
 
     // As wide as the longest line needs, within 480 to 720.
     const QFontMetrics fm(mono);

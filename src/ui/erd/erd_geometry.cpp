@@ -10,9 +10,25 @@ int erd::headerPaletteIndex(std::optional<int> stored)
     return i < 0 ? i + kHeaderPaletteSize : i;
 }
 
+namespace {
+
+// How far a loop of an entity to itself reaches right of its card, and how far apart its two ends
+// are on the card's edge.
+constexpr double kLoopReach = 60;
+constexpr double kLoopGap = 28;
+
+} // namespace
+
 RelationGeometry RelationGeometry::between(const QRectF& cardA, const QRectF& cardB)
 {
     RelationGeometry g;
+    if (cardA == cardB) {
+        const double y = cardA.top() + cardA.height() / 2;
+        g.loop = true;
+        g.anchorA = QPointF(cardA.right(), y - kLoopGap / 2);
+        g.anchorB = QPointF(cardA.right(), y + kLoopGap / 2);
+        return g;
+    }
     g.aIsLeft = cardA.center().x() <= cardB.center().x();
     const double ax = g.aIsLeft ? cardA.right() : cardA.left();
     const double bx = g.aIsLeft ? cardB.left() : cardB.right();
@@ -23,10 +39,21 @@ RelationGeometry RelationGeometry::between(const QRectF& cardA, const QRectF& ca
 
 QPainterPath RelationGeometry::curve() const
 {
+    if (loop) {
+        const double x = anchorA.x() + kLoopReach * 4 / 3; // the curve's far point is kLoopReach out
+        QPainterPath path(anchorA);
+        path.cubicTo(QPointF(x, anchorA.y() - kLoopGap), QPointF(x, anchorB.y() + kLoopGap), anchorB);
+        return path;
+    }
     const double m = (anchorA.x() + anchorB.x()) / 2;
     QPainterPath path(anchorA);
     path.cubicTo(QPointF(m, anchorA.y()), QPointF(m, anchorB.y()), anchorB);
     return path;
+}
+
+QPointF RelationGeometry::badgeCenter() const
+{
+    return loop ? curve().pointAtPercent(0.5) : (anchorA + anchorB) / 2;
 }
 
 QList<QLineF> crowsFoot(QPointF anchor, double direction)
@@ -52,9 +79,9 @@ QList<QLineF> RelationGeometry::endMarks(ErdRelationType type) const
     else
         marks << oneBar(anchorA, directionA());
     if (manyB)
-        marks << crowsFoot(anchorB, -directionA());
+        marks << crowsFoot(anchorB, directionB());
     else
-        marks << oneBar(anchorB, -directionA());
+        marks << oneBar(anchorB, directionB());
     return marks;
 }
 

@@ -47,6 +47,9 @@ struct RelationGeometry
     QPointF anchorA;
     QPointF anchorB;
     bool aIsLeft = true;
+    // The two ends are on one card (a relation of an entity to itself): the curve leaves its right
+    // edge and comes back to it in a loop outside the card, both marks pointing away from it.
+    bool loop = false;
 
     static RelationGeometry between(const QRectF& cardA, const QRectF& cardB);
 
@@ -54,7 +57,8 @@ struct RelationGeometry
     QPainterPath curve() const;
     // The straight strokes at both ends: a crow's foot at a many end, a bar at a one end.
     QList<QLineF> endMarks(ErdRelationType type) const;
-    QPointF badgeCenter() const { return (anchorA + anchorB) / 2; }
+    // Midway between the anchors; on a loop, its far point.
+    QPointF badgeCenter() const;
     QRectF badgeRect() const
     {
         const QPointF c = badgeCenter();
@@ -62,6 +66,7 @@ struct RelationGeometry
     }
     // +1 when the marks at A's end point right, toward B; B's end points the other way.
     double directionA() const { return aIsLeft ? 1 : -1; }
+    double directionB() const { return loop ? 1 : -directionA(); }
     // Everything the curve and its marks cover.
     QRectF bounds(ErdRelationType type) const;
 };
