@@ -16,10 +16,35 @@ namespace ondrel::bench {
 
 namespace {
 
+// The first keystroke in the search panel reads every block's text and initials once; the panel's
+// workspace has them made in the background after a load. This compares that keystroke on a workspace
+// as loaded with the same keystroke once the blocks are prepared, and with a later keystroke.
+void benchFirstKeystroke(int runs)
+{
+    std::printf("\n== first keystroke over 6,400 blocks ==\n");
+    const std::string text = encodeWorkspace(generateWorkspace(6400));
+    double cold = 1e300, prepared = 1e300, later = 1e300, prepare = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        const WorkspaceStore loaded = decodeWorkspace(text);
+        cold = std::min(cold, bestOf(1, [&] { searchWorkspace(loaded, QStringLiteral("ㅎ")); }));
+        later = std::min(later, bestOf(1, [&] { searchWorkspace(loaded, QStringLiteral("ㅎㅇ")); }));
+        const WorkspaceStore ahead = decodeWorkspace(text);
+        prepare = std::min(prepare, bestOf(1, [&] {
+                               for (const auto& [id, block] : ahead.blocks)
+                                   prepareForSearch(block);
+                           }));
+        prepared = std::min(prepared, bestOf(1, [&] { searchWorkspace(ahead, QStringLiteral("ㅎ")); }));
+    }
+    std::printf("first keystroke as loaded %8.2fms | prepared %8.2fms (%.2f× of it) | later keystroke %8.2fms\n", cold,
+                prepared, prepared / cold, later);
+    std::printf("preparing all blocks (in slices of 200, in the background) %8.2fms\n", prepare);
+}
+
 } // namespace
 
 void benchSearch(int runs)
 {
+    benchFirstKeystroke(runs);
     std::printf("\n== search over 100,000 blocks ==\n");
     const WorkspaceStore generated = generateWorkspace(100000);
     const std::string text = encodeWorkspace(generated);

@@ -63,6 +63,8 @@ public:
     // The lower-cased text with each Hangul syllable as its initial consonant, made on the first
     // search by initial consonants.
     const QString& searchInitials(CanvasTextReader canvasText) const;
+    // Whether what a search reads of the block is made already.
+    bool searchPrepared() const { return m_searchTextLowered && (!*m_searchTextLowered || m_searchInitials); }
     // Whether the block is a canvas, whose search text is one line per named thing.
     bool isCanvas() const;
     // About how many bytes the object and the caches made from it hold in memory.

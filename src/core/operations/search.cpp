@@ -174,4 +174,10 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& 
     return hits;
 }
 
+void prepareForSearch(const StoredBlock& block)
+{
+    if (block.searchTextLowered(canvasSearchText))
+        block.searchInitials(canvasSearchText);
+}
+
 } // namespace ondrel

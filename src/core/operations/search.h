@@ -29,4 +29,8 @@ struct SearchResult
 // contents; plain matches before those by initial consonants or a syllable still being typed.
 QList<SearchResult> searchWorkspace(const WorkspaceStore& store, const QString& query);
 
+// Makes what a search reads of `block` (its text, lower-cased, and its initials) ahead of the search
+// that would otherwise make it.
+void prepareForSearch(const StoredBlock& block);
+
 } // namespace ondrel
