@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -18,6 +20,22 @@ template <typename Fn> double bestOf(int runs, Fn fn)
         best = std::min(best, took.count());
     }
     return best;
+}
+
+// Runs a and b in turns (a, b, a, b …) `runs` times each, and gives each one's median in
+// milliseconds: both meet the same state of the machine, which a loaded one changes by the second.
+template <typename A, typename B> std::pair<double, double> interleavedMedians(int runs, A a, B b)
+{
+    std::vector<double> as, bs;
+    for (int i = 0; i < runs; ++i) {
+        as.push_back(bestOf(1, a));
+        bs.push_back(bestOf(1, b));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    return {median(as), median(bs)};
 }
 
 void benchStorage(int runs);

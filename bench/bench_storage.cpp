@@ -7,28 +7,10 @@
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <cstdio>
 
 namespace ondrel::bench {
-
-namespace {
-
-// The floor a save is measured against: one INSERT of the same text through the bare SQLite API,
-// with the same durability (WAL, synchronous FULL).
-void bareWrite(sqlite3* db, const std::string& text)
-{
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (k, v) VALUES ('w', ?1)", -1, &stmt, nullptr);
-    sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-    sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-}
-
-} // namespace
 
 void benchStorage(int runs)
 {
@@ -55,24 +37,18 @@ void benchStorage(int runs)
         const double encode = bestOf(runs, [&] { (void)encodeWorkspace(store); });
 
         QTemporaryDir dir;
-        sqlite3* db = nullptr;
-        sqlite3_open(dir.filePath(QStringLiteral("bare.sqlite")).toUtf8().constData(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                     "CREATE TABLE kv (k TEXT PRIMARY KEY, v TEXT)",
-                     nullptr, nullptr, nullptr);
-        bareWrite(db, text);
-        const double write = bestOf(runs, [&] { bareWrite(db, text); });
-        sqlite3_close(db);
-
-        // A save as the app does it: stamp, encode, one transaction in the store.
+        // A save as the app does it: stamp, encode, one transaction in the store, against the bare
+        // write of the same text with the same statement, in turns.
         SqlitePreferenceStore prefs(dir.filePath(QStringLiteral("ondrel.sqlite")));
         prefs.set(kWorkspaceKey, text);
-        const double save = bestOf(runs, [&] {
-            store.lastSyncedAt = LocalDateTime::now();
-            prefs.set(kWorkspaceKey, encodeWorkspace(store));
-        });
-
+        SqlitePreferenceStore bareStore(dir.filePath(QStringLiteral("bare-app.sqlite")));
+        bareStore.set(kWorkspaceKey, text);
+        const auto [write, save] = interleavedMedians(
+            runs, [&] { bareStore.set(kWorkspaceKey, text); },
+            [&] {
+                store.lastSyncedAt = LocalDateTime::now();
+                prefs.set(kWorkspaceKey, encodeWorkspace(store));
+            });
         std::printf("%8d %9.2f | %8.2fms %8.2fms %6.2f× | %8.2fms %8.2fms | %8.2fms %8.2fms %6.2f×\n", n,
                     text.size() / 1e6, parse, load, load / parse, cold, encode, write, save, save / write);
     }

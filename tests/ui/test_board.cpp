@@ -2,6 +2,7 @@
 #include "board/board_content_widget.h"
 #include "board/board_geometry.h"
 #include "board/card_modal.h"
+#include "common/icon_picker.h"
 #include "common/ime_line_edit.h"
 #include "core/operations/block_operations.h"
 #include "core/operations/board_operations.h"
@@ -77,6 +78,25 @@ struct BoardFixture : UiFixture
         flush();
     }
     QPoint inColumn(int index) const { return board()->geometry().column(index).center(); }
+    // Whether the whole of `w` is on screen in the board's scroll area.
+    bool inView(QWidget* w) const
+    {
+        QWidget* viewport = board()->scrollArea()->viewport();
+        return w && w->isVisible() && viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+    }
+    // A board whose first column holds `count` cards, all made and laid out.
+    void openLongBoard(int count)
+    {
+        start();
+        boardId = createPage(*provider, PageType::board).id;
+        const QString first = getBoardColumns(provider->store(), boardId).first().id;
+        for (int i = 0; i < count; ++i)
+            createBoardCard(*provider, boardId, first, QStringLiteral("카드 %1").arg(i));
+        QTRY_VERIFY(board());
+        QTRY_COMPARE(column(0)->cardIds().size(), count);
+        QTRY_VERIFY(cardAt(0, count - 1));
+        flush();
+    }
     CardModal* modal() const
     {
         OverlayHost* host = OverlayHost::of(window.get());
@@ -173,6 +193,157 @@ private slots:
         f.board()->addColumnButton()->click();
         QTRY_COMPARE(f.board()->columnIds().size(), 4);
         QCOMPARE(f.column(3)->nameField()->text(), QStringLiteral("새 컬럼"));
+    }
+
+    // At the bottom of a long column, "카드 추가" and Enter leave the board where it is: the input and
+    // then the new card stay on screen, with the pointer and the keys alone.
+    void addingACardKeepsItInView()
+    {
+        BoardFixture f;
+        f.openLongBoard(40);
+        QScrollBar* bar = f.board()->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        f.board()->scrollArea()->ensureWidgetVisible(f.column(0)->addCardButton());
+        f.flush();
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        f.moveAndClick(f.column(0)->addCardButton());
+        ImeLineEdit* input = f.column(0)->newCardField();
+        QTRY_VERIFY(input->hasFocus());
+        QVERIFY(bar->value() >= scrolled);
+        QVERIFY(f.inView(input));
+        QTest::keyClicks(input, "fresh");
+        QTest::keyClick(input, Qt::Key_Return);
+        QTRY_COMPARE(f.cardTitles(0).last(), QStringLiteral("fresh"));
+        QTRY_VERIFY(f.cardAt(0, 40));
+        f.flush();
+        QVERIFY(bar->value() >= scrolled);
+        QVERIFY(f.inView(f.cardAt(0, 40)));
+    }
+
+    // "컬럼 추가" scrolls the new column fully into view with its name focused and chosen, so typing
+    // names it; on a long board the column headers stay at the top of the view.
+    void newColumnsAndHeadersStayInView()
+    {
+        BoardFixture f;
+        f.openLongBoard(60);
+        QScrollArea* area = f.board()->scrollArea();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+        f.flush();
+        // The long column's header; the short ones are scrolled away with their few cards.
+        QVERIFY(f.inView(f.column(0)->nameField()));
+        QVERIFY(f.column(0)->header()->isFloating());
+        // Above the cards that pass under it.
+        const QPoint nameAt = f.column(0)->nameField()->mapTo(f.window.get(), QPoint(5, 5));
+        QWidget* under = f.window->childAt(nameAt);
+        QVERIFY(under == f.column(0)->nameField() || f.column(0)->nameField()->isAncestorOf(under));
+        area->verticalScrollBar()->setValue(0);
+        f.flush();
+        QVERIFY(!f.column(0)->header()->isFloating());
+
+        f.moveAndClick(f.board()->addColumnButton());
+        QTRY_COMPARE(f.board()->columnIds().size(), 4);
+        QTRY_VERIFY(f.column(3) && f.column(3)->nameField()->hasFocus());
+        QTRY_VERIFY(f.inView(f.column(3)));
+        QTest::keyClicks(f.column(3)->nameField(), "Later");
+        QTRY_COMPARE(findBlock(f.provider->store(), f.board()->columnIds()[3])->text, QStringLiteral("Later"));
+    }
+
+    // A card goes where the pointer lets it go: between two cards of another column or of its own, at
+    // the end below the last card; a line shows the place first. Esc while dragging puts it back.
+    void dropWhereThePointerIs()
+    {
+        BoardFixture f;
+        f.openLongBoard(100);
+        QWidget* row = f.board()->findChild<QWidget*>("boardRow");
+        auto rowPos = [&](CardItem* card, int y) { return card->mapTo(row, QPoint(card->width() / 2, y)); };
+        auto titles = [&](int index, int count) { return f.cardTitles(index).mid(0, count); };
+
+        // Within its column: over the top of the sixth card, the line stands in the gap above it.
+        CardItem* sixth = f.cardAt(0, 5);
+        f.drag(f.cardAt(0, 0), rowPos(sixth, 8), true);
+        QWidget* line = f.board()->dropLine();
+        QVERIFY(line->isVisible());
+        const int lineMiddle = line->geometry().center().y();
+        QVERIFY(qAbs(lineMiddle - rowPos(sixth, 2).y()) <= 2);
+        QVERIFY(lineMiddle > rowPos(f.cardAt(0, 4), 0).y());
+        QTest::mouseRelease(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier,
+                            f.cardAt(0, 0)->mapFromGlobal(row->mapToGlobal(rowPos(sixth, 8))));
+        f.flush();
+        QTRY_COMPARE(titles(0, 7), (QStringList{"카드 1", "카드 2", "카드 3", "카드 4", "카드 0", "카드 5", "카드 6"}));
+        QVERIFY(!line->isVisible());
+
+        // Into a column with cards: above its first card, and between its two.
+        const QString target = f.board()->columnIds()[1];
+        createBoardCard(*f.provider, f.boardId, target, QStringLiteral("가"));
+        createBoardCard(*f.provider, f.boardId, target, QStringLiteral("나"));
+        QTRY_VERIFY(f.cardAt(1, 1));
+        f.flush();
+        f.drag(f.cardAt(0, 0), rowPos(f.cardAt(1, 0), 6));
+        QTRY_COMPARE(f.cardTitles(1), (QStringList{"카드 1", "가", "나"}));
+        f.drag(f.cardAt(0, 0), rowPos(f.cardAt(1, 2), 6));
+        QTRY_COMPARE(f.cardTitles(1), (QStringList{"카드 1", "가", "카드 2", "나"}));
+        // Below the last card: at the end.
+        f.drag(f.cardAt(0, 0), rowPos(f.cardAt(1, 3), f.cardAt(1, 3)->height() + 30));
+        QTRY_COMPARE(f.cardTitles(1).last(), QStringLiteral("카드 3"));
+
+        // Esc while dragging: the copy and the line go, the card is back, and letting go moves nothing.
+        const QStringList before = f.cardTitles(0);
+        CardItem* held = f.cardAt(0, 0);
+        f.drag(held, rowPos(f.cardAt(1, 1), 6), true);
+        QVERIFY(f.board()->isDragging() && line->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get(), Qt::Key_Escape);
+        QVERIFY(!f.board()->isDragging());
+        QVERIFY(!f.board()->dragCopy() && !line->isVisible() && !held->isPlaceholder());
+        QVERIFY(!f.column(1)->isDropTarget());
+        QTest::mouseRelease(held, Qt::LeftButton, Qt::NoModifier,
+                            held->mapFromGlobal(row->mapToGlobal(rowPos(f.cardAt(1, 1), 6))));
+        f.flush();
+        QCOMPARE(f.cardTitles(0), before);
+        QCOMPARE(f.cardTitles(1).size(), 5);
+    }
+
+    // Held near the bottom of the board, a dragged card scrolls a long column down to its far cards.
+    void dragScrollsALongColumn()
+    {
+        BoardFixture f;
+        f.openLongBoard(100);
+        QScrollBar* bar = f.board()->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QWidget* viewport = f.board()->scrollArea()->viewport();
+        QWidget* row = f.board()->findChild<QWidget*>("boardRow");
+        const QPoint nearBottom(f.board()->geometry().column(0).center().x(), viewport->height() - 10);
+        f.drag(f.cardAt(0, 0), row->mapFrom(viewport, nearBottom), true);
+        QTRY_VERIFY(bar->value() > 200);
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QVERIFY(!f.board()->isDragging());
+        const int stopped = bar->value();
+        f.flush();
+        QCOMPARE(bar->value(), stopped);
+    }
+
+    // Alt with the arrow keys moves the focused card, and the card keeps the keyboard.
+    void cardsMoveWithTheKeys()
+    {
+        BoardFixture f;
+        f.openBoard({"하나", "둘", "셋"});
+        CardItem* first = f.cardAt(0, 0);
+        const QString id = first->cardId();
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        f.key(Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(f.cardTitles(0), (QStringList{"둘", "하나", "셋"}));
+        QTRY_COMPARE(QApplication::focusWidget(), f.board()->card(id));
+        f.key(Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(f.cardTitles(1), QStringList{"하나"});
+        QTRY_COMPARE(QApplication::focusWidget(), f.board()->card(id));
+        f.key(Qt::Key_Up, Qt::AltModifier);   // already the top: nothing moves
+        f.key(Qt::Key_Left, Qt::AltModifier); // to the same place: the top
+        QTRY_COMPARE(f.cardTitles(0), (QStringList{"하나", "둘", "셋"}));
+        QTRY_COMPARE(QApplication::focusWidget(), f.board()->card(id));
+        f.key(Qt::Key_Left, Qt::AltModifier); // no column to the left
+        QCOMPARE(f.cardTitles(0), (QStringList{"하나", "둘", "셋"}));
     }
 
     // Hangul still being composed is finished, once, before Enter or leaving a field acts.
@@ -453,6 +624,40 @@ private slots:
         QCOMPARE(f.cardTitles(0), QStringList({"하나", "둘", "셋"}));
     }
 
+    // An undo after a switch to another page comes back to the board with what it restored on screen:
+    // a card near the bottom of a long column, or a deleted column's header.
+    void undoAfterAPageSwitchShowsWhatCameBack()
+    {
+        BoardFixture f;
+        f.openLongBoard(60);
+        const QString note = f.provider->store().rootPageIds[0];
+        QScrollArea* area = f.board()->scrollArea();
+        auto undoFromElsewhere = [&] {
+            f.provider->navigateToPage(note);
+            f.flush();
+            QVERIFY(!f.board());
+            f.window->mainScreen()->setFocus();
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            QTRY_VERIFY(f.board());
+        };
+        const QString last = f.column(0)->cardIds()[57];
+        deleteBoardCard(*f.provider, last);
+        f.flush();
+        area->verticalScrollBar()->setValue(0);
+        undoFromElsewhere();
+        QTRY_VERIFY(f.board()->card(last));
+        QTRY_VERIFY(f.inView(f.board()->card(last)));
+
+        const QString columnId = f.board()->columnIds()[0];
+        deleteBoardColumn(*f.provider, columnId);
+        f.flush();
+        undoFromElsewhere();
+        QTRY_VERIFY(f.board()->column(columnId));
+        QTRY_COMPARE(f.column(0)->cardIds().size(), 60);
+        f.flush();
+        QVERIFY(f.inView(f.column(0)->nameField()));
+    }
+
     // A hand-edited board: a column listing a text block, another column and itself among its cards,
     // a card listed by two columns, cards linked to their own board and to a page of the tree.
     void oddBoardsFromFiles()
@@ -594,6 +799,77 @@ private slots:
         // Deleted from elsewhere: the modal closes itself.
         deleteBoardCard(*f.provider, card->cardId());
         QTRY_VERIFY(!f.modal());
+    }
+
+    // Every dialog of the board dims the whole window the same way, the sidebar included, also where
+    // a wide dialog overlaps it.
+    void oneDimmingForEveryDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("card modal") << QStringLiteral("card");
+        QTest::newRow("column deletion") << QStringLiteral("confirm");
+        QTest::newRow("icon picker") << QStringLiteral("icons");
+    }
+    void oneDimmingForEveryDialog()
+    {
+        QFETCH(QString, dialog);
+        BoardFixture f;
+        f.openBoard({"하나"});
+        f.window->resize(1000, 700);
+        f.flush();
+        QWidget* sidebar = f.find(QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        const QPoint inSidebar = sidebar->mapTo(f.window.get(), QPoint(sidebar->width() / 2, sidebar->height() - 30));
+        const QPoint inContent = f.column(2)->mapTo(f.window.get(), QPoint(130, f.column(2)->height() + 40));
+        const QImage before = f.window->grab().toImage();
+        if (dialog == QLatin1String("card"))
+            showCardModal(f.board(), *f.provider, f.column(0)->cardIds()[0]);
+        else if (dialog == QLatin1String("confirm"))
+            f.column(0)->deleteButton()->click();
+        else
+            showIconPicker(f.board(), [](const QString&) {});
+        f.flush();
+        QTRY_VERIFY(f.find(QStringLiteral("modalBarrier")));
+        QCOMPARE(f.find(QStringLiteral("modalBarrier"))->geometry(), f.window->rect());
+        const QImage after = f.window->grab().toImage();
+        // What is left of each place's lightness under the barrier.
+        const auto kept = [&](QPoint at) {
+            return after.pixelColor(at).lightnessF() / std::max(0.01f, before.pixelColor(at).lightnessF());
+        };
+        QVERIFY(kept(inContent) < 0.9);
+        QVERIFY2(qAbs(kept(inSidebar) - kept(inContent)) < 0.05,
+                 qPrintable(QStringLiteral("%1 %2").arg(kept(inSidebar)).arg(kept(inContent))));
+    }
+
+    void dropLineScreenshots_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    // A drag in the middle of a 100-card column at 1440×900, with its line.
+    void dropLineScreenshots()
+    {
+        if (qEnvironmentVariableIsEmpty("ONDREL_SCREENSHOTS"))
+            QSKIP("screenshots are kept only when ONDREL_SCREENSHOTS names a folder");
+        QFETCH(QString, theme);
+        BoardFixture f;
+        f.start(theme);
+        f.window->resize(1440, 900);
+        f.boardId = createPage(*f.provider, PageType::board).id;
+        const QString first = getBoardColumns(f.provider->store(), f.boardId).first().id;
+        for (int i = 0; i < 100; ++i)
+            createBoardCard(*f.provider, f.boardId, first, QStringLiteral("카드 %1 — 회의 준비와 자료 정리").arg(i));
+        QTRY_VERIFY(f.board());
+        QTRY_VERIFY(f.cardAt(0, 99));
+        f.flush();
+        f.board()->scrollArea()->ensureWidgetVisible(f.cardAt(0, 50), 0, 300);
+        f.flush();
+        QWidget* row = f.board()->findChild<QWidget*>("boardRow");
+        f.drag(f.cardAt(0, 45), f.cardAt(0, 50)->mapTo(row, QPoint(120, 6)), true);
+        f.flush();
+        keepScreenshot(*f.window, QStringLiteral("board-drop-line-") + theme);
+        f.board()->cancelDrag();
     }
 
     void screenshotsInBothThemes()

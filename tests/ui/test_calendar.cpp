@@ -366,6 +366,86 @@ private slots:
         QCOMPARE(aprilChips, 1);
     }
 
+    // A long title is read whole: wrapped in the day's list, and in a tooltip over its cut chip.
+    void longTitlesCanBeRead()
+    {
+        CalendarFixture f;
+        f.open();
+        const QString longTitle = QStringLiteral("분기 실적 검토와 다음 분기 계획 수립을 위한 전체 팀 회의 및 자료 "
+                                                 "준비, 발표 순서 정리와 회의실 예약 확인, 참석자 명단 공유");
+        addCalendarSchedule(*f.provider, "2026-03-17", scheduleJson("1", longTitle));
+        addCalendarSchedule(*f.provider, "2026-03-17", scheduleJson("2", "short"));
+        f.flush();
+        const QRect chip = f.grid()->chipRect(QDate(2026, 3, 17), 0);
+        QVERIFY(!chip.isEmpty());
+        QCOMPARE(f.grid()->chipTitleAt(chip.center()), longTitle);
+        QCOMPARE(f.grid()->chipTitleAt(f.grid()->chipRect(QDate(2026, 3, 17), 1).center()), QStringLiteral("short"));
+        QHelpEvent help(QEvent::ToolTip, chip.center(), f.grid()->mapToGlobal(chip.center()));
+        QVERIFY(QApplication::sendEvent(f.grid(), &help));
+
+        f.calendar->openSchedules(QDate(2026, 3, 17));
+        f.flush();
+        ScheduleList* list = f.dialog()->list();
+        QString shown = list->shownTitle(0);
+        QVERIFY(shown.contains(QChar::LineSeparator));
+        QCOMPARE(shown.remove(QChar::LineSeparator).remove(QLatin1Char(' ')),
+                 QString(longTitle).remove(QLatin1Char(' ')));
+        QVERIFY(list->rowRect(0).height() > list->rowRect(1).height());
+        QCOMPARE(list->rowRect(1).height(), 52);
+        // The delete button of each row is where a click finds it.
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->deleteButton(1).center());
+        QTRY_VERIFY(f.find(QStringLiteral("confirmAccept")));
+        QTRY_VERIFY(f.find<QLabel>(QStringLiteral("confirmText")));
+        QVERIFY(f.find<QLabel>(QStringLiteral("confirmText"))->text().contains(QStringLiteral("short")));
+    }
+
+    // Each Tab stop of the schedule dialog and of a confirmation shows that it has the keyboard, in
+    // both themes: the control draws differently with the focus than without it.
+    void focusIsVisible_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("control");
+        for (const char* theme : {"light", "dark"})
+            for (const char* control : {"scheduleDialogClose", "scheduleStartTimeButton", "scheduleStartTimeClear",
+                                        "scheduleAddButton", "confirmCancel", "confirmAccept"})
+                QTest::addRow("%s %s", theme, control) << QString::fromLatin1(theme) << QString::fromLatin1(control);
+    }
+    void focusIsVisible()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, control);
+        CalendarFixture f;
+        f.open(theme);
+        f.calendar->openSchedules(QDate(2026, 3, 17));
+        f.flush();
+        f.click(f.find(QStringLiteral("scheduleStartTimeButton")));
+        f.typeTime("9:05");
+        if (control.startsWith(QLatin1String("confirm"))) {
+            auto* title = f.find<ImeLineEdit>(QStringLiteral("scheduleTitleField"));
+            typeText(title, "Review");
+            QTest::keyClick(title, Qt::Key_Return);
+            f.flush();
+            QTest::mouseClick(f.dialog()->list(), Qt::LeftButton, Qt::NoModifier,
+                              f.dialog()->list()->deleteButton(0).center());
+            f.flush();
+        }
+        QWidget* w = f.find(control);
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->focusPolicy() & Qt::TabFocus);
+        // Away from it (to another control of its dialog), then onto it as Tab would.
+        const QString away = control == QLatin1String("confirmCancel")   ? QStringLiteral("confirmAccept")
+                             : control == QLatin1String("confirmAccept") ? QStringLiteral("confirmCancel")
+                                                                         : QStringLiteral("scheduleTitleField");
+        f.find(away)->setFocus(Qt::TabFocusReason);
+        f.flush();
+        QVERIFY(!w->hasFocus());
+        const QImage without = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        f.flush();
+        QVERIFY(w->hasFocus());
+        QVERIFY(w->grab().toImage() != without);
+    }
+
     void monthPicker()
     {
         CalendarFixture f;
@@ -506,6 +586,43 @@ private slots:
         f.key(Qt::Key_Z, Qt::ControlModifier);
         f.key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(f.stored("2026-03-17").size(), std::size_t(1));
+    }
+
+    // An undo or redo from a note page, or from another month, opens the calendar at the month of the
+    // day it changed, with that day selected.
+    void undoShowsTheDayItChanged()
+    {
+        CalendarFixture f;
+        f.open();
+        const QDate day(2031, 3, 11);
+        f.calendar->showMonth(CalendarMonth::of(day));
+        f.calendar->openSchedules(day);
+        f.flush();
+        typeText(f.find<ImeLineEdit>(QStringLiteral("scheduleTitleField")), "Review");
+        f.key(Qt::Key_Return);
+        f.key(Qt::Key_Escape);
+        QTRY_VERIFY(!f.dialog());
+        QCOMPARE(f.stored("2031-03-11").size(), std::size_t(1));
+        auto shown = [&] {
+            auto* screen = f.find<CalendarScreen>(QStringLiteral("calendarScreen"));
+            return screen && screen->isVisible() && screen->focusedMonth() == CalendarMonth::of(day) &&
+                   screen->selectedDate() == day;
+        };
+        for (const bool undoing : {true, false}) {
+            f.provider->navigateToPage(f.provider->store().rootPageIds[0]);
+            f.flush();
+            QVERIFY(!f.find<CalendarScreen>(QStringLiteral("calendarScreen")));
+            f.window->mainScreen()->setFocus();
+            f.key(undoing ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(f.stored("2031-03-11").size(), std::size_t(undoing ? 0 : 1));
+            QTRY_VERIFY(shown());
+        }
+        // The calendar open at another month goes to the day too.
+        auto* screen = f.find<CalendarScreen>(QStringLiteral("calendarScreen"));
+        screen->showMonth(CalendarMonth{2026, 5});
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(shown());
     }
 
     void dialogKeepsItsFormWhole()

@@ -275,7 +275,7 @@ private slots:
         QVERIFY(search);
         typeText(QApplication::focusWidget(), QStringLiteral("bold"));
         f.flush();
-        QVERIFY(f.window->findChildren<QWidget*>(QStringLiteral("searchRow")).size() > 0);
+        QVERIFY(search->rows().size() > 0);
         checkPlain(search, QStringLiteral("search"), &seen);
         f.key(Qt::Key_Escape);
 

@@ -19,6 +19,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -140,12 +141,13 @@ void triggerMenu(QMenu* menu, const char* action)
     QFAIL(action);
 }
 
-// A toast has slid in once it is fully opaque at its place, the window's top right.
+// A toast has slid in once it is fully opaque at its place, the window's bottom right.
 bool slidIn(const Toast* toast)
 {
     const auto* fade = toast ? qobject_cast<const QGraphicsOpacityEffect*>(toast->graphicsEffect()) : nullptr;
     return fade && qFuzzyCompare(fade->opacity(), 1.0) &&
-           toast->geometry().right() + 1 == toast->parentWidget()->width() - 16;
+           toast->geometry().right() + 1 == toast->parentWidget()->width() - 16 &&
+           toast->geometry().bottom() + 1 == toast->parentWidget()->height() - 20;
 }
 
 // Types Hangul the way an input method does: composing, then committing.
@@ -198,6 +200,37 @@ private slots:
         chooseType(f, "board");
         QCOMPARE(f.provider->currentPage()->pageType, PageType::board);
         QCOMPARE(f.provider->store().rootPageIds.size(), 7);
+    }
+
+    // A toast covers none of the top bar's buttons, at any window size; after Ctrl+N the new page's
+    // title has the keyboard, so typing names the page.
+    void toastsCoverNoButtonsAndCtrlNFocusesTheTitle()
+    {
+        UiFixture f;
+        f.start();
+        for (const QSize size : {QSize(1100, 720), QSize(1000, 700), QSize(1440, 900)}) {
+            f.window->resize(size);
+            f.flush();
+            showTopRightToast(f.window.get(), QStringLiteral("저장됐습니다: /home/me/ondrel_20251215.json"),
+                              QStringLiteral("저장 완료"));
+            OverlayHost* host = OverlayHost::of(f.window.get());
+            QTRY_VERIFY(slidIn(host->activeToast()));
+            const QRect toast = host->activeToast()->geometry();
+            for (const char* name : {"favoriteButton", "topSearchButton", "newChildButton", "searchButton"}) {
+                QWidget* button = f.find(QString::fromLatin1(name));
+                QVERIFY2(button, name);
+                const QRect at(button->mapTo(f.window.get(), QPoint(0, 0)), button->size());
+                QVERIFY2(!toast.intersects(at), name);
+            }
+        }
+
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        chooseType(f, "note");
+        auto* title = f.find<QWidget>(QStringLiteral("titleField"));
+        QTRY_VERIFY(title->hasFocus());
+        typeText(title, QStringLiteral("회의록"));
+        QTRY_COMPARE(f.provider->currentPage()->title, QStringLiteral("회의록"));
     }
 
     void treeTrashAndFavourites()
@@ -427,7 +460,7 @@ private slots:
         QCOMPARE(panel->rows().size(), 1);
         QCOMPARE(panel->rows()[0].subtitle, QStringLiteral("최근 방문"));
         typeText(panel->field(), QStringLiteral("주간"));
-        f.click(f.findAll(QStringLiteral("searchRow")).value(0));
+        f.click(panel->list()->viewport(), panel->rowRect(0).center());
         QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
         QCOMPARE(f.provider->currentPageId(), note);
 
@@ -463,12 +496,96 @@ private slots:
         QCOMPARE(panel->rows().size(), 2); // 가 may still become 간
         // The syllable ends as 간 when the press comes.
         CommitOnPress ime(panel->field(), QStringLiteral("간"));
-        // Low in the first row: the panel, centred, moves down by half a row as the list shortens.
-        QWidget* first = f.findAll(QStringLiteral("searchRow")).value(0);
-        clickThroughWindow(first, QPoint(first->width() / 2, first->height() * 7 / 8));
+        // Low in the first row, which stays where it is as the list shortens.
+        const QRect first = panel->rowRect(0);
+        clickThroughWindow(panel->list()->viewport(), QPoint(first.center().x(), first.top() + first.height() * 7 / 8));
         QVERIFY(ime.committed);
         QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
         QCOMPARE(f.provider->currentPageId(), weekly);
+    }
+
+    // A click opens the row under it however the pointer got there: in one jump with no move before
+    // the press (a touchpad tap, a tablet), on a recent page with an empty query, or as a double-click.
+    void searchRowsOpenOnAnyClick_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("hit, one jump") << QStringLiteral("주간") << false;
+        QTest::newRow("recent page, one jump") << QString() << false;
+        QTest::newRow("hit, double-click") << QStringLiteral("주간") << true;
+        QTest::newRow("recent page, double-click") << QString() << true;
+    }
+    void searchRowsOpenOnAnyClick()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, doubleClick);
+        UiFixture f;
+        f.start();
+        const QString weekly = createPage(*f.provider, PageType::note).id;
+        updatePageTitle(*f.provider, weekly, QStringLiteral("주간 회의"));
+        const QString start = f.provider->store().rootPageIds[0];
+        f.provider->navigateToPage(weekly);
+        f.flush();
+        f.provider->navigateToPage(start);
+        f.flush();
+        QCOMPARE(f.provider->currentPageId(), start);
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QVERIFY(panel);
+        typeText(panel->field(), query);
+        f.flush();
+        const int row = query.isEmpty() ? 1 : 0; // the second recent page is not the highlighted one
+        QVERIFY(panel->rows().size() > row);
+        const QString expected = panel->rows()[row].pageId;
+        QVERIFY(expected != f.provider->currentPageId());
+        QWindow* window = f.window->windowHandle();
+        const QPoint at = panel->list()->viewport()->mapTo(f.window.get(), panel->rowRect(row).center());
+        if (doubleClick)
+            QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        else
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        f.flush();
+        QTRY_VERIFY(!f.find(QStringLiteral("searchPanel")));
+        QCOMPARE(f.provider->currentPageId(), expected);
+    }
+
+    // The query field stays where the panel opened it, whatever the number of hits below it.
+    void searchFieldStaysPut()
+    {
+        UiFixture f;
+        f.start();
+        for (int i = 0; i < 12; ++i)
+            updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("회의 %1").arg(i));
+        f.flush();
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QVERIFY(panel);
+        auto fieldAt = [&] { return panel->field()->mapTo(f.window.get(), QPoint(0, 0)).y(); };
+        const int opened = fieldAt();
+        QList<qsizetype> counts;
+        for (const char* query : {"회의", "회의 1", "없는말", "회", ""}) {
+            panel->field()->setText(QString::fromUtf8(query));
+            f.flush();
+            counts << panel->rows().size();
+            QCOMPARE(fieldAt(), opened);
+        }
+        QVERIFY(counts[0] > counts[1] && counts[1] > counts[2]);
+    }
+
+    // What a search reads of each block is made in the background once a workspace is shown, so the
+    // first keystroke does not make it for every block.
+    void searchTextsAreMadeAhead()
+    {
+        UiFixture f;
+        f.start();
+        WorkspaceStore incoming = f.provider->store();
+        f.import(incoming);
+        f.flush();
+        QVERIFY(!f.provider->store().pages.empty());
+        QTRY_VERIFY(std::all_of(f.provider->store().pages.begin(), f.provider->store().pages.end(),
+                                [&](const auto& entry) { return f.provider->searchIndex().covers(entry.first); }));
     }
 
     // The reasons a file is refused, said in Korean, with the technical reason kept as details.
@@ -532,14 +649,12 @@ private slots:
         compose(QStringLiteral("로"), QStringLiteral("의"));
         QCOMPARE(titles(), QStringList{"회의록"});
         QCOMPARE(panel->rows()[0].titleMark, (std::pair<qsizetype, qsizetype>{0, 3}));
-        auto* title = panel->findChild<MarkedLine*>(QStringLiteral("searchRowTitle"));
-        QCOMPARE(title->markedPart(), QStringLiteral("회의록"));
+        QCOMPARE(panel->shownTitle(0).marked, QStringLiteral("회의록"));
         // Initial consonants.
         panel->field()->clear();
         compose(QString(), QStringLiteral("ㅎㅇㄹ"));
         QCOMPARE(titles(), QStringList{"회의록"});
-        QVERIFY(title = panel->findChild<MarkedLine*>(QStringLiteral("searchRowTitle")));
-        QCOMPARE(title->markedPart(), QStringLiteral("회의록"));
+        QCOMPARE(panel->shownTitle(0).marked, QStringLiteral("회의록"));
     }
 
     void searchIgnoresARestingPointer()
@@ -559,27 +674,20 @@ private slots:
         // Rows that appear or scroll under the resting pointer get enter events (and the pointer's
         // unchanged position), as a desktop sends them.
         const QPoint pointer = f.window->rect().center();
-        const auto rowUnderPointer = [&] {
-            QWidget* under = f.window->childAt(pointer);
-            while (under && under->objectName() != QLatin1String("searchRow"))
-                under = under->parentWidget();
-            return under;
-        };
-        QTRY_VERIFY(rowUnderPointer());
+        QWidget* viewport = panel->list()->viewport();
+        QTRY_VERIFY(viewport->rect().contains(viewport->mapFrom(f.window.get(), pointer)));
+        QVERIFY(panel->list()->indexAt(viewport->mapFrom(f.window.get(), pointer)).row() > 0);
         for (int i = 0; i < 8; ++i) {
-            QWidget* under = rowUnderPointer();
-            if (!under)
-                break;
-            const QPointF local = under->mapFrom(f.window.get(), pointer);
+            const QPointF local = viewport->mapFrom(f.window.get(), pointer);
             QEnterEvent enter(local, local, f.window->mapToGlobal(QPointF(pointer)));
-            QApplication::sendEvent(under, &enter);
+            QApplication::sendEvent(viewport, &enter);
             QMouseEvent move(QEvent::MouseMove, local, f.window->mapToGlobal(QPointF(pointer)), Qt::NoButton,
                              Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(under, &move);
+            QApplication::sendEvent(viewport, &move);
             f.flush();
         }
         QCOMPARE(panel->highlighted(), 0);
-        QCOMPARE(panel->findChild<QScrollArea*>(QStringLiteral("searchList"))->verticalScrollBar()->value(), 0);
+        QCOMPARE(panel->list()->verticalScrollBar()->value(), 0);
         const QString first = panel->rows()[0].pageId;
         QTest::keyClick(panel->field(), Qt::Key_Return);
         QTRY_COMPARE(f.provider->currentPageId(), first);
@@ -754,7 +862,7 @@ private slots:
         showTopRightToast(f.window.get(), QStringLiteral("셋"), QStringLiteral("셋째"), 120000);
         QCOMPARE(host->activeToast()->hideDelayMs(), 60000);
         QPointer<Toast> toast = host->activeToast();
-        QCOMPARE(toast->geometry().top(), 20);
+        QCOMPARE(toast->geometry().bottom() + 1, f.window->height() - 20);
         f.click(toast->findChild<QWidget*>(QStringLiteral("toastClose")));
         QVERIFY(toast->isDismissing());
         toast->dismiss(); // twice: still one slide-out

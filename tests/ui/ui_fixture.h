@@ -153,10 +153,10 @@ struct UiFixture
         return window->findChildren<T*>(name);
     }
     // Input is followed by what it queued, as it is before a person's next action.
-    void click(QWidget* w) const
+    void click(QWidget* w, std::optional<QPoint> at = std::nullopt) const
     {
         QVERIFY(w);
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.value_or(w->rect().center()));
         flush();
     }
     // A person's click: the pointer moves onto the widget first.

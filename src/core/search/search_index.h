@@ -36,6 +36,8 @@ public:
     // not in the trash has been read. Run a little at a time while nothing else happens, it lets the
     // first search after a load answer at once.
     bool warm(const WorkspaceStore& store, std::chrono::milliseconds budget);
+    // Whether the page has been read since it was last forgotten.
+    bool covers(const QString& pageId) const { return m_pages.contains(pageId); }
     void forget(const QString& pageId) { m_pages.remove(pageId); }
     void forgetAll() { m_pages.clear(); }
 

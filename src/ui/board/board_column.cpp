@@ -292,7 +292,11 @@ void CardItem::resizeEvent(QResizeEvent* event)
 
 void CardItem::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    const int key = event->key();
+    if (event->modifiers() == Qt::AltModifier &&
+        (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right))
+        m_board->moveCardByKey(m_cardId, key);
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         click();
     else
         QAbstractButton::keyPressEvent(event);
@@ -361,7 +365,10 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     column->setContentsMargins(1, 1, 1, 4);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
+    // The header stands in a space of its own height at the top of the column and is moved down over
+    // the cards while the top of a long column is scrolled away (setHeaderOffset).
+    m_header = new ColumnHeader(this);
+    auto* header = new QHBoxLayout(m_header);
     header->setContentsMargins(12, 10, 6, 6);
     header->setSpacing(0);
     m_name->setObjectName(QStringLiteral("columnName"));
@@ -388,9 +395,11 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     m_delete->setIconSize(QSize(14, 14));
     connect(m_delete, &QToolButton::clicked, this, &BoardColumn::confirmDelete);
     header->addWidget(m_delete);
-    column->addLayout(header);
+    m_headerSpace = new QSpacerItem(0, m_header->sizeHint().height(), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addItem(m_headerSpace);
 
     auto* cards = new QWidget(this);
+    m_cardBox = cards;
     cards->setObjectName(QStringLiteral("columnCards"));
     m_cardLayout = new QVBoxLayout(cards);
     m_cardLayout->setContentsMargins(0, 0, 0, 0);
@@ -542,6 +551,56 @@ bool BoardColumn::update(const BlockModel& column, const QList<BlockModel>& card
     return complete;
 }
 
+void ColumnHeader::setFloating(bool floating)
+{
+    if (m_floating == floating)
+        return;
+    m_floating = floating;
+    update();
+}
+
+void ColumnHeader::paintEvent(QPaintEvent*)
+{
+    // At the top of its column the column shows through; floating over the cards, it covers them and
+    // a line marks its lower edge.
+    if (!m_floating)
+        return;
+    QPainter p(this);
+    const AppTheme& theme = AppTheme::of(this);
+    p.fillRect(rect(), BoardColors::of(theme).columnBg);
+    p.fillRect(QRect(0, height() - 1, width(), 1), BoardColors::of(theme).columnBorder);
+}
+
+void BoardColumn::setHeaderOffset(int offset)
+{
+    const int h = m_header->sizeHint().height();
+    if (m_headerSpace->sizeHint().height() != h) {
+        // The header's height follows its fonts and styling, which may come after it was made.
+        m_headerSpace->changeSize(0, h, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout()->invalidate();
+    }
+    offset = std::clamp(offset, 0, std::max(0, height() - h - 1 - 48));
+    if (offset == m_headerOffset && m_header->height() == h && m_header->width() == width() - 2)
+        return;
+    m_headerOffset = offset;
+    m_header->setGeometry(1, 1 + offset, width() - 2, h);
+    m_header->setFloating(offset > 0);
+    m_header->raise();
+}
+
+void BoardColumn::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    const int offset = m_headerOffset;
+    m_headerOffset = -1;
+    setHeaderOffset(offset);
+}
+
+int BoardColumn::cardsTop() const
+{
+    return m_cardBox->y();
+}
+
 void BoardColumn::setDropTarget(bool target)
 {
     if (m_dropTarget == target)
@@ -552,12 +611,19 @@ void BoardColumn::setDropTarget(bool target)
 
 void BoardColumn::showNewCardInput(bool open, const QString& text)
 {
-    m_addCard->setVisible(!open);
-    m_inputBox->setVisible(open);
+    // The field takes the keyboard before the button it replaces is hidden: a hidden focus widget
+    // hands the focus on, and the scroll area would follow it to the top of the board.
     if (open) {
+        m_inputBox->setVisible(true);
         if (m_newCard->text() != text)
             m_newCard->setText(text);
         m_newCard->setFocus(Qt::OtherFocusReason);
+        m_addCard->setVisible(false);
+    } else {
+        m_addCard->setVisible(true);
+        if (m_inputBox->isAncestorOf(QApplication::focusWidget()))
+            m_board->setFocus(Qt::OtherFocusReason);
+        m_inputBox->setVisible(false);
     }
 }
 

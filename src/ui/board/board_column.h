@@ -13,6 +13,7 @@
 class QLabel;
 class QToolButton;
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace ondrel {
@@ -83,6 +84,22 @@ private:
     mutable QStaticText m_titleText;        // prepared for the width last asked
 };
 
+// A column's header: its name, count and bin. It floats over the cards while the column's top is
+// scrolled away, so a long column keeps its name in view.
+class ColumnHeader final : public QWidget
+{
+public:
+    explicit ColumnHeader(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("columnHeader")); }
+    void setFloating(bool floating);
+    bool isFloating() const { return m_floating; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_floating = false;
+};
+
 // One column of a board: the name field, the card count and the bin; the cards; then "카드 추가" or
 // the new-card input.
 class BoardColumn final : public QFrame
@@ -108,11 +125,18 @@ public:
     QToolButton* deleteButton() const { return m_delete; }
     QPushButton* addCardButton() const { return m_addCard; }
     ImeLineEdit* newCardField() const { return m_newCard; }
-    QStringList cardIds() const { return m_cardIds; }
+    const QStringList& cardIds() const { return m_cardIds; }
+    // Where the first card would stand, in the column's coordinates.
+    int cardsTop() const;
+    // How far down the header is moved from the column's top (clamped so it stays above the last
+    // cards): the board sets it to what of the column is scrolled away.
+    void setHeaderOffset(int offset);
+    ColumnHeader* header() const { return m_header; }
     CardItem* card(const QString& cardId) const { return m_cards->value(cardId); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void confirmDelete();
@@ -123,10 +147,14 @@ private:
     QStringList m_cardIds;
     bool m_dropTarget = false;
     bool m_reshaped = false;
+    ColumnHeader* m_header;
+    QSpacerItem* m_headerSpace;
+    int m_headerOffset = 0;
     ImeLineEdit* m_name;
     QString m_nameTail; // what the name field does not hold of a long name, kept as stored
     QLabel* m_count;
     ToneToolButton* m_delete;
+    QWidget* m_cardBox;
     QVBoxLayout* m_cardLayout;
     std::unique_ptr<KeyedWidgets<CardItem>> m_cards;
     ToneButton* m_addCard;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -57,11 +58,42 @@ protected:
     }
 };
 
+// Room kept above what is scrolled into view, for the header that floats over a long column.
+constexpr int kHeaderRoom = 40;
+
+// Where a dragged card would go: an accent line across the column with a dot at its start.
+class DropLine final : public QWidget
+{
+public:
+    explicit DropLine(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("cardDropLine"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedHeight(kHeight);
+        hide();
+    }
+    static constexpr int kHeight = 8;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = AppTheme::of(this).accent;
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawRoundedRect(QRectF(3, kHeight / 2.0 - 1.5, width() - 3, 3), 1.5, 1.5);
+        p.setBrush(BoardColors::of(AppTheme::of(this)).columnBg);
+        p.setPen(QPen(accent, 2));
+        p.drawEllipse(QRectF(1, 1, kHeight - 2, kHeight - 2));
+    }
+};
+
 } // namespace
 
 BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QString& pageId, QWidget* parent)
     : PageView(provider, pageId, parent), m_scroll(new QScrollArea(this)), m_row(new QWidget),
-      m_addColumn(new AddColumnButton(m_row)), m_refresh(this, [this] { refresh(); })
+      m_addColumn(new AddColumnButton(m_row)), m_refresh(this, [this] { refresh(); }), m_dropLine(new DropLine(m_row))
 {
     setObjectName(QStringLiteral("boardView"));
     auto* outer = new QVBoxLayout(this);
@@ -82,8 +114,10 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     m_columns = std::make_unique<KeyedWidgets<BoardColumn>>(row, 0, Qt::AlignTop);
     m_scroll->setWidget(m_row);
     m_row->setAutoFillBackground(false);
+    // A new column is scrolled fully into view with its name ready to be typed over.
     connect(m_addColumn, &QAbstractButton::clicked, this,
-            [this] { runGuarded(this, [this] { createBoardColumn(m_provider, m_pageId); }); });
+            [this] { runGuarded(this, [this] { m_newColumnId = createBoardColumn(m_provider, m_pageId).id; }); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BoardContentWidget::placeHeaders);
     m_edgeScroll.setInterval(30);
     connect(&m_edgeScroll, &QTimer::timeout, this, &BoardContentWidget::scrollAtEdge);
 
@@ -94,15 +128,7 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
             m_refresh.schedule();
     });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
-    connect(&m_provider, &WorkspaceProvider::blocksRestored, this, [this](const QStringList& ids) {
-        for (const QString& id : ids)
-            if (const StoredBlock* b = m_provider.store().blocks.find(id);
-                b && b->type() == BlockType::boardCard && b->pageId() == m_pageId) {
-                m_revealCardId = id;
-                m_refresh.schedule();
-                return;
-            }
-    });
+    connect(&m_provider, &WorkspaceProvider::blocksRestored, this, &BoardContentWidget::revealBlocks);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
                             QString::fromLatin1(kThinScrollBarStyle) +
                             QString::fromLatin1(kThinHorizontalScrollBarStyle));
@@ -203,7 +229,15 @@ void BoardContentWidget::refresh()
     }
     if (!complete)
         m_refresh.schedule();
-    revealRestoredCard(complete);
+    placeHeaders();
+    revealRestored(complete);
+    focusMovedCard();
+    if (BoardColumn* column = m_columns->value(m_newColumnId)) {
+        m_newColumnId.clear();
+        column->nameField()->setFocus(Qt::OtherFocusReason);
+        column->nameField()->selectAll();
+        reveal(column);
+    }
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
 }
@@ -236,22 +270,79 @@ void BoardContentWidget::showUnreadable(int count, const QString& reason)
     }
 }
 
-void BoardContentWidget::revealRestoredCard(bool complete)
+void BoardContentWidget::revealBlocks(const QStringList& ids)
 {
-    if (m_revealCardId.isEmpty())
+    // A column that was gone is shown by its header (its cards come back with it), else the first
+    // card; a column shown already only had its list of cards put back.
+    QString card;
+    for (const QString& id : ids) {
+        const StoredBlock* b = m_provider.store().blocks.find(id);
+        if (!b || b->pageId() != m_pageId)
+            continue;
+        const BlockType type = b->type();
+        if (type == BlockType::boardColumn && (!m_columnIds.contains(id) || !m_columns->value(id))) {
+            m_revealId = id;
+            m_refresh.schedule();
+            return;
+        }
+        if (type == BlockType::boardCard && card.isEmpty())
+            card = id;
+    }
+    if (!card.isEmpty()) {
+        m_revealId = card;
+        m_refresh.schedule();
+    }
+}
+
+void BoardContentWidget::placeHeaders()
+{
+    // A column whose top is scrolled away shows its header at the top of the view.
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    for (BoardColumn* column : m_columns->widgets())
+        column->setHeaderOffset(scrolled - column->y());
+}
+
+void BoardContentWidget::resizeEvent(QResizeEvent* event)
+{
+    PageView::resizeEvent(event);
+    placeHeaders();
+}
+
+void BoardContentWidget::revealRestored(bool complete)
+{
+    if (m_revealId.isEmpty())
         return;
-    CardItem* card = this->card(m_revealCardId);
-    if (!card) {
+    QWidget* target = this->card(m_revealId);
+    if (BoardColumn* column = m_columns->value(m_revealId))
+        target = column->nameField();
+    if (!target) {
         // Not made yet: a later turn of a long board's refresh makes it.
         if (complete)
-            m_revealCardId.clear();
+            m_revealId.clear();
         return;
     }
-    m_revealCardId.clear();
-    // The board scrolls sideways; the page around it may scroll down.
-    for (QWidget* w = card->parentWidget(); w; w = w->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(w))
-            area->ensureWidgetVisible(card, 24, 24);
+    m_revealId.clear();
+    reveal(target);
+}
+
+void BoardContentWidget::reveal(QWidget* w, int tries)
+{
+    // On the next turn, when the layouts have settled: a view just made for the page an undo switched
+    // to is shown and sized only after this one.
+    QTimer::singleShot(0, w, [this, w, tries] {
+        if (!w->isVisible()) {
+            if (tries > 0)
+                reveal(w, tries - 1);
+            return;
+        }
+        for (QWidget* p = w->parentWidget(); p && p != m_scroll; p = p->parentWidget())
+            if (p->layout())
+                p->layout()->activate();
+        // The board scrolls both ways; the page around it may scroll too.
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                area->ensureWidgetVisible(w, 24, 24 + kHeaderRoom);
+    });
 }
 
 bool BoardContentWidget::focusNextPrevChild(bool next)
@@ -301,17 +392,20 @@ void BoardContentWidget::openNewCard(const QString& columnId)
         old->showNewCardInput(false, QString());
     }
     m_addingColumnId = columnId;
-    if (BoardColumn* column = m_columns->value(columnId))
+    if (BoardColumn* column = m_columns->value(columnId)) {
         column->showNewCardInput(true, m_newCardText);
+        reveal(column->newCardField()->parentWidget()->parentWidget());
+    }
 }
 
 void BoardContentWidget::closeNewCard()
 {
+    // The board takes the keyboard before the input goes, so no other field is given it (and scrolled to).
+    setFocus(Qt::OtherFocusReason);
     if (BoardColumn* column = m_columns->value(m_addingColumnId))
         column->showNewCardInput(false, QString());
     m_addingColumnId = QString();
     m_newCardText.clear();
-    setFocus(Qt::OtherFocusReason);
 }
 
 void BoardContentWidget::submitNewCard(const QString& columnId, const QString& text)
@@ -322,7 +416,7 @@ void BoardContentWidget::submitNewCard(const QString& columnId, const QString& t
     closeNewCard();
     runGuarded(this, [&] {
         if (!title.isEmpty() && findBlock(m_provider.store(), columnId))
-            createBoardCard(m_provider, m_pageId, columnId, title);
+            m_revealId = createBoardCard(m_provider, m_pageId, columnId, title).id;
     });
 }
 
@@ -355,6 +449,8 @@ void BoardContentWidget::startDrag(CardItem* card, QPoint grabOffset, QPoint glo
     delete m_dragCopy;
     m_dragCopy = copy;
     card->setPlaceholder(true);
+    // Esc goes to whatever has the keyboard; the board hears it first while the card is held.
+    qApp->installEventFilter(this);
     dragMoved(globalPos);
 }
 
@@ -365,54 +461,167 @@ void BoardContentWidget::dragMoved(QPoint globalPos)
     if (m_dragCopy)
         m_dragCopy->move(m_dragCopy->parentWidget()->mapFromGlobal(globalPos) - m_dragOffset);
     m_dragPos = globalPos;
-    markDropColumn(columnIndexAt(globalPos));
-    // Near the left or right edge the board scrolls, and goes on scrolling while the card is held
-    // there, so a far column can be reached.
-    if (edgeScrollStep() != 0 && !m_edgeScroll.isActive())
+    updateDropTarget();
+    // Near an edge the board scrolls, and goes on scrolling while the card is held there, so a far
+    // column, or the far end of a long one, can be reached.
+    if (!edgeScrollStep().isNull() && !m_edgeScroll.isActive())
         m_edgeScroll.start();
 }
 
-int BoardContentWidget::edgeScrollStep() const
+void BoardContentWidget::updateDropTarget()
 {
+    const int index = columnIndexAt(m_dragPos);
+    markDropColumn(index);
+    BoardColumn* column = index >= 0 ? m_columns->value(m_columnIds[index]) : nullptr;
+    if (!column) {
+        m_dropBeforeId.clear();
+        m_dropLine->hide();
+        return;
+    }
+    // The card goes before the first card whose middle is below the pointer, else after the last.
+    const int y = column->mapFromGlobal(m_dragPos).y();
+    m_dropBeforeId.clear();
+    int lineY = column->cardsTop();
+    for (const QString& id : column->cardIds()) {
+        const CardItem* card = column->card(id);
+        if (!card || id == m_dragCardId)
+            continue;
+        const QRect box(card->mapTo(column, QPoint(0, 0)), card->size());
+        if (y < box.center().y()) {
+            m_dropBeforeId = id;
+            lineY = box.top();
+            break;
+        }
+        lineY = box.bottom() + 1;
+    }
+    // In the 4 px between two cards' boxes, and over the edge of a box where there is no room.
+    const QPoint at = column->mapTo(m_row, QPoint(6, lineY + 2 - DropLine::kHeight / 2));
+    m_dropLine->setGeometry(at.x(), at.y(), BoardGeometry::kColumnWidth - 12, DropLine::kHeight);
+    m_dropLine->show();
+    m_dropLine->raise();
+}
+
+QPoint BoardContentWidget::edgeScrollStep() const
+{
+    constexpr int kEdge = 40;
+    constexpr int kStep = 20;
     const QPoint inView = m_scroll->viewport()->mapFromGlobal(m_dragPos);
-    if (inView.x() < 40)
-        return -20;
-    if (inView.x() > m_scroll->viewport()->width() - 40)
-        return 20;
-    return 0;
+    const QSize size = m_scroll->viewport()->size();
+    auto step = [](int at, int length) { return at < kEdge ? -kStep : at > length - kEdge ? kStep : 0; };
+    return {step(inView.x(), size.width()), step(inView.y(), size.height())};
 }
 
 void BoardContentWidget::scrollAtEdge()
 {
-    const int step = edgeScrollStep();
-    if (m_dragCardId.isNull() || step == 0) {
+    const QPoint step = edgeScrollStep();
+    if (m_dragCardId.isNull() || step.isNull()) {
         m_edgeScroll.stop();
         return;
     }
-    QScrollBar* bar = m_scroll->horizontalScrollBar();
-    bar->setValue(bar->value() + step);
-    markDropColumn(columnIndexAt(m_dragPos));
+    QScrollBar* across = m_scroll->horizontalScrollBar();
+    QScrollBar* down = m_scroll->verticalScrollBar();
+    const QPoint before(across->value(), down->value());
+    across->setValue(across->value() + step.x());
+    down->setValue(down->value() + step.y());
+    if (before == QPoint(across->value(), down->value())) {
+        m_edgeScroll.stop(); // at the end: nothing left to scroll
+        return;
+    }
+    updateDropTarget();
 }
 
 void BoardContentWidget::dragDropped(QPoint globalPos)
 {
     if (m_dragCardId.isNull())
         return;
+    m_dragPos = globalPos;
+    updateDropTarget();
+    endDrag(true);
+}
+
+void BoardContentWidget::cancelDrag()
+{
+    endDrag(false);
+}
+
+void BoardContentWidget::endDrag(bool drop)
+{
+    if (m_dragCardId.isNull())
+        return;
+    qApp->removeEventFilter(this);
     const QString cardId = std::exchange(m_dragCardId, QString());
+    const QString beforeId = std::exchange(m_dropBeforeId, QString());
+    const int index = m_dropIndex;
     m_edgeScroll.stop();
-    const int index = columnIndexAt(globalPos);
     delete m_dragCopy;
+    m_dropLine->hide();
     markDropColumn(-1);
     if (CardItem* item = card(cardId))
         item->setPlaceholder(false);
-    // Appended to the end of the column it was dropped on, also its own; outside every column
-    // nothing changes.
-    if (index >= 0 && index < m_columnIds.size()) {
-        // The end of the column as stored (a bad file's odd entries included), so the card goes last.
-        runGuarded(this, [&] {
-            if (const auto column = findBlock(m_provider.store(), m_columnIds[index]))
-                moveCard(m_provider, cardId, column->id, static_cast<int>(column->children.size()));
-        });
+    // Outside every column nothing changes.
+    if (!drop || index < 0 || index >= m_columnIds.size())
+        return;
+    // The place among the column's cards as stored (a bad file's odd entries included), counted
+    // without the card itself, as the move counts it.
+    runGuarded(this, [&] {
+        const auto column = findBlock(m_provider.store(), m_columnIds[index]);
+        if (!column)
+            return;
+        QStringList others = column->children;
+        others.removeAll(cardId);
+        const qsizetype at = beforeId.isEmpty() ? -1 : others.indexOf(beforeId);
+        moveCard(m_provider, cardId, column->id, static_cast<int>(at < 0 ? others.size() : at));
+    });
+}
+
+bool BoardContentWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isDragging()) {
+        cancelDrag();
+        return true;
+    }
+    return PageView::eventFilter(watched, event);
+}
+
+void BoardContentWidget::moveCardByKey(const QString& cardId, int key)
+{
+    const auto card = findBlock(m_provider.store(), cardId);
+    if (!card || !card->parentBlockId)
+        return;
+    const qsizetype from = m_columnIds.indexOf(*card->parentBlockId);
+    const auto column = findBlock(m_provider.store(), *card->parentBlockId);
+    if (from < 0 || !column)
+        return;
+    const qsizetype at = column->children.indexOf(cardId);
+    QString target = column->id;
+    qsizetype to = at;
+    switch (key) {
+    case Qt::Key_Up: to = at - 1; break;
+    case Qt::Key_Down: to = at + 1; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const qsizetype next = from + (key == Qt::Key_Left ? -1 : 1);
+        if (next < 0 || next >= m_columnIds.size())
+            return;
+        target = m_columnIds[next];
+        break;
+    }
+    default: return;
+    }
+    if (to < 0 || (target == column->id && to >= column->children.size()))
+        return;
+    m_focusCardId = cardId;
+    runGuarded(this, [&] { moveCard(m_provider, cardId, target, static_cast<int>(to)); });
+}
+
+void BoardContentWidget::focusMovedCard()
+{
+    if (m_focusCardId.isEmpty())
+        return;
+    if (CardItem* item = card(m_focusCardId)) {
+        m_focusCardId.clear();
+        item->setFocus(Qt::OtherFocusReason);
+        reveal(item);
     }
 }
 

@@ -51,24 +51,44 @@ public:
     // The notice of blocks that could not be read, or nullptr.
     UnreadableNotice* unreadableNotice() const { return m_noticeRow ? m_notice : nullptr; }
 
-    // A card dragged with the pointer: the copy follows it, the column under it is marked, and a drop
-    // on a column appends the card there. Positions are global.
+    // A card dragged with the pointer: the copy follows it, the column under it is marked, a line
+    // shows where the card would go, and a drop puts it there (below the last card: at the end). Near
+    // the board's edges the board scrolls; Esc puts the card back. Positions are global.
     void startDrag(CardItem* card, QPoint grabOffset, QPoint globalPos);
     void dragMoved(QPoint globalPos);
     void dragDropped(QPoint globalPos);
+    void cancelDrag();
     bool isDragging() const { return !m_dragCardId.isNull(); }
     QWidget* dragCopy() const { return m_dragCopy; }
+    // The line between cards where a dropped card would go (hidden while no column is under it).
+    QWidget* dropLine() const { return m_dropLine; }
+
+    // Scrolls to what an undo or redo brought back (of `ids`, those of this board), once it is made.
+    void revealBlocks(const QStringList& ids);
+
+    // Alt with an arrow key on a card: up and down within its column, left and right to the same place
+    // in the next column. The card keeps the keyboard.
+    void moveCardByKey(const QString& cardId, int key);
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int columnIndexAt(QPoint globalPos) const;
-    int edgeScrollStep() const;
+    QPoint edgeScrollStep() const;
+    // Marks the column under the pointer and places the line where the card would go.
+    void updateDropTarget();
+    void endDrag(bool drop);
+    void focusMovedCard();
 
     void scrollAtEdge();
     void markDropColumn(int index);
-    void revealRestoredCard(bool complete);
+    void revealRestored(bool complete);
+    void placeHeaders();
+    // Scrolls the board (and anything around it) so that `w` is on screen, once it is shown.
+    void reveal(QWidget* w, int tries = 3);
     // Says how many of the board's blocks could not be read (none: says nothing).
     void showUnreadable(int count, const QString& reason);
 
@@ -80,14 +100,18 @@ private:
     QSet<QString> m_contentPages; // of the cards shown: their blocks decide the notes mark
     CoalescedRefresh m_refresh;
     QString m_addingColumnId;
-    QString m_revealCardId; // a card an undo brought back, scrolled into view once it is made
-    QString m_newCardText;  // kept while the input moves between columns
+    QString m_revealId;    // a card just added, or a card or column brought back: scrolled into view once made
+    QString m_newCardText; // kept while the input moves between columns
+    QString m_newColumnId; // made with "컬럼 추가": shown and its name focused once it is made
+    QString m_focusCardId; // a card moved with the keys, given the keyboard once it is shown
     QString m_dragCardId;
+    QString m_dropBeforeId; // the card a drop would go before; empty: the end of the column
     QPoint m_dragOffset;
     QPoint m_dragPos;
     QTimer m_edgeScroll;
 
     QPointer<QWidget> m_dragCopy;
+    QWidget* m_dropLine;
     QPointer<QWidget> m_noticeRow;
     UnreadableNotice* m_notice = nullptr; // in m_noticeRow
     int m_dropIndex = -1;

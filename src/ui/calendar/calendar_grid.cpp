@@ -5,10 +5,12 @@
 #include "utils/shown_text.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace ondrel {
 
@@ -67,6 +69,77 @@ QPoint CalendarGrid::cellCentre(const QDate& date) const
     return i < 0 ? QPoint() : geometryNow().cell(i).center();
 }
 
+QRect CalendarGrid::cellBox(int i) const
+{
+    // The cell's box, inside the line on its left and top.
+    QRect box = geometryNow().cell(i);
+    if (i % 7 > 0)
+        box.setLeft(box.left() + 1);
+    if (i >= 7)
+        box.setTop(box.top() + 1);
+    return box;
+}
+
+int CalendarGrid::chipsTop(const QRect& box)
+{
+    return box.top() + kPad + kCircle + 4;
+}
+
+int CalendarGrid::chipLines(const QRect& box)
+{
+    return std::max(0, (box.bottom() - chipsTop(box) + kChipGap) / (kChipHeight + kChipGap));
+}
+
+int CalendarGrid::shownChips(int i, const QRect& box) const
+{
+    // A short cell shows fewer chips and counts the rest in its last line.
+    const DayChipData& day = m_days[i];
+    const int lines = chipLines(box);
+    int shown = static_cast<int>(day.chips.size());
+    if (day.total > shown || lines < shown)
+        shown = std::clamp(lines - 1, 0, shown);
+    return shown;
+}
+
+QRect CalendarGrid::chipRect(const QDate& date, int chip) const
+{
+    const int i = indexOf(date);
+    if (i < 0 || i >= m_days.size() || chip < 0 || chip >= shownChips(i, cellBox(i)))
+        return {};
+    const QRect box = cellBox(i);
+    return {box.left() + kChipInset, chipsTop(box) + chip * (kChipHeight + kChipGap), box.width() - 2 * kChipInset,
+            kChipHeight};
+}
+
+QString CalendarGrid::chipTitleAt(QPoint at) const
+{
+    const int i = geometryNow().cellAt(at);
+    if (i < 0 || i >= m_days.size())
+        return {};
+    const QRect box = cellBox(i);
+    for (int c = 0; c < shownChips(i, box); ++c)
+        if (chipRect(m_cells[i].date, c).contains(at))
+            return m_days[i].chips[c].title;
+    return {};
+}
+
+bool CalendarGrid::event(QEvent* event)
+{
+    // A chip's title, cut to the chip, shows whole in a tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString title = chipTitleAt(help->pos());
+        if (title.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), plainToolTip(title), this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void CalendarGrid::paintEvent(QPaintEvent*)
 {
     const AppTheme& theme = AppTheme::of(this);
@@ -105,11 +178,7 @@ void CalendarGrid::paintEvent(QPaintEvent*)
     for (int i = 0; i < m_cells.size(); ++i) {
         const CalendarCell& cell = m_cells[i];
         // The cell's box, inside the line on its left and top.
-        QRect box = g.cell(i);
-        if (i % 7 > 0)
-            box.setLeft(box.left() + 1);
-        if (i >= 7)
-            box.setTop(box.top() + 1);
+        const QRect box = cellBox(i);
         p.save();
         p.setClipRect(box);
         const bool selected = cell.date == m_selected;
@@ -150,12 +219,9 @@ void CalendarGrid::paintEvent(QPaintEvent*)
 
         if (i < m_days.size()) {
             const DayChipData& day = m_days[i];
-            int y = top + kCircle + 4;
-            // A short cell shows fewer chips and counts the rest in its last line.
-            const int lines = std::max(0, (box.bottom() - y + kChipGap) / (kChipHeight + kChipGap));
-            int shown = static_cast<int>(day.chips.size());
-            if (day.total > shown || lines < shown)
-                shown = std::clamp(lines - 1, 0, shown);
+            int y = chipsTop(box);
+            const int lines = chipLines(box);
+            const int shown = shownChips(i, box);
             const QString more = day.total > shown ? QStringLiteral("+%1 더보기").arg(day.total - shown) : QString();
             // Days of the neighbouring months show their schedules faded, like their numbers.
             p.setOpacity(cell.inFocusedMonth ? 1.0 : 0.55);

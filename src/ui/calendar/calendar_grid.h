@@ -25,6 +25,10 @@ public:
     CalendarGridGeometry geometryNow() const { return {size(), m_rows}; }
     // The centre of the cell of `date`, for tests and for placing menus; a null point if not shown.
     QPoint cellCentre(const QDate& date) const;
+    // Chip `chip` of the day `date` as drawn (empty when it is not shown), and the title of the chip
+    // under `at` (empty over no chip).
+    QRect chipRect(const QDate& date, int chip) const;
+    QString chipTitleAt(QPoint at) const;
 
 signals:
     void dayTapped(const QDate& date);
@@ -43,8 +47,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+    bool event(QEvent* event) override;
+
 private:
     int indexOf(const QDate& date) const;
+    QRect cellBox(int i) const;
+    static int chipsTop(const QRect& box);
+    static int chipLines(const QRect& box);
+    int shownChips(int i, const QRect& box) const;
 
     QVector<CalendarCell> m_cells;
     QVector<DayChipData> m_days;

@@ -160,6 +160,15 @@ void CalendarScreen::showMonth(CalendarMonth month)
     refresh();
 }
 
+void CalendarScreen::showDay(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    showMonth(CalendarMonth::of(date));
+    if (m_month.contains(date))
+        select(date);
+}
+
 void CalendarScreen::previousMonth()
 {
     showMonth(m_month.previous());

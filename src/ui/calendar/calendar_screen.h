@@ -41,6 +41,8 @@ public:
     CalendarGrid* grid() const { return m_grid; }
 
     void showMonth(CalendarMonth month);
+    // The month of `date`, with `date` selected: where a change to its schedules is seen.
+    void showDay(const QDate& date);
     void previousMonth();
     void nextMonth();
     // The current month, with no day selected.

@@ -13,6 +13,8 @@
 #include "theme/icons.h"
 #include "utils/shown_text.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -174,13 +177,15 @@ public:
         followTheme(this, [this](const AppTheme& theme) {
             m_button->setIcon(glyphIcon(Glyph::clock, 16, theme.secondaryText));
             m_clear->setIcon(glyphIcon(Glyph::close, 12, theme.secondaryText));
-            setStyleSheet(
-                QStringLiteral("TimeButton, QFrame#%1 { background: %2; border-radius: 8px; }"
-                               " QPushButton { border: none; background: transparent; color: %3;"
-                               " padding: 0 6px; text-align: left; }"
-                               " QToolButton { border: none; border-radius: 10px; background: transparent; }"
-                               " QToolButton:hover { background: %4; }")
-                    .arg(objectName(), cssColor(theme.inputBg), cssColor(theme.primaryText), cssColor(theme.hoverBg)));
+            setStyleSheet(QStringLiteral("TimeButton, QFrame#%1 { background: %2; border-radius: 8px; }"
+                                         " QPushButton { border: none; background: transparent; color: %3;"
+                                         " padding: 0 6px; text-align: left; }"
+                                         " QPushButton:focus { border: 2px solid %5; border-radius: 6px; }"
+                                         " QToolButton { border: none; border-radius: 10px; background: transparent; }"
+                                         " QToolButton:hover { background: %4; }"
+                                         " QToolButton:focus { border: 2px solid %5; }")
+                              .arg(objectName(), cssColor(theme.inputBg), cssColor(theme.primaryText),
+                                   cssColor(theme.hoverBg), cssColor(theme.accent)));
         });
         show(std::nullopt);
     }
@@ -517,23 +522,108 @@ ScheduleList::ScheduleList(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+namespace {
+
+constexpr int kTitleLines = 6; // a title shows at most this many lines in the list
+
+QFont listTitleFont()
+{
+    return appFont(14);
+}
+
+// `title` wrapped at `width` onto at most kTitleLines lines, the last cut with an ellipsis when it
+// does not all fit. Only a prefix is laid out, so a title of any length costs what its lines cost.
+QString wrappedTitle(const QString& title, int width, const QFont& font)
+{
+    const QString head =
+        shownPrefix(title, kTitleLines * (width / 2 + 16)).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    bool cut = head.size() < title.size();
+    QTextLayout layout(head, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (lines.size() == kTitleLines) {
+            cut = true;
+            break;
+        }
+        line.setLineWidth(width);
+        lines << head.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    if (cut && !lines.isEmpty())
+        lines.last() = QFontMetrics(font).elidedText(lines.last().trimmed() + QChar(0x2026), Qt::ElideRight, width);
+    for (QString& l : lines)
+        l = l.trimmed();
+    return lines.join(QChar::LineSeparator);
+}
+
+} // namespace
+
 void ScheduleList::setSchedules(const QVector<CalendarSchedule>& schedules)
 {
     m_schedules = schedules;
     m_current = std::min(m_current, count() - 1);
-    setFixedHeight(count() * kRowHeight);
+    layRows();
+}
+
+void ScheduleList::layRows()
+{
+    const int w = width() > 0 ? width() : ScheduleDialog::kWidth;
+    m_laidWidth = w;
+    const int textWidth = std::max(40, w - kSide - 28 - 8 - (kSide + 22));
+    const QFont font = listTitleFont();
+    const int lineHeight = QFontMetrics(font).lineSpacing();
+    m_titles.clear();
+    m_tops.clear();
+    int y = 0;
+    for (const CalendarSchedule& s : std::as_const(m_schedules)) {
+        m_tops << y;
+        const QString title = wrappedTitle(s.title, textWidth, font);
+        m_titles << title;
+        const int lines = static_cast<int>(title.count(QChar::LineSeparator)) + 1;
+        const int timeHeight = scheduleTimeLine(s).isEmpty() ? 0 : 20;
+        y += std::max(kRowHeight, 16 + lines * lineHeight + timeHeight);
+    }
+    m_tops << y;
+    setFixedHeight(y);
     updateGeometry();
     update();
 }
 
+void ScheduleList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() != m_laidWidth)
+        layRows();
+}
+
+int ScheduleList::rowAt(int y) const
+{
+    if (count() == 0 || y < 0 || y >= m_tops.last())
+        return -1;
+    return static_cast<int>(std::upper_bound(m_tops.cbegin(), m_tops.cend(), y) - m_tops.cbegin()) - 1;
+}
+
+QRect ScheduleList::rowRect(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    return {0, m_tops[row], width(), m_tops[row + 1] - m_tops[row]};
+}
+
 QSize ScheduleList::sizeHint() const
 {
-    return {ScheduleDialog::kWidth, count() * kRowHeight};
+    return {ScheduleDialog::kWidth, m_tops.isEmpty() ? 0 : m_tops.last()};
 }
 
 QRect ScheduleList::deleteButton(int row) const
 {
-    return {width() - kSide - 28, row * kRowHeight + (kRowHeight - 28) / 2, 28, 28};
+    const QRect r = rowRect(row);
+    return {width() - kSide - 28, r.top() + (r.height() - 28) / 2, 28, 28};
 }
 
 void ScheduleList::paintEvent(QPaintEvent* event)
@@ -541,37 +631,40 @@ void ScheduleList::paintEvent(QPaintEvent* event)
     const AppTheme& theme = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont titleFont = appFont(14);
+    const QFont titleFont = listTitleFont();
     const QFont timeFont = appFont(12);
-    const QFontMetrics titleMetrics(titleFont);
+    const int lineHeight = QFontMetrics(titleFont).lineSpacing();
     // Only the rows in view are painted.
-    const int first = std::max(0, event->rect().top() / kRowHeight);
-    const int last = std::min(count() - 1, event->rect().bottom() / kRowHeight);
+    const int first = std::max(0, rowAt(event->rect().top()));
+    const int bottom = rowAt(event->rect().bottom());
+    const int last = bottom < 0 ? count() - 1 : bottom;
     for (int i = first; i <= last; ++i) {
         const CalendarSchedule& s = m_schedules[i];
-        const QRect row(0, i * kRowHeight, width(), kRowHeight);
+        const QRect row = rowRect(i);
         if (i == m_current && hasFocus())
             p.fillRect(row, theme.rowHighlightBg);
         if (i > 0) {
             p.setPen(QPen(theme.divider, 1));
             p.drawLine(kSide, row.top(), width() - kSide, row.top());
         }
-        p.setPen(Qt::NoPen);
-        p.setBrush(CalendarColors::of(theme).scheduleColors[static_cast<std::size_t>(paletteIndex(s.colorIndex))]);
-        p.drawEllipse(QPointF(kSide + 5, row.center().y() + 0.5), 5, 5);
         const QString time = scheduleTimeLine(s);
         const int textLeft = kSide + 22;
         const int textWidth = deleteButton(i).left() - 8 - textLeft;
+        const QString& title = m_titles[i];
+        const int lines = static_cast<int>(title.count(QChar::LineSeparator)) + 1;
+        const int textHeight = lines * lineHeight + (time.isEmpty() ? 0 : 20);
+        const int top = row.top() + (row.height() - textHeight) / 2;
+        p.setPen(Qt::NoPen);
+        p.setBrush(CalendarColors::of(theme).scheduleColors[static_cast<std::size_t>(paletteIndex(s.colorIndex))]);
+        p.drawEllipse(QPointF(kSide + 5, top + lineHeight / 2.0 + 0.5), 5, 5);
         p.setFont(titleFont);
         p.setPen(theme.primaryText);
-        const QString title = elidedLine(titleMetrics, s.title, textWidth);
-        if (time.isEmpty()) {
-            p.drawText(QRect(textLeft, row.top(), textWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
-        } else {
-            p.drawText(QRect(textLeft, row.top() + 8, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.drawText(QRect(textLeft, top, textWidth, lines * lineHeight), Qt::AlignLeft | Qt::AlignTop, title);
+        if (!time.isEmpty()) {
             p.setFont(timeFont);
             p.setPen(theme.secondaryText);
-            p.drawText(QRect(textLeft, row.top() + 28, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter, time);
+            p.drawText(QRect(textLeft, top + lines * lineHeight + 2, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                       time);
         }
         const QRect del = deleteButton(i);
         if (i == m_hoveredDelete) {
@@ -587,7 +680,7 @@ void ScheduleList::paintEvent(QPaintEvent* event)
 void ScheduleList::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const int row = at.y() / kRowHeight;
+    const int row = rowAt(at.y());
     const int hovered = row >= 0 && row < count() && deleteButton(row).contains(at) ? row : -1;
     if (hovered != m_hoveredDelete) {
         m_hoveredDelete = hovered;
@@ -599,7 +692,7 @@ void ScheduleList::mouseMoveEvent(QMouseEvent* event)
 void ScheduleList::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const int row = at.y() / kRowHeight;
+    const int row = rowAt(at.y());
     if (event->button() == Qt::LeftButton && row >= 0 && row < count() && deleteButton(row).contains(at))
         emit deleteRequested(m_schedules[row].id, m_schedules[row].title);
 }
@@ -620,7 +713,7 @@ void ScheduleList::keyPressEvent(QKeyEvent* event)
         const int step = event->key() == Qt::Key_Up ? -1 : 1;
         m_current = std::clamp(m_current < 0 ? 0 : m_current + step, 0, count() - 1);
         if (auto* scroll = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
-            scroll->ensureVisible(width() / 2, m_current * kRowHeight + kRowHeight / 2, 0, kRowHeight / 2);
+            scroll->ensureVisible(width() / 2, rowRect(m_current).center().y(), 0, rowRect(m_current).height() / 2);
         update();
         return;
     }

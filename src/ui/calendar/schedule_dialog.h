@@ -98,13 +98,17 @@ class ScheduleList final : public QWidget
 {
     Q_OBJECT
 public:
+    // A row is at least this high; a long title wraps onto more lines and makes it higher.
     static constexpr int kRowHeight = 52;
     explicit ScheduleList(QWidget* parent = nullptr);
 
     void setSchedules(const QVector<CalendarSchedule>& schedules);
     int count() const { return static_cast<int>(m_schedules.size()); }
-    // The delete button of row `row`, in this widget's coordinates.
+    // Row `row`, and its delete button, in this widget's coordinates.
+    QRect rowRect(int row) const;
     QRect deleteButton(int row) const;
+    // The title as row `row` shows it, wrapped onto lines (a very long one cut, with an ellipsis).
+    QString shownTitle(int row) const { return m_titles.value(row); }
     QSize sizeHint() const override;
 
 signals:
@@ -118,9 +122,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Wraps the titles at the list's width and works out where each row stands.
+    void layRows();
+    int rowAt(int y) const;
+
     QVector<CalendarSchedule> m_schedules;
+    QStringList m_titles; // as shown, with line separators where they wrap
+    QVector<int> m_tops;  // of each row, and the bottom of the last
+    int m_laidWidth = -1;
     int m_hoveredDelete = -1;
     int m_current = -1;
 };

@@ -111,6 +111,20 @@ void paintToneButton(QAbstractButton* button, const ToneLook& look, bool toolBut
         p.drawText(QRect(x, inside.top(), inside.right() + 1 - x, inside.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, label);
     }
+    // The keyboard's place, in both themes: a 2 px accent ring, and on a face of the accent itself a
+    // ring of the colour drawn on it, inside. A button that asked for an accent border has it already.
+    if (!look.focusBorder && button->hasFocus() && (button->focusPolicy() & Qt::TabFocus)) {
+        const QRectF ring = QRectF(button->rect()).adjusted(1, 1, -1, -1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(theme.accent, 2));
+        p.drawRoundedRect(ring, look.radius, look.radius);
+        if (face.alpha() > 0 && qAbs(face.hueF() - theme.accent.hueF()) < 0.05 &&
+            qAbs(face.valueF() - theme.accent.valueF()) < 0.2) {
+            p.setPen(QPen(theme.onAccent, 1.5));
+            const qreal r = std::max<qreal>(0, look.radius - 2);
+            p.drawRoundedRect(ring.adjusted(2, 2, -2, -2), r, r);
+        }
+    }
 }
 
 } // namespace ondrel

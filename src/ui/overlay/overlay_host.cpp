@@ -144,7 +144,11 @@ void ModalBarrier::relayout()
     const int h = std::min(
         {m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height(), max.height(), height() - 160});
     const int x = (width() - w) / 2;
-    const int y = m_placement == OverlayHost::Placement::Center ? (height() - h) / 2 : 80;
+    int y = 80;
+    if (m_placement == OverlayHost::Placement::Center)
+        y = (height() - h) / 2;
+    else if (m_placement == OverlayHost::Placement::Anchored)
+        y = (height() - std::min(max.height(), height() - 160)) / 2;
     m_panel->setGeometry(x, std::max(0, y), std::max(w, 0), std::max(h, 0));
 }
 

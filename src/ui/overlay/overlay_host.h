@@ -23,8 +23,9 @@ public:
     static OverlayHost* of(const QWidget* widget);
 
     // Tall: as wide as the panel asks (80 px from the window's sides at least) and as tall as the window
-    // less 40 px above and below.
-    enum class Placement { Center, Top, Tall };
+    // less 40 px above and below. Anchored: its top where it would stand centred at its greatest height,
+    // so it grows and shrinks downward and what is at its top stays put.
+    enum class Placement { Center, Top, Tall, Anchored };
 
     // Shows `panel` over a barrier (the theme's, unless `barrier` is a valid colour). Esc or a click on
     // the barrier dismisses it and calls `dismissed`; close() removes it without that call. The host

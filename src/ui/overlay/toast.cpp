@@ -30,7 +30,8 @@ ToastColors colorsFor(OverlayHost::ToastKind kind, const AppTheme& theme)
     return {theme.toastSuccessBg, theme.toastSuccess, theme.toastText};
 }
 
-constexpr int kTop = 20;
+// In the window's bottom right corner, clear of the top bar's buttons it would cover at the top.
+constexpr int kBottom = 20;
 constexpr qsizetype kMessageChars = 300;
 constexpr int kRight = 16;
 
@@ -140,7 +141,7 @@ void Toast::place()
         return;
     const int w = std::clamp(sizeHint().width(), 280, 340);
     resize(w, heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height());
-    move(parentWidget()->width() - kRight - w, kTop);
+    move(parentWidget()->width() - kRight - w, std::max(0, parentWidget()->height() - kBottom - height()));
 }
 
 void Toast::paintEvent(QPaintEvent*)

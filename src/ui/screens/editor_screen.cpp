@@ -1,4 +1,5 @@
 #include "editor_screen.h"
+#include "board/board_content_widget.h"
 #include "core/operations/page_operations.h"
 
 #include "common/icon_picker.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -238,6 +240,10 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
             m_refresh.schedule();
     });
     connect(&m_provider, &WorkspaceProvider::saveStateChanged, this, &EditorScreen::showSaveState);
+    // An undo that switches to another page announces what it put back before this screen makes the
+    // page's view (on its next refresh): the view is told when it is made.
+    connect(&m_provider, &WorkspaceProvider::blocksRestored, this,
+            [this](const QStringList& ids) { m_restoredBlocks = ids; });
     followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
     refresh();
 }
@@ -306,6 +312,8 @@ void EditorScreen::showSaveState()
 
 void EditorScreen::refresh()
 {
+    // Any view shown when they were put back has heard of them itself.
+    const auto forget = qScopeGuard([this] { m_restoredBlocks.clear(); });
     const PageModel* page = m_provider.currentPage();
     showSaveState();
     for (QWidget* w : {static_cast<QWidget*>(m_crumbs), static_cast<QWidget*>(m_favorite),
@@ -352,6 +360,8 @@ void EditorScreen::showView(const PageModel& page)
                 m_view->show();
             }
         }
+        if (auto* board = qobject_cast<BoardContentWidget*>(m_view))
+            board->revealBlocks(m_restoredBlocks);
     }
     switch (frame) {
     case PageFrame::column:

@@ -70,6 +70,7 @@ private:
     WorkspaceProvider& m_provider;
     std::function<void()> m_toggleSidebar;
     CoalescedRefresh m_refresh;
+    QStringList m_restoredBlocks; // put back by an undo since the last refresh
     bool m_syncing = false;
     QString m_syncedPageId;
     QString m_titleTail;     // what the title field does not hold of a long title, kept as stored

@@ -1,9 +1,11 @@
 #include "main_screen.h"
 
+#include "calendar/calendar_model.h"
 #include "calendar/calendar_screen.h"
 #include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "editor_screen.h"
+#include "note/block_text_edit.h"
 #include "shell/history_actions.h"
 #include "shell/page_type_dialog.h"
 #include "shell/search_widget.h"
@@ -20,6 +22,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -93,8 +96,18 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
         QPointer<MainScreen> self(this);
         showPageTypeDialog(this, [self](std::optional<PageType> type) {
-            if (self && type)
-                createPage(self->m_provider, *type);
+            if (!self || !type)
+                return;
+            const QString id = createPage(self->m_provider, *type).id;
+            // The new page's title takes the keyboard once the page is shown and the dialog has given
+            // the focus back, so what is typed next names it.
+            QTimer::singleShot(0, self, [self, id] {
+                BlockTextEdit* title = self->m_editor->titleField();
+                if (self->m_provider.currentPageId() == id && title->isVisible()) {
+                    title->setFocus(Qt::OtherFocusReason);
+                    title->selectAll();
+                }
+            });
         });
     });
 
@@ -114,6 +127,21 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [history] { history(false); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [history] { history(false); });
 
+    // A change to a day's schedules (an undo from any page among them) shows that day: the calendar
+    // opened by the change, or the one open, goes to its month and selects it. The day is kept only
+    // while its change is announced; a whole new document shows none.
+    connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_resetting = true; });
+    connect(&m_provider, &WorkspaceProvider::schedulesChanged, this, [this](const QString& first, const QString&) {
+        if (m_resetting)
+            return;
+        m_changedDay = first;
+        if (m_calendar)
+            m_calendar->showDay(dateFromScheduleKey(first));
+    });
+    connect(&m_provider, &WorkspaceProvider::changed, this, [this] {
+        m_changedDay.clear();
+        m_resetting = false;
+    });
     connect(&m_provider, &WorkspaceProvider::currentPageChanged, this, &MainScreen::refresh);
     connect(&m_provider, &WorkspaceProvider::reset, this, &MainScreen::refresh);
     followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
@@ -163,6 +191,8 @@ void MainScreen::refresh()
             m_provider, [this] { toggleSidebar(); }, m_calendarSlot);
         m_calendar->setSidebarVisible(m_sidebarVisible);
         m_calendarSlot->layout()->addWidget(m_calendar);
+        if (!m_changedDay.isEmpty())
+            m_calendar->showDay(dateFromScheduleKey(m_changedDay));
     } else if (!calendar && m_calendar) {
         const bool hadFocus = m_calendar->isAncestorOf(QApplication::focusWidget());
         delete m_calendar.data();

@@ -48,6 +48,9 @@ private:
     QFrame* m_divider;
     QWidget* m_calendarSlot = nullptr;
     QPointer<CalendarScreen> m_calendar;
+    // The day whose schedules the change being announced touched, for a calendar it opens.
+    QString m_changedDay;
+    bool m_resetting = false;
     QStackedWidget* m_content = nullptr;
     EditorScreen* m_editor = nullptr;
     QVariantAnimation* m_slide;

@@ -8,19 +8,21 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
-#include "utils/row_click.h"
 #include "utils/shown_text.h"
 
 #include <array>
 #include <tuple>
 
+#include <QAbstractListModel>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 
 namespace ondrel {
@@ -29,152 +31,174 @@ namespace {
 
 constexpr int kWidth = 560;
 constexpr int kMaxHeight = 500;
+constexpr int kListMargin = 6;
+// A row: 12 px in from the sides, 8 above and below; the emoji, 12 px, the texts, 12 px, the chevron.
+constexpr int kRowSide = 12;
+constexpr int kRowPad = 8;
+constexpr int kEmojiWidth = 22;
+constexpr int kChevron = 14;
 
-// One row of the list: emoji, title with its subtitle, and a chevron. Rows are kept and given new
-// contents as the query changes, never deleted under a click.
-class ResultTile final : public QWidget
+QFont titleFont()
+{
+    return appFont(14, QFont::Medium);
+}
+QFont subtitleFont()
+{
+    return appFont(12);
+}
+// The width the texts of a row take in a list `width` pixels wide.
+int textWidth(int width)
+{
+    return std::max(10, width - 2 * kRowSide - kEmojiWidth - 2 * 12 - kChevron);
+}
+int lineHeight(const QFont& font)
+{
+    return QFontMetrics(font).height() + 2;
+}
+
+// One line as a row shows it: line breaks of a block text as spaces, cut to the width (so a long
+// text is not laid out whole), with the match kept where it is still in view.
+SearchWidget::ShownLine shownLine(const QString& text, std::pair<qsizetype, qsizetype> mark, const QFont& font,
+                                  int width)
+{
+    const QString line = elidedLine(QFontMetrics(font), oneLine(text), width);
+    const auto [start, length] = mark;
+    if (start < 0 || start >= line.size() || length <= 0)
+        return {line, {}};
+    return {line, line.mid(start, std::min(line.size(), start + length) - start)};
+}
+
+} // namespace
+
+// The rows of the list; the panel's own list of rows, shown through the model.
+class SearchResultModel final : public QAbstractListModel
 {
 public:
-    explicit ResultTile(QWidget* parent) : QWidget(parent)
+    explicit SearchResultModel(QObject* parent) : QAbstractListModel(parent) {}
+    void setRows(const QList<SearchWidget::Row>* rows, int highlighted)
     {
-        setCursor(Qt::PointingHandCursor);
-        setMouseTracking(true);
-        setObjectName(QStringLiteral("searchRow"));
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 8, 12, 8);
-        layout->setSpacing(12);
-        m_emoji->setFont(emojiFont(16));
-        m_emoji->setTextFormat(Qt::PlainText);
-        layout->addWidget(m_emoji);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        m_title->setObjectName(QStringLiteral("searchRowTitle"));
-        m_title->setFont(appFont(14, QFont::Medium));
-        texts->addWidget(m_title);
-        m_sub->setObjectName(QStringLiteral("searchRowSubtitle"));
-        m_sub->setFont(appFont(12));
-        texts->addWidget(m_sub);
-        layout->addLayout(texts, 1);
-        layout->addWidget(m_chevron);
-        // The row takes the whole click.
-        for (QWidget* part : std::initializer_list<QWidget*>{m_emoji, m_title, m_sub, m_chevron})
-            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        beginResetModel();
+        m_rows = rows;
+        m_highlighted = highlighted;
+        endResetModel();
     }
-
-    void setRow(const SearchWidget::Row& row, const AppTheme& theme)
+    void setHighlighted(int row) { m_highlighted = row; }
+    int highlighted() const { return m_highlighted; }
+    const SearchWidget::Row& row(int index) const { return m_rows->at(index); }
+    int rowCount(const QModelIndex& parent = {}) const override
     {
-        m_emoji->setText(shownIcon(row.emoji));
-        // Cut to the row's width first, so a long title is not laid out whole. One line each; line
-        // breaks of a block text show as spaces. The match is marked where it is still in view.
-        m_title->setColors(theme.primaryText, theme.accent);
-        m_title->setLine(elidedLine(QFontMetrics(m_title->font()), oneLine(row.title), kWidth - 110), row.titleMark);
-        m_sub->setVisible(!row.subtitle.isEmpty());
-        m_sub->setColors(theme.secondaryText, theme.accent);
-        m_sub->setLine(elidedLine(QFontMetrics(m_sub->font()), oneLine(row.subtitle), kWidth - 110), row.subtitleMark);
-        m_sub->setToolTip(plainToolTip(row.subtitle));
-        m_chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 14, theme.icon, devicePixelRatioF()));
+        return parent.isValid() || !m_rows ? 0 : static_cast<int>(m_rows->size());
     }
-
-    std::function<void()> onClick;
-    // Told where the pointer is whenever it moves over the row (mouse tracking).
-    std::function<void(QPointF global)> onPointer;
-    bool highlighted = false;
-
-protected:
-    void mouseMoveEvent(QMouseEvent* e) override
+    QVariant data(const QModelIndex& index, int role) const override
     {
-        if (onPointer)
-            onPointer(e->globalPosition());
-    }
-    void mousePressEvent(QMouseEvent* e) override { m_click.press(e); }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (m_click.release(this, e) && onClick)
-            onClick();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!highlighted)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::of(this).rowHighlightBg);
-        p.drawRoundedRect(QRectF(rect()).adjusted(4, 0, -4, 0), 8, 8);
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const SearchWidget::Row& r = row(index.row());
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return r.subtitle.isEmpty() ? r.title : r.title + QStringLiteral(", ") + oneLine(r.subtitle);
+        if (role == Qt::ToolTipRole && !r.subtitle.isEmpty())
+            return plainToolTip(r.subtitle);
+        return {};
     }
 
 private:
-    RowClick m_click;
-    QLabel* m_emoji = new QLabel(this);
-    MarkedLine* m_title = new MarkedLine(this);
-    MarkedLine* m_sub = new MarkedLine(this);
-    QLabel* m_chevron = new QLabel(this);
+    const QList<SearchWidget::Row>* m_rows = nullptr;
+    int m_highlighted = -1;
+};
+
+namespace {
+
+// Paints a row: the highlight when it is the chosen one, the emoji, the title over its subtitle, each
+// with the match marked, and a chevron.
+class SearchRowDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit SearchRowDelegate(SearchResultModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool sub = !m_model->row(index.row()).subtitle.isEmpty();
+        return {option.rect.width(),
+                2 * kRowPad + lineHeight(titleFont()) + (sub ? 1 + lineHeight(subtitleFont()) : 0)};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const SearchWidget::Row& row = m_model->row(index.row());
+        const AppTheme& theme = AppTheme::of(option.widget);
+        const QRect r = option.rect;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (index.row() == m_model->highlighted()) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(theme.rowHighlightBg);
+            p->drawRoundedRect(QRectF(r).adjusted(4, 0, -4, 0), 8, 8);
+        }
+        p->setFont(emojiFont(16));
+        p->setPen(theme.primaryText);
+        p->drawText(QRect(r.left() + kRowSide, r.top(), kEmojiWidth + 8, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    shownIcon(row.emoji));
+        const int x = r.left() + kRowSide + kEmojiWidth + 12;
+        const int w = textWidth(r.width());
+        const int titleH = lineHeight(titleFont());
+        const int subH = row.subtitle.isEmpty() ? 0 : 1 + lineHeight(subtitleFont());
+        const int top = r.top() + (r.height() - titleH - subH) / 2;
+        const QString title = shownLine(row.title, row.titleMark, titleFont(), w).text;
+        paintMarkedLine(*p, QRectF(x, top, w, titleH), title, row.titleMark, titleFont(), theme.primaryText,
+                        theme.accent);
+        if (subH) {
+            const QString sub = shownLine(row.subtitle, row.subtitleMark, subtitleFont(), w).text;
+            paintMarkedLine(*p, QRectF(x, top + titleH + 1, w, subH - 1), sub, row.subtitleMark, subtitleFont(),
+                            theme.secondaryText, theme.accent);
+        }
+        const qreal dpr = p->device()->devicePixelRatioF();
+        p->drawPixmap(QPoint(r.right() - kRowSide - kChevron, r.top() + (r.height() - kChevron) / 2),
+                      glyphPixmap(Glyph::chevronRight, kChevron, theme.icon, dpr));
+        p->restore();
+    }
+
+private:
+    SearchResultModel* m_model;
 };
 
 } // namespace
 
-MarkedLine::MarkedLine(QWidget* parent) : QWidget(parent)
+void paintMarkedLine(QPainter& p, const QRectF& rect, const QString& text, std::pair<qsizetype, qsizetype> mark,
+                     const QFont& font, const QColor& color, const QColor& markColor)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void MarkedLine::setLine(const QString& text, std::pair<qsizetype, qsizetype> mark)
-{
-    m_text = text;
     const auto [start, length] = mark;
     const bool marked = start >= 0 && start < text.size() && length > 0;
-    m_markStart = marked ? start : -1;
-    m_markEnd = marked ? std::min(text.size(), start + length) : -1;
-    updateGeometry();
-    update();
-}
-
-void MarkedLine::setColors(const QColor& text, const QColor& mark)
-{
-    m_color = text;
-    m_markColor = mark;
-    update();
-}
-
-QString MarkedLine::markedPart() const
-{
-    return m_markStart < 0 ? QString() : m_text.mid(m_markStart, m_markEnd - m_markStart);
-}
-
-QSize MarkedLine::sizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height() + 2};
-}
-
-void MarkedLine::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QFont bold = font();
+    const qsizetype markStart = marked ? start : -1;
+    const qsizetype markEnd = marked ? std::min(text.size(), start + length) : -1;
+    QFont bold = font;
     bold.setWeight(QFont::DemiBold);
     // Before the mark, the mark, after it; each drawn where the one before ended.
     const std::array<std::tuple<qsizetype, qsizetype, bool>, 3> parts{{
-        {0, m_markStart < 0 ? m_text.size() : m_markStart, false},
-        {std::max<qsizetype>(m_markStart, 0), std::max<qsizetype>(m_markEnd, 0), true},
-        {std::max<qsizetype>(m_markEnd, 0), m_markStart < 0 ? 0 : m_text.size(), false},
+        {0, markStart < 0 ? text.size() : markStart, false},
+        {std::max<qsizetype>(markStart, 0), std::max<qsizetype>(markEnd, 0), true},
+        {std::max<qsizetype>(markEnd, 0), markStart < 0 ? 0 : text.size(), false},
     }};
-    qreal x = 0;
-    for (const auto& [from, to, marked] : parts) {
+    qreal x = rect.left();
+    for (const auto& [from, to, isMark] : parts) {
         if (to <= from)
             continue;
-        const QString part = m_text.mid(from, to - from);
-        p.setFont(marked ? bold : font());
-        p.setPen(marked ? m_markColor : m_color);
-        const QFontMetricsF metrics(p.font());
-        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
-        x += metrics.horizontalAdvance(part);
-        if (x >= width())
+        const QString part = text.mid(from, to - from);
+        p.setFont(isMark ? bold : font);
+        p.setPen(isMark ? markColor : color);
+        p.drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
+        x += QFontMetricsF(p.font()).horizontalAdvance(part);
+        if (x >= rect.right())
             break;
     }
 }
 
 SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
-    : Panel(parent), m_provider(provider), m_field(new ImeLineEdit(this)), m_scroll(new QScrollArea(this)),
-      m_list(new QWidget), m_listLayout(new QVBoxLayout(m_list))
+    : Panel(parent), m_provider(provider), m_field(new ImeLineEdit(this)), m_list(new QListView),
+      m_model(new SearchResultModel(this)), m_empty(new QWidget), m_emptyIcon(new QLabel(m_empty)),
+      m_emptyText(new QLabel(m_empty)), m_header(new QLabel(QStringLiteral("최근 방문")))
 {
     setObjectName(QStringLiteral("searchPanel"));
     m_lastPointer = QCursor::pos();
@@ -204,6 +228,10 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
         m_field->setFocus();
     });
     m_clear = clear;
+    // Its room is kept while it is hidden, so the field does not change width as the query empties.
+    QSizePolicy keep = clear->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    clear->setSizePolicy(keep);
     top->addWidget(clear);
     column->addLayout(top);
 
@@ -212,17 +240,46 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     line->setFixedHeight(1);
     column->addWidget(line);
 
-    m_scroll->setObjectName(QStringLiteral("searchList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus); // a click on a row leaves the keyboard in the field
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_list);
-    m_list->setAutoFillBackground(false); // after setWidget, which turns it on
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_listLayout->setContentsMargins(6, 6, 6, 6);
-    m_listLayout->setSpacing(0);
-    column->addWidget(m_scroll);
+    // The list area: the section header, the rows or the empty state.
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("searchArea"));
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(kListMargin, kListMargin, kListMargin, kListMargin);
+    areaLayout->setSpacing(0);
+    m_header->setParent(area);
+    m_header->setObjectName(QStringLiteral("searchSection"));
+    m_header->setFont(appFont(11, QFont::DemiBold));
+    m_header->setContentsMargins(12, 6, 0, 6);
+    areaLayout->addWidget(m_header);
+    m_empty->setParent(area);
+    m_empty->setObjectName(QStringLiteral("searchEmpty"));
+    auto* v = new QVBoxLayout(m_empty);
+    v->setContentsMargins(0, 36, 0, 36);
+    v->setSpacing(10);
+    v->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+    m_emptyText->setObjectName(QStringLiteral("searchEmptyText"));
+    m_emptyText->setTextFormat(Qt::PlainText);
+    m_emptyText->setFont(appFont(14));
+    v->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    areaLayout->addWidget(m_empty);
+    m_list->setParent(area);
+    m_list->setObjectName(QStringLiteral("searchList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new SearchRowDelegate(m_model, m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setFocusPolicy(Qt::NoFocus); // a click on a row leaves the keyboard in the field
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->installEventFilter(this);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }") +
+                          QString::fromLatin1(kThinScrollBarStyle));
+    areaLayout->addWidget(m_list);
+    column->addWidget(area);
 
     auto* hints = new QHBoxLayout;
     hints->setContentsMargins(18, 10, 18, 12);
@@ -252,7 +309,6 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     connect(m_field, &ImeLineEdit::preeditChanged, this, search);
     restyle(AppTheme::of(this));
     onSearch(QString());
-    // The list's rows take their colours as they are made: a new theme makes them again.
     followTheme(
         this,
         [this](const AppTheme& theme) {
@@ -262,13 +318,15 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
         false);
 }
 
+SearchWidget::~SearchWidget() = default;
+
 void SearchWidget::open(WorkspaceProvider& provider, QWidget* anchor)
 {
     OverlayHost* host = OverlayHost::of(anchor);
     if (!host || host->window()->findChild<SearchWidget*>())
         return;
     auto* panel = new SearchWidget(provider, host->window());
-    host->showModal(panel, {});
+    host->showModal(panel, {}, OverlayHost::Placement::Anchored);
     panel->m_field->setFocus(Qt::PopupFocusReason);
 }
 
@@ -302,31 +360,9 @@ void SearchWidget::onSearch(const QString& text)
 
 void SearchWidget::rebuild()
 {
-    // The list's widgets are made once and then shown, hidden and given new texts: the query can
-    // change under a click (an input method commits its syllable as the pointer is pressed), and
-    // the row that press is being delivered to must still be there.
+    // The rows are data drawn by the delegate: the query can change under a click (an input method
+    // commits its syllable as the pointer is pressed), and the release then opens the row under it.
     const AppTheme& theme = AppTheme::of(this);
-    if (!m_empty) {
-        m_empty = new QWidget(m_list);
-        m_empty->setObjectName(QStringLiteral("searchEmpty"));
-        auto* v = new QVBoxLayout(m_empty);
-        v->setContentsMargins(0, 36, 0, 36);
-        v->setSpacing(10);
-        m_emptyIcon = new QLabel(m_empty);
-        v->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
-        m_emptyText = new QLabel(m_empty);
-        m_emptyText->setObjectName(QStringLiteral("searchEmptyText"));
-        m_emptyText->setTextFormat(Qt::PlainText);
-        m_emptyText->setFont(appFont(14));
-        v->addWidget(m_emptyText, 0, Qt::AlignHCenter);
-        m_listLayout->addWidget(m_empty);
-        m_header = new QLabel(QStringLiteral("최근 방문"), m_list);
-        m_header->setObjectName(QStringLiteral("searchSection"));
-        m_header->setFont(appFont(11, QFont::DemiBold));
-        m_header->setContentsMargins(12, 6, 0, 6);
-        m_listLayout->addWidget(m_header);
-        m_listLayout->addStretch();
-    }
     m_clear->setVisible(!m_query.isEmpty());
     m_emptyIcon->setPixmap(glyphPixmap(Glyph::searchOff, 36, theme.hint, devicePixelRatioF()));
     setTextColor(m_emptyText, theme.secondaryText);
@@ -335,50 +371,53 @@ void SearchWidget::rebuild()
     m_emptyText->setText(m_query.isEmpty() ? QStringLiteral("검색어를 입력하세요")
                                            : QLatin1Char('"') + m_query + QStringLiteral("\" 검색 결과 없음"));
     m_header->setVisible(!m_rows.isEmpty() && m_query.isEmpty());
+    m_model->setRows(&m_rows, m_highlighted);
+    m_list->setVisible(!m_rows.isEmpty());
 
-    while (m_rowWidgets.size() < m_rows.size()) {
-        const int i = static_cast<int>(m_rowWidgets.size());
-        auto* tile = new ResultTile(m_list);
-        tile->onClick = [this, i] { openRow(i); };
-        // Only a pointer that really moves picks a row: rows that appear or scroll under a resting
-        // pointer (a new query, the arrow keys) must not move the keyboard selection.
-        tile->onPointer = [this, i](QPointF global) {
-            if (global == m_lastPointer)
-                return;
-            m_lastPointer = global;
-            setHighlighted(i, false);
-        };
-        m_listLayout->insertWidget(m_listLayout->count() - 1, tile); // before the stretch
-        m_rowWidgets << tile;
-    }
-    for (int i = 0; i < m_rowWidgets.size(); ++i) {
-        auto* tile = static_cast<ResultTile*>(m_rowWidgets[i]);
-        if (i < m_rows.size())
-            tile->setRow(m_rows[i], theme);
-        tile->setVisible(i < m_rows.size());
-    }
-    m_scroll->verticalScrollBar()->setValue(0);
+    // The list takes the height it needs, up to the panel's limit, and scrolls beyond it. The panel
+    // grows and shrinks downward: the field above stays where it is.
+    int rowsHeight = 0;
+    const int titleH = lineHeight(titleFont());
+    const int subH = 1 + lineHeight(subtitleFont());
+    for (const Row& r : std::as_const(m_rows))
+        rowsHeight += 2 * kRowPad + titleH + (r.subtitle.isEmpty() ? 0 : subH);
+    const int chrome = 14 + 14 + m_field->sizeHint().height() + 1 + 40 + 2 * kListMargin +
+                       (m_header->isVisible() ? m_header->sizeHint().height() : 0);
+    m_list->setFixedHeight(std::min(rowsHeight, kMaxHeight - chrome));
+    m_list->verticalScrollBar()->setValue(0);
     setHighlighted(m_highlighted);
-
-    // The list takes the height it needs, up to the panel's limit, and scrolls beyond it.
-    m_listLayout->activate();
-    const int chrome = 14 + 14 + m_field->sizeHint().height() + 1 + 40;
-    m_scroll->setFixedHeight(std::min(m_listLayout->sizeHint().height(), kMaxHeight - chrome));
     layout()->activate();
     if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget()))
         barrier->relayout();
 }
 
+QRect SearchWidget::rowRect(int index) const
+{
+    return m_list->visualRect(m_model->index(index));
+}
+
+SearchWidget::ShownLine SearchWidget::shownTitle(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    return shownLine(m_rows[index].title, m_rows[index].titleMark, titleFont(), textWidth(m_list->viewport()->width()));
+}
+
+SearchWidget::ShownLine SearchWidget::shownSubtitle(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    return shownLine(m_rows[index].subtitle, m_rows[index].subtitleMark, subtitleFont(),
+                     textWidth(m_list->viewport()->width()));
+}
+
 void SearchWidget::setHighlighted(int index, bool reveal)
 {
     m_highlighted = index;
-    for (int i = 0; i < m_rowWidgets.size(); ++i) {
-        auto* tile = static_cast<ResultTile*>(m_rowWidgets[i]);
-        tile->highlighted = i == index;
-        tile->update();
-    }
+    m_model->setHighlighted(index);
+    m_list->viewport()->update();
     if (reveal && index >= 0 && index < m_rows.size())
-        m_scroll->ensureWidgetVisible(m_rowWidgets[index], 0, 8);
+        m_list->scrollTo(m_model->index(index));
 }
 
 void SearchWidget::openRow(int index)
@@ -394,6 +433,32 @@ void SearchWidget::openRow(int index)
 
 bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            // Only a pointer that really moves picks a row: rows that appear or scroll under a resting
+            // pointer (a new query, the arrow keys) must not move the keyboard selection.
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->globalPosition() != m_lastPointer) {
+                m_lastPointer = e->globalPosition();
+                if (const QModelIndex at = m_list->indexAt(e->position().toPoint()); at.isValid())
+                    setHighlighted(at.row(), false);
+            }
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::MouseButtonRelease: {
+            // A click is proof enough: it opens the row under it, however the pointer got there.
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton)
+                if (const QModelIndex at = m_list->indexAt(e->position().toPoint()); at.isValid())
+                    openRow(at.row());
+            return true;
+        }
+        default: break;
+        }
+    }
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int n = static_cast<int>(m_rows.size());
@@ -432,6 +497,7 @@ void SearchWidget::restyle(const AppTheme& theme)
         else
             setTextColor(l, theme.secondaryText);
     }
+    m_list->viewport()->update();
 }
 
 } // namespace ondrel

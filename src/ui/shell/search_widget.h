@@ -8,46 +8,30 @@
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
+class QListView;
+class QPainter;
 
 namespace ondrel {
 
-// One line of plain text with one part of it marked in the accent colour and bold: a search row's
-// title or snippet, with the match. The text is never read as markup; the caller cuts it to the width
-// first, so it is drawn as it is.
-class MarkedLine final : public QWidget
-{
-public:
-    explicit MarkedLine(QWidget* parent = nullptr);
-    void setLine(const QString& text, std::pair<qsizetype, qsizetype> mark);
-    void setColors(const QColor& text, const QColor& mark);
-    const QString& text() const { return m_text; }
-    // The marked part of the line, empty when nothing is marked.
-    QString markedPart() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    qsizetype m_markStart = -1;
-    qsizetype m_markEnd = -1;
-    QColor m_color;
-    QColor m_markColor;
-};
-
 class ImeLineEdit;
+class SearchResultModel;
 struct AppTheme;
 
+// Draws one line of plain text in `rect` with the part `mark` (start, length) in `markColor` and
+// bold: a search row's title or snippet, with the match. The text is never read as markup; the caller
+// cuts it to the width first, so it is drawn as it is.
+void paintMarkedLine(QPainter& p, const QRectF& rect, const QString& text, std::pair<qsizetype, qsizetype> mark,
+                     const QFont& font, const QColor& color, const QColor& markColor);
+
 // The quick-search panel: recent pages for an empty query, ranked hits as the user types. ↑↓ move
-// the highlighted row, Enter opens it, a click opens any row.
+// the highlighted row, Enter opens it, a click opens any row. The list is an item model drawn by one
+// delegate; the query field stays where it opened whatever the number of rows.
 class SearchWidget final : public Panel
 {
     Q_OBJECT
 public:
     explicit SearchWidget(WorkspaceProvider& provider, QWidget* parent = nullptr);
+    ~SearchWidget() override;
 
     // Opens the panel over the window of `anchor`.
     static void open(WorkspaceProvider& provider, QWidget* anchor);
@@ -65,6 +49,17 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     int highlighted() const { return m_highlighted; }
     ImeLineEdit* field() const { return m_field; }
+    QListView* list() const { return m_list; }
+    // Where row `index` is drawn, in the list's viewport.
+    QRect rowRect(int index) const;
+    // What row `index` draws: the line as cut to the row's width, and the part of it marked.
+    struct ShownLine
+    {
+        QString text;
+        QString marked;
+    };
+    ShownLine shownTitle(int index) const;
+    ShownLine shownSubtitle(int index) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,14 +74,12 @@ private:
     WorkspaceProvider& m_provider;
     ImeLineEdit* m_field;
     QWidget* m_clear;
-    QScrollArea* m_scroll;
-    QWidget* m_list;
-    QVBoxLayout* m_listLayout;
-    QList<QWidget*> m_rowWidgets; // the rows' tiles, the first m_rows.size() shown
-    QWidget* m_empty = nullptr;
-    QLabel* m_emptyIcon = nullptr;
-    QLabel* m_emptyText = nullptr;
-    QLabel* m_header = nullptr;
+    QListView* m_list;
+    SearchResultModel* m_model;
+    QWidget* m_empty;
+    QLabel* m_emptyIcon;
+    QLabel* m_emptyText;
+    QLabel* m_header;
     QList<QLabel*> m_hintLabels;
     QString m_query;
     bool m_searched = false;
