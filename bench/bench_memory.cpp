@@ -46,6 +46,7 @@ double peakOfRun(const QString& program, const QStringList& args)
     for (std::string& a : owned)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::fflush(stdout); // or the child would write what is buffered a second time
     const pid_t pid = fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);

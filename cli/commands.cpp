@@ -208,11 +208,15 @@ int importFile(const Options& o)
     auto store = readWorkspaceFile(o.positional[0]);
     if (!store)
         return 1;
+    // The store was verified as it was read; only its stamp changes before it is written. The text is
+    // all that is written, so the document is not held beside it meanwhile.
+    store->lastSyncedAt = LocalDateTime::now();
+    const QString imported = summary(*store);
+    const std::string text = encodeWorkspace(*store);
+    store.reset();
     try {
         SqlitePreferenceStore prefs(o.storePath);
-        // The store was verified as it was read; only its stamp changes before it is written.
-        store->lastSyncedAt = LocalDateTime::now();
-        prefs.set(kWorkspaceKey, encodeWorkspace(*store));
+        prefs.set(kWorkspaceKey, text);
     } catch (const DocumentError& e) {
         printErr(QStringLiteral("%1 would not import: %2").arg(o.positional[0], e.message()));
         return 1;
@@ -223,7 +227,7 @@ int importFile(const Options& o)
         printErr(QString::fromUtf8(e.what()));
         return 1;
     }
-    std::printf("imported: %s\n", summary(*store).toUtf8().constData());
+    std::printf("imported: %s\n", imported.toUtf8().constData());
     return 0;
 }
 

@@ -13,7 +13,8 @@
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
-#include "shell/sidebar_rows.h"
+#include "shell/sidebar_model.h"
+#include "shell/sidebar_tree_view.h"
 #include "theme/app_theme.h"
 #include "ui_fixture.h"
 
@@ -419,12 +420,14 @@ private slots:
         QVERIFY(title && title->isVisible());
         f.moveAndClick(title);
         QTRY_VERIFY(title->hasFocus());
-        PageTreeRow* row = nullptr;
-        for (PageTreeRow* r : f.findAll<PageTreeRow>(QStringLiteral("pageRow")))
-            if (r->pageId() == f.pageId && r->isVisible())
-                row = r;
-        QVERIFY(row);
-        f.moveAndClick(row);
+        auto* tree = f.find<SidebarTreeView>(QStringLiteral("sidebarTree"));
+        QVERIFY(tree);
+        QTRY_VERIFY(!tree->sidebarModel().indexesOf(f.pageId).isEmpty());
+        const QModelIndex row = tree->sidebarModel().indexesOf(f.pageId).last();
+        const QPoint at = tree->rowGeometry(row).title().center();
+        QTest::mouseMove(tree->viewport(), QPoint(0, 0));
+        QTest::mouseMove(tree->viewport(), at);
+        f.click(tree->viewport(), at);
         QTRY_VERIFY(f.view() && f.view()->isVisible());
         f.flush();
         f.key(Qt::Key_R);

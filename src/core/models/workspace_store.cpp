@@ -301,8 +301,15 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     // Written field by field into one string rather than through one Json tree: copying 100,000 block
     // objects into a tree only to dump it would double the cost of every save. Encoding runs on the
     // UI thread, so it must stay short.
+    // The blocks are most of the text and their sizes are known: one allocation of about the right
+    // size, never a doubling and copy of tens of megabytes halfway.
+    std::size_t blockBytes = 0;
+    for (const auto& [id, block] : s.blocks)
+        blockBytes += block.encoded().size() + static_cast<std::size_t>(id.size()) * 3 + 4;
     std::string out;
-    out.reserve(static_cast<std::size_t>(s.blocks.size()) * 600 + 4096);
+    out.reserve(blockBytes + static_cast<std::size_t>(s.pages.size()) * 700 +
+                static_cast<std::size_t>(s.rootPageIds.size()) * 48 +
+                static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + 4096);
     JsonAppender json(out);
     auto key = [&](const QString& k) {
         json.append(toStd(k));
