@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 namespace ondrel::bench {
 
@@ -43,6 +44,8 @@ void benchStorage(int runs);
 // peak, each over an empty run, against the JSON size; 10k and 100k blocks, and 1M when `million`.
 void benchMemory(bool million);
 int memoryChild(const QString& storePath);
+// Runs the command and prints its peak resident memory in bytes.
+int peakOf(const QStringList& command);
 void benchSearch(int runs);
 // Reading objects of 30,000 and 120,000 keys, against the quadratic insert of ordered_json.
 void benchWideObjects(int runs);

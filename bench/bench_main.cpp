@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
         runs = std::max(1, args[i + 1].toInt());
+    if (const qsizetype i = args.indexOf(QStringLiteral("--peak-of")); i >= 0 && i + 1 < args.size())
+        return ondrel::bench::peakOf(args.mid(i + 1));
     if (const qsizetype i = args.indexOf(QStringLiteral("--memory-child")); i >= 0 && i + 1 < args.size())
         return ondrel::bench::memoryChild(args[i + 1]);
     std::printf("ondrel benchmarks, best of %d runs\n", runs);

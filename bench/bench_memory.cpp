@@ -24,6 +24,8 @@ namespace ondrel::bench {
 
 namespace {
 
+double directPeakOfRun(const QString& program, const QStringList& args);
+
 // A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double statusBytes(const char* field)
 {
@@ -36,8 +38,28 @@ double statusBytes(const char* field)
     return 0;
 }
 
-// The peak resident memory of a program run to its end, in bytes.
+// The peak resident memory of a program run to its end, in bytes. A child forked from this process
+// would count this process's pages until it runs the program, so a small fresh copy of the bench
+// (`--peak-of PROGRAM ARGS…`) runs it and says what it measured.
 double peakOfRun(const QString& program, const QStringList& args)
+{
+    QProcess runner;
+    runner.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--peak-of"), program} + args);
+    runner.waitForFinished(-1);
+    return runner.readAllStandardOutput().trimmed().toDouble();
+}
+
+} // namespace
+
+int peakOf(const QStringList& command)
+{
+    std::printf("%.0f\n", directPeakOfRun(command.first(), command.mid(1)));
+    return 0;
+}
+
+namespace {
+
+double directPeakOfRun(const QString& program, const QStringList& args)
 {
     std::vector<std::string> owned{program.toStdString()};
     for (const QString& a : args)

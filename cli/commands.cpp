@@ -214,6 +214,7 @@ int importFile(const Options& o)
     const QString imported = summary(*store);
     const std::string text = encodeWorkspace(*store);
     store.reset();
+    returnFreedMemory();
     try {
         SqlitePreferenceStore prefs(o.storePath);
         prefs.set(kWorkspaceKey, text);

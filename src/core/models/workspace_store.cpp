@@ -140,7 +140,8 @@ const std::optional<QString>& StoredBlock::searchText(CanvasTextReader canvasTex
 const BlockModel& StoredBlock::model() const
 {
     if (!m_model)
-        m_model = read([](const Json& object) { return BlockModel::fromJson(object); });
+        m_model =
+            std::make_unique<const BlockModel>(read([](const Json& object) { return BlockModel::fromJson(object); }));
     return *m_model;
 }
 

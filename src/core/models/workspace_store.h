@@ -110,7 +110,8 @@ private:
     mutable std::optional<std::optional<QString>> m_searchText;
     mutable std::optional<std::optional<QString>> m_searchTextLowered;
     mutable std::optional<QString> m_searchInitials;
-    mutable std::optional<BlockModel> m_model;
+    // On the heap: a record is several hundred bytes, and most blocks never have theirs decoded.
+    mutable std::unique_ptr<const BlockModel> m_model;
     mutable std::optional<BlockType> m_type;
 };
 

@@ -40,12 +40,28 @@ std::optional<std::string> readWholeFile(const QString& path, QString* error)
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    // Read straight into the string: a large file is held once, not once more as a QByteArray.
+    std::string text;
+    const qint64 size = file.size();
+    if (size > 0 && !file.isSequential()) {
+        text.resize(static_cast<std::size_t>(size));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(text.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        text.resize(static_cast<std::size_t>(got));
+    }
+    // What is left (a file that grew, or one with no size, such as a pipe) is read to its end.
+    const QByteArray rest = file.readAll();
+    text.append(rest.constData(), static_cast<std::size_t>(rest.size()));
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    return bytes.toStdString();
+    return text;
 }
 
 void saveJsonFile(FileAccess& files, const QString& fileName, const std::string& json,
