@@ -7,6 +7,13 @@
 
 #include <QSet>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+
 namespace ondrel {
 
 namespace {
@@ -297,6 +304,28 @@ Json WorkspaceStore::toJson() const
     return parseJson(encodeWorkspace(*this));
 }
 
+namespace {
+
+// A save writes tens of megabytes into memory fresh from the system, each 4 KB page faulting in on
+// first touch; asking for large pages first makes that a few dozen faults instead of thousands.
+void preferLargePages(std::string& out)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kLarge = 2 * 1024 * 1024;
+    if (out.capacity() < 4 * kLarge)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+    const std::uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (begin + out.capacity()) & ~(kLarge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // a hint: failure changes nothing
+#else
+    (void)out;
+#endif
+}
+
+} // namespace
+
 std::string encodeWorkspace(const WorkspaceStore& s)
 {
     // Written field by field into one string rather than through one Json tree: copying 100,000 block
@@ -311,9 +340,21 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     out.reserve(blockBytes + static_cast<std::size_t>(s.pages.size()) * 700 +
                 static_cast<std::size_t>(s.rootPageIds.size()) * 48 +
                 static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + 4096);
+    preferLargePages(out);
     JsonAppender json(out);
     auto key = [&](const QString& k) {
-        json.append(toStd(k));
+        // Ids are plain ASCII: written as they are, without a conversion and an escaping pass each.
+        const bool plain = std::all_of(k.cbegin(), k.cend(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('"') && c != QLatin1Char('\\');
+        });
+        if (plain) {
+            out += '"';
+            for (const QChar c : k)
+                out += static_cast<char>(c.unicode());
+            out += '"';
+        } else {
+            json.append(toStd(k));
+        }
         out += ':';
     };
     auto map = [&](const auto& entries, auto writeValue) {
