@@ -6,12 +6,14 @@
 #include "core/operations/calendar_operations.h"
 #include "overlay/overlay_host.h"
 #include "screens/main_screen.h"
+#include "theme/app_theme.h"
 #include "ui_fixture.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -392,6 +394,16 @@ private slots:
                  QString(longTitle).remove(QLatin1Char(' ')));
         QVERIFY(list->rowRect(0).height() > list->rowRect(1).height());
         QCOMPARE(list->rowRect(1).height(), 52);
+        // The row is as tall as its Korean lines are: they come from a taller font than the list's
+        // own, and measured by the list font's spacing the last line ran into the time under it.
+        QTextLayout korean(QStringLiteral("분기"), appFont(14));
+        korean.beginLayout();
+        QTextLine koreanLine = korean.createLine();
+        koreanLine.setLineWidth(1000);
+        korean.endLayout();
+        const int lines = static_cast<int>(list->shownTitle(0).count(QChar::LineSeparator)) + 1;
+        QVERIFY2(list->rowRect(0).height() >= 16 + lines * koreanLine.height(),
+                 qPrintable(QStringLiteral("%1 lines of %2").arg(lines).arg(koreanLine.height())));
         // The delete button of each row is where a click finds it.
         QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->deleteButton(1).center());
         QTRY_VERIFY(f.find(QStringLiteral("confirmAccept")));

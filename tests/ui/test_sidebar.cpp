@@ -231,6 +231,19 @@ private slots:
         QTRY_VERIFY(title->hasFocus());
         typeText(title, QStringLiteral("회의록"));
         QTRY_COMPARE(f.provider->currentPage()->title, QStringLiteral("회의록"));
+
+        // The same from the keyboard alone: the picker starts on the first kind, arrows move, Enter picks.
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("pageType_note"))->hasFocus());
+        f.key(Qt::Key_Down);
+        QVERIFY(f.find<QWidget>(QStringLiteral("pageType_board"))->hasFocus());
+        f.key(Qt::Key_Up);
+        f.key(Qt::Key_Return);
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("titleField"))->hasFocus());
+        QCOMPARE(f.provider->currentPage()->pageType, PageType::note);
+        typeText(f.find<QWidget>(QStringLiteral("titleField")), QStringLiteral("둘째"));
+        QTRY_COMPARE(f.provider->currentPage()->title, QStringLiteral("둘째"));
     }
 
     void treeTrashAndFavourites()

@@ -27,9 +27,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
+
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace ondrel {
 
@@ -532,9 +534,12 @@ QFont listTitleFont()
 }
 
 // `title` wrapped at `width` onto at most kTitleLines lines, the last cut with an ellipsis when it
-// does not all fit. Only a prefix is laid out, so a title of any length costs what its lines cost.
-QString wrappedTitle(const QString& title, int width, const QFont& font)
+// does not all fit, and the height its lines need: a Korean or emoji line is taller than the list
+// font's own line spacing, as its characters come from another font. Only a prefix is laid out, so a
+// title of any length costs what its lines cost.
+std::pair<QString, int> wrappedTitle(const QString& title, int width, const QFont& font)
 {
+    qreal lineHeight = QFontMetrics(font).lineSpacing();
     const QString head =
         shownPrefix(title, kTitleLines * (width / 2 + 16)).replace(QLatin1Char('\n'), QLatin1Char(' '));
     bool cut = head.size() < title.size();
@@ -551,6 +556,7 @@ QString wrappedTitle(const QString& title, int width, const QFont& font)
             break;
         }
         line.setLineWidth(width);
+        lineHeight = std::max(lineHeight, line.height());
         lines << head.mid(line.textStart(), line.textLength());
     }
     layout.endLayout();
@@ -558,7 +564,7 @@ QString wrappedTitle(const QString& title, int width, const QFont& font)
         lines.last() = QFontMetrics(font).elidedText(lines.last().trimmed() + QChar(0x2026), Qt::ElideRight, width);
     for (QString& l : lines)
         l = l.trimmed();
-    return lines.join(QChar::LineSeparator);
+    return {lines.join(QChar::LineSeparator), static_cast<int>(std::ceil(lineHeight))};
 }
 
 } // namespace
@@ -576,14 +582,15 @@ void ScheduleList::layRows()
     m_laidWidth = w;
     const int textWidth = std::max(40, w - kSide - 28 - 8 - (kSide + 22));
     const QFont font = listTitleFont();
-    const int lineHeight = QFontMetrics(font).lineSpacing();
     m_titles.clear();
     m_tops.clear();
+    m_lineHeights.clear();
     int y = 0;
     for (const CalendarSchedule& s : std::as_const(m_schedules)) {
         m_tops << y;
-        const QString title = wrappedTitle(s.title, textWidth, font);
+        const auto [title, lineHeight] = wrappedTitle(s.title, textWidth, font);
         m_titles << title;
+        m_lineHeights << lineHeight;
         const int lines = static_cast<int>(title.count(QChar::LineSeparator)) + 1;
         const int timeHeight = scheduleTimeLine(s).isEmpty() ? 0 : 20;
         y += std::max(kRowHeight, 16 + lines * lineHeight + timeHeight);
@@ -633,7 +640,6 @@ void ScheduleList::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing);
     const QFont titleFont = listTitleFont();
     const QFont timeFont = appFont(12);
-    const int lineHeight = QFontMetrics(titleFont).lineSpacing();
     // Only the rows in view are painted.
     const int first = std::max(0, rowAt(event->rect().top()));
     const int bottom = rowAt(event->rect().bottom());
@@ -650,8 +656,9 @@ void ScheduleList::paintEvent(QPaintEvent* event)
         const QString time = scheduleTimeLine(s);
         const int textLeft = kSide + 22;
         const int textWidth = deleteButton(i).left() - 8 - textLeft;
-        const QString& title = m_titles[i];
-        const int lines = static_cast<int>(title.count(QChar::LineSeparator)) + 1;
+        const QStringList titleLines = m_titles[i].split(QChar::LineSeparator);
+        const int lineHeight = m_lineHeights[i];
+        const int lines = static_cast<int>(titleLines.size());
         const int textHeight = lines * lineHeight + (time.isEmpty() ? 0 : 20);
         const int top = row.top() + (row.height() - textHeight) / 2;
         p.setPen(Qt::NoPen);
@@ -659,7 +666,10 @@ void ScheduleList::paintEvent(QPaintEvent* event)
         p.drawEllipse(QPointF(kSide + 5, top + lineHeight / 2.0 + 0.5), 5, 5);
         p.setFont(titleFont);
         p.setPen(theme.primaryText);
-        p.drawText(QRect(textLeft, top, textWidth, lines * lineHeight), Qt::AlignLeft | Qt::AlignTop, title);
+        // Line by line at the height measured for them, so no line runs into the next or the time.
+        for (int l = 0; l < lines; ++l)
+            p.drawText(QRect(textLeft, top + l * lineHeight, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       titleLines[l]);
         if (!time.isEmpty()) {
             p.setFont(timeFont);
             p.setPen(theme.secondaryText);

@@ -130,8 +130,9 @@ private:
     int rowAt(int y) const;
 
     QVector<CalendarSchedule> m_schedules;
-    QStringList m_titles; // as shown, with line separators where they wrap
-    QVector<int> m_tops;  // of each row, and the bottom of the last
+    QStringList m_titles;       // as shown, with line separators where they wrap
+    QVector<int> m_tops;        // of each row, and the bottom of the last
+    QVector<int> m_lineHeights; // of each row's title lines, as its fonts (Korean included) need
     int m_laidWidth = -1;
     int m_hoveredDelete = -1;
     int m_current = -1;

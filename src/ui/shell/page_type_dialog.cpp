@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,8 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        // The picker opens from Ctrl+N: it is used from the keyboard as well (arrows, Tab, Enter).
+        setFocusPolicy(Qt::StrongFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
@@ -59,12 +62,43 @@ public:
     QColor borderColor() const
     {
         const AppTheme& theme = AppTheme::of(this);
-        return mix(theme.optionBorder, theme.accent, m_hover);
+        return hasFocus() ? theme.accent : mix(theme.optionBorder, theme.accent, m_hover);
     }
 
 protected:
     void enterEvent(QEnterEvent*) override { setHovered(true); }
     void leaveEvent(QEvent*) override { setHovered(false); }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QWidget::focusOutEvent(e);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (onTap)
+                onTap();
+            return;
+        case Qt::Key_Down:
+        case Qt::Key_Up: {
+            // Among the kinds only, round the list: the dialog keeps the keyboard.
+            const QList<TypeOption*> kinds = parentWidget()->findChildren<TypeOption*>(Qt::FindDirectChildrenOnly);
+            const qsizetype at = kinds.indexOf(this);
+            const qsizetype step = e->key() == Qt::Key_Down ? 1 : kinds.size() - 1;
+            kinds[(at + step) % kinds.size()]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        default: QWidget::keyPressEvent(e);
+        }
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
@@ -78,7 +112,7 @@ protected:
         QColor bg = theme.optionHoverBg;
         bg.setAlphaF(bg.alphaF() * m_hover);
         p.setBrush(bg);
-        p.setPen(QPen(borderColor(), 1));
+        p.setPen(QPen(borderColor(), hasFocus() ? 2 : 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 
@@ -146,6 +180,7 @@ void showPageTypeDialog(QWidget* anchor, std::function<void(std::optional<PageTy
         {PageType::erd, "🗃️", "ERD", "엔티티-관계 다이어그램으로 DB 스키마를 설계하는 페이지"},
         {PageType::design, "🎨", "디자인", "도형·텍스트·선을 자유롭게 배치하는 디자인 캔버스"},
     };
+    TypeOption* first = nullptr;
     for (const Kind& k : kinds) {
         auto* option = new TypeOption(QString::fromUtf8(k.emoji), QString::fromUtf8(k.title),
                                       QString::fromUtf8(k.description), panel);
@@ -157,8 +192,12 @@ void showPageTypeDialog(QWidget* anchor, std::function<void(std::optional<PageTy
             finish(type);
         };
         column->addWidget(option);
+        if (!first)
+            first = option;
     }
     host->showModal(panel, [finish] { finish(std::nullopt); });
+    // The keyboard starts on the first kind, so Ctrl+N then Enter makes a note page.
+    first->setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace ondrel
