@@ -321,6 +321,13 @@ private slots:
         const int stopped = bar->value();
         f.flush();
         QCOMPARE(bar->value(), stopped);
+
+        // Scrolled down, the column's header is pinned over the top of the view: a pointer resting
+        // just under it is at the top edge of what the user sees, and scrolls up.
+        const QPoint underHeader(nearBottom.x(), 48);
+        f.drag(f.cardAt(0, 1), row->mapFrom(viewport, underHeader), true);
+        QTRY_VERIFY(bar->value() < stopped - 100);
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
     }
 
     // Alt with the arrow keys moves the focused card, and the card keeps the keyboard.

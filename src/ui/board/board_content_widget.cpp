@@ -507,8 +507,13 @@ QPoint BoardContentWidget::edgeScrollStep() const
     constexpr int kStep = 20;
     const QPoint inView = m_scroll->viewport()->mapFromGlobal(m_dragPos);
     const QSize size = m_scroll->viewport()->size();
-    auto step = [](int at, int length) { return at < kEdge ? -kStep : at > length - kEdge ? kStep : 0; };
-    return {step(inView.x(), size.width()), step(inView.y(), size.height())};
+    auto step = [](int at, int start, int length) {
+        return at < start + kEdge ? -kStep : at > length - kEdge ? kStep : 0;
+    };
+    // Scrolled down, a long column's header is pinned over the top of the view: the edge the user
+    // sees, where a pointer comes to rest, is below it.
+    const int top = m_scroll->verticalScrollBar()->value() > 0 ? kHeaderRoom : 0;
+    return {step(inView.x(), 0, size.width()), step(inView.y(), top, size.height())};
 }
 
 void BoardContentWidget::scrollAtEdge()
