@@ -655,6 +655,24 @@ private slots:
         QTRY_VERIFY(f.board()->card(last));
         QTRY_VERIFY(f.inView(f.board()->card(last)));
 
+        // On a wide board whose cards are made a few per column per turn, a card near the bottom of
+        // a later column comes back in view too.
+        for (int c = 0; c < 5; ++c) {
+            const QString column = createBoardColumn(*f.provider, f.boardId).id;
+            for (int i = 0; i < 100; ++i)
+                createBoardCard(*f.provider, f.boardId, column, QStringLiteral("열 %1 카드 %2").arg(c).arg(i));
+        }
+        QTRY_VERIFY(f.board()->columnIds().size() >= 6);
+        const int wide = static_cast<int>(f.board()->columnIds().size()) - 1;
+        QTRY_VERIFY(f.cardAt(wide, 99));
+        const QString deep = f.column(wide)->cardIds()[97];
+        deleteBoardCard(*f.provider, deep);
+        f.flush();
+        f.board()->scrollArea()->verticalScrollBar()->setValue(0);
+        undoFromElsewhere();
+        QTRY_VERIFY(f.board()->card(deep));
+        QTRY_VERIFY(f.inView(f.board()->card(deep)));
+
         const QString columnId = f.board()->columnIds()[0];
         deleteBoardColumn(*f.provider, columnId);
         f.flush();
