@@ -1,5 +1,6 @@
 #include "design_painter.h"
 
+#include "canvas/segment_clip.h"
 #include "design_colors.h"
 #include "theme/app_theme.h"
 #include "theme/design_palette.h"
@@ -44,33 +45,6 @@ QRectF screenBox(const DesignElement& e, const DesignViewport& v)
 bool finite(const QRectF& r)
 {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
-}
-
-// Cuts the segment a–b to `box` (Liang–Barsky); false when nothing of it is inside.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& box)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF d(dx, dy);
-    b = a + t1 * d;
-    a = a + t0 * d;
-    return true;
 }
 
 // An outline thinner than a pixel is drawn as a one-pixel hairline whose alpha is cut by the same
@@ -268,7 +242,7 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
                 return;
             a = cut->p1();
             b = cut->p2();
-        } else if (!clipSegment(a, b, visible)) {
+        } else if (!clipSegmentToBox(a, b, visible)) {
             return;
         }
         p.setPen(outline(stroke, strokeWidth, Qt::RoundCap));
@@ -432,7 +406,7 @@ void DesignPainter::paintSelection(QPainter& p, const AppTheme& theme, const Des
         if (!std::isfinite(a.x() + a.y() + b.x() + b.y()))
             return;
         QPointF ca = a, cb = b;
-        if (clipSegment(ca, cb, QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar))) {
+        if (clipSegmentToBox(ca, cb, QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar))) {
             p.setPen(QPen(theme.accent, 2, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(ca, cb);
         }

@@ -1,5 +1,6 @@
 #include "relation_items.h"
 
+#include "canvas/segment_clip.h"
 #include "erd_colors.h"
 #include "erd_content_widget.h"
 #include "theme/app_theme.h"
@@ -57,33 +58,6 @@ QPointF cubicAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, const Q
     return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
 }
 
-// Cuts a–b to `box`; false when nothing of it is inside. Exact enough while one end is near the box.
-bool clipToBox(QPointF& a, QPointF& b, const QRectF& box)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF d(dx, dy);
-    b = a + t1 * d;
-    a = a + t0 * d;
-    return true;
-}
-
 } // namespace
 
 RelationItem::RelationItem(ErdContentWidget& view, int index)
@@ -132,7 +106,7 @@ void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QW
         QVector<QLineF> pieces;
         for (qsizetype i = 1; i < points.size(); ++i) {
             QPointF from = points[i - 1], to = points[i];
-            if (from != to && std::isfinite(from.x() + from.y() + to.x() + to.y()) && clipToBox(from, to, box))
+            if (from != to && std::isfinite(from.x() + from.y() + to.x() + to.y()) && clipSegmentToBox(from, to, box))
                 pieces << QLineF(from, to);
         }
         p->setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
