@@ -13,6 +13,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
+#include "utils/wrapped_prefix.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -58,37 +59,15 @@ QString shownTitle(const QString& title)
 // its first lines cost; a title cut there ends with an ellipsis.
 QString titleLines(const QString& title, int width, const QFont& font)
 {
-    const QString& text = shownTitle(title);
-    const QString head =
-        shownPrefix(text, kTitleLines * (width / 2 + 16)).replace(QLatin1Char('\n'), QChar::LineSeparator);
-    bool cut = head.size() < text.size();
-    QTextLayout layout(head, font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrap);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    int lines = 0;
-    qsizetype lastStart = 0;
-    qsizetype lastLength = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (lines == kTitleLines) {
-            cut = true;
-            break;
-        }
-        line.setLineWidth(width);
-        lastStart = line.textStart();
-        lastLength = line.textLength();
-        ++lines;
-    }
-    layout.endLayout();
-    if (!cut)
-        return head;
-    QString last = head.mid(lastStart, lastLength);
+    const WrappedPrefix wrapped = wrapPrefix(shownTitle(title), width, font, kTitleLines, QChar::LineSeparator);
+    if (!wrapped.cut)
+        return wrapped.head;
+    const WrappedPrefix::Line end = wrapped.lines.isEmpty() ? WrappedPrefix::Line{} : wrapped.lines.last();
+    QString last = wrapped.head.mid(end.start, end.length);
     if (last.endsWith(QChar::LineSeparator))
         last.chop(1);
     // An explicit break before the last line keeps the lines above as they were measured.
-    QString shown = head.left(lastStart);
+    QString shown = wrapped.head.left(end.start);
     if (!shown.isEmpty() && !shown.endsWith(QChar::LineSeparator))
         shown += QChar::LineSeparator;
     return shown + QFontMetrics(font).elidedText(last + QChar(0x2026), Qt::ElideRight, width);

@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
+#include "utils/wrapped_prefix.h"
 
 #include <algorithm>
 
@@ -539,32 +540,15 @@ QFont listTitleFont()
 // title of any length costs what its lines cost.
 std::pair<QString, int> wrappedTitle(const QString& title, int width, const QFont& font)
 {
-    qreal lineHeight = QFontMetrics(font).lineSpacing();
-    const QString head =
-        shownPrefix(title, kTitleLines * (width / 2 + 16)).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    bool cut = head.size() < title.size();
-    QTextLayout layout(head, font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrap);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
+    const WrappedPrefix wrapped = wrapPrefix(title, width, font, kTitleLines, QLatin1Char(' '));
     QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (lines.size() == kTitleLines) {
-            cut = true;
-            break;
-        }
-        line.setLineWidth(width);
-        lineHeight = std::max(lineHeight, line.height());
-        lines << head.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    if (cut && !lines.isEmpty())
+    for (qsizetype i = 0; i < wrapped.lines.size(); ++i)
+        lines << wrapped.line(i);
+    if (wrapped.cut && !lines.isEmpty())
         lines.last() = QFontMetrics(font).elidedText(lines.last().trimmed() + QChar(0x2026), Qt::ElideRight, width);
     for (QString& l : lines)
         l = l.trimmed();
-    return {lines.join(QChar::LineSeparator), static_cast<int>(std::ceil(lineHeight))};
+    return {lines.join(QChar::LineSeparator), static_cast<int>(std::ceil(wrapped.lineHeight))};
 }
 
 } // namespace
