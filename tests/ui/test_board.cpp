@@ -14,6 +14,7 @@
 #include "overlay/overlay_host.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
+#include "theme/app_theme.h"
 #include "ui_fixture.h"
 
 #include <QLabel>
@@ -532,6 +533,22 @@ private slots:
         // And back.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), f.column(2)->addCardButton());
+
+        // Tab from the page's title enters the board at its first column's name, which shows a ring
+        // in the accent colour while it has the keyboard.
+        ImeLineEdit* name = f.column(0)->nameField();
+        const QPoint edge(name->width() / 2, 0);
+        const QColor before = name->grab().toImage().pixelColor(edge);
+        BlockTextEdit* title = f.window->mainScreen()->editor()->titleField();
+        title->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(title->hasFocus());
+        for (int i = 0; i < 10 && !f.board()->isAncestorOf(QApplication::focusWidget()); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), name);
+        f.flush();
+        const QColor ring = name->grab().toImage().pixelColor(edge);
+        QVERIFY(ring != before);
+        QCOMPARE(ring.rgb(), AppTheme::of(name).accent.rgb());
     }
 
     void deletingCardsAndColumns()
@@ -681,6 +698,22 @@ private slots:
         QTRY_COMPARE(f.column(0)->cardIds().size(), 60);
         f.flush();
         QVERIFY(f.inView(f.column(0)->nameField()));
+
+        // With the caret in a text field that has no keystrokes of its own to take back, Ctrl+Z is
+        // the workspace's: the card comes back rather than the key doing nothing.
+        const QString again = f.column(0)->cardIds()[55];
+        deleteBoardCard(*f.provider, again);
+        f.flush();
+        f.provider->navigateToPage(note);
+        f.flush();
+        BlockTextEdit* title = f.window->mainScreen()->editor()->titleField();
+        QTRY_VERIFY(title->isVisible());
+        title->setFocus();
+        QTRY_VERIFY(title->hasFocus());
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(f.board());
+        QTRY_VERIFY(f.board()->card(again));
+        QTRY_VERIFY(f.inView(f.board()->card(again)));
     }
 
     // A hand-edited board: a column listing a text block, another column and itself among its cards,

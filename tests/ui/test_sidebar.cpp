@@ -21,8 +21,10 @@
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace ondrel;
@@ -223,6 +225,34 @@ private slots:
                 QVERIFY2(!toast.intersects(at), name);
             }
         }
+
+        // Whatever lies under a toast can still be clicked: over the toast the pointer finds it faded
+        // and the click goes through; over its close mark it is solid, and the mark closes it.
+        OverlayHost* host = OverlayHost::of(f.window.get());
+        const QRect spot = host->activeToast()->geometry();
+        auto* under = new QPushButton(QStringLiteral("아래"), f.window.get());
+        under->setGeometry(spot);
+        under->show();
+        showTopRightToast(f.window.get(), QStringLiteral("카드 삭제를 취소했습니다"), QStringLiteral("실행 취소"));
+        Toast* toast = host->activeToast();
+        QTRY_VERIFY(slidIn(toast));
+        QSignalSpy clicks(under, &QPushButton::clicked);
+        const QPoint body = toast->geometry().topLeft() + QPoint(20, toast->height() / 2);
+        QTest::mouseMove(f.window.get(), body);
+        QTRY_VERIFY(toast->isYielding());
+        // Through the window, as the pointer's clicks come, to whatever is under the point.
+        QWindow* handle = f.window->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, body);
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(!toast->isDismissing());
+        auto* close = toast->findChild<QWidget*>(QStringLiteral("toastClose"));
+        const QPoint mark = close->mapTo(f.window.get(), close->rect().center());
+        QTest::mouseMove(f.window.get(), mark);
+        QTRY_VERIFY(!toast->isYielding());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, mark);
+        QTRY_VERIFY(toast->isDismissing());
+        QCOMPARE(clicks.count(), 1);
+        delete under;
 
         f.window->mainScreen()->setFocus();
         f.key(Qt::Key_N, Qt::ControlModifier);

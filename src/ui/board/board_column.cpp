@@ -462,7 +462,12 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
         const QString field = QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; "
                                              "selection-background-color: %2; selection-color: %1; }")
                                   .arg(cssColor(theme.primaryText), cssColor(theme.selectedBg));
-        m_name->setStyleSheet(field);
+        // The name reads as a heading until it has the keyboard; then a ring shows where typing goes.
+        m_name->setStyleSheet(
+            QStringLiteral("QLineEdit { background: transparent; border: 1px solid transparent; border-radius: 5px; "
+                           "padding: 1px 3px; color: %1; selection-background-color: %2; selection-color: %1; } "
+                           "QLineEdit:focus { border: 1px solid %3; }")
+                .arg(cssColor(theme.primaryText), cssColor(theme.selectedBg), cssColor(theme.accent)));
         m_newCard->setStyleSheet(field);
         QPalette p = m_newCard->palette();
         p.setColor(QPalette::PlaceholderText, theme.hint);

@@ -101,6 +101,9 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     outer->addWidget(m_scroll);
     m_scroll->setObjectName(QStringLiteral("boardScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own, where nothing would show it has the keyboard: the board's controls are
+    // the stops, and the view scrolls to each as it takes the keyboard.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_row->setObjectName(QStringLiteral("boardRow"));
@@ -118,6 +121,10 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     connect(m_addColumn, &QAbstractButton::clicked, this,
             [this] { runGuarded(this, [this] { m_newColumnId = createBoardColumn(m_provider, m_pageId).id; }); });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BoardContentWidget::placeHeaders);
+    // Where the keyboard was before each move of the focus, for the Tab that enters the board.
+    m_addColumn->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { m_focusInside = now && isAncestorOf(now); });
     m_edgeScroll.setInterval(30);
     connect(&m_edgeScroll, &QTimer::timeout, this, &BoardContentWidget::scrollAtEdge);
 
@@ -137,6 +144,8 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
 
 BoardContentWidget::~BoardContentWidget()
 {
+    // Children that lose the keyboard as they go would report it to a board no longer whole.
+    disconnect(qApp, nullptr, this, nullptr);
     delete m_dragCopy;
 }
 
@@ -345,11 +354,11 @@ void BoardContentWidget::reveal(QWidget* w, int tries)
     });
 }
 
-bool BoardContentWidget::focusNextPrevChild(bool next)
+QList<QWidget*> BoardContentWidget::tabChain() const
 {
-    // Tab goes through the board as it reads: each column's name, bin, cards and add button (or its
-    // new-card input), left to right, then 컬럼 추가. Widgets made later would otherwise come last, in
-    // the order they were made. The order is worked out on the key press, not on every refresh.
+    // The board as it reads: each column's name, bin, cards and add button (or its new-card input),
+    // left to right, then 컬럼 추가. Widgets made later would otherwise come last, in the order they
+    // were made. The order is worked out on the key press, not on every refresh.
     QList<QWidget*> chain;
     for (const QString& id : std::as_const(m_columnIds)) {
         BoardColumn* column = m_columns->value(id);
@@ -363,6 +372,12 @@ bool BoardContentWidget::focusNextPrevChild(bool next)
     }
     chain << m_addColumn;
     chain.removeIf([](QWidget* w) { return !w->isVisible() || !w->isEnabled(); });
+    return chain;
+}
+
+bool BoardContentWidget::focusNextPrevChild(bool next)
+{
+    const QList<QWidget*> chain = tabChain();
     const qsizetype at = chain.indexOf(QApplication::focusWidget());
     const qsizetype to = at + (next ? 1 : -1);
     if (at < 0 || to < 0 || to >= chain.size())
@@ -581,6 +596,13 @@ void BoardContentWidget::endDrag(bool drop)
 
 bool BoardContentWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    // Tab from before the board enters it at its first column, not at 컬럼 추가, which was made first.
+    if (watched == m_addColumn && event->type() == QEvent::FocusIn && !m_focusInside &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) {
+        if (const QList<QWidget*> chain = tabChain(); chain.size() > 1)
+            chain.first()->setFocus(Qt::TabFocusReason);
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isDragging()) {
         cancelDrag();
         return true;

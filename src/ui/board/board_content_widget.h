@@ -76,6 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<QWidget*> tabChain() const;
     int columnIndexAt(QPoint globalPos) const;
     QPoint edgeScrollStep() const;
     // Marks the column under the pointer and places the line where the card would go.
@@ -96,6 +97,7 @@ private:
     QWidget* m_row;
     std::unique_ptr<KeyedWidgets<BoardColumn>> m_columns;
     QAbstractButton* m_addColumn;
+    bool m_focusInside = false; // whether the keyboard was in the board before the last focus move
     QStringList m_columnIds;
     QSet<QString> m_contentPages; // of the cards shown: their blocks decide the notes mark
     CoalescedRefresh m_refresh;

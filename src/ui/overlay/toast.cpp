@@ -5,9 +5,11 @@
 #include "theme/icons.h"
 #include "utils/shown_text.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -34,6 +36,8 @@ ToastColors colorsFor(OverlayHost::ToastKind kind, const AppTheme& theme)
 constexpr int kBottom = 20;
 constexpr qsizetype kMessageChars = 300;
 constexpr int kRight = 16;
+// How much of a toast shows while the pointer is over it: enough to see it is there.
+constexpr qreal kYieldedOpacity = 0.15;
 
 } // namespace
 
@@ -66,6 +70,7 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
     texts->addWidget(m_message);
     row->addLayout(texts, 1);
     auto* close = new ToneToolButton(Tone::plain, this);
+    m_close = close;
     close->setObjectName(QStringLiteral("toastClose"));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &Toast::dismiss);
@@ -99,6 +104,33 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
     m_hideTimer.setInterval(std::clamp(durationMs - kLeaveMs, 300, 60000));
     connect(&m_hideTimer, &QTimer::timeout, this, &Toast::dismiss);
     m_hideTimer.start();
+
+    // Every pointer move over the window passes its window object, whatever widget is under it.
+    if (kind == OverlayHost::ToastKind::success)
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool Toast::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWindowType())
+        return false;
+    if (event->type() == QEvent::MouseMove)
+        yieldTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    else if (event->type() == QEvent::Leave)
+        yieldTo(QPoint(-100000, -100000)); // the pointer left the window
+    return false;
+}
+
+void Toast::yieldTo(QPoint globalPointer)
+{
+    const QRect card(mapToGlobal(QPoint(0, 0)), size());
+    const QRect close(m_close->mapToGlobal(QPoint(0, 0)), m_close->size());
+    const bool yielding = card.contains(globalPointer) && !close.contains(globalPointer);
+    if (yielding == m_yielding)
+        return;
+    m_yielding = yielding;
+    setAttribute(Qt::WA_TransparentForMouseEvents, yielding);
+    applyProgress(m_progress);
 }
 
 QString Toast::title() const
@@ -130,7 +162,7 @@ void Toast::applyProgress(qreal t)
 {
     m_progress = t;
     const qreal slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-    m_fade->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t));
+    m_fade->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t) * (m_yielding ? kYieldedOpacity : 1));
     place();
     move(x() + qRound((1 - slide) * 1.3 * width()), y());
 }

@@ -11,7 +11,10 @@ class QGraphicsOpacityEffect;
 
 namespace ondrel {
 
-// A card at the window's top right that slides in, stays, and slides out; its close mark ends it early.
+// A card at the window's bottom right that slides in, stays, and slides out; its close mark ends it
+// early. A success toast never stands between the pointer and what is under it: while the pointer is
+// over it (but for its close mark) it fades and lets clicks through. An error toast stays solid, so
+// its details can be read from its tooltip.
 class Toast final : public QWidget
 {
     Q_OBJECT
@@ -29,23 +32,29 @@ public:
     QString title() const;
     QString message() const;
     OverlayHost::ToastKind kind() const { return m_kind; }
+    // Whether the toast has faded out of the pointer's way.
+    bool isYielding() const { return m_yielding; }
 
 signals:
     void slidOut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyProgress(qreal t);
+    void yieldTo(QPoint globalPointer);
 
     OverlayHost::ToastKind m_kind;
     QLabel* m_title;
     QLabel* m_message;
+    QWidget* m_close;
     QVariantAnimation* m_slide;
     QGraphicsOpacityEffect* m_fade;
     QTimer m_hideTimer;
     bool m_dismissing = false;
+    bool m_yielding = false;
     qreal m_progress = 0;
 };
 

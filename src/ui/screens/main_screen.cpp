@@ -17,11 +17,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -111,18 +109,15 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
         });
     });
 
-    // The workspace's undo, where the keyboard is not in a text field: there the keys are the field's
-    // own (a field that does not claim Ctrl+Y gets its redo here).
+    // The workspace's undo, unless the keyboard is in a text field with keystrokes of its own to take
+    // back: there the keys are the field's first (a field that does not claim Ctrl+Y gets its redo
+    // here).
     auto history = [this](bool undoing) {
-        if (QWidget* focused = QApplication::focusWidget(); editsText(focused)) {
-            if (auto* line = qobject_cast<QLineEdit*>(focused))
-                undoing ? line->undo() : line->redo();
-            else if (auto* text = qobject_cast<QTextEdit*>(focused))
-                undoing ? text->undo() : text->redo();
+        if (replayInField(QApplication::focusWidget(), undoing))
             return;
-        }
         undoing ? undoLastChange(m_provider, this) : redoLastChange(m_provider, this);
     };
+    passFieldHistoryKeysOn(this);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Z), [history] { history(true); });
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [history] { history(false); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [history] { history(false); });

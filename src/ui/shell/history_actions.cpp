@@ -7,12 +7,15 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -71,7 +74,11 @@ void addHistoryActions(QMenu* menu, WorkspaceProvider& provider, QWidget* anchor
         provider.canRedo(), false);
 }
 
-bool editsText(QWidget* widget)
+namespace {
+
+// The field that edits text at the keyboard focus `widget`, looking into a graphics view's focused
+// proxy; null when the focus is not in one.
+QWidget* textField(QWidget* widget)
 {
     if (auto* view = qobject_cast<QGraphicsView*>(widget)) {
         QGraphicsItem* item = view->scene() ? view->scene()->focusItem() : nullptr;
@@ -79,16 +86,82 @@ bool editsText(QWidget* widget)
         widget = proxy && proxy->widget() ? proxy->widget()->focusWidget() : nullptr;
     }
     if (!widget)
-        return false;
+        return nullptr;
     if (auto* line = qobject_cast<QLineEdit*>(widget))
-        return !line->isReadOnly();
+        return line->isReadOnly() ? nullptr : widget;
     if (auto* text = qobject_cast<QTextEdit*>(widget))
-        return !text->isReadOnly();
+        return text->isReadOnly() ? nullptr : widget;
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        return !plain->isReadOnly();
+        return plain->isReadOnly() ? nullptr : widget;
     if (auto* combo = qobject_cast<QComboBox*>(widget))
-        return combo->isEditable();
-    return qobject_cast<QAbstractSpinBox*>(widget) != nullptr;
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    // A spin box keeps its typing, and the undo of it, in a line edit of its own.
+    return qobject_cast<QAbstractSpinBox*>(widget) ? widget->findChild<QLineEdit*>() : nullptr;
+}
+
+// The undo stack of the text field `field`, when it keeps one.
+QTextDocument* fieldDocument(QWidget* field)
+{
+    if (auto* text = qobject_cast<QTextEdit*>(field))
+        return text->document();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->document();
+    return nullptr;
+}
+
+bool fieldCanReplay(QWidget* field, bool undoing)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return undoing ? line->isUndoAvailable() : line->isRedoAvailable();
+    QTextDocument* doc = fieldDocument(field);
+    return doc && (undoing ? doc->isUndoAvailable() : doc->isRedoAvailable());
+}
+
+// Text fields claim the undo keys before any shortcut sees them, whether or not they have anything
+// to take back. This gives the keys up for a field with nothing of its own, so the workspace's
+// shortcut gets them.
+class FieldHistoryPassThrough : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination combination = key->keyCombination();
+        const bool undoing = combination == QKeyCombination(Qt::CTRL, Qt::Key_Z);
+        const bool redoing = combination == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+                             combination == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+        if (!undoing && !redoing)
+            return false;
+        QWidget* field = textField(static_cast<QWidget*>(watched));
+        if (!field || fieldCanReplay(field, undoing))
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+bool replayInField(QWidget* widget, bool undoing)
+{
+    QWidget* field = textField(widget);
+    if (!field || !fieldCanReplay(field, undoing))
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        undoing ? line->undo() : line->redo();
+    else if (QTextDocument* doc = fieldDocument(field))
+        undoing ? doc->undo() : doc->redo();
+    return true;
+}
+
+void passFieldHistoryKeysOn(QObject* owner)
+{
+    QCoreApplication::instance()->installEventFilter(new FieldHistoryPassThrough(owner));
 }
 
 } // namespace ondrel

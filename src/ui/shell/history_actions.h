@@ -3,6 +3,7 @@
 #include <QColor>
 
 class QMenu;
+class QObject;
 class QWidget;
 
 namespace ondrel {
@@ -18,8 +19,14 @@ void redoLastChange(WorkspaceProvider& provider, QWidget* anchor);
 // run once the menu has closed.
 void addHistoryActions(QMenu* menu, WorkspaceProvider& provider, QWidget* anchor, const QColor& iconColor);
 
-// Whether the keyboard focus at `widget` is in a field that edits text, where Ctrl+Z is the field's
-// own undo; a field shown on a graphics view counts too.
-bool editsText(QWidget* widget);
+// Undoes (or redoes) the last keystrokes of the text field at the keyboard focus `widget` (one shown
+// on a graphics view too) when that field has some of its own to take back, and says whether it
+// did. A field with nothing of its own leaves the keys to the workspace, so Ctrl+Z is never a key
+// that does nothing while there is a change to undo.
+bool replayInField(QWidget* widget, bool undoing);
+
+// Lets the undo keys through to the shortcuts, for as long as `owner` lives, whenever the focused
+// text field has nothing of its own to take back (text fields otherwise claim them).
+void passFieldHistoryKeysOn(QObject* owner);
 
 } // namespace ondrel
