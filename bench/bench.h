@@ -25,10 +25,14 @@ template <typename Fn> double bestOf(int runs, Fn fn)
 
 // Runs a and b in turns (a, b, a, b …) `runs` times each, and gives each one's median in
 // milliseconds: both meet the same state of the machine, which a loaded one changes by the second.
-template <typename A, typename B> std::pair<double, double> interleavedMedians(int runs, A a, B b)
+// `before`, untimed, runs ahead of each `a`.
+template <typename A, typename B, typename Before = void (*)()>
+std::pair<double, double> interleavedMedians(
+    int runs, A a, B b, Before before = [] {})
 {
     std::vector<double> as, bs;
     for (int i = 0; i < runs; ++i) {
+        before();
         as.push_back(bestOf(1, a));
         bs.push_back(bestOf(1, b));
     }
@@ -51,5 +55,6 @@ void benchSearch(int runs);
 void benchWideObjects(int runs);
 // Loads a 100,000-block workspace `runs` times and nothing else, for a profiler.
 void profileLoad(int runs);
+void profileSave(int runs);
 
 } // namespace ondrel::bench

@@ -26,6 +26,10 @@ int main(int argc, char** argv)
         ondrel::bench::profileLoad(runs);
         return 0;
     }
+    if (args.contains(QStringLiteral("--profile-save"))) {
+        ondrel::bench::profileSave(runs);
+        return 0;
+    }
     const bool only = args.contains(QStringLiteral("--search"));
     if (args.contains(QStringLiteral("--wide"))) {
         ondrel::bench::benchWideObjects(runs);

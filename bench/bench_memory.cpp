@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -86,29 +87,57 @@ double directPeakOfRun(const QString& program, const QStringList& args)
 
 // What the app holds: run in a process of its own (`--memory-child STORE`), it prints its resident
 // memory before loading, once loaded and after a first search, and its peak.
+// It also times, in CPU time of the whole process (a loaded machine stretches the wall clock), the
+// load (from start to the loaded signal), the search index built as idle turns would build it, a
+// save as the app does it (stamp, encode, one write) and the two searches on the ready index, so
+// sizes can be compared for linear growth.
 int memoryChild(const QString& storePath)
 {
+    auto cpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    auto cpuOf = [&](auto fn) {
+        const double start = cpuMs();
+        fn();
+        return cpuMs() - start;
+    };
     const double empty = statusBytes("VmRSS");
     WorkspaceProvider provider(
         std::make_unique<StorageService>([storePath] { return std::make_unique<SqlitePreferenceStore>(storePath); }));
     QEventLoop loop;
     QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
+    const double loadMs = cpuOf([&] {
+        provider.initialize();
+        loop.exec();
+    });
     const double loaded = statusBytes("VmRSS");
-    (void)searchWorkspace(provider.store(), QStringLiteral("없는말"));
-    (void)searchWorkspace(provider.store(), QStringLiteral("ㅎㅇ"));
+    const double indexMs = cpuOf([&] {
+        while (!provider.searchIndex().warm(provider.store(), std::chrono::milliseconds(4))) {
+        }
+    });
+    const double missMs = cpuOf([&] { (void)searchWorkspace(provider, QStringLiteral("없는말")); });
+    const double initialsMs = cpuOf([&] { (void)searchWorkspace(provider, QStringLiteral("ㅎㅇ")); });
     const double searched = statusBytes("VmRSS");
-    std::printf("%.0f %.0f %.0f %.0f %lld\n", empty, loaded, searched, statusBytes("VmHWM"),
-                static_cast<long long>(provider.store().blocks.size()));
+    const double peak = statusBytes("VmHWM");
+    WorkspaceStore& store = const_cast<WorkspaceStore&>(provider.store());
+    SqlitePreferenceStore prefs(storePath + QStringLiteral(".save"));
+    const double saveMs = cpuOf([&] {
+        store.lastSyncedAt = LocalDateTime::now();
+        prefs.set(kWorkspaceKey, encodeWorkspace(store));
+    });
+    std::printf("%.0f %.0f %.0f %.0f %lld %.1f %.1f %.1f %.1f %.1f\n", empty, loaded, searched, peak,
+                static_cast<long long>(provider.store().blocks.size()), loadMs, saveMs, missMs, initialsMs, indexMs);
     return 0;
 }
 
 void benchMemory(bool million)
 {
     std::printf("\n== memory, as a multiple of the document's JSON size ==\n");
-    std::printf("%8s %8s | %10s %10s %10s | %10s\n", "blocks", "MB", "app loaded", "searched", "app peak",
-                "cli import");
+    std::printf("%8s %8s | %10s %10s %10s | %10s | CPU: %9s %9s %9s %9s %9s\n", "blocks", "MB", "app loaded",
+                "searched", "app peak", "cli import", "load", "index", "save", "no hit", "initials");
     const QString self = QCoreApplication::applicationFilePath();
     const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../cli/ondrel-cli");
     QTemporaryDir dir;
@@ -124,6 +153,11 @@ void benchMemory(bool million)
     std::vector<int> sizes{10000, 100000};
     if (million)
         sizes.push_back(1000000);
+    struct Times
+    {
+        double load, index, save, miss, initials;
+    };
+    std::vector<Times> times;
     for (const int n : sizes) {
         const std::string text = encodeWorkspace(generateWorkspace(n));
         const double size = static_cast<double>(text.size());
@@ -135,10 +169,11 @@ void benchMemory(bool million)
         QProcess child;
         child.start(self, {QStringLiteral("--memory-child"), store});
         child.waitForFinished(-1);
-        double empty = 0, loaded = 0, searched = 0, peak = 0;
+        double empty = 0, loaded = 0, searched = 0, peak = 0, loadMs = 0, saveMs = 0, missMs = 0, initialsMs = 0,
+               indexMs = 0;
         long long blocks = 0;
-        std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lld", &empty, &loaded, &searched,
-                    &peak, &blocks);
+        std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lld %lf %lf %lf %lf %lf", &empty,
+                    &loaded, &searched, &peak, &blocks, &loadMs, &saveMs, &missMs, &initialsMs, &indexMs);
 
         const QString file = dir.filePath(QStringLiteral("w-%1.json").arg(n));
         {
@@ -148,11 +183,20 @@ void benchMemory(bool million)
         }
         const double cliPeak = peakOfRun(cli, {QStringLiteral("import"), file, QStringLiteral("--store"),
                                                dir.filePath(QStringLiteral("cli-%1.sqlite").arg(n))});
-        std::printf("%8lld %8.1f | %9.2f× %9.2f× %9.2f× | %9.2f×\n", blocks, size / 1e6, (loaded - empty) / size,
-                    (searched - empty) / size, (peak - empty) / size, (cliPeak - cliFloor) / size);
+        std::printf("%8lld %8.1f | %9.2f× %9.2f× %9.2f× | %9.2f× |      %7.0fms %7.0fms %7.0fms %7.1fms %7.1fms\n",
+                    blocks, size / 1e6, (loaded - empty) / size, (searched - empty) / size, (peak - empty) / size,
+                    (cliPeak - cliFloor) / size, loadMs, indexMs, saveMs, missMs, initialsMs);
+        QFile::remove(store + QStringLiteral(".save"));
+        times.push_back({loadMs, indexMs, saveMs, missMs, initialsMs});
         QFile::remove(file);
         QFile::remove(store);
     }
+    // Growth from 100,000 to 1,000,000 blocks: 10× the blocks, so about 10 if the costs grow linearly.
+    if (times.size() == 3)
+        std::printf("1M ÷ 100k (10× the blocks): load %.1f×, index %.1f×, save %.1f×, search with no hit %.1f×, "
+                    "initials %.1f×\n",
+                    times[2].load / times[1].load, times[2].index / times[1].index, times[2].save / times[1].save,
+                    times[2].miss / times[1].miss, times[2].initials / times[1].initials);
 }
 
 } // namespace ondrel::bench

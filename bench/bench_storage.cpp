@@ -43,11 +43,22 @@ void benchStorage(int runs)
         prefs.set(kWorkspaceKey, text);
         SqlitePreferenceStore bareStore(dir.filePath(QStringLiteral("bare-app.sqlite")));
         bareStore.set(kWorkspaceKey, text);
+        // The bare write stores the text a save of that moment would write, new stamp and all: writing
+        // again the very bytes already stored lets SQLite skip the write and the sync, which no save does.
+        std::string next;
         const auto [write, save] = interleavedMedians(
-            runs, [&] { bareStore.set(kWorkspaceKey, text); },
+            runs,
+            [&] {
+                bareStore.set(kWorkspaceKey, next);
+                next.clear();
+            },
             [&] {
                 store.lastSyncedAt = LocalDateTime::now();
                 prefs.set(kWorkspaceKey, encodeWorkspace(store));
+            },
+            [&] {
+                store.lastSyncedAt = LocalDateTime::now();
+                next = encodeWorkspace(store);
             });
         std::printf("%8d %9.2f | %8.2fms %8.2fms %6.2f× | %8.2fms %8.2fms | %8.2fms %8.2fms %6.2f×\n", n,
                     text.size() / 1e6, parse, load, load / parse, cold, encode, write, save, save / write);
@@ -85,6 +96,13 @@ void profileLoad(int runs)
 {
     const std::string text = encodeWorkspace(generateWorkspace(100000));
     std::printf("load: %.2fms\n", bestOf(runs, [&] { (void)decodeWorkspace(text); }));
+}
+
+void profileSave(int runs)
+{
+    WorkspaceStore store = decodeWorkspace(encodeWorkspace(generateWorkspace(100000)));
+    (void)encodeWorkspace(store);
+    std::printf("encode: %.2fms\n", bestOf(runs, [&] { (void)encodeWorkspace(store); }));
 }
 
 } // namespace ondrel::bench

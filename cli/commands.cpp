@@ -205,16 +205,34 @@ int importFile(const Options& o)
 {
     if (o.positional.size() != 1)
         return usageError(QStringLiteral("import needs one FILE"));
-    auto store = readWorkspaceFile(o.positional[0]);
-    if (!store)
+    QString error;
+    auto file = readWholeFile(o.positional[0], &error);
+    if (!file) {
+        printErr(QStringLiteral("cannot read %1").arg(error));
         return 1;
-    // The store was verified as it was read; only its stamp changes before it is written. The text is
-    // all that is written, so the document is not held beside it meanwhile.
-    store->lastSyncedAt = LocalDateTime::now();
-    const QString imported = summary(*store);
-    const std::string text = encodeWorkspace(*store);
-    store.reset();
-    returnFreedMemory();
+    }
+    // Read, stamped and encoded once; each stage lets go of what the next no longer needs, so a large
+    // file, its document and its text are never all held at once.
+    std::string text;
+    QString imported;
+    try {
+        std::optional<WorkspaceStore> store = decodeWorkspace(*file);
+        file.reset();
+        store->lastSyncedAt = LocalDateTime::now();
+        imported = summary(*store);
+        text = encodeWorkspace(*store);
+        store.reset();
+        returnFreedMemory();
+        try {
+            verifyWorkspaceText(text); // what is stored must read back
+        } catch (const DocumentError& e) {
+            throw DocumentError(QStringLiteral("it would be stored in a form that cannot be read back: ") +
+                                e.message());
+        }
+    } catch (const DocumentError& e) {
+        printErr(QStringLiteral("%1 would not import: %2").arg(o.positional[0], e.message()));
+        return 1;
+    }
     try {
         SqlitePreferenceStore prefs(o.storePath);
         prefs.set(kWorkspaceKey, text);

@@ -69,6 +69,32 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(out), QByteArray::fromStdString(expected));
     }
 
+    // A save writes pages and ids field by field, the plain ones without a conversion: the same bytes
+    // as each page's toJson() dumped, whatever its fields hold.
+    void pagesAreWrittenAsTheirJson()
+    {
+        WorkspaceStore store = decodeWorkspace(kDoc);
+        PageModel odd = store.pages.begin()->second;
+        odd.id = QStringLiteral("쪽 \"1\"");
+        odd.title = QStringLiteral("\"제목\"\n\\\t\x01\x7f 🎉") + QChar(0xDC00);
+        odd.icon.reset();
+        odd.parentId = QStringLiteral("p\\q");
+        odd.coverImage = QString();
+        odd.children = {QStringLiteral("c1"), QStringLiteral("자식"), QString()};
+        odd.blockIds.clear();
+        odd.isArchived = odd.isFavorite = odd.isFullWidth = true;
+        odd.lastVisitedAt = LocalDateTime{-12, 1, 2, 3, 4, 5, 6};
+        store.pages.insertOrAssign(odd.id, odd);
+        store.rootPageIds << odd.id;
+        const std::string text = encodeWorkspace(store);
+        for (const auto& [id, page] : store.pages) {
+            const std::string written = dumpJson(Json(toStd(id))) + ":" + dumpJson(page.toJson());
+            QVERIFY2(text.find(written) != std::string::npos, written.c_str());
+        }
+        QVERIFY(text.find("\"rootPageIds\":" + dumpJson(stringArrayJson(store.rootPageIds))) != std::string::npos);
+        QCOMPARE(encodeWorkspace(decodeWorkspace(text)), text);
+    }
+
     void readsAndWritesBackUnchanged()
     {
         const WorkspaceStore store = decodeWorkspace(kDoc);

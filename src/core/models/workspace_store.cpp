@@ -131,17 +131,18 @@ StoredBlock StoredBlock::takeObject()
 
 const std::optional<QString>& StoredBlock::searchText(CanvasTextReader canvasText) const
 {
-    if (!m_searchText) {
+    std::optional<std::optional<QString>>& cached = searchTexts().text;
+    if (!cached) {
         try {
             const BlockModel b = read([](const Json& object) { return BlockModel::fromJson(object); });
             const bool canvas = b.type == BlockType::erdCanvas || b.type == BlockType::designCanvas;
             m_type = b.type;
-            m_searchText = std::optional<QString>(canvas ? canvasText(b.type, b.text) : b.text);
+            cached = std::optional<QString>(canvas ? canvasText(b.type, b.text) : b.text);
         } catch (const DocumentError&) {
-            m_searchText = std::optional<QString>();
+            cached = std::optional<QString>();
         }
     }
-    return *m_searchText;
+    return *cached;
 }
 
 const BlockModel& StoredBlock::model() const
@@ -154,20 +155,22 @@ const BlockModel& StoredBlock::model() const
 
 const std::optional<QString>& StoredBlock::searchTextLowered(CanvasTextReader canvasText) const
 {
-    if (!m_searchTextLowered) {
+    std::optional<std::optional<QString>>& cached = searchTexts().lowered;
+    if (!cached) {
         const std::optional<QString>& text = searchText(canvasText);
-        m_searchTextLowered = text ? std::optional<QString>(text->toLower()) : std::optional<QString>();
+        cached = text ? std::optional<QString>(text->toLower()) : std::optional<QString>();
     }
-    return *m_searchTextLowered;
+    return *cached;
 }
 
 const QString& StoredBlock::searchInitials(CanvasTextReader canvasText) const
 {
-    if (!m_searchInitials) {
+    std::optional<QString>& cached = searchTexts().initials;
+    if (!cached) {
         const std::optional<QString>& lowered = searchTextLowered(canvasText);
-        m_searchInitials = lowered ? hangulInitials(*lowered) : QString();
+        cached = lowered ? hangulInitials(*lowered) : QString();
     }
-    return *m_searchInitials;
+    return *cached;
 }
 
 qsizetype StoredBlock::cachedBytes() const
@@ -175,9 +178,12 @@ qsizetype StoredBlock::cachedBytes() const
     // A QString's bytes: two per UTF-16 unit, plus its header.
     auto text = [](const QString& s) { return s.isEmpty() ? 0 : 2 * s.capacity() + 32; };
     auto maybeText = [&](const auto& cached) { return cached && *cached ? text(**cached) : 0; };
-    qsizetype bytes = maybeText(m_searchText) + maybeText(m_searchTextLowered);
-    if (m_searchInitials)
-        bytes += text(*m_searchInitials);
+    qsizetype bytes = 0;
+    if (m_search) {
+        bytes += static_cast<qsizetype>(sizeof(SearchTexts)) + maybeText(m_search->text) + maybeText(m_search->lowered);
+        if (m_search->initials)
+            bytes += text(*m_search->initials);
+    }
     if (m_model)
         bytes += static_cast<qsizetype>(sizeof(BlockModel)) + text(m_model->text) + text(m_model->id) +
                  text(m_model->pageId) + 48 * m_model->children.size();
@@ -324,6 +330,103 @@ void preferLargePages(std::string& out)
 #endif
 }
 
+// How many entries ahead a save asks for the memory it will read.
+constexpr int kAhead = 6;
+
+bool plainInJson(char16_t c)
+{
+    return c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\';
+}
+
+// A text as a JSON string, the same bytes as the serializer writes for it. Ids, dates and most keys
+// are plain ASCII: they are copied as they are, without a conversion to UTF-8 and an escaping pass.
+void appendText(std::string& out, JsonAppender& json, const QString& text)
+{
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(text.size()) + 2);
+    char* to = out.data() + at;
+    *to++ = '"';
+    for (const QChar c : text) {
+        if (!plainInJson(c.unicode())) {
+            out.resize(at);
+            json.append(Json(toStd(text)));
+            return;
+        }
+        *to++ = static_cast<char>(c.unicode());
+    }
+    *to = '"';
+}
+
+void appendText(std::string& out, JsonAppender& json, const std::string& text)
+{
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return plainInJson(static_cast<unsigned char>(c)); })) {
+        json.append(Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// A page as its toJson() would be dumped, field by field in the same order. Building an object per
+// page only to dump it made the pages cost a save as much as copying all the blocks.
+void appendPage(std::string& out, JsonAppender& json, const PageModel& p)
+{
+    auto nullable = [&](const std::optional<QString>& text) {
+        if (text)
+            appendText(out, json, *text);
+        else
+            out += "null";
+    };
+    auto list = [&](const QStringList& texts) {
+        out += '[';
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (i + kAhead < texts.size())
+                __builtin_prefetch(texts[i + kAhead].constData());
+            if (i)
+                out += ',';
+            appendText(out, json, texts[i]);
+        }
+        out += ']';
+    };
+    auto flag = [&](const char* key, bool value) {
+        out += key;
+        out += value ? "true" : "false";
+    };
+    out += "{\"id\":";
+    appendText(out, json, p.id);
+    out += ",\"title\":";
+    appendText(out, json, p.title);
+    out += ",\"icon\":";
+    if (p.icon)
+        json.append(p.icon->toJson());
+    else
+        out += "null";
+    out += ",\"coverImage\":";
+    nullable(p.coverImage);
+    out += ",\"parentId\":";
+    nullable(p.parentId);
+    out += ",\"children\":";
+    list(p.children);
+    out += ",\"blockIds\":";
+    list(p.blockIds);
+    flag(",\"isArchived\":", p.isArchived);
+    flag(",\"isFavorite\":", p.isFavorite);
+    flag(",\"isFullWidth\":", p.isFullWidth);
+    out += ",\"pageType\":";
+    appendText(out, json, pageTypeName(p.pageType));
+    out += ",\"createdAt\":";
+    appendText(out, json, p.createdAt.toIsoStdString());
+    out += ",\"updatedAt\":";
+    appendText(out, json, p.updatedAt.toIsoStdString());
+    out += ",\"lastVisitedAt\":";
+    if (p.lastVisitedAt)
+        appendText(out, json, p.lastVisitedAt->toIsoStdString());
+    else
+        out += "null";
+    out += '}';
+}
+
 } // namespace
 
 std::string encodeWorkspace(const WorkspaceStore& s)
@@ -331,36 +434,45 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     // Written field by field into one string rather than through one Json tree: copying 100,000 block
     // objects into a tree only to dump it would double the cost of every save. Encoding runs on the
     // UI thread, so it must stay short.
-    // The blocks are most of the text and their sizes are known: one allocation of about the right
-    // size, never a doubling and copy of tens of megabytes halfway.
-    std::size_t blockBytes = 0;
+    // The blocks are most of the text and their sizes are known: one allocation of the right size,
+    // never a doubling and copy of tens of megabytes halfway, nor much room left unused beside a
+    // large text. Ids are counted as plain ASCII, as they are unless a file was edited by hand (then
+    // the text grows once); the rest of a page is counted generously.
+    auto idsBytes = [](const QStringList& ids) {
+        std::size_t n = 0;
+        for (const QString& id : ids)
+            n += static_cast<std::size_t>(id.size()) + 3;
+        return n;
+    };
+    std::size_t bytes = 4096 + static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + idsBytes(s.rootPageIds);
     for (const auto& [id, block] : s.blocks)
-        blockBytes += block.encoded().size() + static_cast<std::size_t>(id.size()) * 3 + 4;
+        bytes += block.encoded().size() + static_cast<std::size_t>(id.size()) + 4;
+    for (const auto& [id, page] : s.pages)
+        bytes += 512 + static_cast<std::size_t>(id.size() + page.title.size()) * 3 + idsBytes(page.children) +
+                 idsBytes(page.blockIds);
     std::string out;
-    out.reserve(blockBytes + static_cast<std::size_t>(s.pages.size()) * 700 +
-                static_cast<std::size_t>(s.rootPageIds.size()) * 48 +
-                static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + 4096);
+    out.reserve(bytes + bytes / 64);
     preferLargePages(out);
     JsonAppender json(out);
     auto key = [&](const QString& k) {
-        // Ids are plain ASCII: written as they are, without a conversion and an escaping pass each.
-        const bool plain = std::all_of(k.cbegin(), k.cend(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('"') && c != QLatin1Char('\\');
-        });
-        if (plain) {
-            out += '"';
-            for (const QChar c : k)
-                out += static_cast<char>(c.unicode());
-            out += '"';
-        } else {
-            json.append(toStd(k));
-        }
+        appendText(out, json, k);
         out += ':';
     };
-    auto map = [&](const auto& entries, auto writeValue) {
+    // A save touches each of 100,000 entries once, and their keys and texts lie all over the heap:
+    // waiting for each in turn was most of its time. The key and text of the entry a few steps ahead
+    // are asked for first, so they are on their way while this one is written.
+    auto map = [&](const auto& entries, auto writeValue, auto textOf) {
         out += '{';
+        auto ahead = entries.begin();
+        for (int i = 0; i < kAhead && ahead != entries.end(); ++i)
+            ++ahead;
         bool first = true;
         for (const auto& [k, value] : entries) {
+            if (ahead != entries.end()) {
+                __builtin_prefetch(ahead->first.constData());
+                __builtin_prefetch(textOf(ahead->second));
+                ++ahead;
+            }
             if (!first)
                 out += ',';
             first = false;
@@ -377,26 +489,33 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     out += ",\"workspaceName\":";
     json.append(toStd(s.workspaceName));
     out += ",\"pages\":";
-    map(s.pages, [&](const PageModel& p) { json.append(p.toJson()); });
+    map(
+        s.pages, [&](const PageModel& p) { appendPage(out, json, p); },
+        [](const PageModel& p) { return p.blockIds.constData(); });
     out += ",\"blocks\":";
     // Unchanged blocks reuse their text from the last save.
-    map(s.blocks, [&](const StoredBlock& b) { out += b.encoded(); });
+    map(
+        s.blocks, [&](const StoredBlock& b) { out += b.encoded(); },
+        [](const StoredBlock& b) { return b.encoded().data(); });
     out += ",\"rootPageIds\":[";
     for (qsizetype i = 0; i < s.rootPageIds.size(); ++i) {
         if (i)
             out += ',';
-        json.append(toStd(s.rootPageIds[i]));
+        appendText(out, json, s.rootPageIds[i]);
     }
     out += "],\"calendarSchedules\":";
-    map(s.calendarSchedules, [&](const std::vector<Json>& list) {
-        out += '[';
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i)
-                out += ',';
-            json.append(list[i]);
-        }
-        out += ']';
-    });
+    map(
+        s.calendarSchedules,
+        [&](const std::vector<Json>& list) {
+            out += '[';
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i)
+                    out += ',';
+                json.append(list[i]);
+            }
+            out += ']';
+        },
+        [](const std::vector<Json>& list) { return list.data(); });
     out += ",\"settings\":";
     json.append(s.settings.toJson());
     out += ",\"lastSyncedAt\":";

@@ -98,18 +98,28 @@ private:
     StoredBlock(std::string encoded, std::nullptr_t) : m_encoded(std::move(encoded)) {}
     void dropCaches()
     {
-        m_searchText.reset();
-        m_searchTextLowered.reset();
-        m_searchInitials.reset();
+        m_search.reset();
         m_model.reset();
         m_type.reset();
     }
 
     mutable std::string m_encoded;          // the object's text, unless it is being edited
     mutable std::unique_ptr<Json> m_edited; // the object while it is being edited: it is the block
-    mutable std::optional<std::optional<QString>> m_searchText;
-    mutable std::optional<std::optional<QString>> m_searchTextLowered;
-    mutable std::optional<QString> m_searchInitials;
+    // What search has read, each made on first use; one record on the heap, made only for a block that
+    // search reads (a hundred thousand blocks each carrying three empty slots cost more than their ids).
+    struct SearchTexts
+    {
+        std::optional<std::optional<QString>> text;
+        std::optional<std::optional<QString>> lowered;
+        std::optional<QString> initials;
+    };
+    SearchTexts& searchTexts() const
+    {
+        if (!m_search)
+            m_search = std::make_unique<SearchTexts>();
+        return *m_search;
+    }
+    mutable std::unique_ptr<SearchTexts> m_search;
     // On the heap: a record is several hundred bytes, and most blocks never have theirs decoded.
     mutable std::unique_ptr<const BlockModel> m_model;
     mutable std::optional<BlockType> m_type;
