@@ -235,6 +235,31 @@ private slots:
         g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
         QCOMPARE(int(g.hit(at, buttonsShown)), part);
     }
+
+    // A page held over a 30 px row at y 100 goes before it over its top 7 px, after it over its bottom
+    // 7, into it between; the line starts where a row of its level starts (12 px, +14 a level).
+    void dropZones_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("zone");
+        QTest::newRow("top edge") << 100 << int(SidebarDropZone::before);
+        QTest::newRow("last of the top quarter") << 106 << int(SidebarDropZone::before);
+        QTest::newRow("first of the middle") << 107 << int(SidebarDropZone::into);
+        QTest::newRow("last of the middle") << 122 << int(SidebarDropZone::into);
+        QTest::newRow("first of the bottom quarter") << 123 << int(SidebarDropZone::after);
+        QTest::newRow("the spacing below") << 130 << int(SidebarDropZone::after);
+    }
+    void dropZones()
+    {
+        QFETCH(int, y);
+        QFETCH(int, zone);
+        SidebarRowGeometry g;
+        g.level = 1;
+        g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
+        QCOMPARE(int(g.dropZone(y)), zone);
+        QCOMPARE(g.insertionLine(false, 1), QRect(26, 99, 204, 2));
+        QCOMPARE(g.insertionLine(true, 2), QRect(40, 129, 190, 2));
+    }
 };
 
 QTEST_MAIN(TestSidebarModel)

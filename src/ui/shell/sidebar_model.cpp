@@ -152,6 +152,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case CurrentRole: return n->kind == SidebarRowKind::page && !m_current.isEmpty() && n->pageId == m_current;
     case OpenRole: return SidebarRowGeometry::isHeader(n->kind) && isOpen(n->kind);
     case TopGapRole: return n->topGap;
+    case InFavoritesRole: return n->inFavorites;
     default: return {};
     }
 }
@@ -160,7 +161,7 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Moving pages between parents would add drag and drop here, with mimeData() as the payload.
+    // Pages are moved by the view's own pointer handling (SidebarTreeView), not by Qt's drag and drop.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (nodeOf(index)->kind != SidebarRowKind::page)
         f |= Qt::ItemNeverHasChildren;
@@ -258,6 +259,38 @@ QModelIndex SidebarModel::currentPageIndex() const
         if (n->kind == SidebarRowKind::page && (!found || found->inFavorites))
             found = n;
     return found ? indexOf(found) : QModelIndex();
+}
+
+QModelIndex SidebarModel::treeIndex(const QString& pageId) const
+{
+    for (const Node* n : m_byPage.value(pageId))
+        if (n->kind == SidebarRowKind::page && !n->inFavorites)
+            return indexOf(n);
+    return {};
+}
+
+QModelIndex SidebarModel::reveal(const QString& pageId)
+{
+    sync();
+    if (const QModelIndex shown = treeIndex(pageId); shown.isValid())
+        return shown;
+    // The tree places a page under the first parent met from the roots; walking up the recorded
+    // places finds the rows to expand.
+    QHash<QString, QString> placedParent;
+    for (auto it = m_placedChildren.cbegin(); it != m_placedChildren.cend(); ++it)
+        for (const QString& child : it.value())
+            placedParent.insert(child, it.key());
+    bool changed = !m_pagesOpen;
+    m_pagesOpen = true;
+    for (QString id = placedParent.value(pageId); !id.isEmpty(); id = placedParent.value(id)) {
+        if (m_expanded.contains(id))
+            continue;
+        m_expanded.insert(id);
+        changed = true;
+    }
+    if (changed)
+        sync();
+    return treeIndex(pageId);
 }
 
 void SidebarModel::placeTree()
