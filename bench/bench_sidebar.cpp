@@ -47,7 +47,7 @@ std::string workspaceText(int roots, int favorites)
 // A tree of `roots` top-level pages with `childrenEach` pages under each.
 std::string treeText(int roots, int childrenEach)
 {
-    WorkspaceStore s = StorageService::createDefault();
+    WorkspaceStore s = WorkspaceStore::create();
     for (int i = 0; i < roots; ++i) {
         static const char* const kinds[] = {"회의록", "주간 계획", "디자인 시안", "API 명세", "버그 정리", "회고"};
         PageModel p = PageModel::create(QStringLiteral("프로젝트 %1").arg(i + 1));
@@ -130,7 +130,16 @@ Cost startCost(const std::string& text, int runs)
 
 // Moves pages back and forth in a shown sidebar: each move is the operation, the list brought in step
 // with it (as the next turn of the event loop does) and the list painted. The median of `moves`.
-Cost moveCost(const std::string& text, bool nested, int moves)
+struct MoveCost
+{
+    double ms = 0;   // median CPU of a whole move
+    double wall = 0; // median wall time
+    double slowest = 0;
+    double operation = 0; // median CPU of the operation alone
+    double inStep = 0;    // median CPU of the list brought in step
+};
+
+MoveCost moveCost(const std::string& text, bool nested, int moves)
 {
     WorkspaceProvider provider(std::make_unique<StorageService>([text] {
         auto store = std::make_unique<bench::MemoryStore>();
@@ -159,7 +168,7 @@ Cost moveCost(const std::string& text, bool nested, int moves)
         page = roots.last();
     }
     settle();
-    std::vector<double> cpu, wall;
+    std::vector<double> cpu, wall, operation, inStep;
     for (int i = 0; i < moves; ++i) {
         QElapsedTimer t;
         t.start();
@@ -169,14 +178,20 @@ Cost moveCost(const std::string& text, bool nested, int moves)
             movePage(provider, page, back ? from : to, back ? 0 : -1);
         else
             movePage(provider, page, QString(), back ? -1 : 0);
+        const double moved = threadCpuMs();
         settle();
+        const double settled = threadCpuMs();
         sidebar.tree()->viewport()->repaint();
         cpu.push_back(threadCpuMs() - start);
+        operation.push_back(moved - start);
+        inStep.push_back(settled - moved);
         wall.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(wall.begin(), wall.end());
-    return {cpu[cpu.size() / 2], wall[wall.size() / 2], 0};
+    // The worst move counts: a move one way may cost more than the move back.
+    for (auto* v : {&cpu, &wall, &operation, &inStep})
+        std::sort(v->begin(), v->end());
+    return {cpu[cpu.size() / 2], wall[wall.size() / 2], cpu.back(), operation[operation.size() / 2],
+            inStep[inStep.size() / 2]};
 }
 
 } // namespace
@@ -234,9 +249,11 @@ int main(int argc, char** argv)
         bool nested;
     } moveCases[] = {{"10,000 top-level pages", 10000, 0, false}, {"100 x 100 pages, unfolded", 100, 99, true}};
     for (const auto& c : moveCases) {
-        const Cost cost = moveCost(treeText(c.roots, c.childrenEach), c.nested, 21);
-        std::printf("%-28s %8.2f ms CPU (%8.2f ms wall) per move   %5.2fx a 16 ms frame\n", c.label, cost.ms, cost.wall,
-                    cost.ms / 16.0);
+        const MoveCost cost = moveCost(treeText(c.roots, c.childrenEach), c.nested, 21);
+        std::printf("%-28s %8.2f ms CPU (%8.2f ms wall) per move   %5.2fx a 16 ms frame;  slowest %.2f ms;  "
+                    "operation %.2f ms, list in step %.2f ms, painted %.2f ms\n",
+                    c.label, cost.ms, cost.wall, cost.ms / 16.0, cost.slowest, cost.operation, cost.inStep,
+                    cost.ms - cost.operation - cost.inStep);
     }
     return 0;
 }

@@ -237,7 +237,7 @@ private slots:
     }
 
     // A page held over a 30 px row at y 100 goes before it over its top 7 px, after it over its bottom
-    // 7, into it between; the line starts where a row of its level starts (12 px, +14 a level).
+    // 7, into it between; the line starts just left of the icons of its level (28 px, +14 a level).
     void dropZones_data()
     {
         QTest::addColumn<int>("y");
@@ -257,8 +257,8 @@ private slots:
         g.level = 1;
         g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
         QCOMPARE(int(g.dropZone(y)), zone);
-        QCOMPARE(g.insertionLine(false, 1), QRect(26, 99, 204, 2));
-        QCOMPARE(g.insertionLine(true, 2), QRect(40, 129, 190, 2));
+        QCOMPARE(g.insertionLine(false, 1), QRect(42, 99, 188, 2));
+        QCOMPARE(g.insertionLine(true, 2), QRect(56, 129, 174, 2));
     }
 };
 

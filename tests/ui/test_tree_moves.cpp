@@ -264,9 +264,13 @@ private slots:
         QApplication::setActiveWindow(m.f.window.get());
         QTRY_VERIFY(picker->field()->hasFocus());
 
+        // The only hit is the page itself: the top level stays chosen, and the hit is refused.
         typeText(picker->field(), QStringLiteral("다"));
         UiFixture::flush();
+        QCOMPARE(picker->highlighted(), 0);
+        m.f.key(Qt::Key_Down);
         QCOMPARE(picker->shownAt(picker->highlighted()).title, QStringLiteral("다"));
+        QVERIFY(picker->shownAt(picker->highlighted()).refused);
         m.f.key(Qt::Key_Return);
         QCOMPARE(picker->refusal(), QStringLiteral("페이지를 자기 자신 안으로 옮길 수 없습니다."));
         QVERIFY(m.f.find<MovePageDialog>(QStringLiteral("movePageDialog")));

@@ -254,8 +254,13 @@ void MovePageDialog::filter(const QString& query)
     }
     m_refusal->hide();
     m_model->reset(m_shown.size());
-    // While searching, the first hit is chosen rather than the top level.
-    setHighlighted(!m_query.isEmpty() && m_shown.size() > 1 ? 1 : 0);
+    // While searching, the first hit the page can go to is chosen rather than the top level.
+    int first = 0;
+    if (!m_query.isEmpty())
+        for (int row = 1; row < m_shown.size() && first == 0; ++row)
+            if (!m_all[m_shown[row]].refused)
+                first = row;
+    setHighlighted(first);
 }
 
 QList<MovePageDialog::Destination> MovePageDialog::shown() const

@@ -60,7 +60,8 @@ SidebarDropZone SidebarRowGeometry::dropZone(int y) const
 
 QRect SidebarRowGeometry::insertionLine(bool after, int atLevel) const
 {
-    const int left = row.left() + kPageInset + kLevelStep * atLevel;
+    // It starts just left of where the icons of that level stand.
+    const int left = row.left() + kPageInset + kLevelStep * atLevel + kExpander - 2;
     const int y = after ? row.bottom() : row.top() + (topGap ? kSectionGap : 0);
     return QRect(left, y - 1, std::max(1, row.right() + 1 - kPageRightMargin - left), 2);
 }

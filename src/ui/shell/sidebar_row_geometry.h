@@ -60,8 +60,8 @@ struct SidebarRowGeometry
     // The zone of a page row a dragged page at height `y` is over: the top quarter before the row, the
     // bottom quarter after it, between them into it.
     SidebarDropZone dropZone(int y) const;
-    // The insertion line drawn at the row's top (or bottom, `after`), from where a row of `atLevel`
-    // starts to the row's right margin; 2 px high.
+    // The insertion line drawn at the row's top (or bottom, `after`), from just left of the icons of
+    // rows of `atLevel` to the row's right margin; 2 px high.
     QRect insertionLine(bool after, int atLevel) const;
 
     // What a point falls on. The inline buttons of a page row count only while they are shown

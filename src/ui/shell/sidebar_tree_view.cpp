@@ -161,7 +161,14 @@ void SidebarTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
     if (hasFocus() && index == currentIndex())
         o.state |= QStyle::State_HasFocus;
     m_delegate->setHoveredPart(index == m_hover ? m_hoverPart : SidebarRowPart::none);
+    // The held page's rows fade while it is dragged.
+    const bool held =
+        isDragging() && m_model.kind(index) == SidebarRowKind::page && m_model.pageId(index) == m_dragPageId;
+    if (held)
+        painter->setOpacity(0.4);
     m_delegate->paint(painter, o, index);
+    if (held)
+        painter->setOpacity(1.0);
 }
 
 void SidebarTreeView::setHover(const QModelIndex& index, SidebarRowPart part)
@@ -359,6 +366,7 @@ void SidebarTreeView::startDrag(const QString& pageId)
     m_pressed = QPersistentModelIndex(); // the release drops; it clicks nothing
     setHover({}, SidebarRowPart::none);
     viewport()->setCursor(Qt::ClosedHandCursor);
+    viewport()->update(); // the held rows fade
     // Esc goes to whatever has the keyboard; the list hears it first while a page is held.
     qApp->installEventFilter(this);
 }
