@@ -56,13 +56,20 @@ const PageModel* shownPage(const WorkspaceStore& store, const QString& id)
 
 SidebarModel::SidebarModel(WorkspaceProvider& provider, QObject* parent)
     : QAbstractItemModel(parent), m_provider(provider), m_root(std::make_unique<Node>()),
-      m_current(provider.currentPageId()), m_refresh(this, [this] { sync(); })
+      m_current(provider.currentPageId()), m_refresh(this, [this] {
+          if (m_stale)
+              sync();
+      })
 {
     m_root->level = -1;
-    connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, [this] { m_refresh.schedule(); });
-    connect(&m_provider, &WorkspaceProvider::reset, this, [this] {
-        currentChanged();
+    const auto stale = [this] {
+        m_stale = true;
         m_refresh.schedule();
+    };
+    connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, stale);
+    connect(&m_provider, &WorkspaceProvider::reset, this, [this, stale] {
+        currentChanged();
+        stale();
     });
     connect(&m_provider, &WorkspaceProvider::pageChanged, this, &SidebarModel::pageRecordChanged);
     connect(&m_provider, &WorkspaceProvider::currentPageChanged, this, &SidebarModel::currentChanged);
@@ -544,6 +551,7 @@ void SidebarModel::syncChildren(Node* node)
 
 void SidebarModel::sync()
 {
+    m_stale = false; // in step now: the refresh already queued has nothing left to do
     placeTree();
     m_trashCount = 0;
     for (const auto& [id, page] : m_provider.store().pages)

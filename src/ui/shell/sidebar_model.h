@@ -123,6 +123,7 @@ private:
     bool m_trashOpen = false;
     int m_trashCount = 0;
     QString m_current;
+    bool m_stale = false; // the tree changed since the last sync (a sync made sooner leaves none)
     CoalescedRefresh m_refresh;
 };
 
