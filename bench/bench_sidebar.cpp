@@ -1,10 +1,14 @@
 // Starts the sidebar over workspaces of 10 root pages, 10,000 root pages and 10,000 favourites, and
-// prints what each start costs in time and heap against the small one, in one run.
+// prints what each start costs in time and heap against the small one, in one run. Then moves pages
+// in a shown sidebar over 10,000-page trees and prints what a move costs against a 16 ms frame.
 #include "memory_store.h"
 
 #include "core/models/page_model.h"
+#include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
 #include "core/services/storage_service.h"
+#include "shell/sidebar_model.h"
+#include "shell/sidebar_tree_view.h"
 #include "shell/sidebar_widget.h"
 
 #include <QApplication>
@@ -33,6 +37,30 @@ std::string workspaceText(int roots, int favorites)
         PageModel p = PageModel::create(QStringLiteral("페이지 %1 — 회의록과 다음 일정").arg(i));
         p.icon = PageIcon::emoji(QStringLiteral("📄"));
         p.isFavorite = i < favorites;
+        s.rootPageIds << p.id;
+        const QString id = p.id;
+        s.pages.insertOrAssign(id, std::move(p));
+    }
+    return encodeWorkspace(s);
+}
+
+// A tree of `roots` top-level pages with `childrenEach` pages under each.
+std::string treeText(int roots, int childrenEach)
+{
+    WorkspaceStore s = WorkspaceStore::create();
+    for (int i = 0; i < roots; ++i) {
+        static const char* const kinds[] = {"회의록", "주간 계획", "디자인 시안", "API 명세", "버그 정리", "회고"};
+        PageModel p = PageModel::create(QStringLiteral("프로젝트 %1").arg(i + 1));
+        p.icon = PageIcon::emoji(QStringLiteral("📁"));
+        for (int c = 0; c < childrenEach; ++c) {
+            PageModel child =
+                PageModel::create(QStringLiteral("%1 %2").arg(QString::fromUtf8(kinds[c % 6])).arg(c / 6 + 1));
+            child.icon = PageIcon::emoji(QStringLiteral("📄"));
+            child.parentId = p.id;
+            p.children << child.id;
+            const QString id = child.id;
+            s.pages.insertOrAssign(id, std::move(child));
+        }
         s.rootPageIds << p.id;
         const QString id = p.id;
         s.pages.insertOrAssign(id, std::move(p));
@@ -100,6 +128,72 @@ Cost startCost(const std::string& text, int runs)
     return best;
 }
 
+// Moves pages back and forth in a shown sidebar: each move is the operation, the list brought in step
+// with it (as the next turn of the event loop does) and the list painted. The median of `moves`.
+struct MoveCost
+{
+    double ms = 0;   // median CPU of a whole move
+    double wall = 0; // median wall time
+    double slowest = 0;
+    double operation = 0; // median CPU of the operation alone
+    double inStep = 0;    // median CPU of the list brought in step
+};
+
+MoveCost moveCost(const std::string& text, bool nested, int moves)
+{
+    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
+        auto store = std::make_unique<bench::MemoryStore>();
+        store->values[kWorkspaceKey] = text;
+        return store;
+    }));
+    QEventLoop loop;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
+    provider.initialize();
+    loop.exec();
+    SidebarWidget sidebar(provider);
+    sidebar.resize(SidebarWidget::kWidth, 900);
+    sidebar.show();
+    settle();
+    const QStringList roots = provider.store().rootPageIds;
+    // Flat: the last top-level page goes first and back. Nested: the first page under the first
+    // (unfolded) parent goes last under the second (unfolded) one and back.
+    QString page, from, to;
+    if (nested) {
+        from = roots[0];
+        to = roots[1];
+        page = provider.store().pages.find(from)->children.first();
+        sidebar.tree()->sidebarModel().setExpanded(from, true);
+        sidebar.tree()->sidebarModel().setExpanded(to, true);
+    } else {
+        page = roots.last();
+    }
+    settle();
+    std::vector<double> cpu, wall, operation, inStep;
+    for (int i = 0; i < moves; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double start = threadCpuMs();
+        const bool back = i % 2 == 1;
+        if (nested)
+            movePage(provider, page, back ? from : to, back ? 0 : -1);
+        else
+            movePage(provider, page, QString(), back ? -1 : 0);
+        const double moved = threadCpuMs();
+        settle();
+        const double settled = threadCpuMs();
+        sidebar.tree()->viewport()->repaint();
+        cpu.push_back(threadCpuMs() - start);
+        operation.push_back(moved - start);
+        inStep.push_back(settled - moved);
+        wall.push_back(t.nsecsElapsed() / 1e6);
+    }
+    // The worst move counts: a move one way may cost more than the move back.
+    for (auto* v : {&cpu, &wall, &operation, &inStep})
+        std::sort(v->begin(), v->end());
+    return {cpu[cpu.size() / 2], wall[wall.size() / 2], cpu.back(), operation[operation.size() / 2],
+            inStep[inStep.size() / 2]};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +207,14 @@ int main(int argc, char** argv)
         if (!out.open(QIODevice::WriteOnly))
             return 1;
         out.write(QByteArray::fromStdString(workspaceText(10000, 100)));
+        return 0;
+    }
+    // --write-tree FILE: 40 top-level pages with 49 pages under each, 2,000 pages in all.
+    if (argc == 3 && QByteArray(argv[1]) == "--write-tree") {
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        out.write(QByteArray::fromStdString(treeText(40, 49)));
         return 0;
     }
     // ONDREL_BENCH_RUNS=1 for a slow build.
@@ -136,6 +238,22 @@ int main(int argc, char** argv)
                     "(+%.2f MB) of 10 pages\n",
                     c.label, cost.ms, cost.wall, cost.mb, cost.ms / std::max(small.ms, 1e-3),
                     cost.mb / std::max(small.mb, 1e-3), cost.mb - small.mb);
+    }
+
+    std::printf("\n== moving a page in a shown sidebar: the move, the list in step and painted (median) ==\n");
+    const struct
+    {
+        const char* label;
+        int roots;
+        int childrenEach;
+        bool nested;
+    } moveCases[] = {{"10,000 top-level pages", 10000, 0, false}, {"100 x 100 pages, unfolded", 100, 99, true}};
+    for (const auto& c : moveCases) {
+        const MoveCost cost = moveCost(treeText(c.roots, c.childrenEach), c.nested, 21);
+        std::printf("%-28s %8.2f ms CPU (%8.2f ms wall) per move   %5.2fx a 16 ms frame;  slowest %.2f ms;  "
+                    "operation %.2f ms, list in step %.2f ms, painted %.2f ms\n",
+                    c.label, cost.ms, cost.wall, cost.ms / 16.0, cost.slowest, cost.operation, cost.inStep,
+                    cost.ms - cost.operation - cost.inStep);
     }
     return 0;
 }

@@ -4,12 +4,18 @@
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
 #include "core/models/workspace_store.h"
+#include "core/operations/page_operations.h"
 #include "core/operations/search.h"
+#include "core/providers/workspace_provider.h"
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
 #include "core/services/storage_service.h"
 
+#include <QEventLoop>
+
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace ondrel::cli {
@@ -25,6 +31,9 @@ constexpr char kUsage[] =
     "  check FILE                 tell whether FILE would import, and what it holds\n"
     "  export [--store PATH]      print the stored workspace as an export file would hold it\n"
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
+    "  move PAGE_ID --to PARENT_ID|root [--index N] [--store PATH]\n"
+    "                             put a page under another page (last, or at place N among its\n"
+    "                             pages, counted from 0) or at the top level (not while Ondrel runs)\n"
     "  search QUERY [--store PATH]\n"
     "                             print the pages and blocks that match QUERY, best first\n"
     "  sql --dialect DB FILE [--page ID] [--check]\n"
@@ -89,6 +98,8 @@ struct Options
     QString storePath;
     QString dialect;
     QString page;
+    QString to;
+    QString index;
     bool check = false;
 };
 
@@ -98,8 +109,11 @@ std::optional<Options> parseOptions(QStringList args, int maxPositional, QString
 {
     Options o;
     o.storePath = SqlitePreferenceStore::defaultPath();
-    const std::pair<const char*, QString Options::*> named[] = {
-        {"store", &Options::storePath}, {"dialect", &Options::dialect}, {"page", &Options::page}};
+    const std::pair<const char*, QString Options::*> named[] = {{"store", &Options::storePath},
+                                                                {"dialect", &Options::dialect},
+                                                                {"page", &Options::page},
+                                                                {"to", &Options::to},
+                                                                {"index", &Options::index}};
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (!a.startsWith(QLatin1String("--"))) {
@@ -247,6 +261,99 @@ int importFile(const Options& o)
         return 1;
     }
     std::printf("imported: %s\n", imported.toUtf8().constData());
+    return 0;
+}
+
+// A store that holds texts in memory: the document a move is made on, before it is written back.
+class HeldTexts final : public PreferenceStore
+{
+public:
+    explicit HeldTexts(std::shared_ptr<std::map<std::string, std::string>> values) : m_values(std::move(values)) {}
+    std::optional<std::string> get(const std::string& key) override
+    {
+        const auto it = m_values->find(key);
+        return it == m_values->end() ? std::nullopt : std::optional(it->second);
+    }
+    void set(const std::string& key, const std::string& value) override { (*m_values)[key] = value; }
+
+private:
+    std::shared_ptr<std::map<std::string, std::string>> m_values;
+};
+
+int movePageInStore(const Options& o)
+{
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("move needs one PAGE_ID"));
+    if (o.to.isEmpty())
+        return usageError(QStringLiteral("move needs --to PARENT_ID, or --to root for the top level"));
+    int index = -1;
+    if (!o.index.isEmpty()) {
+        bool ok = false;
+        index = o.index.toInt(&ok);
+        if (!ok || index < 0)
+            return usageError(QStringLiteral("--index needs a whole number from 0"));
+    }
+    // The store is opened for writing first: while Ondrel runs it holds the store, and the move is
+    // refused before anything is read.
+    std::unique_ptr<SqlitePreferenceStore> prefs;
+    std::optional<std::string> text;
+    try {
+        prefs = std::make_unique<SqlitePreferenceStore>(o.storePath);
+        text = prefs->get(kWorkspaceKey);
+        if (!text) {
+            printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
+                         .arg(o.storePath));
+            return 1;
+        }
+        decodeWorkspace(*text); // an unreadable document is left as it is
+    } catch (const StoreLockedError&) {
+        printErr(QStringLiteral("Ondrel is running with the store %1; close it and move again").arg(o.storePath));
+        return 1;
+    } catch (const DocumentError& e) {
+        printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
+        return 1;
+    } catch (const StorageError& e) {
+        printErr(QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    // The move is the app's own operation, on a provider over the document as stored; its save
+    // (stamped as every save is) is what goes back into the store.
+    auto held = std::make_shared<std::map<std::string, std::string>>();
+    (*held)[kWorkspaceKey] = std::move(*text);
+    WorkspaceProvider provider(std::make_unique<StorageService>([held] { return std::make_unique<HeldTexts>(held); }));
+    provider.setRecordingHistory(false);
+    QEventLoop loading;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loading, &QEventLoop::quit);
+    provider.initialize();
+    loading.exec();
+    const QString pageId = o.positional[0];
+    const QString parentId = o.to == QLatin1String("root") ? QString() : o.to;
+    const std::string before = encodeWorkspace(provider.store());
+    if (const auto refusal = movePage(provider, pageId, parentId, index)) {
+        printErr(QStringLiteral("cannot move %1: %2").arg(pageId, *refusal));
+        return 1;
+    }
+    const PageModel* page = provider.store().pages.find(pageId);
+    const PageModel* parent = parentId.isNull() ? nullptr : provider.store().pages.find(parentId);
+    const QStringList& list = parent ? parent->children : provider.store().rootPageIds;
+    const QString where =
+        QStringLiteral("%1, place %2")
+            .arg(parent ? QStringLiteral("under \"%1\"").arg(parent->title) : QStringLiteral("at the top level"))
+            .arg(list.indexOf(pageId));
+    if (encodeWorkspace(provider.store()) == before) {
+        std::printf("already there: \"%s\" %s\n", page->title.toUtf8().constData(), where.toUtf8().constData());
+        return 0;
+    }
+    provider.saveNow();
+    provider.dispose();
+    try {
+        prefs->set(kWorkspaceKey, held->at(kWorkspaceKey));
+    } catch (const StorageError& e) {
+        printErr(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    std::printf("moved: \"%s\" %s\n", page->title.toUtf8().constData(), where.toUtf8().constData());
     return 0;
 }
 
@@ -404,6 +511,8 @@ int run(const QStringList& args)
         return usageError(error);
     if (options->check && command != QLatin1String("sql"))
         return usageError(QStringLiteral("--check is an option of sql"));
+    if ((!options->to.isEmpty() || !options->index.isEmpty()) && command != QLatin1String("move"))
+        return usageError(QStringLiteral("--to and --index are options of move"));
     if (command == QLatin1String("check"))
         return check(*options);
     if (command == QLatin1String("export"))
@@ -414,6 +523,8 @@ int run(const QStringList& args)
         return sql(*options);
     if (command == QLatin1String("search"))
         return search(*options);
+    if (command == QLatin1String("move"))
+        return movePageInStore(*options);
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 

@@ -115,6 +115,45 @@ private slots:
         QCOMPARE(run({"export", "--store", store}).out, exported.out);
     }
 
+    // move puts a page elsewhere in the stored tree, says why it will not, and leaves a store the
+    // app holds alone.
+    void moveChangesWhereAPageStands()
+    {
+        const WorkspaceStore doc = StorageService::createDefault();
+        QString project, note;
+        for (const auto& [id, page] : doc.pages) {
+            if (page.title == "프로젝트")
+                project = id;
+            if (page.title == "노트")
+                note = id;
+        }
+        QVERIFY(!project.isEmpty() && !note.isEmpty());
+        const QString store = m_dir.filePath("moves/ondrel.sqlite");
+        QCOMPARE(run({"import", file("moves.json", encodeWorkspace(doc)), "--store", store}).status, 0);
+
+        const Run moved = run({"move", note, "--to", "root", "--index", "0", "--store", store});
+        QCOMPARE(moved.status, 0);
+        QVERIFY2(moved.out.startsWith("moved: \"노트\" at the top level, place 0"), moved.out.constData());
+        const Run exported = run({"export", "--store", store});
+        WorkspaceStore after = decodeWorkspace(exported.out.toStdString());
+        QCOMPARE(after.rootPageIds.first(), note);
+        QVERIFY(!after.pages.find(note)->parentId);
+        QVERIFY(after.pages.find(project)->children.isEmpty());
+
+        const Run itself = run({"move", project, "--to", project, "--store", store});
+        QCOMPARE(itself.status, 1);
+        QVERIFY2(itself.err.contains("페이지를 자기 자신 안으로 옮길 수 없습니다."), qPrintable(itself.err));
+        QCOMPARE(run({"move", note, "--store", store}).status, 2);
+        QCOMPARE(run({"move", note, "--to", project, "--index", "-1", "--store", store}).status, 2);
+        QCOMPARE(run({"export", "--to", "root", "--store", store}).status, 2);
+
+        SqlitePreferenceStore running(store);
+        const Run refused = run({"move", note, "--to", project, "--store", store});
+        QCOMPARE(refused.status, 1);
+        QVERIFY(refused.err.contains("Ondrel is running"));
+        QCOMPARE(run({"export", "--store", store}).out, exported.out);
+    }
+
     void searchPrintsRankedHits()
     {
         WorkspaceStore doc = StorageService::createDefault();

@@ -87,6 +87,8 @@ const std::vector<Operation>& operations()
          }},
         {"delete permanently", "영구 삭제", [](P& p, const Ids& i) { deletePermanently(p, i.trashed); }},
         {"delete a parent", "영구 삭제", [](P& p, const Ids& i) { deletePermanently(p, i.child); }},
+        {"move into another page", "페이지 이동", [](P& p, const Ids& i) { movePage(p, i.board, i.note, 0); }},
+        {"move to the top level", "페이지 이동", [](P& p, const Ids& i) { movePage(p, i.grandchild, QString(), 1); }},
         {"favourite", "즐겨찾기 추가", [](P& p, const Ids& i) { toggleFavorite(p, i.note); }},
         {"unfavourite", "즐겨찾기 해제", [](P& p, const Ids& i) { toggleFavorite(p, i.board); }},
         {"icon", "아이콘 변경", [](P& p, const Ids& i) { updatePageIcon(p, i.note, QStringLiteral("🌱")); }},
@@ -156,6 +158,8 @@ const std::vector<Operation>& announced()
             {"same title", "", [](P& p, const Ids& i) { updatePageTitle(p, i.note, QStringLiteral("노트")); }},
             {"card dropped where it stands", "", [](P& p, const Ids& i) { moveCard(p, i.cards[0], i.columns[0], 0); }},
             {"archive a missing page", "", [](P& p, const Ids&) { archivePage(p, QStringLiteral("none")); }},
+            {"page moved where it stands", "", [](P& p, const Ids& i) { movePage(p, i.child, i.note, 0); }},
+            {"refused move", "", [](P& p, const Ids& i) { movePage(p, i.note, i.grandchild, 0); }},
             {"same drawing", "",
              [](P& p, const Ids& i) {
                  updateDesignCanvasData(p, i.design, getDesignCanvasBlock(p.store(), i.design)->text);
@@ -352,6 +356,8 @@ private slots:
             // A trashed board's card's page goes with it.
             {"delete permanently", {"changed", "page:other", "save", "step", "tree"}},
             {"delete a parent", {"changed", "save", "step", "tree"}},
+            {"move into another page", {"changed", "save", "step", "tree"}},
+            {"move to the top level", {"changed", "save", "step", "tree"}},
             {"favourite", {"changed", "page:note", "save", "step", "tree"}},
             {"unfavourite", {"changed", "page:board", "save", "step", "tree"}},
             {"icon", {"changed", "page:note", "save", "step"}},
@@ -386,6 +392,8 @@ private slots:
             {"same title", {}},
             {"card dropped where it stands", {}},
             {"archive a missing page", {}},
+            {"page moved where it stands", {}},
+            {"refused move", {}},
             {"same drawing", {}},
             {"delete a board with cards", {"changed", "page:cardPage", "page:other", "save", "step", "tree"}},
             {"delete an empty day's schedule", {"changed", "days:2026-05-01..2026-05-01", "save", "step"}},

@@ -120,6 +120,49 @@ private slots:
         QCOMPARE(changes.resets.size(), 0);
     }
 
+    // A page moved among many siblings, down or up, is one row moved, and a page moved under another
+    // expanded page leaves one row and arrives as one; the rows stay in the document's order.
+    void movedPagesAreOneRowMove()
+    {
+        Workspace w;
+        QStringList ids;
+        for (int i = 0; i < 30; ++i)
+            ids << w.named(PageType::note, QString::number(i));
+        SidebarModel m(*w.p);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy moved(&m, &QAbstractItemModel::rowsMoved);
+        Changes changes(m);
+        const auto shownOrder = [&] {
+            QStringList out;
+            for (const QString& r : rows(m))
+                if (r != QStringLiteral("페이지") && r != QStringLiteral("새 페이지"))
+                    out << r.trimmed();
+            return out;
+        };
+        const auto storedOrder = [&] {
+            QStringList out;
+            for (const QString& id : w.p->store().rootPageIds)
+                out << w.page(id).title;
+            return out;
+        };
+        for (const auto& [page, index] : {std::pair{0, -1}, std::pair{29, 0}, std::pair{5, 20}, std::pair{20, 3}}) {
+            moved.clear();
+            QVERIFY(!movePage(*w.p, ids[page], QString(), index));
+            m.sync();
+            QCOMPARE(moved.size(), 1);
+            QCOMPARE(shownOrder(), storedOrder());
+        }
+        m.setExpanded(ids[1], true);
+        changes.clear();
+        moved.clear();
+        QVERIFY(!movePage(*w.p, ids[2], ids[1], 0));
+        m.sync();
+        QCOMPARE(changes.removed.size() + changes.inserted.size(), 2);
+        QCOMPARE(moved.size(), 0);
+        QCOMPARE(rowOf(m, ids[2]).parent(), QModelIndex(rowOf(m, ids[1])));
+        QCOMPARE(changes.resets.size(), 0);
+    }
+
     // The page shown is current on each of its rows; a change of page touches two pages' rows.
     void currentPageRows()
     {
@@ -234,6 +277,31 @@ private slots:
         g.level = level;
         g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
         QCOMPARE(int(g.hit(at, buttonsShown)), part);
+    }
+
+    // A page held over a 30 px row at y 100 goes before it over its top 7 px, after it over its bottom
+    // 7, into it between; the line starts just left of the icons of its level (28 px, +14 a level).
+    void dropZones_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("zone");
+        QTest::newRow("top edge") << 100 << int(SidebarDropZone::before);
+        QTest::newRow("last of the top quarter") << 106 << int(SidebarDropZone::before);
+        QTest::newRow("first of the middle") << 107 << int(SidebarDropZone::into);
+        QTest::newRow("last of the middle") << 122 << int(SidebarDropZone::into);
+        QTest::newRow("first of the bottom quarter") << 123 << int(SidebarDropZone::after);
+        QTest::newRow("the spacing below") << 130 << int(SidebarDropZone::after);
+    }
+    void dropZones()
+    {
+        QFETCH(int, y);
+        QFETCH(int, zone);
+        SidebarRowGeometry g;
+        g.level = 1;
+        g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
+        QCOMPARE(int(g.dropZone(y)), zone);
+        QCOMPARE(g.insertionLine(false, 1), QRect(42, 99, 188, 2));
+        QCOMPARE(g.insertionLine(true, 2), QRect(56, 129, 174, 2));
     }
 };
 

@@ -50,6 +50,23 @@ void archiveTree(WorkspaceEdit& edit, const QString& pageId)
     }
 }
 
+// Whether a card of some board links to the page. Looked for only for pages outside the tree, the
+// only ones a card's content page can be.
+bool linkedByCard(const WorkspaceStore& store, const QString& pageId)
+{
+    for (const auto& [id, stored] : store.blocks)
+        if (stored.type() == BlockType::boardCard &&
+            stored.read([](const Json& o) { return storedString(o, "linkedPageId"); }) == pageId)
+            return true;
+    return false;
+}
+
+// A page hangs in the tree when it is a root page or lists a parent.
+bool inTree(const WorkspaceStore& store, const PageModel& page)
+{
+    return page.parentId || store.rootPageIds.contains(page.id);
+}
+
 } // namespace
 
 PageModel createPage(WorkspaceEdit& edit, PageType type, const QString& parentId)
@@ -190,6 +207,78 @@ void updatePageIcon(WorkspaceEdit& edit, const QString& pageId, const QString& e
     page->updatedAt = edit.now();
 }
 
+std::optional<QString> pageMoveRefusal(const WorkspaceStore& store, const QString& pageId, const QString& newParentId)
+{
+    const PageModel* page = store.pages.find(pageId);
+    if (!page)
+        return QStringLiteral("옮길 페이지를 찾을 수 없습니다.");
+    if (page->isArchived)
+        return QStringLiteral("휴지통에 있는 페이지는 옮길 수 없습니다.");
+    if (!inTree(store, *page) && linkedByCard(store, pageId))
+        return QStringLiteral("카드의 내용 페이지는 옮길 수 없습니다.");
+    if (newParentId.isNull())
+        return std::nullopt;
+    if (newParentId == pageId)
+        return QStringLiteral("페이지를 자기 자신 안으로 옮길 수 없습니다.");
+    const PageModel* target = store.pages.find(newParentId);
+    if (!target)
+        return QStringLiteral("옮겨 갈 페이지를 찾을 수 없습니다.");
+    // Up from the new parent to the top: the page itself on the way means the new parent is one of its
+    // descendants; a page in the trash hides all below it. The top must be a root page, else the new
+    // parent is outside the tree (a card's page, or a bad file's loop or missing parent).
+    QSet<QString> seen;
+    for (const PageModel* at = target;;) {
+        if (at->id == pageId)
+            return QStringLiteral("페이지를 자신의 하위 페이지 안으로 옮길 수 없습니다.");
+        if (at->isArchived)
+            return QStringLiteral("휴지통에 있는 페이지 안으로는 옮길 수 없습니다.");
+        seen.insert(at->id);
+        const PageModel* up = at->parentId && !seen.contains(*at->parentId) ? store.pages.find(*at->parentId) : nullptr;
+        if (up) {
+            at = up;
+            continue;
+        }
+        if (store.rootPageIds.contains(at->id))
+            break;
+        return linkedByCard(store, at->id) ? QStringLiteral("카드의 내용 페이지 안으로는 옮길 수 없습니다.")
+                                           : QStringLiteral("페이지 트리에 없는 페이지 안으로는 옮길 수 없습니다.");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> movePage(WorkspaceEdit& edit, const QString& pageId, const QString& newParentId, int index)
+{
+    const WorkspaceStore& store = edit.store();
+    if (auto refusal = pageMoveRefusal(store, pageId, newParentId))
+        return refusal;
+    const PageModel* page = store.pages.find(pageId);
+    const std::optional<QString> oldParentId = page->parentId;
+    const std::optional<QString> parentId = newParentId.isNull() ? std::nullopt : std::optional(newParentId);
+    const QStringList& list = parentId ? store.pages.find(*parentId)->children : store.rootPageIds;
+    QStringList placed = list;
+    placed.removeAll(pageId);
+    placed.insert(index < 0 || index > placed.size() ? placed.size() : index, pageId);
+    // Where it stands already: no change and no step. (A bad file may list a child among the root
+    // pages too; a move tidies that up.)
+    const bool strayRoot = oldParentId && store.rootPageIds.contains(pageId);
+    if (oldParentId == parentId && placed == list && !strayRoot)
+        return std::nullopt;
+
+    edit.describe({QStringLiteral("페이지 이동")}, pageId);
+    if (store.rootPageIds.contains(pageId))
+        edit.rootPageIds().removeAll(pageId);
+    if (oldParentId && oldParentId != parentId)
+        if (const PageModel* old = store.pages.find(*oldParentId); old && old->children.contains(pageId))
+            edit.editPage(*oldParentId)->children.removeAll(pageId);
+    if (parentId)
+        edit.editPage(*parentId)->children = placed;
+    else
+        edit.rootPageIds() = placed;
+    if (oldParentId != parentId)
+        edit.editPage(pageId)->parentId = parentId;
+    return std::nullopt;
+}
+
 PageModel createPage(WorkspaceProvider& provider, PageType type, const QString& parentId)
 {
     return runEdit(provider, [&](WorkspaceEdit& edit) { return createPage(edit, type, parentId); });
@@ -223,6 +312,12 @@ void updatePageTitle(WorkspaceProvider& provider, const QString& pageId, const Q
 void updatePageIcon(WorkspaceProvider& provider, const QString& pageId, const QString& emoji)
 {
     runEdit(provider, [&](WorkspaceEdit& edit) { updatePageIcon(edit, pageId, emoji); });
+}
+
+std::optional<QString> movePage(WorkspaceProvider& provider, const QString& pageId, const QString& newParentId,
+                                int index)
+{
+    return runEdit(provider, [&](WorkspaceEdit& edit) { return movePage(edit, pageId, newParentId, index); });
 }
 
 QList<PageModel> rootPages(const WorkspaceStore& store)

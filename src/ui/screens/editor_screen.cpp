@@ -11,6 +11,7 @@
 #include "note/note_page_view.h"
 #include "note_scroll_area.h"
 #include "screens/page_views.h"
+#include "shell/move_page_dialog.h"
 #include "shell/page_type_dialog.h"
 #include "shell/search_widget.h"
 #include "shell/sidebar_toggle_button.h"
@@ -121,6 +122,8 @@ EditorScreen::EditorScreen(WorkspaceProvider& provider, std::function<void()> to
       m_search(
           topBarButton(Glyph::search, QStringLiteral("검색 (Ctrl+P)"), QStringLiteral("topSearchButton"), m_topBar)),
       m_newPage(topBarButton(Glyph::plus, QStringLiteral("새 페이지"), QStringLiteral("newChildButton"), m_topBar)),
+      m_pageMenuButton(
+          topBarButton(Glyph::more, QStringLiteral("페이지 메뉴"), QStringLiteral("pageMenuButton"), m_topBar)),
       m_topLine(new QWidget(this)), m_body(new QStackedWidget(this)), m_empty(new QWidget(m_body)),
       m_noteScroll(new NoteScrollArea(m_body)), m_pane(new QWidget(m_body)), m_design(new QWidget(m_body)),
       m_icon(new ToneToolButton(Tone::plain, m_body)), m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, m_body))
@@ -274,10 +277,31 @@ void EditorScreen::buildTopBar()
     row->addWidget(m_favorite);
     row->addWidget(m_search);
     row->addWidget(m_newPage);
+    row->addWidget(m_pageMenuButton);
     connect(m_favorite, &QToolButton::clicked, this,
             [this] { toggleFavorite(m_provider, m_provider.currentPageId()); });
     connect(m_search, &QToolButton::clicked, this, [this] { SearchWidget::open(m_provider, this); });
     connect(m_newPage, &QToolButton::clicked, this, [this] { askNewPage(true); });
+    connect(m_pageMenuButton, &QToolButton::clicked, this, &EditorScreen::showPageMenu);
+}
+
+void EditorScreen::showPageMenu()
+{
+    const QString id = m_provider.currentPageId();
+    if (!m_provider.currentPage())
+        return;
+    const AppTheme& theme = AppTheme::of(this);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("editorPageMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(menuStyleSheet(theme));
+    QAction* move = menu->addAction(glyphIcon(Glyph::accountTree, 16, theme.icon), QStringLiteral("이동..."));
+    move->setObjectName(QStringLiteral("moveAction"));
+    // The picker opens once the menu has closed.
+    connect(move, &QAction::triggered, this,
+            [this, id] { QTimer::singleShot(0, this, [this, id] { MovePageDialog::open(m_provider, id, this); }); });
+    menu->popup(m_pageMenuButton->mapToGlobal(
+        QPoint(m_pageMenuButton->width() - menu->sizeHint().width(), m_pageMenuButton->height())));
 }
 
 void EditorScreen::setSidebarVisible(bool visible)
@@ -291,6 +315,7 @@ void EditorScreen::applyTheme(const AppTheme& theme)
     setTextColor(m_savingText, theme.secondaryText);
     m_search->setIcon(glyphIcon(Glyph::search, 17, theme.icon));
     m_newPage->setIcon(glyphIcon(Glyph::plus, 17, theme.icon));
+    m_pageMenuButton->setIcon(glyphIcon(Glyph::more, 17, theme.icon));
     // A style sheet, not only the palette: the title moves between the note and pane layouts, and a
     // move under another styled parent gives a widget back the palette it had when last styled.
     m_title->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
@@ -316,8 +341,9 @@ void EditorScreen::refresh()
     const auto forget = qScopeGuard([this] { m_restoredBlocks.clear(); });
     const PageModel* page = m_provider.currentPage();
     showSaveState();
-    for (QWidget* w : {static_cast<QWidget*>(m_crumbs), static_cast<QWidget*>(m_favorite),
-                       static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_newPage)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_crumbs), static_cast<QWidget*>(m_favorite), static_cast<QWidget*>(m_search),
+          static_cast<QWidget*>(m_newPage), static_cast<QWidget*>(m_pageMenuButton)})
         w->setVisible(page != nullptr);
     if (!page) {
         m_syncedPageId = QString();

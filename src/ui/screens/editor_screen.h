@@ -28,7 +28,7 @@ class Spinner;
 class WorkspaceProvider;
 
 // The current page: a top bar (sidebar toggle, breadcrumb, saving state, favourite, search, new child
-// page), the page's icon and title, and its PageView in the frame its kind asks for; or an empty
+// page, the page's menu), the page's icon and title, and its PageView in the frame its kind asks for; or an empty
 // state when no page is open.
 class EditorScreen final : public QWidget
 {
@@ -66,6 +66,7 @@ private:
     void showLayout(Layout layout);
     void syncTitle(const PageModel& page);
     void askNewPage(bool asChild);
+    void showPageMenu();
 
     WorkspaceProvider& m_provider;
     std::function<void()> m_toggleSidebar;
@@ -87,6 +88,7 @@ private:
     QToolButton* m_favorite;
     QToolButton* m_search;
     QToolButton* m_newPage;
+    QToolButton* m_pageMenuButton;
     QWidget* m_topLine;
 
     QStackedWidget* m_body;

@@ -56,13 +56,20 @@ const PageModel* shownPage(const WorkspaceStore& store, const QString& id)
 
 SidebarModel::SidebarModel(WorkspaceProvider& provider, QObject* parent)
     : QAbstractItemModel(parent), m_provider(provider), m_root(std::make_unique<Node>()),
-      m_current(provider.currentPageId()), m_refresh(this, [this] { sync(); })
+      m_current(provider.currentPageId()), m_refresh(this, [this] {
+          if (m_stale)
+              sync();
+      })
 {
     m_root->level = -1;
-    connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, [this] { m_refresh.schedule(); });
-    connect(&m_provider, &WorkspaceProvider::reset, this, [this] {
-        currentChanged();
+    const auto stale = [this] {
+        m_stale = true;
         m_refresh.schedule();
+    };
+    connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, stale);
+    connect(&m_provider, &WorkspaceProvider::reset, this, [this, stale] {
+        currentChanged();
+        stale();
     });
     connect(&m_provider, &WorkspaceProvider::pageChanged, this, &SidebarModel::pageRecordChanged);
     connect(&m_provider, &WorkspaceProvider::currentPageChanged, this, &SidebarModel::currentChanged);
@@ -128,7 +135,10 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const Node* n = nodeOf(index);
-    const PageModel* page = n->pageId.isEmpty() ? nullptr : m_provider.store().pages.find(n->pageId);
+    // The view asks every row's kind and gap whenever its rows change (for their heights): only the
+    // roles that show the page look it up.
+    const bool showsPage = role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == IconRole;
+    const PageModel* page = showsPage && !n->pageId.isEmpty() ? m_provider.store().pages.find(n->pageId) : nullptr;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
@@ -152,6 +162,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case CurrentRole: return n->kind == SidebarRowKind::page && !m_current.isEmpty() && n->pageId == m_current;
     case OpenRole: return SidebarRowGeometry::isHeader(n->kind) && isOpen(n->kind);
     case TopGapRole: return n->topGap;
+    case InFavoritesRole: return n->inFavorites;
     default: return {};
     }
 }
@@ -160,7 +171,7 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Moving pages between parents would add drag and drop here, with mimeData() as the payload.
+    // Pages are moved by the view's own pointer handling (SidebarTreeView), not by Qt's drag and drop.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (nodeOf(index)->kind != SidebarRowKind::page)
         f |= Qt::ItemNeverHasChildren;
@@ -260,32 +271,77 @@ QModelIndex SidebarModel::currentPageIndex() const
     return found ? indexOf(found) : QModelIndex();
 }
 
+QModelIndex SidebarModel::treeIndex(const QString& pageId) const
+{
+    for (const Node* n : m_byPage.value(pageId))
+        if (n->kind == SidebarRowKind::page && !n->inFavorites)
+            return indexOf(n);
+    return {};
+}
+
+QModelIndex SidebarModel::reveal(const QString& pageId)
+{
+    sync();
+    if (const QModelIndex shown = treeIndex(pageId); shown.isValid())
+        return shown;
+    // The tree places a page under the first parent met from the roots; walking up the recorded
+    // places finds the rows to expand.
+    QHash<QString, QString> placedParent;
+    for (auto it = m_placedChildren.cbegin(); it != m_placedChildren.cend(); ++it)
+        for (const QString& child : it.value())
+            placedParent.insert(child, it.key());
+    bool changed = !m_pagesOpen;
+    m_pagesOpen = true;
+    for (QString id = placedParent.value(pageId); !id.isEmpty(); id = placedParent.value(id)) {
+        if (m_expanded.contains(id))
+            continue;
+        m_expanded.insert(id);
+        changed = true;
+    }
+    if (changed)
+        sync();
+    return treeIndex(pageId);
+}
+
 void SidebarModel::placeTree()
 {
     const WorkspaceStore& store = m_provider.store();
     m_placedChildren.clear();
     m_placedRoots.clear();
+    // Every tree change places every page again: one lookup and one insertion per page.
     QSet<QString> seen;
+    seen.reserve(store.pages.size());
+    const auto place = [&](const QString& id) -> const PageModel* {
+        const PageModel* page = shownPage(store, id);
+        if (!page)
+            return nullptr;
+        const qsizetype before = seen.size();
+        seen.insert(id);
+        return seen.size() > before ? page : nullptr; // met before: placed there
+    };
     // The roots first: a root that a bad file also lists as a child stays at the top level.
+    std::vector<const PageModel*> todo;
     for (const QString& id : store.rootPageIds)
-        if (shownPage(store, id) && !seen.contains(id)) {
-            seen.insert(id);
+        if (const PageModel* root = place(id)) {
             m_placedRoots << id;
+            todo.push_back(root);
         }
-    std::vector<QString> todo(m_placedRoots.crbegin(), m_placedRoots.crend());
+    std::reverse(todo.begin(), todo.end());
     while (!todo.empty()) {
-        const QString id = std::move(todo.back());
+        const PageModel* page = todo.back();
         todo.pop_back();
+        if (page->children.isEmpty())
+            continue;
         QStringList placed;
-        for (const QString& child : shownPage(store, id)->children)
-            if (shownPage(store, child) && !seen.contains(child)) {
-                seen.insert(child);
+        const size_t first = todo.size();
+        for (const QString& child : page->children)
+            if (const PageModel* shown = place(child)) {
                 placed << child;
+                todo.push_back(shown);
             }
-        for (auto it = placed.crbegin(); it != placed.crend(); ++it)
-            todo.push_back(*it);
+        std::reverse(todo.begin() + qsizetype(first), todo.end());
         if (!placed.isEmpty())
-            m_placedChildren.insert(id, std::move(placed));
+            m_placedChildren.insert(page->id, std::move(placed));
     }
 }
 
@@ -391,11 +447,11 @@ void SidebarModel::reconcile(Node* parent, const QList<Wanted>& wanted)
     auto& kids = parent->children;
     QStringList keys;
     keys.reserve(wanted.size());
-    QSet<QString> wantedKeys;
+    QHash<QString, int> wantedKeys; // where each key is wanted
     wantedKeys.reserve(wanted.size());
     for (const Wanted& w : wanted) {
         keys << rowKey(w.kind, w.inFavorites, w.topGap, w.pageId);
-        wantedKeys.insert(keys.last());
+        wantedKeys.insert(keys.last(), int(keys.size()) - 1);
     }
     // Rows that went, from the end, a run at a time.
     for (int i = int(kids.size()) - 1; i >= 0;) {
@@ -421,6 +477,20 @@ void SidebarModel::reconcile(Node* parent, const QList<Wanted>& wanted)
             continue;
         }
         if (Node* n = have.value(keys[i])) {
+            // The row here is wanted further down and the next row is wanted here: it is this row
+            // that moved (one page dragged down), so it goes down once, instead of every row after it
+            // coming up one at a time.
+            const int here = wantedKeys.value(kids[size_t(i)]->key, -1);
+            if (n->row == i + 1 && here > i) {
+                const int to = std::min(here, int(kids.size()) - 1);
+                beginMoveRows(parentIndex, i, i, parentIndex, to + 1);
+                std::unique_ptr<Node> taken = std::move(kids[size_t(i)]);
+                kids.erase(kids.begin() + i);
+                kids.insert(kids.begin() + to, std::move(taken));
+                renumber(parent, i);
+                endMoveRows();
+                continue;
+            }
             const int from = n->row; // after i: everything before i is in place
             beginMoveRows(parentIndex, from, from, parentIndex, i);
             std::unique_ptr<Node> taken = std::move(kids[size_t(from)]);
@@ -481,6 +551,7 @@ void SidebarModel::syncChildren(Node* node)
 
 void SidebarModel::sync()
 {
+    m_stale = false; // in step now: the refresh already queued has nothing left to do
     placeTree();
     m_trashCount = 0;
     for (const auto& [id, page] : m_provider.store().pages)

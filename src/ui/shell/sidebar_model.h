@@ -34,14 +34,17 @@ public:
         IconRole,        // the icon text as a row shows it
         HasChildrenRole, // the page row shows an arrow
         ExpandedRole,
-        CurrentRole, // the page is the one shown
-        OpenRole,    // a section header's section is open
-        TopGapRole,  // a header set apart from the section above it
+        CurrentRole,     // the page is the one shown
+        OpenRole,        // a section header's section is open
+        TopGapRole,      // a header set apart from the section above it
+        InFavoritesRole, // a page row under the favourites (not a place in the tree)
     };
     static constexpr char kPageIdsMime[] = "application/x-ondrel-page-ids";
 
     explicit SidebarModel(WorkspaceProvider& provider, QObject* parent = nullptr);
     ~SidebarModel() override;
+
+    WorkspaceProvider& provider() const { return m_provider; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -70,6 +73,10 @@ public:
     QModelIndex headerIndex(SidebarRowKind header) const;
     // The row of the page shown: its place in the tree, else under a favourite.
     QModelIndex currentPageIndex() const;
+    // The page's row in the tree (not under a favourite), or an invalid index when it is not shown.
+    QModelIndex treeIndex(const QString& pageId) const;
+    // Opens the pages section and expands the page's ancestors, so its row in the tree shows; returns it.
+    QModelIndex reveal(const QString& pageId);
 
     // Brings the rows in step with the store now rather than on the next turn.
     void sync();
@@ -116,6 +123,7 @@ private:
     bool m_trashOpen = false;
     int m_trashCount = 0;
     QString m_current;
+    bool m_stale = false; // the tree changed since the last sync (a sync made sooner leaves none)
     CoalescedRefresh m_refresh;
 };
 

@@ -47,6 +47,25 @@ QRect SidebarRowGeometry::expander() const
     return centred(row.left() + kPageInset + kLevelStep * level, body(), kExpander, kExpander);
 }
 
+SidebarDropZone SidebarRowGeometry::dropZone(int y) const
+{
+    const QRect b = body();
+    const int quarter = b.height() / 4;
+    if (y < b.top() + quarter)
+        return SidebarDropZone::before;
+    if (y >= b.bottom() + 1 - quarter)
+        return SidebarDropZone::after;
+    return SidebarDropZone::into;
+}
+
+QRect SidebarRowGeometry::insertionLine(bool after, int atLevel) const
+{
+    // It starts just left of where the icons of that level stand.
+    const int left = row.left() + kPageInset + kLevelStep * atLevel + kExpander - 2;
+    const int y = after ? row.bottom() : row.top() + (topGap ? kSectionGap : 0);
+    return QRect(left, y - 1, std::max(1, row.right() + 1 - kPageRightMargin - left), 2);
+}
+
 QRect SidebarRowGeometry::icon() const
 {
     const QRect b = body();

@@ -17,6 +17,9 @@ enum class SidebarRowKind {
 // The part of a row a point falls on.
 enum class SidebarRowPart { none, row, expander, addChild, more, restore, deleteForever };
 
+// Where a page dragged over a page row goes: before the row, into it (as its last page) or after it.
+enum class SidebarDropZone { before, into, after };
+
 // Where the parts of a sidebar row are, for painting and for hit tests alike. `row` is the row's
 // whole rectangle in the view, including the pixel between rows and the gap above some headers.
 struct SidebarRowGeometry
@@ -53,6 +56,13 @@ struct SidebarRowGeometry
     QRect headerArrow() const;
     // The add-page row: its plus glyph and label.
     QRect buttonGlyph() const;
+
+    // The zone of a page row a dragged page at height `y` is over: the top quarter before the row, the
+    // bottom quarter after it, between them into it.
+    SidebarDropZone dropZone(int y) const;
+    // The insertion line drawn at the row's top (or bottom, `after`), from just left of the icons of
+    // rows of `atLevel` to the row's right margin; 2 px high.
+    QRect insertionLine(bool after, int atLevel) const;
 
     // What a point falls on. The inline buttons of a page row count only while they are shown
     // (hovered or current); the expander's place never opens the page, with or without an arrow.

@@ -1,13 +1,18 @@
 #include "shell/sidebar_tree_view.h"
 
+#include "core/operations/page_operations.h"
+#include "core/providers/workspace_provider.h"
 #include "shell/sidebar_delegate.h"
 #include "shell/sidebar_model.h"
+#include "shell/sidebar_theme.h"
 #include "theme/app_theme.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -25,6 +30,31 @@ QString partToolTip(SidebarRowPart part)
     case SidebarRowPart::deleteForever: return QStringLiteral("영구 삭제");
     default: return {};
     }
+}
+
+// The list scrolls while a dragged page is this near its top or bottom edge.
+constexpr int kEdge = 28;
+constexpr int kEdgeStep = 14;
+
+// The page's place among `list` counted without `moving`, as the move counts it: before `siblingId`,
+// or after it; -1 (last) when the sibling is not listed.
+int placeAmong(const QStringList& list, const QString& moving, const QString& siblingId, bool after)
+{
+    if (siblingId == moving) // beside itself: where it stands
+        return std::max(-1, int(list.indexOf(moving)));
+    QStringList others = list;
+    others.removeAll(moving);
+    const qsizetype at = others.indexOf(siblingId);
+    return at < 0 ? -1 : int(at) + (after ? 1 : 0);
+}
+
+const QStringList& pagesUnder(const WorkspaceStore& store, const QString& parentId)
+{
+    static const QStringList none;
+    if (parentId.isNull())
+        return store.rootPageIds;
+    const PageModel* parent = store.pages.find(parentId);
+    return parent ? parent->children : none;
 }
 
 } // namespace
@@ -72,6 +102,14 @@ SidebarTreeView::SidebarTreeView(SidebarModel& model, QWidget* parent)
     connect(&m_model, &QAbstractItemModel::rowsMoved, this, &SidebarTreeView::rowsShifted);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SidebarTreeView::rowsShifted);
     m_pointerAtDisarm = QCursor::pos();
+    m_edgeScroll.setInterval(30);
+    connect(&m_edgeScroll, &QTimer::timeout, this, &SidebarTreeView::scrollAtEdge);
+    m_unfold.setSingleShot(true);
+    m_unfold.setInterval(kUnfoldDelayMs);
+    connect(&m_unfold, &QTimer::timeout, this, [this] {
+        if (isDragging() && m_unfoldRow.isValid())
+            m_model.setExpanded(m_model.pageId(m_unfoldRow), true);
+    });
 }
 
 void SidebarTreeView::mirrorExpansion(const QString& pageId, bool expanded)
@@ -123,7 +161,14 @@ void SidebarTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
     if (hasFocus() && index == currentIndex())
         o.state |= QStyle::State_HasFocus;
     m_delegate->setHoveredPart(index == m_hover ? m_hoverPart : SidebarRowPart::none);
+    // The held page's rows fade while it is dragged.
+    const bool held =
+        isDragging() && m_model.kind(index) == SidebarRowKind::page && m_model.pageId(index) == m_dragPageId;
+    if (held)
+        painter->setOpacity(0.4);
     m_delegate->paint(painter, o, index);
+    if (held)
+        painter->setOpacity(1.0);
 }
 
 void SidebarTreeView::setHover(const QModelIndex& index, SidebarRowPart part)
@@ -146,10 +191,28 @@ void SidebarTreeView::rowsShifted()
     m_deleteArmed = false;
     m_pointerAtDisarm = QCursor::pos();
     setHover({}, SidebarRowPart::none);
+    // Rows that came, went or scrolled under a held page: where it would go is worked out again once
+    // the view has laid them out.
+    if (isDragging())
+        QTimer::singleShot(0, this, [this] {
+            if (isDragging())
+                updateDropTarget();
+        });
 }
 
 void SidebarTreeView::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint pos = event->position().toPoint();
+    if (isDragging()) {
+        dragMoved(pos);
+        return;
+    }
+    if (!m_dragCandidate.isNull() && (event->buttons() & Qt::LeftButton) &&
+        (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        startDrag(std::exchange(m_dragCandidate, QString()));
+        dragMoved(pos);
+        return;
+    }
     if (event->globalPosition() != m_pointerAtDisarm)
         m_deleteArmed = true;
     QModelIndex index;
@@ -167,10 +230,17 @@ void SidebarTreeView::leaveEvent(QEvent* event)
 
 void SidebarTreeView::mousePressEvent(QMouseEvent* event)
 {
+    cancelDrag(); // a drag whose release never came (the window lost the pointer) ends here
     QModelIndex index;
     const SidebarRowPart part = partAt(event->position().toPoint(), &index);
     m_pressed = index;
     m_pressedPart = part;
+    // A page row held with the left button may be dragged; its inline buttons are only buttons.
+    const bool draggable = event->button() == Qt::LeftButton && index.isValid() &&
+                           m_model.kind(index) == SidebarRowKind::page && part != SidebarRowPart::addChild &&
+                           part != SidebarRowPart::more;
+    m_dragCandidate = draggable ? m_model.pageId(index) : QString();
+    m_pressPos = event->position().toPoint();
     if (event->button() == Qt::RightButton && index.isValid() && m_model.kind(index) == SidebarRowKind::page) {
         m_pressed = QModelIndex();
         emit moreRequested(m_model.pageId(index));
@@ -188,7 +258,16 @@ void SidebarTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 void SidebarTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPersistentModelIndex pressed = std::exchange(m_pressed, QPersistentModelIndex());
+    m_dragCandidate.clear();
     event->accept();
+    if (isDragging()) {
+        if (event->button() == Qt::LeftButton) {
+            m_dragPos = event->position().toPoint();
+            updateDropTarget();
+            endDrag(true);
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton || !pressed.isValid())
         return;
     QModelIndex index;
@@ -242,6 +321,12 @@ void SidebarTreeView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (index.isValid() && (event->modifiers() & ~Qt::KeypadModifier) == (Qt::AltModifier | Qt::ShiftModifier) &&
+        (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) &&
+        moveByKey(index, key)) {
+        event->accept();
+        return;
+    }
     if (index.isValid() && kind == SidebarRowKind::trashPage && key == Qt::Key_Delete) {
         emit deleteRequested(m_model.pageId(index));
         event->accept();
@@ -273,6 +358,215 @@ bool SidebarTreeView::viewportEvent(QEvent* event)
         return true;
     }
     return QTreeView::viewportEvent(event);
+}
+
+void SidebarTreeView::startDrag(const QString& pageId)
+{
+    m_dragPageId = pageId;
+    m_pressed = QPersistentModelIndex(); // the release drops; it clicks nothing
+    setHover({}, SidebarRowPart::none);
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    viewport()->update(); // the held rows fade
+    // Esc goes to whatever has the keyboard; the list hears it first while a page is held.
+    qApp->installEventFilter(this);
+}
+
+void SidebarTreeView::dragMoved(QPoint pos)
+{
+    m_dragPos = pos;
+    updateDropTarget();
+    if (edgeScrollStep() != 0 && !m_edgeScroll.isActive())
+        m_edgeScroll.start();
+}
+
+void SidebarTreeView::updateDropTarget()
+{
+    const WorkspaceStore& store = m_model.provider().store();
+    DropTarget t;
+    const QModelIndex at = indexAt(m_dragPos);
+    const SidebarRowKind kind = at.isValid() ? m_model.kind(at) : SidebarRowKind::pagesHeader;
+    // Favourites (and the other sections) are no places in the tree: only its own rows take a page.
+    // The held row itself takes nothing: letting go there leaves the page where it is.
+    if (kind == SidebarRowKind::page && !at.data(SidebarModel::InFavoritesRole).toBool() &&
+        m_model.pageId(at) != m_dragPageId) {
+        const SidebarRowGeometry g = rowGeometry(at);
+        const QString rowPage = m_model.pageId(at);
+        const QString rowParent = m_model.pageId(at.parent()); // null at the top level
+        t.row = at;
+        t.zone = g.dropZone(m_dragPos.y());
+        t.lineLevel = g.level;
+        if (t.zone == SidebarDropZone::into) {
+            t.parentId = rowPage;
+        } else if (t.zone == SidebarDropZone::after && isExpanded(at) && m_model.rowCount(at) > 0) {
+            // Below an unfolded row comes its first page: the line there puts the page first under it.
+            t.parentId = rowPage;
+            t.index =
+                placeAmong(pagesUnder(store, rowPage), m_dragPageId, m_model.pageId(m_model.index(0, 0, at)), false);
+            t.lineLevel = g.level + 1;
+        } else {
+            t.parentId = rowParent;
+            t.index = placeAmong(pagesUnder(store, rowParent), m_dragPageId, rowPage, t.zone == SidebarDropZone::after);
+        }
+    } else if (kind == SidebarRowKind::addPage) {
+        // "새 페이지" stands below the last top-level page: the line above it ends the top level.
+        t.row = at;
+        t.zone = SidebarDropZone::before;
+    }
+    if (t.row.isValid())
+        t.refused = pageMoveRefusal(store, m_dragPageId, t.parentId).has_value();
+
+    // A folded row with pages unfolds once the pointer has rested on it.
+    const bool unfoldable = t.row.isValid() && t.zone == SidebarDropZone::into && !isExpanded(t.row) &&
+                            t.row.data(SidebarModel::HasChildrenRole).toBool();
+    if (!unfoldable) {
+        m_unfold.stop();
+        m_unfoldRow = QPersistentModelIndex();
+    } else if (m_unfoldRow != t.row) {
+        m_unfoldRow = t.row;
+        m_unfold.start();
+    }
+    if (t == m_drop)
+        return;
+    m_drop = t;
+    viewport()->update();
+}
+
+int SidebarTreeView::edgeScrollStep() const
+{
+    const int y = m_dragPos.y();
+    return y < kEdge ? -kEdgeStep : y >= viewport()->height() - kEdge ? kEdgeStep : 0;
+}
+
+void SidebarTreeView::scrollAtEdge()
+{
+    const int step = edgeScrollStep();
+    QScrollBar* bar = verticalScrollBar();
+    const int before = bar->value();
+    if (isDragging() && step != 0)
+        bar->setValue(before + step);
+    if (!isDragging() || bar->value() == before) {
+        m_edgeScroll.stop(); // left the edge, or nothing more to scroll
+        return;
+    }
+    updateDropTarget();
+}
+
+void SidebarTreeView::cancelDrag()
+{
+    endDrag(false);
+}
+
+void SidebarTreeView::endDrag(bool drop)
+{
+    if (!isDragging())
+        return;
+    qApp->removeEventFilter(this);
+    m_edgeScroll.stop();
+    m_unfold.stop();
+    m_unfoldRow = QPersistentModelIndex();
+    const QString pageId = std::exchange(m_dragPageId, QString());
+    const DropTarget target = std::exchange(m_drop, DropTarget());
+    viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->update();
+    if (drop && target.row.isValid())
+        emit moveRequested(pageId, target.parentId, target.index);
+}
+
+bool SidebarTreeView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isDragging() && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        cancelDrag();
+        return true;
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+void SidebarTreeView::hideEvent(QHideEvent* event)
+{
+    cancelDrag(); // the sidebar slid away under a held page
+    QTreeView::hideEvent(event);
+}
+
+void SidebarTreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (!isDragging() || !m_drop.row.isValid())
+        return;
+    const AppTheme& theme = AppTheme::of(this);
+    const QColor color = m_drop.refused ? theme.danger : theme.accent;
+    const SidebarRowGeometry g = rowGeometry(m_drop.row);
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_drop.zone == SidebarDropZone::into) {
+        QColor fill = color;
+        fill.setAlphaF(0.14f);
+        p.setBrush(fill);
+        p.setPen(QPen(color, 1.5));
+        p.drawRoundedRect(QRectF(g.face()).adjusted(0.75, 0.75, -0.75, -0.75), 5.25, 5.25);
+        return;
+    }
+    const QRect line = g.insertionLine(m_drop.zone == SidebarDropZone::after, m_drop.lineLevel);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRect(line);
+    // A ring where the line starts, so the level it stands at reads at a glance.
+    p.setBrush(SidebarTheme::of(theme).bg);
+    p.setPen(QPen(color, 2));
+    p.drawEllipse(QPointF(line.left(), line.center().y() + 0.5), 3.5, 3.5);
+}
+
+bool SidebarTreeView::moveByKey(const QModelIndex& index, int key)
+{
+    if (m_model.kind(index) != SidebarRowKind::page)
+        return false;
+    const WorkspaceStore& store = m_model.provider().store();
+    const QString id = m_model.pageId(index);
+    const PageModel* page = store.pages.find(id);
+    if (!page)
+        return false;
+    const PageModel* parent = page->parentId ? store.pages.find(*page->parentId) : nullptr;
+    const QString parentId = parent ? parent->id : QString();
+    const QStringList& list = pagesUnder(store, parentId);
+    // The siblings the tree shows: ids of pages that are there and not in the trash.
+    QStringList shown;
+    for (const QString& sibling : list)
+        if (const PageModel* p = store.pages.find(sibling); p && !p->isArchived && !shown.contains(sibling))
+            shown << sibling;
+    const qsizetype pos = shown.indexOf(id);
+    switch (key) {
+    case Qt::Key_Up:
+        if (pos > 0)
+            emit moveRequested(id, parentId, placeAmong(list, id, shown[pos - 1], false));
+        break;
+    case Qt::Key_Down:
+        if (pos >= 0 && pos + 1 < shown.size())
+            emit moveRequested(id, parentId, placeAmong(list, id, shown[pos + 1], true));
+        break;
+    case Qt::Key_Left:
+        // Out of its parent, just after it.
+        if (parent) {
+            const PageModel* grand = parent->parentId ? store.pages.find(*parent->parentId) : nullptr;
+            const QString grandId = grand ? grand->id : QString();
+            emit moveRequested(id, grandId, placeAmong(pagesUnder(store, grandId), id, parentId, true));
+        }
+        break;
+    case Qt::Key_Right:
+        // Into the sibling above, last.
+        if (pos > 0)
+            emit moveRequested(id, shown[pos - 1], -1);
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+void SidebarTreeView::focusPage(const QString& pageId)
+{
+    const QModelIndex row = m_model.reveal(pageId);
+    if (!row.isValid())
+        return;
+    selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+    scrollTo(row);
 }
 
 } // namespace ondrel

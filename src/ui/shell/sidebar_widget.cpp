@@ -7,6 +7,7 @@
 #include "overlay/toast.h"
 #include "screens/loading_screen.h"
 #include "shell/history_actions.h"
+#include "shell/move_page_dialog.h"
 #include "shell/page_type_dialog.h"
 #include "shell/search_widget.h"
 #include "shell/settings_dialog.h"
@@ -117,6 +118,7 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
     connect(m_tree, &SidebarTreeView::addChildRequested, this, &SidebarWidget::createPageAsked);
     connect(m_tree, &SidebarTreeView::addPageRequested, this, [this] { createPageAsked(QString()); });
     connect(m_tree, &SidebarTreeView::moreRequested, this, &SidebarWidget::showContextMenu);
+    connect(m_tree, &SidebarTreeView::moveRequested, this, &SidebarWidget::movePageAsked);
     connect(m_tree, &SidebarTreeView::restoreRequested, this,
             [this](const QString& id) { restorePage(m_provider, id); });
     connect(m_tree, &SidebarTreeView::deleteRequested, this, [this](const QString& id) {
@@ -240,17 +242,47 @@ void SidebarWidget::showContextMenu(const QString& pageId)
         glyphIcon(favorite ? Glyph::starFilled : Glyph::star, 16, favorite ? theme.favorite : m_colors.secondaryText),
         favorite ? QStringLiteral("즐겨찾기 해제") : QStringLiteral("즐겨찾기"));
     fav->setObjectName(QStringLiteral("favoriteAction"));
+    QAction* move =
+        m_contextMenu->addAction(glyphIcon(Glyph::accountTree, 16, m_colors.secondaryText), QStringLiteral("이동..."));
+    move->setObjectName(QStringLiteral("moveAction"));
     m_contextMenu->addSeparator();
     QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, theme.danger), QStringLiteral("삭제"));
     del->setObjectName(QStringLiteral("archiveAction"));
     m_contextMenu->setStyleSheet(menuStyleSheet(theme));
     connect(fav, &QAction::triggered, this, [this, pageId] { toggleFavorite(m_provider, pageId); });
     connect(del, &QAction::triggered, this, [this, pageId] { archivePage(m_provider, pageId); });
+    // The picker opens once the menu has closed; the moved page's row is shown and keeps the keyboard.
+    connect(move, &QAction::triggered, this, [this, pageId] {
+        QTimer::singleShot(0, this, [this, pageId] {
+            QPointer<SidebarWidget> self(this);
+            MovePageDialog::open(m_provider, pageId, this, [self, pageId] {
+                if (self)
+                    self->m_tree->focusPage(pageId);
+            });
+        });
+    });
     // One place for every row: right-aligned to the window, 100 px below its top.
     QWidget* win = window();
     const QSize size = m_contextMenu->sizeHint();
     const QPoint topRight = win->mapToGlobal(QPoint(win->width() - 8, 100));
     m_contextMenu->popup(QPoint(topRight.x() - size.width(), topRight.y()));
+}
+
+void SidebarWidget::movePageAsked(const QString& pageId, const QString& parentId, int index)
+{
+    std::optional<QString> refusal;
+    try {
+        refusal = movePage(m_provider, pageId, parentId, index);
+    } catch (const std::exception& e) {
+        showErrorToast(this, QStringLiteral("페이지를 옮기지 못했습니다."), QStringLiteral("이동 실패"),
+                       QString::fromUtf8(e.what()));
+        return;
+    }
+    if (refusal) {
+        showErrorToast(this, *refusal, QStringLiteral("이동할 수 없음"));
+        return;
+    }
+    m_tree->focusPage(pageId);
 }
 
 void SidebarWidget::openBottomMenu()

@@ -39,6 +39,8 @@ public:
     void onLoad();
     void onSettings();
     void showContextMenu(const QString& pageId);
+    // Moves the page as the tree asked; a refused move shows why in a toast and changes nothing.
+    void movePageAsked(const QString& pageId, const QString& parentId, int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

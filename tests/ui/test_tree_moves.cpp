@@ -1,0 +1,325 @@
+// Moving pages from the sidebar: dragging rows with the pointer, the keys on a focused row, and the
+// destination picker of the page menus.
+#include "common/ime_line_edit.h"
+#include "core/operations/page_operations.h"
+#include "screens/editor_screen.h"
+#include "shell/move_page_dialog.h"
+#include "shell/sidebar_model.h"
+#include "shell/sidebar_tree_view.h"
+#include "shell/sidebar_widget.h"
+#include "ui_fixture.h"
+
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+
+using namespace ondrel;
+
+namespace {
+
+// The default workspace (시작하기, 프로젝트 holding 노트) and the top-level pages 가, 나, 다.
+struct Moves
+{
+    UiFixture f;
+    QHash<QString, QString> ids; // title → id
+
+    Moves()
+    {
+        f.start();
+        for (const auto& [id, page] : f.provider->store().pages)
+            ids.insert(page.title, id);
+        for (const char* title : {"가", "나", "다"}) {
+            const QString id = createPage(*f.provider, PageType::note).id;
+            updatePageTitle(*f.provider, id, QString::fromUtf8(title));
+            ids.insert(QString::fromUtf8(title), id);
+        }
+        f.provider->navigateToPage(ids["시작하기"]);
+        UiFixture::flush();
+    }
+    SidebarTreeView* view() const { return f.find<SidebarTreeView>(QStringLiteral("sidebarTree")); }
+    SidebarModel& model() const { return view()->sidebarModel(); }
+    QModelIndex rowOf(const QString& title) const { return model().treeIndex(ids[title]); }
+    // A point in the row of `title`, `fraction` of the way down its face.
+    QPoint at(const QString& title, double fraction) const
+    {
+        const QModelIndex row = rowOf(title);
+        view()->scrollTo(row);
+        const QRect face = view()->rowGeometry(row).face();
+        return QPoint(face.left() + 60, face.top() + int(face.height() * fraction));
+    }
+    // The tree as stored: "가(다),나" for the top level, children in brackets.
+    QString outline(const QStringList& list) const
+    {
+        QStringList parts;
+        for (const QString& id : list) {
+            const PageModel* p = f.provider->store().pages.find(id);
+            if (!p || p->isArchived)
+                continue;
+            parts << p->title + (p->children.isEmpty() ? QString() : "(" + outline(p->children) + ")");
+        }
+        return parts.join(',');
+    }
+    QString outline() const { return outline(f.provider->store().rootPageIds); }
+    // Presses on a row, moves the pointer as a person does, and lets go at `to` (or where `held` moved
+    // it, `letGoAt`); `held` runs before the button is let go.
+    void drag(QPoint from, QPoint to, const std::function<void()>& held = {}, const QPoint* letGoAt = nullptr) const
+    {
+        QWidget* vp = view()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(vp, from + QPoint(0, 3));
+        QTest::mouseMove(vp, from + QPoint(0, 8));
+        QTest::mouseMove(vp, to);
+        UiFixture::flush();
+        if (held)
+            held();
+        QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, letGoAt ? *letGoAt : to);
+        UiFixture::flush();
+    }
+};
+
+} // namespace
+
+class TestTreeMoves : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void dragsARow_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<double>("fraction"); // where on the target row the button is let go
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<QString>("expected");
+        const int before = int(SidebarDropZone::before), into = int(SidebarDropZone::into),
+                  after = int(SidebarDropZone::after);
+        QTest::newRow("before a row") << "다"
+                                      << "가" << 0.1 << before << "시작하기,프로젝트(노트),다,가,나";
+        QTest::newRow("after a row") << "가"
+                                     << "나" << 0.9 << after << "시작하기,프로젝트(노트),나,가,다";
+        QTest::newRow("into a row") << "다"
+                                    << "가" << 0.5 << into << "시작하기,프로젝트(노트),가(다),나";
+        QTest::newRow("into a row that has pages") << "가"
+                                                   << "프로젝트" << 0.5 << into << "시작하기,프로젝트(노트,가),나,다";
+        QTest::newRow("up, before the first row") << "나"
+                                                  << "시작하기" << 0.05 << before << "나,시작하기,프로젝트(노트),가,다";
+    }
+
+    // A row dragged with the pointer shows where it would go (a line before or after a row, or the row
+    // marked), and lands there when let go: one step that undo takes back.
+    void dragsARow()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QString, target);
+        QFETCH(double, fraction);
+        QFETCH(int, zone);
+        QFETCH(QString, expected);
+        Moves m;
+        const QString before = m.outline();
+        m.drag(m.at(dragged, 0.5), m.at(target, fraction), [&] {
+            QVERIFY(m.view()->isDragging());
+            QCOMPARE(m.view()->dropTarget().row, QPersistentModelIndex(m.rowOf(target)));
+            QCOMPARE(int(m.view()->dropTarget().zone), zone);
+            QVERIFY(!m.view()->dropTarget().refused);
+            keepScreenshot(*m.view(), QStringLiteral("tree-drag-") + QTest::currentDataTag());
+        });
+        QVERIFY(!m.view()->isDragging());
+        QCOMPARE(m.outline(), expected);
+        // The page shown did not change, and the moved row is in sight.
+        QCOMPARE(m.f.provider->currentPageId(), m.ids["시작하기"]);
+        QVERIFY(m.rowOf(dragged).isValid());
+        QCOMPARE(m.f.provider->undoLabel(), QStringLiteral("페이지 이동"));
+        QVERIFY(m.f.provider->undo());
+        QCOMPARE(m.outline(), before);
+    }
+
+    // A drop the move refuses says why and changes nothing; Esc drops nothing; the favourites take no
+    // page; a short press still opens the page.
+    void dropsThatMoveNothing()
+    {
+        Moves m;
+        const QString before = m.outline();
+        m.model().setExpanded(m.ids["프로젝트"], true);
+        m.drag(m.at("프로젝트", 0.5), m.at("노트", 0.5), [&] { QVERIFY(m.view()->dropTarget().refused); });
+        QCOMPARE(m.f.toast(), QStringLiteral("페이지를 자신의 하위 페이지 안으로 옮길 수 없습니다."));
+        QCOMPARE(m.outline(), before);
+        QVERIFY(m.f.provider->undoLabel() != QStringLiteral("페이지 이동"));
+
+        m.drag(m.at("다", 0.5), m.at("가", 0.1), [&] {
+            QVERIFY(m.view()->dropTarget().row.isValid());
+            QTest::keyClick(m.f.window.get(), Qt::Key_Escape);
+            QVERIFY(!m.view()->isDragging());
+        });
+        QCOMPARE(m.outline(), before);
+
+        toggleFavorite(*m.f.provider, m.ids["가"]);
+        UiFixture::flush();
+        QModelIndex favourite;
+        for (const QModelIndex& i : m.model().indexesOf(m.ids["가"]))
+            if (i.data(SidebarModel::InFavoritesRole).toBool())
+                favourite = i;
+        QVERIFY(favourite.isValid());
+        const QRect face = m.view()->rowGeometry(favourite).face();
+        m.drag(m.at("다", 0.5), QPoint(face.left() + 60, face.center().y()),
+               [&] { QVERIFY(!m.view()->dropTarget().row.isValid()); });
+        QCOMPARE(m.outline(), before);
+        QCOMPARE(m.f.provider->undoLabel(), QStringLiteral("즐겨찾기 추가"));
+
+        QTest::mouseClick(m.view()->viewport(), Qt::LeftButton, Qt::NoModifier, m.at("나", 0.5));
+        UiFixture::flush();
+        QCOMPARE(m.f.provider->currentPageId(), m.ids["나"]);
+    }
+
+    // Resting on a folded row unfolds it, so a page can go deeper; near the bottom edge the list scrolls.
+    void unfoldsAndScrollsWhileHeld()
+    {
+        Moves m;
+        QVERIFY(!m.model().isExpanded(m.ids["프로젝트"]));
+        QPoint deeper;
+        m.drag(
+            m.at("다", 0.5), m.at("프로젝트", 0.5),
+            [&] {
+                QTRY_VERIFY(m.model().isExpanded(m.ids["프로젝트"]));
+                deeper = m.at("노트", 0.5);
+                QTest::mouseMove(m.view()->viewport(), deeper);
+                UiFixture::flush();
+                QCOMPARE(m.view()->dropTarget().row, QPersistentModelIndex(m.rowOf("노트")));
+            },
+            &deeper);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트(다)),가,나");
+
+        for (int i = 0; i < 60; ++i)
+            createPage(*m.f.provider, PageType::note);
+        m.f.provider->navigateToPage(m.ids["시작하기"]);
+        UiFixture::flush();
+        QScrollBar* bar = m.view()->verticalScrollBar();
+        bar->setValue(0);
+        QVERIFY(bar->maximum() > 0);
+        const QPoint bottom(60, m.view()->viewport()->height() - 5);
+        m.drag(m.at("가", 0.5), bottom, [&] {
+            QTRY_VERIFY(bar->value() > 200);
+            QTest::keyClick(m.f.window.get(), Qt::Key_Escape);
+        });
+        QCOMPARE(m.outline(m.f.provider->store().rootPageIds.mid(0, 4)), "시작하기,프로젝트(노트(다)),가,나");
+    }
+
+    // Alt+Shift with the arrows moves the focused row's page: up and down among its siblings, right
+    // into the sibling above (last), left out of its parent (just after it). The row keeps the keyboard.
+    void movesWithTheKeys()
+    {
+        Moves m;
+        SidebarTreeView* view = m.view();
+        view->setFocus(Qt::TabFocusReason);
+        view->selectionModel()->setCurrentIndex(m.rowOf("다"), QItemSelectionModel::NoUpdate);
+        const auto press = [&](Qt::Key key) {
+            QTest::keyClick(view, key, Qt::AltModifier | Qt::ShiftModifier);
+            UiFixture::flush();
+            QCOMPARE(view->currentIndex().data(SidebarModel::PageIdRole).toString(), m.ids["다"]);
+        };
+        press(Qt::Key_Up);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트),가,다,나");
+        press(Qt::Key_Right);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트),가(다),나");
+        press(Qt::Key_Left);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트),가,다,나");
+        press(Qt::Key_Down);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트),가,나,다");
+        press(Qt::Key_Down); // the last stays last: no step
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        press(Qt::Key_Right);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트,다),가,나");
+        press(Qt::Key_Up);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(다,노트),가,나");
+        QVERIFY(view->hasFocus());
+        // Each move was one step.
+        int moves = 0;
+        while (m.f.provider->undoLabel() == QStringLiteral("페이지 이동") && m.f.provider->undo())
+            ++moves;
+        QCOMPARE(moves, 8);
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트),가,나,다");
+    }
+
+    // "이동..." in the row's menu opens the picker: typing finds the destination, Enter moves the page
+    // there; the page itself is refused in the picker, which stays open and says why.
+    void movesWithThePickerFromTheSidebar()
+    {
+        Moves m;
+        auto* sidebar = m.f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        sidebar->showContextMenu(m.ids["다"]);
+        QMenu* menu = sidebar->contextMenu();
+        QAction* move = menu->findChild<QAction*>(QStringLiteral("moveAction"));
+        QVERIFY(move);
+        QCOMPARE(move->text(), QStringLiteral("이동..."));
+        move->trigger();
+        menu->close();
+        UiFixture::flush();
+        auto* picker = m.f.find<MovePageDialog>(QStringLiteral("movePageDialog"));
+        QVERIFY(picker);
+        QCOMPARE(picker->shownAt(0).title, QStringLiteral("최상위"));
+        // The offscreen platform leaves the window inactive after a pop-up closes; a desktop activates
+        // it again.
+        QApplication::setActiveWindow(m.f.window.get());
+        QTRY_VERIFY(picker->field()->hasFocus());
+
+        // The only hit is the page itself: the top level stays chosen, and the hit is refused.
+        typeText(picker->field(), QStringLiteral("다"));
+        UiFixture::flush();
+        QCOMPARE(picker->highlighted(), 0);
+        m.f.key(Qt::Key_Down);
+        QCOMPARE(picker->shownAt(picker->highlighted()).title, QStringLiteral("다"));
+        QVERIFY(picker->shownAt(picker->highlighted()).refused);
+        m.f.key(Qt::Key_Return);
+        QCOMPARE(picker->refusal(), QStringLiteral("페이지를 자기 자신 안으로 옮길 수 없습니다."));
+        QVERIFY(m.f.find<MovePageDialog>(QStringLiteral("movePageDialog")));
+        QVERIFY(!m.f.provider->canUndo() || m.f.provider->undoLabel() != QStringLiteral("페이지 이동"));
+
+        picker->field()->clear();
+        typeText(picker->field(), QStringLiteral("노"));
+        UiFixture::flush();
+        QCOMPARE(picker->shownAt(picker->highlighted()).title, QStringLiteral("노트"));
+        QCOMPARE(picker->pathOf(picker->highlighted()), QStringLiteral("프로젝트"));
+        m.f.key(Qt::Key_Return);
+        QTRY_VERIFY(!m.f.find<MovePageDialog>(QStringLiteral("movePageDialog")));
+        QCOMPARE(m.outline(), "시작하기,프로젝트(노트(다)),가,나");
+        // The moved row shows in the tree, its parents unfolded.
+        QVERIFY(m.rowOf("다").isValid());
+        QCOMPARE(m.view()->currentIndex(), m.rowOf("다"));
+    }
+
+    // The editor's page menu has "이동..." too; with the keyboard alone the page goes to the top level.
+    void movesWithThePickerFromTheEditor()
+    {
+        Moves m;
+        m.f.provider->navigateToPage(m.ids["노트"]);
+        UiFixture::flush();
+        m.f.click(m.f.find(QStringLiteral("pageMenuButton")));
+        auto* menu = m.f.find<QMenu>(QStringLiteral("editorPageMenu"));
+        QVERIFY(menu && menu->isVisible());
+        QAction* move = menu->findChild<QAction*>(QStringLiteral("moveAction"));
+        QVERIFY(move);
+        move->trigger();
+        menu->close();
+        UiFixture::flush();
+        auto* picker = m.f.find<MovePageDialog>(QStringLiteral("movePageDialog"));
+        QVERIFY(picker);
+        // The tree, in order and indented: the page and the pages under it are refused.
+        QStringList shown;
+        for (const MovePageDialog::Destination& d : picker->shown())
+            shown << QString(d.level * 2, ' ') + d.title + (d.refused ? "×" : "");
+        QCOMPARE(shown, (QStringList{"최상위", "시작하기", "프로젝트", "  노트×", "가", "나", "다"}));
+        m.f.key(Qt::Key_Down);
+        m.f.key(Qt::Key_Up);
+        QCOMPARE(picker->highlighted(), 0);
+        m.f.key(Qt::Key_Return);
+        QTRY_VERIFY(!m.f.find<MovePageDialog>(QStringLiteral("movePageDialog")));
+        QCOMPARE(m.outline(), "시작하기,프로젝트,가,나,다,노트");
+        // The breadcrumb follows the page's new place.
+        QTRY_COMPARE(m.f.window->findChild<EditorScreen*>()->breadcrumb().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestTreeMoves)
+#include "test_tree_moves.moc"
