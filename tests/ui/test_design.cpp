@@ -1315,6 +1315,22 @@ private slots:
                 if (qAbs(qGray(full.pixel(x, y)) - qGray(direct.pixel(x, y))) > 3)
                     ++off;
         QVERIFY2(off < 40, qPrintable(QString::number(off)));
+        // What lies wholly under opaque shapes is left out, and the picture is the same as with every
+        // element painted in turn.
+        QImage each(300, 200, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&each);
+            DesignPainter one;
+            one.paintBackground(p, QRectF(0, 0, 300, 200), AppTheme::light(), frame.view);
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const DesignElement& e : std::as_const(list))
+                one.paintElement(p, QRectF(0, 0, 300, 200), e, frame.view, false);
+        }
+        int changed = 0;
+        for (int y = 0; y < each.height(); ++y)
+            for (int x = 0; x < each.width(); ++x)
+                changed += each.pixel(x, y) != direct.pixel(x, y) ? 1 : 0;
+        QCOMPARE(changed, 0);
 
         // A wheel step: the full picture scaled stands in, and the new one follows.
         frame.view.wheelStep(QPointF(150, 100), 120);

@@ -341,11 +341,13 @@ void DesignPainter::paintElements(QPainter& p, const QRectF& region, const QList
         const QRectF canvasRegion = QRectF(view.toCanvas(region.topLeft()), view.toCanvas(region.bottomRight()))
                                         .normalized()
                                         .adjusted(-slack, -slack, slack, slack);
-        int n = 0;
-        for (const int i : m_index.query(canvasRegion)) {
-            if ((++n & 15) == 0 && stopped())
+        const std::vector<int> candidates = m_index.query(canvasRegion);
+        const std::vector<char> hidden = hiddenUnder(candidates, elements, from, to, region, view);
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            if ((k & 15) == 15 && stopped())
                 return;
-            if (i >= from && i < to && elements[i].visible)
+            const int i = candidates[k];
+            if (i >= from && i < to && elements[i].visible && !hidden[k])
                 paintElement(p, region, elements[i], view, dark);
         }
         return;
@@ -356,6 +358,67 @@ void DesignPainter::paintElements(QPainter& p, const QRectF& region, const QList
         if (elements[i].visible)
             paintElement(p, region, elements[i], view, dark);
     }
+}
+
+std::vector<char> DesignPainter::hiddenUnder(const std::vector<int>& candidates, const QList<DesignElement>& elements,
+                                             qsizetype from, qsizetype to, const QRectF& region,
+                                             const DesignViewport& v)
+{
+    // A dense drawing hides most of what lies deep in it under the shapes above, and painting what
+    // cannot show costs as much as what does. The region is cut into cells; from the top down, a cell
+    // is covered once an opaque square-cornered rectangle fills it, and an element whose whole reach
+    // lies in covered cells is hidden. Only cells wholly inside a rectangle count, so the picture is
+    // the same pixel for pixel.
+    std::vector<char> hidden(candidates.size(), 0);
+    constexpr double kCell = 8;
+    const int columns = static_cast<int>(std::ceil(region.width() / kCell));
+    const int rows = static_cast<int>(std::ceil(region.height() / kCell));
+    if (candidates.size() < 64 || columns <= 0 || rows <= 0 || static_cast<double>(columns) * rows > 4e6)
+        return hidden;
+    std::vector<char> covered(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    auto cell = [](double at, int count) { return static_cast<int>(std::clamp(at, -1.0, count + 0.0)); };
+    for (size_t k = candidates.size(); k-- > 0;) {
+        const int i = candidates[k];
+        const DesignElement& e = elements[i];
+        if (i < from || i >= to || !e.visible)
+            continue;
+        // Texts shown a pixel high are drawn taller than their reach.
+        const QRectF reach = DesignSpatialIndex::reach(e);
+        if (!reach.isNull() && !(e.type == QLatin1String("text") && e.fontSize * v.zoom < 1)) {
+            const QRectF s = QRectF(v.toScreen(reach.topLeft()), v.toScreen(reach.bottomRight()))
+                                 .normalized()
+                                 .adjusted(-2, -2, 2, 2)
+                                 .intersected(region);
+            if (finite(s) && !s.isEmpty()) {
+                const int c0 = cell(std::floor((s.left() - region.left()) / kCell), columns);
+                const int c1 = cell(std::floor((s.right() - region.left()) / kCell), columns);
+                const int r0 = cell(std::floor((s.top() - region.top()) / kCell), rows);
+                const int r1 = cell(std::floor((s.bottom() - region.top()) / kCell), rows);
+                bool all = c0 >= 0 && r0 >= 0 && c1 < columns && r1 < rows;
+                for (int r = r0; all && r <= r1; ++r)
+                    for (int c = c0; all && c <= c1; ++c)
+                        all = covered[static_cast<size_t>(r) * columns + c];
+                if (all) {
+                    hidden[k] = 1;
+                    continue;
+                }
+            }
+        }
+        const bool opaque = e.type == QLatin1String("rect") && e.opacity >= 1 && (e.fillColorValue >> 24) == 0xFF &&
+                            !(e.cornerRadius * v.zoom >= 0.5);
+        if (!opaque)
+            continue;
+        const QRectF box = screenBox(e, v);
+        if (!finite(box))
+            continue;
+        const int c0 = std::max(0, cell(std::ceil((box.left() - region.left()) / kCell), columns));
+        const int c1 = std::min(columns, cell(std::floor((box.right() - region.left()) / kCell), columns)) - 1;
+        const int r0 = std::max(0, cell(std::ceil((box.top() - region.top()) / kCell), rows));
+        const int r1 = std::min(rows, cell(std::floor((box.bottom() - region.top()) / kCell), rows)) - 1;
+        for (int r = r0; r <= r1; ++r)
+            std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(r) * columns + c0, std::max(0, c1 - c0 + 1), 1);
+    }
+    return hidden;
 }
 
 void DesignPainter::paintScene(QPainter& p, const QRectF& region, const AppTheme& theme,

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QTextLayout;
@@ -106,6 +107,8 @@ private:
     static void paintTextBars(QPainter& painter, const QRectF& region, const DesignElement& element, QPointF topLeft,
                               double wrap, double pixelSize, const QColor& color);
 
+    std::vector<char> hiddenUnder(const std::vector<int>& candidates, const QList<DesignElement>& elements,
+                                  qsizetype from, qsizetype to, const QRectF& region, const DesignViewport& view);
     bool stopped() const { return m_stopUnless && m_stopUnless->load(std::memory_order_relaxed) != m_ticket; }
     // A quick likeness of the picture while the full one is painted aside: boxes, ovals and lines
     // without antialiasing, texts as bars.

@@ -93,7 +93,7 @@ QString documentReason(const QString& technical)
         const QString thing = m.captured(1).isEmpty() ? QString() : thingInKorean(m.captured(1)) + QStringLiteral("의 ");
         return QStringLiteral("%1%2 %3.").arg(thing, m.captured(2), problemInKorean(m.captured(3)));
     }
-    static const QRegularExpression object(QStringLiteral("^(.*) must be a JSON object, not (\\w+)$"));
+    static const QRegularExpression object(QStringLiteral("^(.*) must be a JSON object, not .+$"));
     if (const auto m = object.match(technical); m.hasMatch())
         return QStringLiteral("%1의 형식이 JSON 객체가 아닙니다.").arg(thingInKorean(m.captured(1)));
     return QStringLiteral("저장된 내용의 형식이 올바르지 않습니다.");
