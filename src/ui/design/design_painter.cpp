@@ -480,7 +480,8 @@ void DesignPainter::paintDraft(QPainter& p, QSize area, const AppTheme& theme, c
         if (e.type == QLatin1String("line")) {
             QPointF a = v.toScreen(QPointF(e.x, e.y));
             QPointF b = v.toScreen(QPointF(e.x + e.width, e.y + e.height));
-            if (stroke.alpha() > 0 && std::max({std::abs(a.x()), std::abs(a.y()), std::abs(b.x()), std::abs(b.y())}) < kFar &&
+            if (stroke.alpha() > 0 &&
+                std::max({std::abs(a.x()), std::abs(a.y()), std::abs(b.x()), std::abs(b.y())}) < kFar &&
                 clipSegmentToBox(a, b, near)) {
                 p.setPen(QPen(stroke, std::max(1.0, e.strokeWidth * v.zoom)));
                 p.drawLine(a, b);

@@ -70,8 +70,8 @@ public:
 
     // The background and the elements of `region`, as one band of the full picture. Stops between
     // elements once the stop signal no longer holds its ticket.
-    void paintScene(QPainter& painter, const QRectF& region, const AppTheme& theme, const QList<DesignElement>& elements,
-                    quint64 revision, const DesignViewport& view);
+    void paintScene(QPainter& painter, const QRectF& region, const AppTheme& theme,
+                    const QList<DesignElement>& elements, quint64 revision, const DesignViewport& view);
     void setStopSignal(const std::atomic<quint64>* wanted, quint64 ticket)
     {
         m_stopUnless = wanted;

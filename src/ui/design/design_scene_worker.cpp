@@ -93,7 +93,8 @@ void runBand(const std::shared_ptr<DesignSceneWorker::State>& s, const std::shar
         s->finished.emplace(std::move(run->job), std::move(run->image));
         // Posted while the receiver is known to live: its destructor clears it under this lock.
         if (QWidget* receiver = s->receiver)
-            QMetaObject::invokeMethod(receiver, [receiver] { receiver->update(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receiver, [receiver] { receiver->update(); }, Qt::QueuedConnection);
     }
     s->running = false;
     if (s->queued) {

@@ -179,10 +179,11 @@ void RelationBadgeItem::paint(QPainter* p, const QStyleOptionGraphicsItem* optio
     const AppTheme& theme = m_view.theme();
     const QRectF r(0, 0, erd::kBadgeSize, erd::kBadgeSize);
     if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kPlainScale) {
-        // A few pixels across: a dot in the badge's border colour, over the cards as ever.
+        // A few pixels across: a dot in the line's colour, over the cards as ever, where it can be
+        // seen and clicked.
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setPen(Qt::NoPen);
-        p->setBrush(ErdColors::of(theme).badgeBorder);
+        p->setBrush(ErdColors::of(theme).line);
         p->drawEllipse(r);
         return;
     }

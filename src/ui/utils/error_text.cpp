@@ -37,10 +37,14 @@ bool isFileSystemError(const QString& technical)
 QString thingInKorean(const QString& where)
 {
     static const QList<std::pair<QLatin1String, QString>> kThings = {
-        {QLatin1String("element"), QStringLiteral("요소")},   {QLatin1String("entity"), QStringLiteral("엔터티")},
-        {QLatin1String("field"), QStringLiteral("컬럼")},     {QLatin1String("relation"), QStringLiteral("관계")},
-        {QLatin1String("block"), QStringLiteral("블록")},     {QLatin1String("page"), QStringLiteral("페이지")},
-        {QLatin1String("The canvas"), QStringLiteral("그림")}, {QLatin1String("The diagram"), QStringLiteral("다이어그램")},
+        {QLatin1String("element"), QStringLiteral("요소")},
+        {QLatin1String("entity"), QStringLiteral("엔터티")},
+        {QLatin1String("field"), QStringLiteral("컬럼")},
+        {QLatin1String("relation"), QStringLiteral("관계")},
+        {QLatin1String("block"), QStringLiteral("블록")},
+        {QLatin1String("page"), QStringLiteral("페이지")},
+        {QLatin1String("The canvas"), QStringLiteral("그림")},
+        {QLatin1String("The diagram"), QStringLiteral("다이어그램")},
     };
     static const QRegularExpression named(QStringLiteral("^(?:an? )?(\\w+) (\".*\")$"));
     const auto m = named.match(where);
@@ -90,7 +94,8 @@ QString documentReason(const QString& technical)
     // "<thing>: \"<key>\" <problem>", or "\"<key>\" <problem>" for the document itself.
     static const QRegularExpression field(QStringLiteral("^(?:(.*): )?(\"[^\"]*\") (is .*|must .*)$"));
     if (const auto m = field.match(technical); m.hasMatch()) {
-        const QString thing = m.captured(1).isEmpty() ? QString() : thingInKorean(m.captured(1)) + QStringLiteral("의 ");
+        const QString thing =
+            m.captured(1).isEmpty() ? QString() : thingInKorean(m.captured(1)) + QStringLiteral("의 ");
         return QStringLiteral("%1%2 %3.").arg(thing, m.captured(2), problemInKorean(m.captured(3)));
     }
     static const QRegularExpression object(QStringLiteral("^(.*) must be a JSON object, not .+$"));
