@@ -293,7 +293,7 @@ void benchView()
             untilShown.push_back(untilFull(canvas, t));
         }
         std::sort(untilShown.begin(), untilShown.end());
-        printFrame("full repaint (nothing kept), UI thread", full);
+        printFrame("repaint, nothing kept: the frame shown", full);
         std::printf("  %-44s %8.3f ms median, %8.3f ms worst (%.2f of 150 ms)\n", "  ... full quality on screen",
                     untilShown[untilShown.size() / 2], untilShown.back(), untilShown[untilShown.size() / 2] / 150);
 
