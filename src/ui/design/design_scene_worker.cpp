@@ -11,11 +11,16 @@
 
 #include <atomic>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 namespace ondrel {
 
 namespace {
 
 constexpr int kBands = 2;
+constexpr int kBandNiceness = 5;
 
 // The scene's own threads: Qt's raster engine hands wide fills of the UI thread to the global pool,
 // which must not wait behind a picture.
@@ -68,6 +73,12 @@ void startLocked(const std::shared_ptr<DesignSceneWorker::State>& s, quint64 tic
 
 void runBand(const std::shared_ptr<DesignSceneWorker::State>& s, const std::shared_ptr<Run>& run, int band)
 {
+#ifdef Q_OS_LINUX
+    // The UI thread comes first: on a busy machine a frame must not wait behind a band. On Linux the
+    // niceness of a thread is its own.
+    thread_local const bool niced = setpriority(PRIO_PROCESS, 0, kBandNiceness) == 0;
+    Q_UNUSED(niced)
+#endif
     const DesignSceneJob& job = run->job;
     const int rows = run->image.height();
     const int top = band * rows / kBands;
