@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -90,16 +91,48 @@ void benchPainter()
         frame.elements = &list;
         frame.view.zoom = c.zoom;
         frame.selectedId = list[2500].id;
-        paintOnce(painter, frame, theme); // text layouts made once, as on the first frame shown
-        // A new revision every frame: everything is painted again, no picture is reused.
+        // The whole picture on this thread, texts laid out once as on the first frame shown.
+        auto paintWhole = [&] {
+            static QImage image(kArea, QImage::Format_ARGB32_Premultiplied);
+            QElapsedTimer t;
+            t.start();
+            QPainter p(&image);
+            painter.paintScene(p, QRectF(QPointF(0, 0), QSizeF(kArea)), theme, list, frame.revision, frame.view);
+            p.end();
+            return t.nsecsElapsed() / 1e6;
+        };
+        paintWhole();
         std::vector<double> t;
         for (int i = 0; i < 15; ++i) {
             frame.revision = i + 1;
-            t.push_back(paintOnce(painter, frame, theme));
+            t.push_back(paintWhole());
         }
         std::sort(t.begin(), t.end());
         std::printf("%-46s %8.2f ms median, %8.2f ms best (%.2f of a 16 ms frame)\n", c.name, t[t.size() / 2],
                     t.front(), t[t.size() / 2] / 16);
+        // A frame as the view paints it: a dense view shows a stand-in at once and its full picture
+        // once the two bands painted aside are done.
+        std::vector<double> first, aside;
+        for (int i = 0; i < 9; ++i) {
+            frame.revision = 100 + i;
+            QElapsedTimer t;
+            t.start();
+            first.push_back(paintOnce(painter, frame, theme));
+            const bool dense = painter.paintingAside();
+            while (painter.paintingAside())
+                QThread::usleep(200);
+            paintOnce(painter, frame, theme);
+            if (dense)
+                aside.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(first.begin(), first.end());
+        std::printf("  a frame as the view paints it:               %8.2f ms median (%.2f of a 16 ms frame)\n",
+                    first[first.size() / 2], first[first.size() / 2] / 16);
+        if (!aside.empty()) {
+            std::sort(aside.begin(), aside.end());
+            std::printf("  full picture painted aside (2 bands), shown:  %8.2f ms median (%.2f of 150 ms)\n",
+                        aside[aside.size() / 2], aside[aside.size() / 2] / 150);
+        }
         // The same document again (a selection change, a preview): the kept picture.
         std::vector<double> kept;
         for (int i = 0; i < 15; ++i) {
@@ -177,6 +210,21 @@ void sendWheel(QWidget* w, QPointF pos, int delta)
     QApplication::sendEvent(w, &e);
 }
 
+// Waits until the canvas shows its full picture (after the wheel has rested and the picture painted
+// aside is done), and returns the milliseconds since `t` started.
+double untilFull(DesignCanvas* canvas, const QElapsedTimer& t)
+{
+    while (t.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+        if (canvas->isZooming() || canvas->painter().paintingAside())
+            continue;
+        canvas->repaint();
+        if (!canvas->painter().lastFrameWasInterim())
+            break;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
 // "12.3 ms (0.77 of a 16 ms frame)"
 void printFrame(const char* what, const Stats& s)
 {
@@ -203,7 +251,7 @@ void benchView()
     const QString notePage = provider.store().rootPageIds.first();
     const char* names[] = {"500 shapes", "5,000 dense", "5,000 spread"};
     for (int which = 0; which < 3; ++which) {
-        std::vector<double> opens;
+        std::vector<double> opens, fulls;
         for (int i = 0; i < 5; ++i) {
             provider.navigateToPage(notePage);
             settle();
@@ -213,10 +261,14 @@ void benchView()
             settle();
             window.grab();
             opens.push_back(t.nsecsElapsed() / 1e6);
+            fulls.push_back(untilFull(view()->canvas(), t));
         }
         std::sort(opens.begin(), opens.end());
+        std::sort(fulls.begin(), fulls.end());
         std::printf("open a page of %-13s, painted:     %8.2f ms median, %8.2f ms worst\n", names[which],
                     opens[opens.size() / 2], opens.back());
+        std::printf("  ... and in full quality:                 %8.2f ms median, %8.2f ms worst\n",
+                    fulls[fulls.size() / 2], fulls.back());
     }
 
     for (int which = 1; which < 3; ++which) {
@@ -227,11 +279,23 @@ void benchView()
         std::printf("%s (canvas area %d x %d):\n", names[which], canvas->width(), canvas->height());
 
         // A whole repaint of the canvas as it opens (nothing kept).
+        // On a dense view the frame is a stand-in while the full picture is painted off the UI thread.
+        std::vector<double> untilShown;
         const Stats full = measure(15, [&](int) {
             canvas->painter().dropCaches();
             canvas->repaint();
         });
-        printFrame("full repaint (nothing kept)", full);
+        for (int i = 0; i < 7; ++i) {
+            canvas->painter().dropCaches();
+            QElapsedTimer t;
+            t.start();
+            canvas->repaint();
+            untilShown.push_back(untilFull(canvas, t));
+        }
+        std::sort(untilShown.begin(), untilShown.end());
+        printFrame("repaint, nothing kept: the frame shown", full);
+        std::printf("  %-44s %8.3f ms median, %8.3f ms worst (%.2f of 150 ms)\n", "  ... full quality on screen",
+                    untilShown[untilShown.size() / 2], untilShown.back(), untilShown[untilShown.size() / 2] / 150);
 
         // One pixel of a drag: the element under the pointer follows, the canvas is painted.
         const DesignElement& target = view()->elements()[2500];
@@ -294,18 +358,25 @@ void benchView()
         printFrame("wheel zoom step (painted)", zoom);
         // The wheel rests for 150 ms and the full frame is painted: the time from the last step to
         // the full frame on screen.
-        QElapsedTimer rest;
-        rest.start();
-        while (canvas->isZooming() && rest.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QApplication::processEvents();
-        std::printf("  full quality on screen after the last step:  %8lld ms (the wheel rests 150 ms)\n",
-                    static_cast<long long>(rest.elapsed()));
+        std::vector<double> rests;
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                sendWheel(canvas, QPointF(700, 450), round % 2 ? 120 : -120);
+                canvas->repaint();
+            }
+            QElapsedTimer rest;
+            rest.start();
+            rests.push_back(untilFull(canvas, rest));
+        }
+        std::sort(rests.begin(), rests.end());
+        std::printf("  full quality on screen after the last step:  %8.1f ms median, %8.1f ms worst (%.2f of 150 ms)\n",
+                    rests[rests.size() / 2], rests.back(), rests[rests.size() / 2] / 150);
         // Far out: the whole drawing at zoom 0.1, repainted in full.
         for (int i = 0; i < 30; ++i)
             sendWheel(canvas, QPointF(700, 450), -120);
-        while (canvas->isZooming())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QElapsedTimer settleFar;
+        settleFar.start();
+        untilFull(canvas, settleFar);
         const Stats far = measure(10, [&](int) {
             canvas->painter().dropCaches();
             canvas->repaint();

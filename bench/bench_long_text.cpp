@@ -82,7 +82,8 @@ QString addBoard(WorkspaceStore& s, const QString& column, const QString& card)
 }
 
 // Opening the page from another one: from the navigation to a laid-out, painted window.
-double openTime(const WorkspaceStore& s, const QString& pageId)
+// The median of three openings; `first` is the first of them, before anything read was kept.
+double openTime(const WorkspaceStore& s, const QString& pageId, double* first)
 {
     bench::LoadedApp app(encodeWorkspace(s), QSize(1200, 800));
     const QString away = s.rootPageIds.first();
@@ -98,6 +99,7 @@ double openTime(const WorkspaceStore& s, const QString& pageId)
         app.window.grab();
         times.push_back(t.nsecsElapsed() / 1e6);
     }
+    *first = times.front();
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -183,12 +185,18 @@ int main(int argc, char** argv)
             continue;
         std::printf("%-42s", surface.name);
         std::fflush(stdout);
+        std::vector<double> firsts;
         for (const Kind& k : kinds) {
             WorkspaceStore s = StorageService::createDefault();
             const QString id = surface.make(s, k.text);
-            std::printf(" %10.1f", openTime(s, id));
+            double first = 0;
+            std::printf(" %10.1f", openTime(s, id, &first));
+            firsts.push_back(first);
             std::fflush(stdout);
         }
+        std::printf("\n%-42s", "  the first opening");
+        for (const double first : firsts)
+            std::printf(" %10.1f", first);
         std::printf("\n");
     }
     return 0;

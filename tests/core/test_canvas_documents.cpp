@@ -407,6 +407,28 @@ private slots:
         QCOMPARE(d->elements()[0].type, QStringLiteral("ellipse"));
     }
 
+    // A long stored text read again (a page opened again) is the same drawing, down to the ids given
+    // to repeated ones; a text that differs, even by one character, is read afresh.
+    void longTextReadAgainIsTheSameDrawing()
+    {
+        DesignElement a = DesignElement::create(QStringLiteral("text"), 0, 0, 100, 40, 0xFF000000, 0, 0);
+        a.text = QString(200'000, QChar(0xAC00));
+        DesignElement b = a;
+        const QString stored = DesignCanvasData{{a, b}}.toJsonString();
+        const auto first = DesignDocument::read(stored, nullptr);
+        const auto again = DesignDocument::read(stored, nullptr);
+        QVERIFY(first && again);
+        QCOMPARE(first->elements().size(), 2);
+        QVERIFY(first->elements()[1].id != a.id);
+        QCOMPARE(again->elements(), first->elements());
+        QString changed = stored;
+        changed.replace(QChar(0xAC00), QChar(0xAC01)); // a copy of its own, another text
+        const auto other = DesignDocument::read(changed, nullptr);
+        QVERIFY(other);
+        QCOMPARE(other->elements()[0].text, QString(200'000, QChar(0xAC01)));
+        QVERIFY(other->elements()[1].id != first->elements()[1].id);
+    }
+
     // What search reads of each canvas: one line per named thing.
     void canvasSearchTexts()
     {

@@ -1272,6 +1272,80 @@ private slots:
                     ++off;
         QVERIFY2(off < 40, qPrintable(QString::number(off)));
     }
+
+    // Shapes that cover the view many times over: the first frame is a stand-in while the full
+    // picture is painted off the UI thread, and once it is done the frame shows it, as a picture
+    // painted directly looks. A painter that goes while it paints aside leaves nothing behind.
+    void densePictureIsPaintedAside()
+    {
+        QList<DesignElement> list;
+        for (int i = 0; i < 400; ++i) {
+            DesignElement e = shape(i % 2 ? "rect" : "ellipse", (i * 37) % 200, (i * 53) % 120, 120, 90);
+            e.fillColorValue = i % 3 ? 0xFF2F80ED : 0xFFE3F5E1;
+            e.cornerRadius = i % 4 == 0 ? 8 : 0;
+            list << e;
+        }
+        DesignElement note = DesignElement::create(QStringLiteral("text"), 20, 90, 160, 40, 0xFF1A1A1A, 0, 0);
+        note.text = QStringLiteral("메모 note");
+        list << note;
+        auto paint = [&list](DesignPainter& painter, DesignFrame frame) {
+            QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&image);
+            frame.elements = &list;
+            painter.paint(p, image.size(), 1, AppTheme::light(), frame);
+            return image;
+        };
+        DesignFrame frame;
+        DesignPainter painter;
+        paint(painter, frame);
+        QVERIFY(painter.lastFrameWasInterim());
+        QVERIFY(painter.paintingAside());
+        QTRY_VERIFY(!painter.paintingAside());
+        const QImage full = paint(painter, frame);
+        QVERIFY(!painter.lastFrameWasInterim());
+        QImage direct(300, 200, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&direct);
+            DesignPainter here;
+            here.paintScene(p, QRectF(0, 0, 300, 200), AppTheme::light(), list, 0, frame.view);
+        }
+        int off = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                if (qAbs(qGray(full.pixel(x, y)) - qGray(direct.pixel(x, y))) > 3)
+                    ++off;
+        QVERIFY2(off < 40, qPrintable(QString::number(off)));
+        // What lies wholly under opaque shapes is left out, and the picture is the same as with every
+        // element painted in turn.
+        QImage each(300, 200, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&each);
+            DesignPainter one;
+            one.paintBackground(p, QRectF(0, 0, 300, 200), AppTheme::light(), frame.view);
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const DesignElement& e : std::as_const(list))
+                one.paintElement(p, QRectF(0, 0, 300, 200), e, frame.view, false);
+        }
+        int changed = 0;
+        for (int y = 0; y < each.height(); ++y)
+            for (int x = 0; x < each.width(); ++x)
+                changed += each.pixel(x, y) != direct.pixel(x, y) ? 1 : 0;
+        QCOMPARE(changed, 0);
+
+        // A wheel step: the full picture scaled stands in, and the new one follows.
+        frame.view.wheelStep(QPointF(150, 100), 120);
+        paint(painter, frame);
+        QVERIFY(painter.lastFrameWasInterim());
+        QTRY_VERIFY(!painter.paintingAside());
+        paint(painter, frame);
+        QVERIFY(!painter.lastFrameWasInterim());
+
+        {
+            DesignPainter gone;
+            paint(gone, frame);
+            QVERIFY(gone.paintingAside());
+        }
+    }
 };
 
 QTEST_MAIN(TestDesign)

@@ -1181,18 +1181,28 @@ private slots:
     void unreadableTextIsKeptUntilStartingOver_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("not JSON") << "{\"entities\": [";
-        QTest::newRow("a text in x") << "{\"entities\":[{\"id\":\"e1\",\"x\":\"10\"}],\"relations\":[]}";
-        QTest::newRow("an array at the top") << "[1,2]";
+        // Why, said in Korean and naming the field.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << "{\"entities\": ["
+                                  << "저장된 텍스트가 올바른 JSON이 아닙니다 (1행";
+        QTest::newRow("a text in x") << "{\"entities\":[{\"id\":\"e1\",\"x\":\"10\"}],\"relations\":[]}"
+                                     << "엔터티 \"e1\"의 \"x\" 값은 숫자여야 합니다.";
+        QTest::newRow("a text in y, no id") << "{\"entities\":[{\"y\":\"10\"}],\"relations\":[]}"
+                                            << "엔터티의 \"y\" 값은 숫자여야 합니다.";
+        QTest::newRow("an array at the top") << "[1,2]"
+                                             << "다이어그램의 형식이 JSON 객체가 아닙니다.";
     }
     void unreadableTextIsKeptUntilStartingOver()
     {
         QFETCH(QString, text);
+        QFETCH(QString, reason);
         ErdFixture f;
         f.openDiagram(std::optional(text));
         ErdContentWidget* erd = f.erd();
         QVERIFY(erd->isUnreadable());
         QVERIFY(erd->unreadableNotice() && erd->unreadableNotice()->isVisible());
+        const auto* shownReason = erd->unreadableNotice()->findChild<QLabel*>(QStringLiteral("erdUnreadableReason"));
+        QVERIFY2(shownReason->text().startsWith(reason), qPrintable(shownReason->text()));
         QVERIFY(!erd->toolbar()->isVisible());
         keepScreenshot(*f.window, QStringLiteral("erd_unreadable"));
         // Nothing reaches the stored text: no menu, no entity.

@@ -6,12 +6,32 @@
 
 namespace ondrel {
 
+namespace {
+
+// Texts this long are worth keeping what was read from them.
+constexpr qsizetype kMemoChars = 64 * 1024;
+
+} // namespace
+
 DesignDocument::DesignDocument(QList<DesignElement> elements) : m_elements(std::move(elements)) {}
 
 std::optional<DesignDocument> DesignDocument::read(const QString& text, QString* error)
 {
     if (text.isEmpty())
         return DesignDocument();
+    // Opening a page again reads the very text it read before (the store's, shared, not a copy):
+    // what was read from the last long one is kept, so a drawing of megabytes is decoded once rather
+    // than at every opening. Holding the text keeps its characters from being reused or changed, so
+    // the same address and length is the same text.
+    struct Memo
+    {
+        QString text;
+        DesignDocument document;
+    };
+    thread_local std::optional<Memo> memo;
+    const bool keep = text.size() >= kMemoChars;
+    if (keep && memo && memo->text.constData() == text.constData() && memo->text.size() == text.size())
+        return memo->document;
     auto data = DesignCanvasData::tryFromJsonString(toStd(text), error);
     if (!data)
         return std::nullopt;
@@ -21,7 +41,10 @@ std::optional<DesignDocument> DesignDocument::read(const QString& text, QString*
             seen.insert(e.id = newDesignElementId());
         else
             seen.insert(e.id);
-    return DesignDocument(std::move(data->elements));
+    DesignDocument document(std::move(data->elements));
+    if (keep)
+        memo = Memo{text, document};
+    return document;
 }
 
 const DesignElement* DesignDocument::find(const QString& id) const

@@ -4,6 +4,7 @@
 #include "common/confirm_dialog.h"
 #include "common/unreadable_notice.h"
 #include "overlay/overlay_host.h"
+#include "utils/error_text.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -67,7 +68,7 @@ UnreadableNotice* makeCanvasNotice(const CanvasSource& source, QWidget* over, co
 {
     const bool canStartOver = source.state() == CanvasSource::State::unreadable;
     auto* notice = new UnreadableNotice(text.name, text.title, canStartOver ? text.damaged : text.blockDamaged,
-                                        source.reason(), over);
+                                        documentReason(source.reason()), over);
     notice->setActions(canStartOver, canStartOver);
     QPointer<const CanvasSource> from(&source);
     QObject::connect(notice->copyButton(), &QPushButton::clicked, notice, [notice, from, copied = text.copied] {

@@ -27,6 +27,11 @@ constexpr double kFar = 1e6;
 // Below this many pixels across, a shape is a plain fill of its colour and a text line a bar.
 constexpr double kDetailPixels = 2;
 constexpr double kTextDetailPixels = 5;
+// A view is dense, and its full picture painted off the UI thread, when its visible elements cover
+// the area this many times over, each counted as at least kElementPixels (what drawing one costs
+// however small it is).
+constexpr double kDenseCover = 8;
+constexpr double kElementPixels = 400;
 
 QColor faded(quint32 argb, double opacity)
 {
@@ -83,6 +88,8 @@ void DesignPainter::dropCaches()
     m_layerKey.reset();
     m_below = QImage();
     m_above = QImage();
+    m_worker.cancel();
+    m_sceneIsDraft = false;
 }
 
 const QImage& DesignPainter::gridRow(int width, double step, double x0, const QColor& color)
@@ -334,14 +341,243 @@ void DesignPainter::paintElements(QPainter& p, const QRectF& region, const QList
         const QRectF canvasRegion = QRectF(view.toCanvas(region.topLeft()), view.toCanvas(region.bottomRight()))
                                         .normalized()
                                         .adjusted(-slack, -slack, slack, slack);
-        for (const int i : m_index.query(canvasRegion))
-            if (i >= from && i < to && elements[i].visible)
+        const std::vector<int> candidates = m_index.query(canvasRegion);
+        const std::vector<char> hidden = hiddenUnder(candidates, elements, from, to, region, view);
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            if ((k & 15) == 15 && stopped())
+                return;
+            const int i = candidates[k];
+            if (i >= from && i < to && elements[i].visible && !hidden[k])
                 paintElement(p, region, elements[i], view, dark);
+        }
         return;
     }
-    for (qsizetype i = from; i < to; ++i)
+    for (qsizetype i = from; i < to; ++i) {
+        if ((i & 15) == 0 && stopped())
+            return;
         if (elements[i].visible)
             paintElement(p, region, elements[i], view, dark);
+    }
+}
+
+std::vector<char> DesignPainter::hiddenUnder(const std::vector<int>& candidates, const QList<DesignElement>& elements,
+                                             qsizetype from, qsizetype to, const QRectF& region,
+                                             const DesignViewport& v)
+{
+    // A dense drawing hides most of what lies deep in it under the shapes above, and painting what
+    // cannot show costs as much as what does. The region is cut into cells; from the top down, a cell
+    // is covered once an opaque square-cornered rectangle fills it, and an element whose whole reach
+    // lies in covered cells is hidden. Only cells wholly inside a rectangle count, so the picture is
+    // the same pixel for pixel.
+    std::vector<char> hidden(candidates.size(), 0);
+    constexpr double kCell = 8;
+    const int columns = static_cast<int>(std::ceil(region.width() / kCell));
+    const int rows = static_cast<int>(std::ceil(region.height() / kCell));
+    if (candidates.size() < 64 || columns <= 0 || rows <= 0 || static_cast<double>(columns) * rows > 4e6)
+        return hidden;
+    std::vector<char> covered(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    auto cell = [](double at, int count) { return static_cast<int>(std::clamp(at, -1.0, count + 0.0)); };
+    for (size_t k = candidates.size(); k-- > 0;) {
+        const int i = candidates[k];
+        const DesignElement& e = elements[i];
+        if (i < from || i >= to || !e.visible)
+            continue;
+        // Texts shown a pixel high are drawn taller than their reach.
+        const QRectF reach = DesignSpatialIndex::reach(e);
+        if (!reach.isNull() && !(e.type == QLatin1String("text") && e.fontSize * v.zoom < 1)) {
+            const QRectF s = QRectF(v.toScreen(reach.topLeft()), v.toScreen(reach.bottomRight()))
+                                 .normalized()
+                                 .adjusted(-2, -2, 2, 2)
+                                 .intersected(region);
+            if (finite(s) && !s.isEmpty()) {
+                const int c0 = cell(std::floor((s.left() - region.left()) / kCell), columns);
+                const int c1 = cell(std::floor((s.right() - region.left()) / kCell), columns);
+                const int r0 = cell(std::floor((s.top() - region.top()) / kCell), rows);
+                const int r1 = cell(std::floor((s.bottom() - region.top()) / kCell), rows);
+                bool all = c0 >= 0 && r0 >= 0 && c1 < columns && r1 < rows;
+                for (int r = r0; all && r <= r1; ++r)
+                    for (int c = c0; all && c <= c1; ++c)
+                        all = covered[static_cast<size_t>(r) * columns + c];
+                if (all) {
+                    hidden[k] = 1;
+                    continue;
+                }
+            }
+        }
+        const bool opaque = e.type == QLatin1String("rect") && e.opacity >= 1 && (e.fillColorValue >> 24) == 0xFF &&
+                            !(e.cornerRadius * v.zoom >= 0.5);
+        if (!opaque)
+            continue;
+        const QRectF box = screenBox(e, v);
+        if (!finite(box))
+            continue;
+        const int c0 = std::max(0, cell(std::ceil((box.left() - region.left()) / kCell), columns));
+        const int c1 = std::min(columns, cell(std::floor((box.right() - region.left()) / kCell), columns)) - 1;
+        const int r0 = std::max(0, cell(std::ceil((box.top() - region.top()) / kCell), rows));
+        const int r1 = std::min(rows, cell(std::floor((box.bottom() - region.top()) / kCell), rows)) - 1;
+        for (int r = r0; r <= r1; ++r)
+            std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(r) * columns + c0, std::max(0, c1 - c0 + 1), 1);
+    }
+    return hidden;
+}
+
+void DesignPainter::paintScene(QPainter& p, const QRectF& region, const AppTheme& theme,
+                               const QList<DesignElement>& elements, quint64 revision, const DesignViewport& view)
+{
+    index(elements, revision);
+    paintBackground(p, region, theme, view);
+    paintElements(p, region, elements, 0, elements.size(), view, theme.dark);
+}
+
+bool DesignPainter::isDense(const QList<DesignElement>& elements, quint64 revision, const DesignViewport& view,
+                            QSize area)
+{
+    if (!(view.zoom > 0) || !std::isfinite(view.zoom) || area.isEmpty())
+        return false;
+    const QRectF canvasArea =
+        QRectF(view.toCanvas(QPointF(0, 0)), view.toCanvas(QPointF(area.width(), area.height()))).normalized();
+    const double limit = kDenseCover * area.width() * area.height();
+    const double zoom2 = view.zoom * view.zoom;
+    double covered = 0;
+    for (const int i : index(elements, revision).query(canvasArea)) {
+        const DesignElement& e = elements[i];
+        if (!e.visible)
+            continue;
+        const QRectF box = QRectF(e.x, e.y, e.width, e.height).normalized().intersected(canvasArea);
+        covered += std::max(kElementPixels, box.width() * box.height() * zoom2);
+        if (covered > limit)
+            return true;
+    }
+    return false;
+}
+
+void DesignPainter::paintDraft(QPainter& p, QSize area, const AppTheme& theme, const DesignFrame& f)
+{
+    const QRectF whole(QPointF(0, 0), QSizeF(area));
+    const DesignViewport& v = f.view;
+    paintBackground(p, whole, theme, v);
+    const QList<DesignElement>& elements = *f.elements;
+    const QRectF canvasArea =
+        QRectF(v.toCanvas(QPointF(0, 0)), v.toCanvas(QPointF(area.width(), area.height()))).normalized();
+    const QRectF near = whole.adjusted(-4, -4, 4, 4);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const int i : index(elements, f.revision).query(canvasArea)) {
+        const DesignElement& e = elements[i];
+        if (!e.visible)
+            continue;
+        const double opacity = std::clamp(e.opacity, 0.0, 1.0);
+        if (e.type == QLatin1String("text")) {
+            const QColor ink = faded(textInk(e.fillColorValue, theme.dark), opacity);
+            const QPointF tl = v.toScreen(QPointF(e.x, e.y));
+            const double px = std::clamp(e.fontSize * v.zoom, 1.0, 4000.0);
+            if (ink.alpha() > 0 && !e.text.isEmpty() && std::abs(tl.x()) < kFar && std::abs(tl.y()) < kFar &&
+                std::isfinite(px) && std::isfinite(e.width * v.zoom))
+                paintTextBars(p, whole, e, tl, e.width * v.zoom, px, ink);
+            continue;
+        }
+        const QColor stroke = faded(e.strokeColorValue, opacity);
+        if (e.type == QLatin1String("line")) {
+            QPointF a = v.toScreen(QPointF(e.x, e.y));
+            QPointF b = v.toScreen(QPointF(e.x + e.width, e.y + e.height));
+            if (stroke.alpha() > 0 &&
+                std::max({std::abs(a.x()), std::abs(a.y()), std::abs(b.x()), std::abs(b.y())}) < kFar &&
+                clipSegmentToBox(a, b, near)) {
+                p.setPen(QPen(stroke, std::max(1.0, e.strokeWidth * v.zoom)));
+                p.drawLine(a, b);
+            }
+            continue;
+        }
+        const QColor fill = faded(e.fillColorValue, opacity);
+        const QColor color = fill.alpha() > 0 ? fill : stroke;
+        const QRectF box = screenBox(e, v);
+        if (color.alpha() == 0 || !finite(box) || !box.intersects(near))
+            continue;
+        if (e.type == QLatin1String("ellipse") && near.contains(box)) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(box);
+        } else if (e.type == QLatin1String("rect") || e.type == QLatin1String("ellipse")) {
+            p.fillRect(box.intersected(near), color);
+        }
+    }
+    p.restore();
+}
+
+bool DesignPainter::paintDense(QPainter& p, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
+{
+    const LayerKey key{QString(), -1, f.revision, f.view.pan, f.view.zoom, area, dpr, theme.dark};
+    auto sameDocument = [&](const LayerKey& k) {
+        return k.revision == f.revision && k.area == area && k.dpr == dpr && k.dark == theme.dark;
+    };
+    // A picture finished aside becomes the kept one when it shows this document as it is now.
+    if (auto done = m_worker.takeFinished()) {
+        const DesignSceneJob& job = done->first;
+        const LayerKey made{QString(), -1, job.revision, job.view.pan, job.view.zoom, job.area, job.dpr, job.dark};
+        if (sameDocument(made)) {
+            m_scene = std::move(done->second);
+            m_sceneKey = made;
+            m_sceneIsDraft = false;
+        }
+    }
+    const bool kept = m_sceneKey && sameDocument(*m_sceneKey);
+    // Only the pan moved, by whole pixels: the kept picture moves and only the strips it uncovers
+    // are painted, cheap even here.
+    bool panned = false;
+    if (kept && m_sceneKey->zoom == f.view.zoom) {
+        const QPointF delta = f.view.pan - m_sceneKey->pan;
+        panned = QPointF(delta.toPoint()) == delta && std::abs(delta.x()) < area.width() &&
+                 std::abs(delta.y()) < area.height();
+    }
+    if (!m_sceneIsDraft && (m_sceneKey == key || panned)) {
+        m_worker.cancel(); // anything still under way is for a view left since
+        return false;
+    }
+    if (!(kept && m_sceneIsDraft) && !isDense(*f.elements, f.revision, f.view, area)) {
+        m_worker.cancel();
+        m_sceneIsDraft = false;
+        if (!panned)
+            m_sceneKey.reset();
+        return false;
+    }
+    // A picture under way for this zoom is kept on while the view only pans: once done, it moves.
+    const std::optional<DesignSceneJob> asked = m_worker.asked();
+    if (!asked || asked->revision != f.revision || asked->view.zoom != f.view.zoom || asked->area != area ||
+        asked->dpr != dpr || asked->dark != theme.dark)
+        m_worker.request({*f.elements, f.revision, f.view, area, dpr, theme.dark});
+    m_interimShown = true;
+    if (m_sceneKey == key || panned) {
+        p.drawImage(QPointF(0, 0), scene(area, dpr, theme, f));
+    } else if (kept && m_sceneKey->zoom > 0) {
+        paintScaled(p, area, theme, f);
+    } else {
+        // Nothing to stand in: a draft, kept like a picture so that pans and zooms move it.
+        const QSize pixels = (QSizeF(area) * dpr).toSize();
+        if (m_scene.size() != pixels || m_scene.devicePixelRatio() != dpr) {
+            m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_scene.setDevicePixelRatio(dpr);
+        }
+        QPainter draft(&m_scene);
+        paintDraft(draft, area, theme, f);
+        draft.end();
+        m_sceneKey = key;
+        m_sceneIsDraft = true;
+        p.drawImage(QPointF(0, 0), m_scene);
+    }
+    return true;
+}
+
+void DesignPainter::paintScaled(QPainter& p, QSize area, const AppTheme& theme, const DesignFrame& f)
+{
+    // The last full picture, scaled about the same canvas points: a canvas point c was at c·z0 + pan0
+    // and is now at c·z1 + pan1.
+    const double r = f.view.zoom / m_sceneKey->zoom;
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(area)), DesignColors::of(theme).canvasBg);
+    p.save();
+    p.translate(f.view.pan - m_sceneKey->pan * r);
+    p.scale(r, r);
+    p.drawImage(QPointF(0, 0), m_scene);
+    p.restore();
 }
 
 const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& f)
@@ -394,6 +630,7 @@ const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme,
     paintElements(p, whole, elements, 0, elements.size(), f.view, theme.dark);
     p.end();
     m_sceneKey = key;
+    m_sceneIsDraft = false;
     return m_scene;
 }
 
@@ -445,16 +682,10 @@ void DesignPainter::paint(QPainter& p, QSize area, qreal dpr, const AppTheme& th
     const QRectF whole(QPointF(0, 0), QSizeF(area));
     const bool scalable = m_sceneKey && m_sceneKey->revision == f.revision && m_sceneKey->area == area &&
                           m_sceneKey->dpr == dpr && m_sceneKey->dark == theme.dark && m_sceneKey->zoom > 0;
-    if (live < 0 && f.interim && scalable && m_sceneKey->zoom != f.view.zoom) {
-        // The last full picture, scaled about the same canvas points: a canvas point c was at
-        // c·z0 + pan0 and is now at c·z1 + pan1.
-        const double r = f.view.zoom / m_sceneKey->zoom;
-        p.fillRect(whole, DesignColors::of(theme).canvasBg);
-        p.save();
-        p.translate(f.view.pan - m_sceneKey->pan * r);
-        p.scale(r, r);
-        p.drawImage(QPointF(0, 0), m_scene);
-        p.restore();
+    if (live < 0 && paintDense(p, area, dpr, theme, f)) {
+        m_layerKey.reset();
+    } else if (live < 0 && f.interim && scalable && m_sceneKey->zoom != f.view.zoom) {
+        paintScaled(p, area, theme, f);
         m_interimShown = true;
         m_layerKey.reset();
     } else if (live < 0) {

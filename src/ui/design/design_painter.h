@@ -2,12 +2,15 @@
 
 #include "core/design/design_spatial_index.h"
 #include "design_geometry.h"
+#include "design_scene_worker.h"
 
 #include <QHash>
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QTextLayout;
@@ -51,10 +54,29 @@ public:
     const DesignSpatialIndex& index(const QList<DesignElement>& elements, quint64 revision);
     // The topmost visible, unlocked element under a canvas point, as an index, or -1.
     int hitTest(const QList<DesignElement>& elements, quint64 revision, QPointF canvasPoint);
-    // Whether the last frame was a scaled stand-in for the full picture.
+    // Whether the last frame was a stand-in for the full picture: the last one scaled, or a draft
+    // while the full one is painted off the UI thread.
     bool lastFrameWasInterim() const { return m_interimShown; }
+    // The widget repainted when a picture painted off the UI thread is done.
+    void setReceiver(QWidget* receiver) { m_worker.setReceiver(receiver); }
+    // Whether a full picture is being painted off the UI thread; once it is done, the next frame
+    // shows it.
+    bool paintingAside() const { return m_worker.pending(); }
+    // Whether the full picture of this view would cost more than a frame on the UI thread: the
+    // visible elements cover the area many times over.
+    bool isDense(const QList<DesignElement>& elements, quint64 revision, const DesignViewport& view, QSize area);
     // The text last laid out for a text element: a prefix when the rest cannot reach the area.
     QString laidOutText(const QString& elementId) const;
+
+    // The background and the elements of `region`, as one band of the full picture. Stops between
+    // elements once the stop signal no longer holds its ticket.
+    void paintScene(QPainter& painter, const QRectF& region, const AppTheme& theme,
+                    const QList<DesignElement>& elements, quint64 revision, const DesignViewport& view);
+    void setStopSignal(const std::atomic<quint64>* wanted, quint64 ticket)
+    {
+        m_stopUnless = wanted;
+        m_ticket = ticket;
+    }
 
     // The parts, public for the benchmark.
     // `region` is the part of the area to paint: elements wholly outside it are skipped.
@@ -85,7 +107,22 @@ private:
     static void paintTextBars(QPainter& painter, const QRectF& region, const DesignElement& element, QPointF topLeft,
                               double wrap, double pixelSize, const QColor& color);
 
+    std::vector<char> hiddenUnder(const std::vector<int>& candidates, const QList<DesignElement>& elements,
+                                  qsizetype from, qsizetype to, const QRectF& region, const DesignViewport& view);
+    bool stopped() const { return m_stopUnless && m_stopUnless->load(std::memory_order_relaxed) != m_ticket; }
+    // A quick likeness of the picture while the full one is painted aside: boxes, ovals and lines
+    // without antialiasing, texts as bars.
+    void paintDraft(QPainter& painter, QSize area, const AppTheme& theme, const DesignFrame& frame);
+    // Shows the full picture of a dense view, from the worker when it is done, or a stand-in and asks
+    // for it. Returns false when the view is not dense and is painted here.
+    bool paintDense(QPainter& painter, QSize area, qreal dpr, const AppTheme& theme, const DesignFrame& frame);
+    // The kept picture, scaled and moved to the frame's view.
+    void paintScaled(QPainter& painter, QSize area, const AppTheme& theme, const DesignFrame& frame);
+
     QHash<QString, TextEntry> m_text;
+    DesignSceneWorker m_worker;
+    const std::atomic<quint64>* m_stopUnless = nullptr;
+    quint64 m_ticket = 0;
 
     DesignSpatialIndex m_index;
     const DesignElement* m_indexData = nullptr;
@@ -120,6 +157,7 @@ private:
     QImage m_scene;
     QImage m_spare;
     std::optional<LayerKey> m_sceneKey;
+    bool m_sceneIsDraft = false; // a stand-in while the full picture is painted aside
 };
 
 // The colour a text element is drawn in: its stored colour, but the default ink follows the theme.

@@ -215,6 +215,26 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
     const double lod = option->levelOfDetailFromTransform(p->worldTransform());
     const bool relate = m_view.relateMode();
     const bool first = relate && m_view.firstEntityId() == e.id;
+    const QColor header =
+        ErdColors::of(theme).headerColors[static_cast<size_t>(erd::headerPaletteIndex(e.headerColorIndex))];
+    if (lod < erd::kPlainScale) {
+        // Three hundred cards in view: plain fills cost a fraction of rounded, antialiased shapes.
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->fillRect(card, ErdColors::of(theme).cardBg);
+        p->fillRect(QRectF(0, 0, erd::kCardWidth, erd::kHeaderHeight), header);
+        for (int row = 0; row < n; ++row) {
+            const QRectF r = partRect(Part::fieldName, row, n);
+            p->fillRect(QRectF(kPad, r.center().y() - 3, erd::kCardWidth - 2 * kPad, 6),
+                        ErdColors::of(theme).cardBorder);
+        }
+        p->setBrush(Qt::NoBrush);
+        p->setPen(QPen(first    ? theme.accent
+                       : relate ? ErdColors::of(theme).highlight
+                                : ErdColors::of(theme).cardBorder,
+                       relate ? 2 : 0));
+        p->drawRect(card);
+        return;
+    }
     p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::SmoothPixmapTransform); // the emoji are drawn scaled
 
@@ -225,8 +245,6 @@ void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, 
     p->drawRoundedRect(card.adjusted(0, 0, 0, 1.5), erd::kCardRadius, erd::kCardRadius);
     p->setBrush(ErdColors::of(theme).cardBg);
     p->drawRoundedRect(card, erd::kCardRadius, erd::kCardRadius);
-    const QColor header =
-        ErdColors::of(theme).headerColors[static_cast<size_t>(erd::headerPaletteIndex(e.headerColorIndex))];
     p->setBrush(header);
     p->drawPath(topRounded(QRectF(0, 0, erd::kCardWidth, erd::kHeaderHeight), 9));
 

@@ -66,11 +66,32 @@ void ErdCanvasView::drawBackground(QPainter* p, const QRectF& exposed)
             // pixel, a single pixel as faint as the dot is small.
             g.resetTransform();
             const double step = erd::kGridStep;
-            QPolygonF points;
-            for (double y = std::ceil(visible.top() / step) * step; y <= visible.bottom(); y += step)
-                for (double x = std::ceil(visible.left() / step) * step; x <= visible.right(); x += step)
-                    points << t.toScreen(QPointF(x, y));
-            if (t.scale >= 0.5) {
+            const double top = std::ceil(visible.top() / step) * step;
+            const double left = std::ceil(visible.left() / step) * step;
+            if (t.scale < 0.5) {
+                // Far out the whole canvas is in view, some 20,000 dots: one row of them is drawn and
+                // stamped down the grid.
+                QPolygonF row;
+                for (double x = left; x <= visible.right(); x += step)
+                    row << QPointF(t.toScreen(QPointF(x, 0)).x(), 0);
+                QImage stamp(QSize(size.width(), std::max(1, static_cast<int>(std::ceil(dpr)))),
+                             QImage::Format_ARGB32_Premultiplied);
+                stamp.setDevicePixelRatio(dpr);
+                stamp.fill(Qt::transparent);
+                {
+                    QPainter sp(&stamp);
+                    QColor faint = m_dot;
+                    faint.setAlphaF(static_cast<float>(faint.alphaF() * std::min(1.0, t.scale * 1.5)));
+                    sp.setPen(QPen(faint, 0));
+                    sp.drawPoints(row);
+                }
+                for (double y = top; y <= visible.bottom(); y += step)
+                    g.drawImage(QPointF(0, std::floor(t.toScreen(QPointF(0, y)).y())), stamp);
+            } else {
+                QPolygonF points;
+                for (double y = top; y <= visible.bottom(); y += step)
+                    for (double x = left; x <= visible.right(); x += step)
+                        points << t.toScreen(QPointF(x, y));
                 const double d = 1.5 * t.scale; // the dot's diameter on screen
                 const int side = static_cast<int>(std::ceil((d + 2) * dpr));
                 QPixmap dot(side, side);
@@ -87,11 +108,6 @@ void ErdCanvasView::drawBackground(QPainter* p, const QRectF& exposed)
                 const double half = side / dpr / 2;
                 for (const QPointF& pt : std::as_const(points))
                     g.drawPixmap(QPointF(pt.x() - half, pt.y() - half), dot);
-            } else {
-                QColor faint = m_dot;
-                faint.setAlphaF(static_cast<float>(faint.alphaF() * std::min(1.0, t.scale * 1.5)));
-                g.setPen(QPen(faint, 0));
-                g.drawPoints(points);
             }
         }
     }

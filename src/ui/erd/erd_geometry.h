@@ -26,6 +26,9 @@ inline constexpr double kMaxScale = 3.0;
 inline constexpr int kHeaderPaletteSize = 8;
 // Below this scale texts would be a few pixels high: cards are drawn without them, and curves solid.
 inline constexpr double kDetailScale = 0.35;
+// Below this scale a card is a few dozen pixels: a plain rectangle with its title bar and row bars,
+// without corners, shadow or antialiasing, and lines are hairlines.
+inline constexpr double kPlainScale = 0.25;
 
 // Header, one row per field, and the add-column row; borders are not counted.
 inline double cardHeight(qsizetype fields)

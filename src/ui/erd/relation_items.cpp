@@ -111,7 +111,19 @@ void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QW
         }
         p->setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p->drawLines(pieces);
-    } else if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kDetailScale) {
+    } else if (const double lod = option->levelOfDetailFromTransform(p->worldTransform()); lod < erd::kPlainScale) {
+        // Thinner than a pixel on screen: a hairline as faint as the line would be, curve and marks,
+        // drawn without stroking an outline.
+        QColor faint = ErdColors::of(theme).line;
+        faint.setAlphaF(static_cast<float>(faint.alphaF() * std::clamp(kWidth * lod, 0.35, 1.0)));
+        QPen hairline(faint, 0);
+        hairline.setCosmetic(true);
+        p->setPen(hairline);
+        p->drawPath(m_curve);
+        const QList<QLineF> marks = m_geometry.endMarks(m_type);
+        p->drawLines(marks.constData(), static_cast<int>(marks.size()));
+        return;
+    } else if (lod < erd::kDetailScale) {
         // Far out a dash is a pixel long: a lighter solid line looks the same and costs far less.
         QColor faint = ErdColors::of(theme).line;
         faint.setAlphaF(faint.alphaF() * 0.66f);
@@ -166,6 +178,15 @@ void RelationBadgeItem::paint(QPainter* p, const QStyleOptionGraphicsItem* optio
 {
     const AppTheme& theme = m_view.theme();
     const QRectF r(0, 0, erd::kBadgeSize, erd::kBadgeSize);
+    if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kPlainScale) {
+        // A few pixels across: a dot in the line's colour, over the cards as ever, where it can be
+        // seen and clicked.
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(Qt::NoPen);
+        p->setBrush(ErdColors::of(theme).line);
+        p->drawEllipse(r);
+        return;
+    }
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(Qt::NoPen);
     p->setBrush(theme.shadow);

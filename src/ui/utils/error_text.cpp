@@ -33,7 +33,76 @@ bool isFileSystemError(const QString& technical)
     return false;
 }
 
+// The thing a reader names ("an entity", "element \"e1\"", "The canvas"), in Korean.
+QString thingInKorean(const QString& where)
+{
+    static const QList<std::pair<QLatin1String, QString>> kThings = {
+        {QLatin1String("element"), QStringLiteral("요소")},
+        {QLatin1String("entity"), QStringLiteral("엔터티")},
+        {QLatin1String("field"), QStringLiteral("컬럼")},
+        {QLatin1String("relation"), QStringLiteral("관계")},
+        {QLatin1String("block"), QStringLiteral("블록")},
+        {QLatin1String("page"), QStringLiteral("페이지")},
+        {QLatin1String("The canvas"), QStringLiteral("그림")},
+        {QLatin1String("The diagram"), QStringLiteral("다이어그램")},
+    };
+    static const QRegularExpression named(QStringLiteral("^(?:an? )?(\\w+) (\".*\")$"));
+    const auto m = named.match(where);
+    const QString kind = m.hasMatch() ? m.captured(1) : where;
+    for (const auto& [english, korean] : kThings) {
+        if (kind == english || where == english || where == QLatin1String("a ") + english ||
+            where == QLatin1String("an ") + english)
+            return m.hasMatch() ? korean + QLatin1Char(' ') + m.captured(2) : korean;
+    }
+    return QStringLiteral("저장된 내용");
+}
+
+QString problemInKorean(const QString& problem)
+{
+    static const QList<std::pair<QLatin1String, QString>> kProblems = {
+        {QLatin1String("is missing"), QStringLiteral("값이 없습니다")},
+        {QLatin1String("must be text"), QStringLiteral("값은 텍스트여야 합니다")},
+        {QLatin1String("must be true or false"), QStringLiteral("값은 true 또는 false여야 합니다")},
+        {QLatin1String("must be an integer"), QStringLiteral("값은 정수여야 합니다")},
+        {QLatin1String("must be a number"), QStringLiteral("값은 숫자여야 합니다")},
+        {QLatin1String("is too large"), QStringLiteral("값이 너무 큽니다")},
+        {QLatin1String("must be an array"), QStringLiteral("값은 목록(배열)이어야 합니다")},
+        {QLatin1String("must be an array of texts"), QStringLiteral("값은 텍스트 목록이어야 합니다")},
+        {QLatin1String("must hold only texts"), QStringLiteral("값에는 텍스트만 있어야 합니다")},
+        {QLatin1String("must be a date-time text"), QStringLiteral("값은 날짜와 시각이어야 합니다")},
+        {QLatin1String("is not an ISO 8601 date-time"), QStringLiteral("값이 올바른 날짜와 시각이 아닙니다")},
+    };
+    for (const auto& [english, korean] : kProblems)
+        if (problem == english)
+            return korean;
+    return QStringLiteral("값이 올바르지 않습니다");
+}
+
 } // namespace
+
+QString documentReason(const QString& technical)
+{
+    if (technical.isEmpty())
+        return {};
+    if (isJsonSyntaxError(technical)) {
+        QString message = QStringLiteral("저장된 텍스트가 올바른 JSON이 아닙니다");
+        static const QRegularExpression at(QStringLiteral("line (\\d+), column (\\d+)"));
+        if (const auto m = at.match(technical); m.hasMatch())
+            message += QStringLiteral(" (%1행 %2열)").arg(m.captured(1), m.captured(2));
+        return message + QLatin1Char('.');
+    }
+    // "<thing>: \"<key>\" <problem>", or "\"<key>\" <problem>" for the document itself.
+    static const QRegularExpression field(QStringLiteral("^(?:(.*): )?(\"[^\"]*\") (is .*|must .*)$"));
+    if (const auto m = field.match(technical); m.hasMatch()) {
+        const QString thing =
+            m.captured(1).isEmpty() ? QString() : thingInKorean(m.captured(1)) + QStringLiteral("의 ");
+        return QStringLiteral("%1%2 %3.").arg(thing, m.captured(2), problemInKorean(m.captured(3)));
+    }
+    static const QRegularExpression object(QStringLiteral("^(.*) must be a JSON object, not .+$"));
+    if (const auto m = object.match(technical); m.hasMatch())
+        return QStringLiteral("%1의 형식이 JSON 객체가 아닙니다.").arg(thingInKorean(m.captured(1)));
+    return QStringLiteral("저장된 내용의 형식이 올바르지 않습니다.");
+}
 
 UserError importError(const QString& technical)
 {
