@@ -13,6 +13,7 @@
 #include "core/operations/canvas_operations.h"
 #include "core/operations/page_operations.h"
 #include "core/operations/search.h"
+#include "core/search/search_index.h"
 #include "scoped_env.h"
 
 #include <QtTest>
@@ -493,6 +494,41 @@ private slots:
         QCOMPARE(hits("배추"), 0);
         QVERIFY(w.p->undo());
         QCOMPARE(hits("배추"), 1);
+    }
+
+    // Warming the index a page per turn goes on where it stopped (each turn reads, it does not walk
+    // past what is read), reads every page once, and does not end while a page forgotten behind it,
+    // or added, waits to be read.
+    void warmingGoesOnWhereItStopped()
+    {
+        Workspace w;
+        QStringList pages;
+        for (int i = 0; i < 12; ++i) {
+            pages << w.named(PageType::note, "쪽");
+            w.addText(pages.last(), "내용");
+        }
+        SearchIndex index;
+        auto warmUp = [&] {
+            int turns = 0;
+            while (!index.warm(w.p->store(), std::chrono::milliseconds(0)))
+                ++turns;
+            return turns;
+        };
+        // Out of time at once: a few pages per turn.
+        QVERIFY(!index.warm(w.p->store(), std::chrono::milliseconds(0)));
+        QVERIFY(index.covers(pages[0]) && !index.covers(pages.last()));
+        QVERIFY(!index.warm(w.p->store(), std::chrono::milliseconds(0)));
+        index.forget(pages[0]);
+        const QString added = w.named(PageType::note, "새 쪽");
+        QVERIFY(warmUp() <= 8);
+        for (const QString& page : std::as_const(pages))
+            QVERIFY(index.covers(page));
+        QVERIFY(index.covers(added));
+        QVERIFY(index.warm(w.p->store(), std::chrono::milliseconds(0)));
+        deletePermanently(*w.p, pages[5]);
+        index.forget(pages[4]);
+        warmUp();
+        QVERIFY(index.covers(pages[4]));
     }
 
     void searchSnippets_data()

@@ -101,6 +101,13 @@ public:
         m_index.clear();
     }
 
+    // The entry of `key`, or end() when there is none.
+    const_iterator at(const QString& key) const
+    {
+        const auto it = m_index.constFind(key);
+        return it == m_index.cend() ? m_list.cend() : typename List::const_iterator(*it);
+    }
+
     iterator begin() { return m_list.begin(); }
     iterator end() { return m_list.end(); }
     const_iterator begin() const { return m_list.begin(); }

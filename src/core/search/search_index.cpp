@@ -33,16 +33,40 @@ const std::vector<SearchIndex::Entry>& SearchIndex::blocksOf(const WorkspaceStor
 bool SearchIndex::warm(const WorkspaceStore& store, std::chrono::milliseconds budget)
 {
     const auto until = std::chrono::steady_clock::now() + budget;
-    int read = 0;
-    for (const auto& [pageId, page] : store.pages) {
-        if (page.isArchived || m_pages.contains(pageId))
-            continue;
-        // The clock is read every few pages: a page is about fifty blocks.
-        if (read++ % 4 == 0 && std::chrono::steady_clock::now() >= until)
-            return false;
-        blocksOf(store, pageId, page);
+    auto it = store.pages.end();
+    if (!m_warmNext.isEmpty()) {
+        it = store.pages.at(m_warmNext);
+        if (it == store.pages.end())
+            m_cleanPass = false; // the page it stopped at is gone: a whole pass must show all is read
     }
-    return true;
+    int read = 0;
+    for (;;) {
+        if (it == store.pages.end()) {
+            // The end of a pass (or a resume point that is gone): done if the pass read nothing from
+            // the first page on, else one more pass from the start for pages forgotten behind it.
+            if (m_cleanPass) {
+                m_warmNext.clear();
+                return true;
+            }
+            it = store.pages.begin();
+            m_cleanPass = true;
+            if (it == store.pages.end())
+                return true;
+        }
+        const auto& [pageId, page] = *it;
+        if (!page.isArchived && !m_pages.contains(pageId)) {
+            // The clock is read every few pages (a page is about fifty blocks), and a turn reads a
+            // few pages whatever its budget.
+            if (read > 0 && read % 4 == 0 && std::chrono::steady_clock::now() >= until) {
+                m_warmNext = pageId;
+                return false;
+            }
+            blocksOf(store, pageId, page);
+            ++read;
+            m_cleanPass = false;
+        }
+        ++it;
+    }
 }
 
 } // namespace ondrel

@@ -38,11 +38,24 @@ public:
     bool warm(const WorkspaceStore& store, std::chrono::milliseconds budget);
     // Whether the page has been read since it was last forgotten.
     bool covers(const QString& pageId) const { return m_pages.contains(pageId); }
-    void forget(const QString& pageId) { m_pages.remove(pageId); }
-    void forgetAll() { m_pages.clear(); }
+    void forget(const QString& pageId)
+    {
+        m_pages.remove(pageId);
+        m_cleanPass = false;
+    }
+    void forgetAll()
+    {
+        m_pages.clear();
+        m_cleanPass = false;
+    }
 
 private:
     QHash<QString, std::vector<Entry>> m_pages;
+    // Where warming stopped: each turn goes on from there rather than walking past every page read
+    // already (with 20,000 pages, that walk outgrew the turn). Warming ends when a whole pass from
+    // the first page finds nothing left to read; forgetting a page spoils the pass under way.
+    QString m_warmNext;
+    bool m_cleanPass = false; // the pass under way started at the first page and has read nothing
 };
 
 } // namespace ondrel
