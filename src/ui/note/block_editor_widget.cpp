@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -29,6 +30,10 @@ namespace {
 
 // Rows are made this far above and below the screen, and let go beyond twice as far.
 constexpr int kMargin = 400;
+// What one idle turn spends making the margin's rows: input that arrives meanwhile waits no longer.
+constexpr qint64 kIdleBudgetMs = 4;
+// Rows let go that wait to be used again, of every look together: about what a jump makes.
+constexpr int kSpareRows = 160;
 
 } // namespace
 
@@ -44,6 +49,9 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     QWidget* dropLine = m_dropLine;
     followTheme(dropLine, [dropLine](const AppTheme& theme) { setFillColor(dropLine, theme.accent); });
     m_dropLine->hide();
+    m_fill.setSingleShot(true);
+    m_fill.setInterval(0);
+    connect(&m_fill, &QTimer::timeout, this, [this] { placeRows(true); });
     takeStyles();
     refresh();
     followTheme(
@@ -176,6 +184,28 @@ void BlockEditorWidget::refresh()
     updateGeometry();
 }
 
+BlockViewCallbacks BlockEditorWidget::callbacksFor(const QString& id)
+{
+    BlockViewCallbacks callbacks;
+    callbacks.onFocus = [this, id] {
+        if (m_focusedId != id) {
+            m_focusedId = id;
+            for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+                it.value()->setActive(it.key() == id);
+        }
+    };
+    callbacks.onEnter = [this, id] { handleEnter(id); };
+    callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
+    callbacks.onToggleTodo = [this, id] { guarded([&] { toggleTodo(m_provider, id); }); };
+    // The whole text, with the tail a long block keeps out of its field.
+    callbacks.onCopy = [this, id](const QString&) {
+        const BlockDocument* doc = m_documents.value(id);
+        QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
+        showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
+    };
+    return callbacks;
+}
+
 void BlockEditorWidget::updateRow(BlockItem* item, const BlockModel& b)
 {
     // A view is made again only when what it draws from the record changed.
@@ -183,27 +213,9 @@ void BlockEditorWidget::updateRow(BlockItem* item, const BlockModel& b)
         item->emoji() != b.emoji) {
         QWidget* focused = QApplication::focusWidget();
         const bool hadFocus = item->view() && focused && item->view()->isAncestorOf(focused);
-        BlockViewCallbacks callbacks;
-        const QString id = b.id;
-        callbacks.onFocus = [this, id] {
-            if (m_focusedId != id) {
-                m_focusedId = id;
-                for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-                    it.value()->setActive(it.key() == id);
-            }
-        };
-        callbacks.onEnter = [this, id] { handleEnter(id); };
-        callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
-        callbacks.onToggleTodo = [this, id] { guarded([&] { toggleTodo(m_provider, id); }); };
-        // The whole text, with the tail a long block keeps out of its field.
-        callbacks.onCopy = [this, id](const QString&) {
-            const BlockDocument* doc = m_documents.value(id);
-            QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
-            showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
-        };
         // A to-do's check answered Space or Enter: the keyboard stays on the new check.
         const QString focusedPart = hadFocus ? focused->objectName() : QString();
-        BlockView* view = makeBlockView(b, documentFor(b), callbacks, item);
+        BlockView* view = makeBlockView(b, documentFor(b), callbacksFor(b.id), item);
         item->setView(view, b);
         const int index = m_rows.indexOf(b.id);
         if (index >= 0)
@@ -219,13 +231,42 @@ void BlockEditorWidget::updateRow(BlockItem* item, const BlockModel& b)
     item->setActive(b.id == m_focusedId);
 }
 
+QString BlockEditorWidget::spareKey(BlockType type, bool checked, const QString& emoji)
+{
+    // A code block's view keeps its document for its copy button, a divider has nothing to rebind.
+    if (type == BlockType::code || type == BlockType::divider)
+        return QString();
+    return QStringLiteral("%1/%2/%3").arg(static_cast<int>(type)).arg(checked ? 1 : 0).arg(emoji);
+}
+
+void BlockEditorWidget::dropSpareRows()
+{
+    for (const QList<BlockItem*>& rows : std::as_const(m_spare))
+        for (BlockItem* row : rows)
+            row->deleteLater();
+    m_spare.clear();
+    m_spareCount = 0;
+}
+
 BlockItem* BlockEditorWidget::makeRow(int index)
 {
     const QString id = m_rows.id(index);
-    auto* item = new BlockItem(this, id, this);
+    const BlockModel& record = *m_records.constFind(id);
+    const QString key = spareKey(record.type, record.checked, record.emoji);
+    BlockItem* item = nullptr;
+    if (auto spare = m_spare.find(key); !key.isEmpty() && spare != m_spare.end() && !spare->isEmpty()) {
+        item = spare->takeLast();
+        --m_spareCount;
+        item->rebind(id);
+        static_cast<BlockView*>(item->view())->rebind(documentFor(record), callbacksFor(id));
+        m_rows.invalidate(index);
+        item->setActive(id == m_focusedId);
+    } else {
+        item = new BlockItem(this, id, this);
+    }
     item->onAddBelow = [this, id] { addBelow(id); };
     m_items.insert(id, item);
-    updateRow(item, m_records.value(id));
+    updateRow(item, record);
     return item;
 }
 
@@ -239,7 +280,13 @@ void BlockEditorWidget::releaseRow(const QString& id)
     QWidget* focus = QApplication::focusWidget();
     const bool hadFocus = focus && item->isAncestorOf(focus);
     item->hide();
-    item->deleteLater();
+    const QString key = item->view() ? spareKey(item->type(), item->checked(), item->emoji()) : QString();
+    if (!key.isEmpty() && !hadFocus && m_spareCount < kSpareRows) {
+        m_spare[key] << item;
+        ++m_spareCount;
+    } else {
+        item->deleteLater();
+    }
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
 }
@@ -337,38 +384,66 @@ void BlockEditorWidget::resizeEvent(QResizeEvent* event)
         }
 }
 
-void BlockEditorWidget::layoutRows()
+bool BlockEditorWidget::makeRows(int from, int to, const QElapsedTimer& clock, qint64 deadline, bool& done)
+{
+    bool changed = false;
+    done = true;
+    if (from < 0 || to < 0)
+        return false;
+    const int step = to >= from ? 1 : -1;
+    for (int i = from; i != to + step; i += step) {
+        BlockItem* item = m_items.value(m_rows.id(i));
+        if (!item) {
+            if (deadline >= 0 && clock.elapsed() >= deadline) {
+                done = false;
+                break;
+            }
+            item = makeRow(i);
+        }
+        if (!m_rows.isMeasured(i))
+            changed |= m_rows.setMeasured(i, measure(item));
+    }
+    return changed;
+}
+
+void BlockEditorWidget::placeRows(bool idle)
 {
     if (m_layingOut) {
         m_layoutAgain = true;
         return;
     }
     m_layingOut = true;
+    QElapsedTimer clock;
+    clock.start();
     const int totalBefore = m_rows.total();
+    bool moreToDo = false;
     for (int pass = 0; pass < 4; ++pass) {
         m_layoutAgain = false;
+        moreToDo = false;
         const int w = width();
         m_rows.setWidth(w);
         const QRect shown = shownRect();
         const bool canBuild = isVisible() && w > 0 && !shown.isEmpty();
-        const int margin = kMargin;
         // The row at the top of the screen stays where it is on screen while rows above it are corrected.
         const int anchor = m_rows.rowAt(shown.top());
         const int anchorTop = anchor >= 0 ? m_rows.top(anchor) : 0;
 
-        int first = 0;
-        int last = -1;
         for (int round = 0; canBuild && round < 3; ++round) {
-            first = m_rows.rowAt(shown.top() - margin);
-            last = m_rows.rowAt(shown.bottom() + margin);
-            bool changed = false;
-            for (int i = first; i >= 0 && i <= last; ++i) {
-                BlockItem* item = m_items.value(m_rows.id(i));
-                if (!item)
-                    item = makeRow(i);
-                if (!m_rows.isMeasured(i))
-                    changed |= m_rows.setMeasured(i, measure(item));
-            }
+            const int first = m_rows.rowAt(shown.top());
+            const int last = m_rows.rowAt(shown.bottom());
+            const int marginFirst = m_rows.rowAt(shown.top() - kMargin);
+            const int marginLast = m_rows.rowAt(shown.bottom() + kMargin);
+            bool done = true;
+            bool changed = makeRows(first, last, clock, -1, done);
+            // The margin: below the screen first (where reading goes), then above it.
+            bool below = true;
+            bool above = true;
+            const qint64 deadline = idle ? kIdleBudgetMs : 0;
+            if (last < marginLast)
+                changed |= makeRows(last + 1, marginLast, clock, deadline, below);
+            if (first > marginFirst)
+                changed |= makeRows(first - 1, marginFirst, clock, deadline, above);
+            moreToDo = !below || !above;
             if (!changed)
                 break;
         }
@@ -377,9 +452,10 @@ void BlockEditorWidget::layoutRows()
             if (const int i = m_rows.indexOf(it.key()); i >= 0 && !m_rows.isMeasured(i))
                 m_rows.setMeasured(i, measure(it.value()));
 
-        // Far rows go, but not the one holding the keyboard (or a composition), nor one being dragged.
-        const int keepFrom = canBuild ? m_rows.rowAt(shown.top() - 2 * margin) : 0;
-        const int keepTo = canBuild ? m_rows.rowAt(shown.bottom() + 2 * margin) : m_rows.count() - 1;
+        // Far rows go, but not the one holding the keyboard (or a composition), nor one being dragged;
+        // on an idle turn, so a jump does not wait for the rows it leaves.
+        const int keepFrom = canBuild ? m_rows.rowAt(shown.top() - 2 * kMargin) : 0;
+        const int keepTo = canBuild ? m_rows.rowAt(shown.bottom() + 2 * kMargin) : m_rows.count() - 1;
         QWidget* focus = QApplication::focusWidget();
         QStringList far;
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
@@ -388,8 +464,12 @@ void BlockEditorWidget::layoutRows()
                 !(focus && it.value()->isAncestorOf(focus)))
                 far << it.key();
         }
-        for (const QString& id : std::as_const(far))
-            releaseRow(id);
+        if (idle) {
+            for (const QString& id : std::as_const(far))
+                releaseRow(id);
+        } else {
+            moreToDo |= !far.isEmpty();
+        }
 
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
             const int i = m_rows.indexOf(it.key());
@@ -407,6 +487,8 @@ void BlockEditorWidget::layoutRows()
             break;
     }
     m_layingOut = false;
+    if (moreToDo)
+        m_fill.start();
     if (m_rows.total() != totalBefore) {
         m_guessedWidth = -1;
         updateGeometry();
@@ -501,6 +583,7 @@ void BlockEditorWidget::takeStyles()
 
 void BlockEditorWidget::applyTheme()
 {
+    dropSpareRows(); // made in the old colours
     takeStyles();
     m_rows.forgetMeasures();
     m_rebuildViews = true;
@@ -552,8 +635,18 @@ void BlockEditorWidget::handleBackspaceOnEmpty(const QString& blockId)
     const QStringList shown = m_shownIds;
     guarded([&] {
         deleteBlock(m_provider, blockId);
-        if (BlockDocument* doc = m_documents.take(blockId))
+        if (BlockDocument* doc = m_documents.take(blockId)) {
+            // A spare row may still hold the document: it goes with it.
+            for (QList<BlockItem*>& rows : m_spare)
+                for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+                    const auto* view = qobject_cast<BlockView*>(rows[i]->view());
+                    if (view && view->field() && view->field()->document() == doc) {
+                        rows.takeAt(i)->deleteLater();
+                        --m_spareCount;
+                    }
+                }
             doc->deleteLater();
+        }
         if (index > 0)
             focusBlock(shown[index - 1]);
         else

@@ -39,6 +39,8 @@ public:
     BlockTextEdit* field() const { return m_field; }
     BlockType type() const { return m_type; }
     bool checked() const { return m_checked; }
+    // Shows another block of the same look: the field takes `document`, the reports go to `callbacks`.
+    void rebind(QTextDocument* document, const BlockViewCallbacks& callbacks);
 
 protected:
     // Lays out an empty row; the kind's view fills it.
@@ -52,6 +54,7 @@ protected:
     // editor. `lineHeight` is a multiple of the font size, as the text styles give it.
     BlockTextEdit* makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys,
                              qreal lineHeight = kBodyLineHeight);
+    void bindField(QTextDocument* document);
     // The hint shown while the field is empty, in `textColor` at `opacity`.
     void setHint(const QString& text, QColor textColor, qreal opacity = 0.3);
 
@@ -59,6 +62,7 @@ private:
     BlockType m_type;
     bool m_checked;
     BlockTextEdit* m_field = nullptr;
+    qreal m_lineHeight = 0; // of the field, in pixels
     QHBoxLayout* m_row;
     BlockViewCallbacks m_callbacks;
 };
