@@ -32,8 +32,6 @@ namespace {
 constexpr int kMargin = 400;
 // What one idle turn spends making the margin's rows: input that arrives meanwhile waits no longer.
 constexpr qint64 kIdleBudgetMs = 4;
-// Rows let go that wait to be used again, of every look together: about what a jump makes.
-constexpr int kSpareRows = 160;
 
 } // namespace
 
@@ -231,42 +229,13 @@ void BlockEditorWidget::updateRow(BlockItem* item, const BlockModel& b)
     item->setActive(b.id == m_focusedId);
 }
 
-QString BlockEditorWidget::spareKey(BlockType type, bool checked, const QString& emoji)
-{
-    // A code block's view keeps its document for its copy button, a divider has nothing to rebind.
-    if (type == BlockType::code || type == BlockType::divider)
-        return QString();
-    return QStringLiteral("%1/%2/%3").arg(static_cast<int>(type)).arg(checked ? 1 : 0).arg(emoji);
-}
-
-void BlockEditorWidget::dropSpareRows()
-{
-    for (const QList<BlockItem*>& rows : std::as_const(m_spare))
-        for (BlockItem* row : rows)
-            row->deleteLater();
-    m_spare.clear();
-    m_spareCount = 0;
-}
-
 BlockItem* BlockEditorWidget::makeRow(int index)
 {
     const QString id = m_rows.id(index);
-    const BlockModel& record = *m_records.constFind(id);
-    const QString key = spareKey(record.type, record.checked, record.emoji);
-    BlockItem* item = nullptr;
-    if (auto spare = m_spare.find(key); !key.isEmpty() && spare != m_spare.end() && !spare->isEmpty()) {
-        item = spare->takeLast();
-        --m_spareCount;
-        item->rebind(id);
-        static_cast<BlockView*>(item->view())->rebind(documentFor(record), callbacksFor(id));
-        m_rows.invalidate(index);
-        item->setActive(id == m_focusedId);
-    } else {
-        item = new BlockItem(this, id, this);
-    }
+    auto* item = new BlockItem(this, id, this);
     item->onAddBelow = [this, id] { addBelow(id); };
     m_items.insert(id, item);
-    updateRow(item, record);
+    updateRow(item, m_records.value(id));
     return item;
 }
 
@@ -280,13 +249,7 @@ void BlockEditorWidget::releaseRow(const QString& id)
     QWidget* focus = QApplication::focusWidget();
     const bool hadFocus = focus && item->isAncestorOf(focus);
     item->hide();
-    const QString key = item->view() ? spareKey(item->type(), item->checked(), item->emoji()) : QString();
-    if (!key.isEmpty() && !hadFocus && m_spareCount < kSpareRows) {
-        m_spare[key] << item;
-        ++m_spareCount;
-    } else {
-        item->deleteLater();
-    }
+    item->deleteLater();
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
 }
@@ -421,6 +384,8 @@ void BlockEditorWidget::placeRows(bool idle)
         m_layoutAgain = false;
         moreToDo = false;
         const int w = width();
+        if (w != m_rows.width())
+            m_guessedWidth = -1;
         m_rows.setWidth(w);
         const QRect shown = shownRect();
         const bool canBuild = isVisible() && w > 0 && !shown.isEmpty();
@@ -489,10 +454,8 @@ void BlockEditorWidget::placeRows(bool idle)
     m_layingOut = false;
     if (moreToDo)
         m_fill.start();
-    if (m_rows.total() != totalBefore) {
-        m_guessedWidth = -1;
+    if (m_rows.total() != totalBefore)
         updateGeometry();
-    }
     if (m_pendingScroll != 0 && height() == m_rows.total())
         if (QAbstractScrollArea* area = scrollArea()) {
             const int by = std::exchange(m_pendingScroll, 0);
@@ -515,11 +478,14 @@ int BlockEditorWidget::heightForWidth(int width) const
 {
     if (width == m_rows.width())
         return const_cast<BlockRows&>(m_rows).total();
+    // A guess at another width goes over every row: it is made again only for a new width or new
+    // blocks, and follows the measures made since by their sum.
     if (width != m_guessedWidth) {
         m_guessedWidth = width;
         m_guessedHeight = m_rows.totalAt(width);
+        m_guessedBase = const_cast<BlockRows&>(m_rows).total();
     }
-    return m_guessedHeight;
+    return m_guessedHeight + const_cast<BlockRows&>(m_rows).total() - m_guessedBase;
 }
 
 BlockItem* BlockEditorWidget::revealBlock(const QString& blockId)
@@ -583,7 +549,6 @@ void BlockEditorWidget::takeStyles()
 
 void BlockEditorWidget::applyTheme()
 {
-    dropSpareRows(); // made in the old colours
     takeStyles();
     m_rows.forgetMeasures();
     m_rebuildViews = true;
@@ -635,18 +600,8 @@ void BlockEditorWidget::handleBackspaceOnEmpty(const QString& blockId)
     const QStringList shown = m_shownIds;
     guarded([&] {
         deleteBlock(m_provider, blockId);
-        if (BlockDocument* doc = m_documents.take(blockId)) {
-            // A spare row may still hold the document: it goes with it.
-            for (QList<BlockItem*>& rows : m_spare)
-                for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-                    const auto* view = qobject_cast<BlockView*>(rows[i]->view());
-                    if (view && view->field() && view->field()->document() == doc) {
-                        rows.takeAt(i)->deleteLater();
-                        --m_spareCount;
-                    }
-                }
+        if (BlockDocument* doc = m_documents.take(blockId))
             doc->deleteLater();
-        }
         if (index > 0)
             focusBlock(shown[index - 1]);
         else

@@ -94,10 +94,7 @@ private:
     bool makeRows(int from, int to, const QElapsedTimer& clock, qint64 deadline, bool& done);
     BlockItem* makeRow(int index);
     BlockViewCallbacks callbacksFor(const QString& blockId);
-    // Rows let go wait, hidden, to show another block of the same look: making a row is most of what
-    // a jump across the page costs. Keyed by what a view draws from the record besides the text.
-    static QString spareKey(BlockType type, bool checked, const QString& emoji);
-    void dropSpareRows();
+
     // Makes the row's view when it has none or what it draws from the record changed.
     void updateRow(BlockItem* item, const BlockModel& block);
     void releaseRow(const QString& id);
@@ -112,8 +109,6 @@ private:
     QString m_pageId;
     QHash<QString, BlockDocument*> m_documents;
     QHash<QString, BlockItem*> m_items;
-    QHash<QString, QList<BlockItem*>> m_spare;
-    int m_spareCount = 0;
     QHash<QString, BlockModel> m_records;
     QStringList m_shownIds;
     BlockRows m_rows;
@@ -126,6 +121,7 @@ private:
     QList<QPointer<QWidget>> m_watched;
     mutable int m_guessedWidth = -1;
     mutable int m_guessedHeight = 0;
+    mutable int m_guessedBase = 0; // the total at the rows' own width when the guess was made
     int m_pendingScroll = 0;
     bool m_settingText = false;
     bool m_rebuildViews = false;

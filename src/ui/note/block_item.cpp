@@ -28,7 +28,6 @@ public:
         setCursor(Qt::OpenHandCursor);
         setToolTip(QStringLiteral("드래그하여 이동"));
     }
-    void setBlockId(const QString& blockId) { m_blockId = blockId; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -99,13 +98,6 @@ BlockItem::BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget*
     m_handles->setSizePolicy(keep);
     m_handles->hide();
     row->addWidget(m_handles, 0, Qt::AlignTop);
-}
-
-void BlockItem::rebind(const QString& blockId)
-{
-    m_blockId = blockId;
-    static_cast<DragHandle*>(m_drag)->setBlockId(blockId);
-    m_hovered = false;
 }
 
 void BlockItem::setView(QWidget* view, const BlockModel& block)

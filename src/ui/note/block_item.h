@@ -16,9 +16,6 @@ class BlockItem final : public QWidget
     Q_OBJECT
 public:
     BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget* parent);
-    // The row is used again for another block of the same look (its view is rebound by the editor).
-    void rebind(const QString& blockId);
-    const QString& blockId() const { return m_blockId; }
     void setView(QWidget* view, const BlockModel& block);
     QWidget* view() const { return m_view; }
     BlockType type() const { return m_type; }

@@ -108,12 +108,7 @@ void BlockView::bindField(QTextDocument* document)
     m_field->setLineHeight(m_lineHeight);
 }
 
-void BlockView::rebind(QTextDocument* document, const BlockViewCallbacks& callbacks)
-{
-    m_callbacks = callbacks;
-    if (m_field)
-        bindField(document);
-}
+
 
 void BlockView::setHint(const QString& text, QColor textColor, qreal opacity)
 {

@@ -39,8 +39,6 @@ public:
     BlockTextEdit* field() const { return m_field; }
     BlockType type() const { return m_type; }
     bool checked() const { return m_checked; }
-    // Shows another block of the same look: the field takes `document`, the reports go to `callbacks`.
-    void rebind(QTextDocument* document, const BlockViewCallbacks& callbacks);
 
 protected:
     // Lays out an empty row; the kind's view fills it.
