@@ -961,7 +961,7 @@ private slots:
             Qt::Key key;
             int element;
         };
-        const Step steps[] = {{Qt::Key_Down, 297}, {Qt::Key_Up, 298}, {Qt::Key_Up, 299}, {Qt::Key_Up, 299},
+        const Step steps[] = {{Qt::Key_Down, 297}, {Qt::Key_Up, 298}, {Qt::Key_Up, 299},  {Qt::Key_Up, 299},
                               {Qt::Key_End, 0},    {Qt::Key_Up, 1},   {Qt::Key_Home, 299}};
         for (const Step& step : steps) {
             QTest::keyClick(rows, step.key);

@@ -143,11 +143,11 @@ void DesignLayerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRect textBox(textLeft, r.top(), eye.left() - 4 - textLeft, r.height());
     p->setFont(option.font);
     p->setPen(!visible && !selected ? theme.secondaryText : ink);
-    p->drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-                elidedLine(QFontMetrics(option.font), index.data(Qt::DisplayRole).toString(),
-                           std::max(0, textBox.width())));
-    paintDesignGlyph(*p, visible ? DesignGlyph::eye : DesignGlyph::eyeOff, QPointF(eye.left() + 4, eye.top() + 4),
-                     kEye, visible ? muted : theme.hint);
+    p->drawText(
+        textBox, Qt::AlignVCenter | Qt::AlignLeft,
+        elidedLine(QFontMetrics(option.font), index.data(Qt::DisplayRole).toString(), std::max(0, textBox.width())));
+    paintDesignGlyph(*p, visible ? DesignGlyph::eye : DesignGlyph::eyeOff, QPointF(eye.left() + 4, eye.top() + 4), kEye,
+                     visible ? muted : theme.hint);
     p->restore();
 }
 

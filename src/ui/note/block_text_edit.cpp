@@ -215,10 +215,9 @@ void BlockTextEdit::followDocument(QTextDocument* document)
     m_lastHeight = -1;
     forgetMeasure();
     // Any edit, of the text or of a format, may change the height at every width.
-    m_documentConnections = {
-        connect(document, &QTextDocument::contentsChange, this, &BlockTextEdit::forgetMeasure),
-        connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                &BlockTextEdit::fitHeight)};
+    m_documentConnections = {connect(document, &QTextDocument::contentsChange, this, &BlockTextEdit::forgetMeasure),
+                             connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                                     this, &BlockTextEdit::fitHeight)};
 }
 
 void BlockTextEdit::changeEvent(QEvent* event)

@@ -108,8 +108,6 @@ void BlockView::bindField(QTextDocument* document)
     m_field->setLineHeight(m_lineHeight);
 }
 
-
-
 void BlockView::setHint(const QString& text, QColor textColor, qreal opacity)
 {
     m_field->setPlaceholderText(text);
