@@ -10,6 +10,7 @@
 #include "design/design_canvas.h"
 #include "design/design_colors.h"
 #include "design/design_content_widget.h"
+#include "design/design_layer_list.h"
 #include "design/design_painter.h"
 #include "design/design_properties_panel.h"
 #include "screens/editor_screen.h"
@@ -22,6 +23,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSlider>
 #include <QThread>
 #include <QWheelEvent>
@@ -269,6 +271,30 @@ void benchView()
                     opens[opens.size() / 2], opens.back());
         std::printf("  ... and in full quality:                 %8.2f ms median, %8.2f ms worst\n",
                     fulls[fulls.size() / 2], fulls.back());
+    }
+
+    // The layer list of the 5,000-shape page on its own: made and painted, a sync after a change of
+    // the elements, and a jump of its scroll bar between the ends, painted.
+    {
+        provider.navigateToPage(ids[1]);
+        settle();
+        const Stats made = measure(10, [&](int) {
+            DesignLayerList list(*view(), nullptr);
+            list.resize(DesignLayerList::kWidth, 900);
+            list.grab();
+        });
+        printFrame("layer list of 5,000: made and painted", made);
+        DesignLayerView* rows = view()->layerList()->rows();
+        const Stats synced = measure(50, [&](int) {
+            view()->layerList()->sync();
+            rows->viewport()->repaint();
+        });
+        printFrame("layer list of 5,000: sync and paint", synced);
+        const Stats jumps = measure(50, [&](int i) {
+            rows->verticalScrollBar()->setValue(i % 2 ? 0 : rows->verticalScrollBar()->maximum());
+            rows->viewport()->repaint();
+        });
+        printFrame("layer list of 5,000: scroll bar jump, painted", jumps);
     }
 
     for (int which = 1; which < 3; ++which) {

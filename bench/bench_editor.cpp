@@ -127,35 +127,89 @@ int main(int argc, char** argv)
             tenThousand.built / small.built);
 
         // Scrolling the 10,000-block page: wheel steps (120 px) from the top for 400 steps and from the
-        // middle, then jumps of the scroll bar across the page, each painted.
+        // middle, then jumps of the scroll bar across the page. A step is timed to its frame painted
+        // (what the pointer waits for); the rows the editor then makes around the screen on idle turns
+        // are timed apart, as is the longest such turn. The same frame of the 10-block page is what a
+        // step is held against.
         {
-            provider.navigateToPage(hugeId);
-            settle();
-            while (blocks->isBuilding())
-                QApplication::processEvents();
-            auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
-            QScrollBar* bar = scroll->verticalScrollBar();
-            const auto step = [&](int to) {
+            struct Step
+            {
+                double frame;
+                double idle;
+            };
+            const auto stepOn = [&](QScrollArea* scroll, int to) {
+                QScrollBar* bar = scroll->verticalScrollBar();
                 QElapsedTimer t;
                 t.start();
                 bar->setValue(to);
                 scroll->viewport()->repaint();
+                const double frame = t.nsecsElapsed() / 1e6;
+                t.restart();
                 settle();
-                return t.nsecsElapsed() / 1e6;
+                while (blocks->isBuilding())
+                    QApplication::processEvents();
+                return Step{frame, t.nsecsElapsed() / 1e6};
+            };
+            auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
+            QScrollBar* bar = scroll->verticalScrollBar();
+            provider.navigateToPage(shortId);
+            settle();
+            std::vector<double> shortFrames;
+            for (int i = 0; i < 50; ++i)
+                shortFrames.push_back(stepOn(scroll, i % 2 ? 0 : 120).frame);
+            const double shortFrame = median(shortFrames);
+
+            provider.navigateToPage(hugeId);
+            settle();
+            while (blocks->isBuilding())
+                QApplication::processEvents();
+            // The longest single idle turn, over all the steps.
+            double longestTurn = 0;
+            const auto step = [&](int to) {
+                const Step s = stepOn(scroll, to);
+                return s;
             };
             std::vector<double> wheel;
+            std::vector<double> wheelIdle;
             for (int start : {0, bar->maximum() / 2}) {
                 step(start);
-                for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i)
-                    wheel.push_back(step(bar->value() + 120));
+                for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i) {
+                    const Step s = step(bar->value() + 120);
+                    wheel.push_back(s.frame);
+                    wheelIdle.push_back(s.idle);
+                }
             }
             std::vector<double> jumps;
-            for (int i = 1; i <= 20; ++i)
-                jumps.push_back(step(static_cast<int>(qint64(bar->maximum()) * ((i * 7) % 20) / 19)));
-            std::printf("scroll, 10,000 blocks, page %d px: wheel step %6.3f ms median, %6.3f ms max (%zu steps); "
-                        "scroll bar jump %6.3f ms median, %6.3f ms max\n",
-                        scroll->widget()->height(), median(wheel), *std::max_element(wheel.begin(), wheel.end()),
-                        wheel.size(), median(jumps), *std::max_element(jumps.begin(), jumps.end()));
+            std::vector<double> jumpIdle;
+            for (int i = 1; i <= 20; ++i) {
+                const int to = static_cast<int>(qint64(bar->maximum()) * ((i * 7) % 20) / 19);
+                QElapsedTimer t;
+                t.start();
+                bar->setValue(to);
+                scroll->viewport()->repaint();
+                jumps.push_back(t.nsecsElapsed() / 1e6);
+                t.restart();
+                double idleTotal = 0;
+                do {
+                    QElapsedTimer turn;
+                    turn.start();
+                    QApplication::processEvents();
+                    longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e6);
+                    idleTotal = t.nsecsElapsed() / 1e6;
+                } while (blocks->isBuilding());
+                settle();
+                jumpIdle.push_back(idleTotal);
+            }
+            std::printf("scroll, 10,000 blocks, page %d px; a frame of the 10-block page %6.3f ms:\n",
+                        scroll->widget()->height(), shortFrame);
+            std::printf("  wheel step, painted:      %7.3f ms median (%5.2fx the short page, %4.2f of 16 ms), "
+                        "%7.3f ms max (%zu steps); then idle rows %6.3f ms median\n",
+                        median(wheel), median(wheel) / shortFrame, median(wheel) / 16,
+                        *std::max_element(wheel.begin(), wheel.end()), wheel.size(), median(wheelIdle));
+            std::printf("  scroll bar jump, painted: %7.3f ms median (%5.2fx the short page, %4.2f of 16 ms), "
+                        "%7.3f ms max; then idle rows %6.3f ms median, longest idle turn %6.3f ms\n",
+                        median(jumps), median(jumps) / shortFrame, median(jumps) / 16,
+                        *std::max_element(jumps.begin(), jumps.end()), median(jumpIdle), longestTurn);
             step(0);
         }
 

@@ -1,7 +1,13 @@
 // Starts the sidebar over workspaces of 10 root pages, 10,000 root pages and 10,000 favourites, and
 // prints what each start costs in time and heap against the small one, in one run. Then moves pages
-// in a shown sidebar over 10,000-page trees and prints what a move costs against a 16 ms frame.
+// in a shown sidebar over 10,000-page trees and prints what a move costs against a 16 ms frame, and
+// starts the whole app (provider and window) on a 100,000-block workspace until its first idle turn,
+// against a bare JSON parse of the same text.
 #include "memory_store.h"
+#include "workspace_generator.h"
+
+#include "app_window.h"
+#include "core/models/json_support.h"
 
 #include "core/models/page_model.h"
 #include "core/operations/page_operations.h"
@@ -11,6 +17,7 @@
 #include "shell/sidebar_tree_view.h"
 #include "shell/sidebar_widget.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -194,6 +201,75 @@ MoveCost moveCost(const std::string& text, bool nested, int moves)
             inStep[inStep.size() / 2]};
 }
 
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The app as main() starts it, on a store holding `text`: the provider and the window, shown, the
+// workspace read on the storage thread, until the event loop first has nothing to do. CPU of every
+// thread of the process, and wall time.
+std::pair<double, double> appStartCost(const std::string& text)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpu = processCpuMs();
+    {
+        WorkspaceProvider provider(std::make_unique<StorageService>([&text] {
+            auto store = std::make_unique<bench::MemoryStore>();
+            store->values[kWorkspaceKey] = text;
+            return store;
+        }));
+        AppWindow window(provider);
+        window.resize(1440, 900);
+        window.show();
+        bool loaded = false;
+        QObject::connect(&provider, &WorkspaceProvider::loaded, &provider, [&loaded] { loaded = true; });
+        provider.initialize();
+        QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+        while (!loaded)
+            events->processEvents(QEventLoop::WaitForMoreEvents);
+        // Idle: a turn of the loop finds nothing queued (timers due later, such as a save, are not work).
+        while (events->processEvents(QEventLoop::AllEvents)) {
+        }
+        const double took = processCpuMs() - cpu;
+        const double wall = t.nsecsElapsed() / 1e6;
+        provider.dispose();
+        return {took, wall};
+    }
+}
+
+void benchAppStart(int runs)
+{
+    const std::string text = encodeWorkspace(bench::generateWorkspace(100000));
+    std::printf("\n== app start, 100,000 blocks (%.1f MB of JSON): provider and window, until idle ==\n",
+                double(text.size()) / (1024.0 * 1024.0));
+    appStartCost(encodeWorkspace(StorageService::createDefault())); // fonts and styles loaded once
+    std::vector<double> starts;
+    std::vector<double> walls;
+    std::vector<double> parses;
+    for (int i = 0; i < runs; ++i) {
+        const auto [cpu, wall] = appStartCost(text);
+        starts.push_back(cpu);
+        walls.push_back(wall);
+        const double before = processCpuMs();
+        {
+            const nlohmann::json parsed = nlohmann::json::parse(text);
+            (void)parsed;
+        }
+        parses.push_back(processCpuMs() - before);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("start until idle: %9.2f ms CPU (%9.2f ms wall); nlohmann::json::parse: %9.2f ms CPU; "
+                "%5.2fx the parse\n",
+                median(starts), median(walls), median(parses), median(starts) / median(parses));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -255,5 +331,7 @@ int main(int argc, char** argv)
                     c.label, cost.ms, cost.wall, cost.ms / 16.0, cost.slowest, cost.operation, cost.inStep,
                     cost.ms - cost.operation - cost.inStep);
     }
+    if (!qEnvironmentVariableIsSet("ONDREL_BENCH_NO_APP"))
+        benchAppStart(runs);
     return 0;
 }

@@ -660,8 +660,8 @@ private slots:
         QCOMPARE(f.view()->elements()[1].name, QStringLiteral("b"));
 
         // The content field, then the layer list choosing another element.
-        DesignLayerRows* rows = f.view()->layerList()->rows();
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
+        DesignLayerView* rows = f.view()->layerList()->rows();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
         f.flush();
         QCOMPARE(f.view()->selectedId(), t.id);
         ImeLineEdit* content = f.panel()->contentField();
@@ -669,11 +669,11 @@ private slots:
         content->end(false);
         QInputMethodEvent more(QStringLiteral("씨"), {});
         QApplication::sendEvent(content, &more);
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
         f.flush();
         QCOMPARE(f.view()->elements()[0].text, QStringLiteral("글씨"));
         // And a syllable left in a field when the page is left.
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
         f.flush();
         f.panel()->nameField()->setFocus();
         QInputMethodEvent last(QStringLiteral("끝"), {});
@@ -739,8 +739,8 @@ private slots:
         e.text = QStringLiteral("글");
         f.openWith(documentOf({e}));
         // Selected from the layer list.
-        DesignLayerRows* rows = f.view()->layerList()->rows();
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
+        DesignLayerView* rows = f.view()->layerList()->rows();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
         f.flush();
         QVERIFY(f.panel());
         QCOMPARE(f.panel()->numberField("X")->edit()->text(), QStringLiteral("13")); // 12.5 rounds away from 0
@@ -813,12 +813,12 @@ private slots:
         const DesignElement bottom = shape("rect", 100, 100, 100, 100, "bottom");
         const DesignElement top = shape("ellipse", 120, 120, 40, 40, "top");
         f.openWith(documentOf({bottom, top}));
-        DesignLayerRows* rows = f.view()->layerList()->rows();
+        DesignLayerView* rows = f.view()->layerList()->rows();
         QCOMPARE(rows->elementIndexOfRow(0), 1); // the topmost first
         QCOMPARE(rows->elementIndexOfRow(1), 0);
 
         // The eye hides "top": gone from hit tests, saved, the selection unchanged.
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->eyeRect(0).center());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->eyeRect(0).center());
         f.flush();
         QVERIFY(!f.view()->elements()[1].visible);
         QVERIFY(!f.storedElements()[1].visible);
@@ -827,7 +827,7 @@ private slots:
         QCOMPARE(f.view()->selectedId(), bottom.id);
 
         // A hidden element can be selected from the list; its handles still resize it.
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
         f.flush();
         QCOMPARE(f.view()->selectedId(), top.id);
         QCOMPARE(f.view()->tool(), DesignTool::select);
@@ -858,9 +858,9 @@ private slots:
         middle.visible = false;
         const DesignElement top = shape("text", 100, 300, 80, 30, "위");
         f.openWith(documentOf({bottom, middle, top}));
-        DesignLayerRows* rows = f.view()->layerList()->rows();
+        DesignLayerView* rows = f.view()->layerList()->rows();
         const AppTheme& theme = AppTheme::of(rows);
-        const QImage painted = rows->grab().toImage();
+        const QImage painted = rows->viewport()->grab().toImage();
         // How many pixels of the row's name are in each colour (the name's start, left of the eye).
         auto inkOf = [&](int row, const QColor& ink) {
             const QRect r = rows->rowRect(row);
@@ -881,11 +881,11 @@ private slots:
         QVERIFY(inkOf(1, theme.secondaryText) > 0);
         QCOMPARE(inkOf(1, theme.primaryText), 0); // the hidden one is muted
         QVERIFY(inkOf(2, theme.primaryText) > 0);
-        QCOMPARE(rows->height() >= 3 * DesignLayerRows::kRowHeight, true);
+        QVERIFY(rows->viewport()->rect().contains(rows->rowRect(2))); // all three rows in view
 
         QStringList names;
         for (int row = 0; row < 3; ++row) {
-            QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(row).center());
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(row).center());
             f.flush();
             QVERIFY(f.panel());
             names << f.panel()->nameField()->text();
@@ -904,8 +904,8 @@ private slots:
         hidden.fillColorValue = 0xFF00FF00;
         hidden.strokeColorValue = 0xFF00FF00;
         f.openWith(documentOf({hidden}));
-        DesignLayerRows* rows = f.view()->layerList()->rows();
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
+        DesignLayerView* rows = f.view()->layerList()->rows();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
         f.flush();
         QCOMPARE(f.view()->selectedId(), hidden.id);
         auto greenIn = [&](QRectF canvasRect) {
@@ -935,10 +935,57 @@ private slots:
         QCOMPARE(f.storedElements()[0].height, 150.0);
         QVERIFY(!f.storedElements()[0].visible);
         // Shown again from its row: the same place is green now, so the frames above could tell.
-        QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, rows->eyeRect(0).center());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->eyeRect(0).center());
         f.flush();
         QVERIFY(f.storedElements()[0].visible);
         QVERIFY(greenIn(QRectF(100, 100, 160, 150)) > 0);
+    }
+
+    // The layer list of a drawing taller than it: the keyboard moves the selection row by row and to
+    // either end, bringing the row into view; a click on a row scrolled into view picks its element;
+    // the eye of a row far down hides its element; Delete typed in the list removes the selected one.
+    void layerListKeysOnALongDrawing()
+    {
+        DesignFixture f;
+        QList<DesignElement> elements;
+        for (int i = 0; i < 300; ++i)
+            elements << shape("rect", 10 + i, 10, 20, 20, QStringLiteral("도형 %1").arg(i));
+        f.openWith(documentOf(elements));
+        DesignLayerView* rows = f.view()->layerList()->rows();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
+        f.flush();
+        QCOMPARE(f.view()->selectedId(), elements[298].id);
+        QVERIFY(rows->hasFocus());
+        struct Step
+        {
+            Qt::Key key;
+            int element;
+        };
+        const Step steps[] = {{Qt::Key_Down, 297}, {Qt::Key_Up, 298}, {Qt::Key_Up, 299},  {Qt::Key_Up, 299},
+                              {Qt::Key_End, 0},    {Qt::Key_Up, 1},   {Qt::Key_Home, 299}};
+        for (const Step& step : steps) {
+            QTest::keyClick(rows, step.key);
+            f.flush();
+            QCOMPARE(f.view()->selectedId(), elements[step.element].id);
+            const int row = 299 - step.element;
+            QVERIFY2(rows->viewport()->rect().contains(rows->rowRect(row)), qPrintable(QString::number(row)));
+        }
+        QTest::keyClick(rows, Qt::Key_End);
+        f.flush();
+        // The second row from the bottom, clicked where it now is: element 1.
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(298).center());
+        f.flush();
+        QCOMPARE(f.view()->selectedId(), elements[1].id);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->eyeRect(299).center());
+        f.flush();
+        QVERIFY(!f.storedElements()[0].visible);
+        QCOMPARE(f.view()->selectedId(), elements[1].id);
+        QTest::keyClick(rows, Qt::Key_Delete);
+        f.flush();
+        QCOMPARE(f.storedElements().size(), 299);
+        QCOMPARE(f.storedElements()[1].id, elements[2].id);
+        QVERIFY(f.view()->selectedId().isEmpty());
+        QCOMPARE(rows->model()->rowCount(), 299);
     }
 
     // The opacity slider held down and moved: the element changes with the handle (only it is live

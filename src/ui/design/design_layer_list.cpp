@@ -6,11 +6,14 @@
 #include "theme/app_theme.h"
 #include "utils/shown_text.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ondrel {
 
@@ -32,101 +35,220 @@ DesignGlyph glyphOf(const QString& type)
 constexpr int kSide = 8; // the rows' inset from the strip's edges
 constexpr int kGlyph = 16;
 constexpr int kEye = 16;
+constexpr int kTopGap = 4; // above the first row and below the last
+
+// The painted part of a row: inset from the list's sides.
+QRect innerRect(const QRect& row)
+{
+    return row.adjusted(kSide / 2, 0, -kSide / 2, 0);
+}
 
 } // namespace
 
-DesignLayerRows::DesignLayerRows(DesignContentWidget& owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+DesignLayerModel::DesignLayerModel(DesignContentWidget& owner, QObject* parent)
+    : QAbstractListModel(parent), m_owner(owner)
 {
-    setObjectName(QStringLiteral("designLayerRows"));
-    setCursor(Qt::PointingHandCursor);
+    for (const DesignElement& e : m_owner.elements())
+        m_ids << e.id;
 }
 
-QSize DesignLayerRows::sizeHint() const
+int DesignLayerModel::rowCount(const QModelIndex& parent) const
 {
-    return {DesignLayerList::kWidth, static_cast<int>(m_owner.elements().size()) * kRowHeight + 8};
+    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
 }
 
-void DesignLayerRows::sync()
+int DesignLayerModel::elementIndexOfRow(int row) const
 {
-    const int h = std::max(static_cast<int>(m_owner.elements().size()) * kRowHeight + 8, 0);
-    if (minimumHeight() != h)
-        setFixedHeight(h);
-    update();
-}
-
-QRect DesignLayerRows::rowRect(int row) const
-{
-    return {kSide / 2, 4 + row * kRowHeight, width() - kSide, kRowHeight};
-}
-
-QRect DesignLayerRows::eyeRect(int row) const
-{
-    const QRect r = rowRect(row);
-    return {r.right() - 8 - kEye - 4, r.top() + (kRowHeight - kEye - 8) / 2, kEye + 8, kEye + 8};
-}
-
-int DesignLayerRows::elementIndexOfRow(int row) const
-{
-    const int count = static_cast<int>(m_owner.elements().size());
+    const int count = static_cast<int>(std::min(m_ids.size(), m_owner.elements().size()));
     return row >= 0 && row < count ? count - 1 - row : -1;
 }
 
-void DesignLayerRows::paintEvent(QPaintEvent* event)
+int DesignLayerModel::rowOf(const QString& id) const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme& theme = AppTheme::of(this);
+    if (id.isEmpty())
+        return -1;
     const QList<DesignElement>& elements = m_owner.elements();
-    const int count = static_cast<int>(elements.size());
-    const int first = std::max(0, (event->rect().top() - 4) / kRowHeight);
-    const int last = std::min(count - 1, (event->rect().bottom() - 4) / kRowHeight);
-    p.setFont(appFont(13));
-    const QFontMetrics metrics(p.font());
-    for (int row = first; row <= last; ++row) {
-        const DesignElement& e = elements[elementIndexOfRow(row)];
-        const QRect r = rowRect(row);
-        const bool selected = !m_owner.selectedId().isEmpty() && e.id == m_owner.selectedId();
-        if (selected) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(DesignColors::of(theme).layerSelectedBg);
-            p.drawRoundedRect(QRectF(r).adjusted(0, 1, 0, -1), 6, 6);
-        }
-        const QColor ink = selected ? theme.accent : theme.primaryText;
-        const QColor muted = selected ? theme.accent : theme.icon;
-        paintDesignGlyph(p, glyphOf(e.type), QPointF(r.left() + 8, r.top() + (kRowHeight - kGlyph) / 2.0), kGlyph,
-                         muted);
-        const QRect eye = eyeRect(row);
-        const int textLeft = r.left() + 8 + kGlyph + 8;
-        const QRect textBox(textLeft, r.top(), eye.left() - 4 - textLeft, kRowHeight);
-        QColor text = ink;
-        if (!e.visible && !selected)
-            text = theme.secondaryText;
-        p.setPen(text);
-        p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-                   elidedLine(metrics, e.name, std::max(0, textBox.width())));
-        paintDesignGlyph(p, e.visible ? DesignGlyph::eye : DesignGlyph::eyeOff, QPointF(eye.left() + 4, eye.top() + 4),
-                         kEye, e.visible ? muted : theme.hint);
+    for (qsizetype i = 0; i < elements.size(); ++i)
+        if (elements[i].id == id)
+            return static_cast<int>(elements.size() - 1 - i);
+    return -1;
+}
+
+QVariant DesignLayerModel::data(const QModelIndex& index, int role) const
+{
+    const int at = index.isValid() ? elementIndexOfRow(index.row()) : -1;
+    if (at < 0)
+        return {};
+    const DesignElement& e = m_owner.elements()[at];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return e.name;
+    case Qt::ToolTipRole: return plainToolTip(e.name);
+    case idRole: return e.id;
+    case typeRole: return e.type;
+    case visibleRole: return e.visible;
+    case selectedRole: return !m_owner.selectedId().isEmpty() && e.id == m_owner.selectedId();
+    default: return {};
     }
 }
 
-void DesignLayerRows::mousePressEvent(QMouseEvent* event)
+void DesignLayerModel::sync()
 {
+    QStringList ids;
+    ids.reserve(m_owner.elements().size());
+    for (const DesignElement& e : m_owner.elements())
+        ids << e.id;
+    if (ids == m_ids) {
+        if (!m_ids.isEmpty())
+            emit dataChanged(index(0), index(rowCount() - 1));
+        return;
+    }
+    beginResetModel();
+    m_ids = std::move(ids);
+    endResetModel();
+}
+
+DesignLayerDelegate::DesignLayerDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QSize DesignLayerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), DesignLayerView::kRowHeight};
+}
+
+QRect DesignLayerDelegate::eyeRect(const QRect& row)
+{
+    const QRect r = innerRect(row);
+    return {r.right() - 8 - kEye - 4, r.top() + (r.height() - kEye - 8) / 2, kEye + 8, kEye + 8};
+}
+
+void DesignLayerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const AppTheme& theme = AppTheme::of(option.widget);
+    const QRect r = innerRect(option.rect);
+    const bool selected = index.data(DesignLayerModel::selectedRole).toBool();
+    const bool visible = index.data(DesignLayerModel::visibleRole).toBool();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (selected || (option.state & QStyle::State_MouseOver)) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(selected ? DesignColors::of(theme).layerSelectedBg : theme.hoverBg);
+        p->drawRoundedRect(QRectF(r).adjusted(0, 1, 0, -1), 6, 6);
+    }
+    const QColor ink = selected ? theme.accent : theme.primaryText;
+    const QColor muted = selected ? theme.accent : theme.icon;
+    paintDesignGlyph(*p, glyphOf(index.data(DesignLayerModel::typeRole).toString()),
+                     QPointF(r.left() + 8, r.top() + (r.height() - kGlyph) / 2.0), kGlyph, muted);
+    const QRect eye = eyeRect(option.rect);
+    const int textLeft = r.left() + 8 + kGlyph + 8;
+    const QRect textBox(textLeft, r.top(), eye.left() - 4 - textLeft, r.height());
+    p->setFont(option.font);
+    p->setPen(!visible && !selected ? theme.secondaryText : ink);
+    p->drawText(
+        textBox, Qt::AlignVCenter | Qt::AlignLeft,
+        elidedLine(QFontMetrics(option.font), index.data(Qt::DisplayRole).toString(), std::max(0, textBox.width())));
+    paintDesignGlyph(*p, visible ? DesignGlyph::eye : DesignGlyph::eyeOff, QPointF(eye.left() + 4, eye.top() + 4), kEye,
+                     visible ? muted : theme.hint);
+    p->restore();
+}
+
+DesignLayerView::DesignLayerView(DesignContentWidget& owner, QWidget* parent)
+    : QListView(parent), m_owner(owner), m_model(new DesignLayerModel(owner, this))
+{
+    setObjectName(QStringLiteral("designLayerRows"));
+    setModel(m_model);
+    setItemDelegate(new DesignLayerDelegate(this));
+    setFont(appFont(13));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(kRowHeight);
+    // Every row is as tall: the view places thousands of them without asking each.
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    viewport()->setAutoFillBackground(false);
+    setViewportMargins(0, kTopGap, 0, kTopGap);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }") +
+                  QString::fromLatin1(kThinScrollBarStyle));
+}
+
+QRect DesignLayerView::rowRect(int row) const
+{
+    return visualRect(m_model->index(row));
+}
+
+QRect DesignLayerView::eyeRect(int row) const
+{
+    return DesignLayerDelegate::eyeRect(rowRect(row));
+}
+
+void DesignLayerView::sync()
+{
+    m_model->sync();
+    viewport()->update();
+}
+
+void DesignLayerView::revealSelected()
+{
+    const int row = m_model->rowOf(m_owner.selectedId());
+    if (row >= 0)
+        scrollTo(m_model->index(row));
+}
+
+void DesignLayerView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
-    const int row = (pos.y() - 4) / kRowHeight;
-    const int index = pos.y() >= 4 ? elementIndexOfRow(row) : -1;
-    if (index < 0)
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
         return;
-    const QString id = m_owner.elements()[index].id;
-    if (eyeRect(row).contains(pos))
+    const QString id = index.data(DesignLayerModel::idRole).toString();
+    if (eyeRect(index.row()).contains(pos))
         m_owner.toggleVisible(id);
     else
         m_owner.select(id);
 }
 
+void DesignLayerView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second click of a double click counts as a click of its own, on the eye as on the name.
+    mousePressEvent(event);
+}
+
+void DesignLayerView::keyPressEvent(QKeyEvent* event)
+{
+    const int count = m_model->rowCount();
+    const int current = m_model->rowOf(m_owner.selectedId());
+    const int page = std::max(1, viewport()->height() / kRowHeight - 1);
+    int to = 0;
+    switch (event->key()) {
+    case Qt::Key_Up: to = current < 0 ? 0 : current - 1; break;
+    case Qt::Key_Down: to = current < 0 ? 0 : current + 1; break;
+    case Qt::Key_PageUp: to = current - page; break;
+    case Qt::Key_PageDown: to = current < 0 ? page : current + page; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count - 1; break;
+    default:
+        // Delete, the tools and Space are the design view's.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const bool plain = (event->modifiers() | Qt::KeypadModifier) == Qt::KeypadModifier;
+    if (!plain || count == 0)
+        return;
+    const int row = std::clamp(to, 0, count - 1);
+    m_owner.select(m_model->index(row).data(DesignLayerModel::idRole).toString());
+}
+
 DesignLayerList::DesignLayerList(DesignContentWidget& owner, QWidget* parent)
-    : QWidget(parent), m_owner(owner), m_scroll(new QScrollArea(this)), m_rows(new DesignLayerRows(owner, nullptr))
+    : QWidget(parent), m_owner(owner), m_rows(new DesignLayerView(owner, this))
 {
     setObjectName(QStringLiteral("designLayerList"));
     setFixedWidth(kWidth);
@@ -144,16 +266,7 @@ DesignLayerList::DesignLayerList(DesignContentWidget& owner, QWidget* parent)
     empty->setFont(appFont(13));
     empty->setAlignment(Qt::AlignCenter);
     column->addWidget(empty, 1);
-    m_scroll->setObjectName(QStringLiteral("designLayerScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_rows);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_rows->setAutoFillBackground(false);
-    column->addWidget(m_scroll, 1);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
-                            QString::fromLatin1(kThinScrollBarStyle));
+    column->addWidget(m_rows, 1);
     followTheme(this, [this, header, empty](const AppTheme& theme) {
         QPalette p = header->palette();
         p.setColor(QPalette::WindowText, theme.secondaryText);
@@ -161,6 +274,7 @@ DesignLayerList::DesignLayerList(DesignContentWidget& owner, QWidget* parent)
         QPalette e = empty->palette();
         e.setColor(QPalette::WindowText, theme.hint);
         empty->setPalette(e);
+        m_rows->viewport()->update();
     });
     sync();
 }
@@ -169,19 +283,13 @@ void DesignLayerList::sync()
 {
     const bool empty = m_owner.elements().isEmpty();
     findChild<QLabel*>(QStringLiteral("designLayersEmpty"))->setVisible(empty);
-    m_scroll->setVisible(!empty);
+    m_rows->setVisible(!empty);
     m_rows->sync();
 }
 
 void DesignLayerList::revealSelected()
 {
-    const QList<DesignElement>& elements = m_owner.elements();
-    for (qsizetype i = 0; i < elements.size(); ++i)
-        if (elements[i].id == m_owner.selectedId()) {
-            const QRect row = m_rows->rowRect(static_cast<int>(elements.size() - 1 - i));
-            m_scroll->ensureVisible(row.center().x(), row.center().y(), 0, DesignLayerRows::kRowHeight);
-            return;
-        }
+    m_rows->revealSelected();
 }
 
 void DesignLayerList::paintEvent(QPaintEvent*)

@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -29,6 +30,8 @@ namespace {
 
 // Rows are made this far above and below the screen, and let go beyond twice as far.
 constexpr int kMargin = 400;
+// What one idle turn spends making the margin's rows: input that arrives meanwhile waits no longer.
+constexpr qint64 kIdleBudgetMs = 4;
 
 } // namespace
 
@@ -44,6 +47,9 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     QWidget* dropLine = m_dropLine;
     followTheme(dropLine, [dropLine](const AppTheme& theme) { setFillColor(dropLine, theme.accent); });
     m_dropLine->hide();
+    m_fill.setSingleShot(true);
+    m_fill.setInterval(0);
+    connect(&m_fill, &QTimer::timeout, this, [this] { placeRows(true); });
     takeStyles();
     refresh();
     followTheme(
@@ -176,6 +182,28 @@ void BlockEditorWidget::refresh()
     updateGeometry();
 }
 
+BlockViewCallbacks BlockEditorWidget::callbacksFor(const QString& id)
+{
+    BlockViewCallbacks callbacks;
+    callbacks.onFocus = [this, id] {
+        if (m_focusedId != id) {
+            m_focusedId = id;
+            for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+                it.value()->setActive(it.key() == id);
+        }
+    };
+    callbacks.onEnter = [this, id] { handleEnter(id); };
+    callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
+    callbacks.onToggleTodo = [this, id] { guarded([&] { toggleTodo(m_provider, id); }); };
+    // The whole text, with the tail a long block keeps out of its field.
+    callbacks.onCopy = [this, id](const QString&) {
+        const BlockDocument* doc = m_documents.value(id);
+        QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
+        showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
+    };
+    return callbacks;
+}
+
 void BlockEditorWidget::updateRow(BlockItem* item, const BlockModel& b)
 {
     // A view is made again only when what it draws from the record changed.
@@ -183,27 +211,9 @@ void BlockEditorWidget::updateRow(BlockItem* item, const BlockModel& b)
         item->emoji() != b.emoji) {
         QWidget* focused = QApplication::focusWidget();
         const bool hadFocus = item->view() && focused && item->view()->isAncestorOf(focused);
-        BlockViewCallbacks callbacks;
-        const QString id = b.id;
-        callbacks.onFocus = [this, id] {
-            if (m_focusedId != id) {
-                m_focusedId = id;
-                for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-                    it.value()->setActive(it.key() == id);
-            }
-        };
-        callbacks.onEnter = [this, id] { handleEnter(id); };
-        callbacks.onBackspaceOnEmpty = [this, id] { handleBackspaceOnEmpty(id); };
-        callbacks.onToggleTodo = [this, id] { guarded([&] { toggleTodo(m_provider, id); }); };
-        // The whole text, with the tail a long block keeps out of its field.
-        callbacks.onCopy = [this, id](const QString&) {
-            const BlockDocument* doc = m_documents.value(id);
-            QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
-            showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
-        };
         // A to-do's check answered Space or Enter: the keyboard stays on the new check.
         const QString focusedPart = hadFocus ? focused->objectName() : QString();
-        BlockView* view = makeBlockView(b, documentFor(b), callbacks, item);
+        BlockView* view = makeBlockView(b, documentFor(b), callbacksFor(b.id), item);
         item->setView(view, b);
         const int index = m_rows.indexOf(b.id);
         if (index >= 0)
@@ -337,38 +347,68 @@ void BlockEditorWidget::resizeEvent(QResizeEvent* event)
         }
 }
 
-void BlockEditorWidget::layoutRows()
+bool BlockEditorWidget::makeRows(int from, int to, const QElapsedTimer& clock, qint64 deadline, bool& done)
+{
+    bool changed = false;
+    done = true;
+    if (from < 0 || to < 0)
+        return false;
+    const int step = to >= from ? 1 : -1;
+    for (int i = from; i != to + step; i += step) {
+        BlockItem* item = m_items.value(m_rows.id(i));
+        if (!item) {
+            if (deadline >= 0 && clock.elapsed() >= deadline) {
+                done = false;
+                break;
+            }
+            item = makeRow(i);
+        }
+        if (!m_rows.isMeasured(i))
+            changed |= m_rows.setMeasured(i, measure(item));
+    }
+    return changed;
+}
+
+void BlockEditorWidget::placeRows(bool idle)
 {
     if (m_layingOut) {
         m_layoutAgain = true;
         return;
     }
     m_layingOut = true;
+    QElapsedTimer clock;
+    clock.start();
     const int totalBefore = m_rows.total();
+    bool moreToDo = false;
     for (int pass = 0; pass < 4; ++pass) {
         m_layoutAgain = false;
+        moreToDo = false;
         const int w = width();
+        if (w != m_rows.width())
+            m_guessedWidth = -1;
         m_rows.setWidth(w);
         const QRect shown = shownRect();
         const bool canBuild = isVisible() && w > 0 && !shown.isEmpty();
-        const int margin = kMargin;
         // The row at the top of the screen stays where it is on screen while rows above it are corrected.
         const int anchor = m_rows.rowAt(shown.top());
         const int anchorTop = anchor >= 0 ? m_rows.top(anchor) : 0;
 
-        int first = 0;
-        int last = -1;
         for (int round = 0; canBuild && round < 3; ++round) {
-            first = m_rows.rowAt(shown.top() - margin);
-            last = m_rows.rowAt(shown.bottom() + margin);
-            bool changed = false;
-            for (int i = first; i >= 0 && i <= last; ++i) {
-                BlockItem* item = m_items.value(m_rows.id(i));
-                if (!item)
-                    item = makeRow(i);
-                if (!m_rows.isMeasured(i))
-                    changed |= m_rows.setMeasured(i, measure(item));
-            }
+            const int first = m_rows.rowAt(shown.top());
+            const int last = m_rows.rowAt(shown.bottom());
+            const int marginFirst = m_rows.rowAt(shown.top() - kMargin);
+            const int marginLast = m_rows.rowAt(shown.bottom() + kMargin);
+            bool done = true;
+            bool changed = makeRows(first, last, clock, -1, done);
+            // The margin: below the screen first (where reading goes), then above it.
+            bool below = true;
+            bool above = true;
+            const qint64 deadline = idle ? kIdleBudgetMs : 0;
+            if (last < marginLast)
+                changed |= makeRows(last + 1, marginLast, clock, deadline, below);
+            if (first > marginFirst)
+                changed |= makeRows(first - 1, marginFirst, clock, deadline, above);
+            moreToDo = !below || !above;
             if (!changed)
                 break;
         }
@@ -377,9 +417,10 @@ void BlockEditorWidget::layoutRows()
             if (const int i = m_rows.indexOf(it.key()); i >= 0 && !m_rows.isMeasured(i))
                 m_rows.setMeasured(i, measure(it.value()));
 
-        // Far rows go, but not the one holding the keyboard (or a composition), nor one being dragged.
-        const int keepFrom = canBuild ? m_rows.rowAt(shown.top() - 2 * margin) : 0;
-        const int keepTo = canBuild ? m_rows.rowAt(shown.bottom() + 2 * margin) : m_rows.count() - 1;
+        // Far rows go, but not the one holding the keyboard (or a composition), nor one being dragged;
+        // on an idle turn, so a jump does not wait for the rows it leaves.
+        const int keepFrom = canBuild ? m_rows.rowAt(shown.top() - 2 * kMargin) : 0;
+        const int keepTo = canBuild ? m_rows.rowAt(shown.bottom() + 2 * kMargin) : m_rows.count() - 1;
         QWidget* focus = QApplication::focusWidget();
         QStringList far;
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
@@ -388,8 +429,12 @@ void BlockEditorWidget::layoutRows()
                 !(focus && it.value()->isAncestorOf(focus)))
                 far << it.key();
         }
-        for (const QString& id : std::as_const(far))
-            releaseRow(id);
+        if (idle) {
+            for (const QString& id : std::as_const(far))
+                releaseRow(id);
+        } else {
+            moreToDo |= !far.isEmpty();
+        }
 
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
             const int i = m_rows.indexOf(it.key());
@@ -407,10 +452,10 @@ void BlockEditorWidget::layoutRows()
             break;
     }
     m_layingOut = false;
-    if (m_rows.total() != totalBefore) {
-        m_guessedWidth = -1;
+    if (moreToDo)
+        m_fill.start();
+    if (m_rows.total() != totalBefore)
         updateGeometry();
-    }
     if (m_pendingScroll != 0 && height() == m_rows.total())
         if (QAbstractScrollArea* area = scrollArea()) {
             const int by = std::exchange(m_pendingScroll, 0);
@@ -433,11 +478,14 @@ int BlockEditorWidget::heightForWidth(int width) const
 {
     if (width == m_rows.width())
         return const_cast<BlockRows&>(m_rows).total();
+    // A guess at another width goes over every row: it is made again only for a new width or new
+    // blocks, and follows the measures made since by their sum.
     if (width != m_guessedWidth) {
         m_guessedWidth = width;
         m_guessedHeight = m_rows.totalAt(width);
+        m_guessedBase = const_cast<BlockRows&>(m_rows).total();
     }
-    return m_guessedHeight;
+    return m_guessedHeight + const_cast<BlockRows&>(m_rows).total() - m_guessedBase;
 }
 
 BlockItem* BlockEditorWidget::revealBlock(const QString& blockId)

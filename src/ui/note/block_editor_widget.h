@@ -3,14 +3,17 @@
 #include "core/models/block_model.h"
 #include "note/block_item.h"
 #include "note/block_rows.h"
+#include "note/block_views.h"
 #include "note/slash_menu_widget.h"
 #include "utils/coalesced_refresh.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QAbstractScrollArea;
+class QElapsedTimer;
 class QTextDocument;
 
 namespace ondrel {
@@ -23,6 +26,8 @@ class WorkspaceProvider;
 // Rows are made only for the blocks on screen and a margin around them, and let go once scrolled
 // far away (not the one holding the keyboard or a drag); every other block stands in by its height,
 // as last measured at this width or guessed from its text, so the page is as tall as it will be.
+// What the screen shows is made at once; the margin is made, and far rows let go, on idle turns of
+// the event loop a few milliseconds at a time, so a jump across the page costs one screen.
 class BlockEditorWidget final : public QWidget
 {
     Q_OBJECT
@@ -39,8 +44,8 @@ public:
     BlockItem* item(const QString& blockId) const { return m_items.value(blockId); }
     // Makes the row of a block if it is not, and scrolls it into view; null for a block not shown.
     BlockItem* revealBlock(const QString& blockId);
-    // Whether a refresh is still to run.
-    bool isBuilding() const { return m_refreshPending; }
+    // Whether a refresh, or the making of rows around the screen, is still to run.
+    bool isBuilding() const { return m_refreshPending || m_fill.isActive(); }
     const QString& focusedBlockId() const { return m_focusedId; }
     SlashMenuWidget* slashMenu() const { return m_slashMenu; }
     // Adds an empty block at the end of the page and gives it the keyboard.
@@ -79,9 +84,17 @@ private:
     void applyTheme();
     template <typename Fn> void guarded(Fn fn);
 
-    // Makes and places the rows the screen needs, measures them, lets far ones go.
-    void layoutRows();
+    // Makes, measures and places the rows the screen needs; the margin around it follows on idle turns.
+    void layoutRows() { placeRows(false); }
+    // `idle`: also makes the margin's rows (within a time budget) and lets far rows go.
+    void placeRows(bool idle);
+    // Makes and measures the rows from `from` towards `to` (either way) until `deadline` ms of `clock`
+    // have passed (none for a negative one); returns whether a height changed, sets `done` to whether
+    // every row of the range is made.
+    bool makeRows(int from, int to, const QElapsedTimer& clock, qint64 deadline, bool& done);
     BlockItem* makeRow(int index);
+    BlockViewCallbacks callbacksFor(const QString& blockId);
+
     // Makes the row's view when it has none or what it draws from the record changed.
     void updateRow(BlockItem* item, const BlockModel& block);
     void releaseRow(const QString& id);
@@ -108,6 +121,7 @@ private:
     QList<QPointer<QWidget>> m_watched;
     mutable int m_guessedWidth = -1;
     mutable int m_guessedHeight = 0;
+    mutable int m_guessedBase = 0; // the total at the rows' own width when the guess was made
     int m_pendingScroll = 0;
     bool m_settingText = false;
     bool m_rebuildViews = false;
@@ -115,6 +129,7 @@ private:
     bool m_layoutAgain = false;
     bool m_refreshPending = false;
     CoalescedRefresh m_refresh; // after a notification for this page
+    QTimer m_fill;              // an idle turn that makes the margin's rows
 };
 
 } // namespace ondrel

@@ -63,7 +63,8 @@ private:
 } // namespace
 
 BlockItem::BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_blockId(blockId), m_handles(new QWidget(this))
+    : QWidget(parent), m_editor(editor), m_blockId(blockId), m_handles(new QWidget(this)),
+      m_drag(new DragHandle(editor, blockId, m_handles))
 {
     setObjectName(QStringLiteral("blockItem"));
     setAttribute(Qt::WA_Hover);
@@ -88,7 +89,7 @@ BlockItem::BlockItem(BlockEditorWidget* editor, const QString& blockId, QWidget*
             onAddBelow();
     });
     h->addWidget(plus, 0, Qt::AlignTop);
-    h->addWidget(new DragHandle(editor, blockId, m_handles), 0, Qt::AlignTop);
+    h->addWidget(m_drag, 0, Qt::AlignTop);
     // The handles fade in under the pointer. Their opacity effect is made the first time they
     // show: a thousand effects made up front would slow the opening of a long page.
     m_handles->setProperty("opacity", 0.0);

@@ -37,6 +37,7 @@ private:
     BlockEditorWidget* m_editor;
     QString m_blockId;
     QWidget* m_handles;
+    QWidget* m_drag;
     QWidget* m_view = nullptr;
     BlockType m_type = BlockType::text;
     bool m_checked = false;

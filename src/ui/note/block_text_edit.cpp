@@ -106,13 +106,18 @@ void BlockTextEdit::bindDocument(QTextDocument* document)
 
 void BlockTextEdit::setLineHeight(qreal pixels)
 {
-    QTextDocument* doc = document();
+    if (setLineHeight(document(), pixels))
+        fitHeight();
+}
+
+bool BlockTextEdit::setLineHeight(QTextDocument* doc, qreal pixels)
+{
     bool already = true;
     for (QTextBlock b = doc->begin(); b.isValid() && already; b = b.next())
         already = b.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight &&
                   qFuzzyCompare(b.blockFormat().lineHeight(), pixels);
     if (already)
-        return;
+        return false;
     // A format change is no edit of the user's: it must neither become a step of the text's undo
     // nor look like a change of the text to those who store it.
     const QSignalBlocker quiet(doc);
@@ -124,7 +129,7 @@ void BlockTextEdit::setLineHeight(qreal pixels)
     format.setLineHeight(pixels, QTextBlockFormat::FixedHeight);
     all.mergeBlockFormat(format);
     doc->setUndoRedoEnabled(undo);
-    fitHeight();
+    return true;
 }
 
 void BlockTextEdit::setPadding(int left, int top, int right, int bottom)
@@ -203,11 +208,16 @@ void BlockTextEdit::forgetMeasure()
 
 void BlockTextEdit::followDocument(QTextDocument* document)
 {
+    // A field given another document (its row shows another block now) no longer follows the last.
+    for (const QMetaObject::Connection& c : std::as_const(m_documentConnections))
+        disconnect(c);
+    m_preedit.clear();
+    m_lastHeight = -1;
     forgetMeasure();
     // Any edit, of the text or of a format, may change the height at every width.
-    connect(document, &QTextDocument::contentsChange, this, &BlockTextEdit::forgetMeasure);
-    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &BlockTextEdit::fitHeight);
+    m_documentConnections = {connect(document, &QTextDocument::contentsChange, this, &BlockTextEdit::forgetMeasure),
+                             connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                                     this, &BlockTextEdit::fitHeight)};
 }
 
 void BlockTextEdit::changeEvent(QEvent* event)

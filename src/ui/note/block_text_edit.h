@@ -26,6 +26,8 @@ public:
     void fitHeight();
     // Every paragraph of the text takes `pixels` per line (new paragraphs inherit it).
     void setLineHeight(qreal pixels);
+    // The same on a document not shown by a field; returns whether it changed anything.
+    static bool setLineHeight(QTextDocument* document, qreal pixels);
 
 signals:
     void enterPressed();
@@ -52,6 +54,7 @@ private:
 
     Keys m_keys;
     QString m_preedit;
+    QList<QMetaObject::Connection> m_documentConnections;
     int m_lastHeight = -1;
     bool m_fitting = false;
     QMargins m_padding;

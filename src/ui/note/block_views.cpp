@@ -73,11 +73,10 @@ BlockTextEdit* BlockView::makeField(QTextDocument* document, const QFont& font, 
 {
     auto* field = new BlockTextEdit(blockKeys ? BlockTextEdit::Keys::Block : BlockTextEdit::Keys::Plain, this);
     field->setObjectName(QStringLiteral("blockField"));
-    document->setDocumentMargin(0);
-    document->setDefaultFont(font);
     field->setFont(font);
-    field->bindDocument(document);
-    field->setLineHeight(font.pixelSize() * lineHeight);
+    m_field = field;
+    m_lineHeight = font.pixelSize() * lineHeight;
+    bindField(document);
     QPalette p = field->palette();
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::Base, Qt::transparent);
@@ -96,8 +95,17 @@ BlockTextEdit* BlockView::makeField(QTextDocument* document, const QFont& font, 
                 m_callbacks.onBackspaceOnEmpty();
         });
     }
-    m_field = field;
     return field;
+}
+
+void BlockView::bindField(QTextDocument* document)
+{
+    document->setDocumentMargin(0);
+    document->setDefaultFont(m_field->font());
+    // The line height is on the text before the field lays it out: one layout instead of two.
+    BlockTextEdit::setLineHeight(document, m_lineHeight);
+    m_field->bindDocument(document);
+    m_field->setLineHeight(m_lineHeight);
 }
 
 void BlockView::setHint(const QString& text, QColor textColor, qreal opacity)

@@ -52,6 +52,7 @@ protected:
     // editor. `lineHeight` is a multiple of the font size, as the text styles give it.
     BlockTextEdit* makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys,
                              qreal lineHeight = kBodyLineHeight);
+    void bindField(QTextDocument* document);
     // The hint shown while the field is empty, in `textColor` at `opacity`.
     void setHint(const QString& text, QColor textColor, qreal opacity = 0.3);
 
@@ -59,6 +60,7 @@ private:
     BlockType m_type;
     bool m_checked;
     BlockTextEdit* m_field = nullptr;
+    qreal m_lineHeight = 0; // of the field, in pixels
     QHBoxLayout* m_row;
     BlockViewCallbacks m_callbacks;
 };
