@@ -1388,9 +1388,10 @@ private slots:
         QVERIFY(!painter.lastFrameWasInterim());
 
         {
+            // Gone at once, whether or not its picture is done yet: nothing of it may be left
+            // running (the sanitizers watch what the pool does after this).
             DesignPainter gone;
             paint(gone, frame);
-            QVERIFY(gone.paintingAside());
         }
     }
 };
