@@ -25,20 +25,11 @@ struct LoadedApp
     WorkspaceProvider provider;
     AppWindow window;
 
-    LoadedApp(const std::string& text, QSize size)
-        : provider(std::make_unique<StorageService>([text] {
-              auto store = std::make_unique<MemoryStore>();
-              store->values[kWorkspaceKey] = text;
-              return store;
-          })),
-          window(provider)
+    LoadedApp(const std::string& text, QSize size) : provider(storageHolding(text)), window(provider)
     {
         window.resize(size);
         window.show();
-        QEventLoop loop;
-        QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-        provider.initialize();
-        loop.exec();
+        loadAndWait(provider);
         settle();
     }
 };

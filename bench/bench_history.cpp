@@ -36,15 +36,8 @@ namespace {
 
 std::unique_ptr<WorkspaceProvider> loaded(const std::string& text)
 {
-    auto provider = std::make_unique<WorkspaceProvider>(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    QEventLoop loop;
-    QObject::connect(provider.get(), &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider->initialize();
-    loop.exec();
+    auto provider = std::make_unique<WorkspaceProvider>(bench::storageHolding(text));
+    bench::loadAndWait(*provider);
     return provider;
 }
 

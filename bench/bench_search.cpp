@@ -48,15 +48,8 @@ void benchSearch(int runs)
     const WorkspaceStore generated = generateWorkspace(100000);
     const std::string text = encodeWorkspace(generated);
 
-    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<ondrel::bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    QEventLoop loop;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
+    WorkspaceProvider provider(bench::storageHolding(text));
+    bench::loadAndWait(provider);
 
     // The floor: the same texts, already QStrings, scanned with QString::contains.
     QStringList texts;

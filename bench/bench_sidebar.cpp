@@ -105,15 +105,8 @@ double threadCpuMs()
 // From making the sidebar to its first painted frame, and the heap it holds then; best time of `runs`.
 Cost startCost(const std::string& text, int runs)
 {
-    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    QEventLoop loop;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
+    WorkspaceProvider provider(bench::storageHolding(text));
+    bench::loadAndWait(provider);
     settle();
     Cost best{1e300, 1e300, 0};
     for (int i = 0; i < runs; ++i) {
@@ -148,15 +141,8 @@ struct MoveCost
 
 MoveCost moveCost(const std::string& text, bool nested, int moves)
 {
-    WorkspaceProvider provider(std::make_unique<StorageService>([text] {
-        auto store = std::make_unique<bench::MemoryStore>();
-        store->values[kWorkspaceKey] = text;
-        return store;
-    }));
-    QEventLoop loop;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
-    provider.initialize();
-    loop.exec();
+    WorkspaceProvider provider(bench::storageHolding(text));
+    bench::loadAndWait(provider);
     SidebarWidget sidebar(provider);
     sidebar.resize(SidebarWidget::kWidth, 900);
     sidebar.show();
@@ -217,6 +203,7 @@ std::pair<double, double> appStartCost(const std::string& text)
     t.start();
     const double cpu = processCpuMs();
     {
+        // The text is lent, not copied: a copy of tens of megabytes is no part of a start.
         WorkspaceProvider provider(std::make_unique<StorageService>([&text] {
             auto store = std::make_unique<bench::MemoryStore>();
             store->values[kWorkspaceKey] = text;

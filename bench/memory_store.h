@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/providers/workspace_provider.h"
 #include "core/services/preference_store.h"
+#include "core/services/storage_service.h"
+
+#include <QEventLoop>
 
 #include <map>
+#include <memory>
+#include <string>
 
 namespace ondrel::bench {
 
@@ -18,5 +24,24 @@ public:
     }
     void set(const std::string& key, const std::string& value) override { values[key] = value; }
 };
+
+// Storage over a store in memory holding the workspace `text`.
+inline std::unique_ptr<StorageService> storageHolding(std::string text)
+{
+    return std::make_unique<StorageService>([text = std::move(text)] {
+        auto store = std::make_unique<MemoryStore>();
+        store->values[kWorkspaceKey] = text;
+        return store;
+    });
+}
+
+// Starts `provider` and returns once it has loaded.
+inline void loadAndWait(WorkspaceProvider& provider)
+{
+    QEventLoop loop;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loop, &QEventLoop::quit);
+    provider.initialize();
+    loop.exec();
+}
 
 } // namespace ondrel::bench
