@@ -1,8 +1,9 @@
 // Starts the sidebar over workspaces of 10 root pages, 10,000 root pages and 10,000 favourites, and
-// prints what each start costs in time and heap against the small one, in one run. Then moves pages
-// in a shown sidebar over 10,000-page trees and prints what a move costs against a 16 ms frame, and
-// starts the whole app (provider and window) on a 100,000-block workspace until its first idle turn,
-// against a bare JSON parse of the same text.
+// prints what each start costs in time and heap against the small one, in one run. Then moves, makes
+// and deletes pages in a shown sidebar over 10,000-page trees (with ONDREL_BENCH_LARGE, or alone with
+// --tree, over 100,000-page trees too) and prints what each costs against a 16 ms frame, and starts
+// the whole app (provider and window) on a 100,000-block workspace until its first idle turn, against
+// a bare JSON parse of the same text.
 #include "memory_store.h"
 #include "workspace_generator.h"
 
@@ -128,18 +129,54 @@ Cost startCost(const std::string& text, int runs)
     return best;
 }
 
-// Moves pages back and forth in a shown sidebar: each move is the operation, the list brought in step
-// with it (as the next turn of the event loop does) and the list painted. The median of `moves`.
-struct MoveCost
+// Changes the tree of a shown sidebar step by step: each step is the operation, the list brought in
+// step with it (as the next turn of the event loop does) and the list painted. Medians of `steps`.
+struct StepCost
 {
-    double ms = 0;   // median CPU of a whole move
+    double ms = 0;   // median CPU of a whole step
     double wall = 0; // median wall time
     double slowest = 0;
     double operation = 0; // median CPU of the operation alone
     double inStep = 0;    // median CPU of the list brought in step
 };
 
-MoveCost moveCost(const std::string& text, bool nested, int moves)
+struct Samples
+{
+    std::vector<double> cpu, wall, operation, inStep;
+    StepCost cost()
+    {
+        for (auto* v : {&cpu, &wall, &operation, &inStep})
+            std::sort(v->begin(), v->end());
+        return {cpu[cpu.size() / 2], wall[wall.size() / 2], cpu.back(), operation[operation.size() / 2],
+                inStep[inStep.size() / 2]};
+    }
+};
+
+template <typename Step> void timeStep(SidebarWidget& sidebar, Samples& samples, const Step& step)
+{
+    QElapsedTimer t;
+    t.start();
+    const double start = threadCpuMs();
+    step();
+    const double done = threadCpuMs();
+    settle();
+    const double settled = threadCpuMs();
+    sidebar.tree()->viewport()->repaint();
+    samples.cpu.push_back(threadCpuMs() - start);
+    samples.operation.push_back(done - start);
+    samples.inStep.push_back(settled - done);
+    samples.wall.push_back(t.nsecsElapsed() / 1e6);
+}
+
+struct TreeCosts
+{
+    StepCost move, create, remove;
+};
+
+// Flat: the last top-level page goes first and back; a top-level page is made and sent to the trash.
+// Nested: the first page under the first (unfolded) parent goes last under the second (unfolded) one
+// and back; a page is made under the second one and sent to the trash.
+TreeCosts treeCosts(const std::string& text, bool nested, int steps)
 {
     WorkspaceProvider provider(bench::storageHolding(text));
     bench::loadAndWait(provider);
@@ -148,8 +185,6 @@ MoveCost moveCost(const std::string& text, bool nested, int moves)
     sidebar.show();
     settle();
     const QStringList roots = provider.store().rootPageIds;
-    // Flat: the last top-level page goes first and back. Nested: the first page under the first
-    // (unfolded) parent goes last under the second (unfolded) one and back.
     QString page, from, to;
     if (nested) {
         from = roots[0];
@@ -161,30 +196,58 @@ MoveCost moveCost(const std::string& text, bool nested, int moves)
         page = roots.last();
     }
     settle();
-    std::vector<double> cpu, wall, operation, inStep;
-    for (int i = 0; i < moves; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const double start = threadCpuMs();
+    Samples moves, creates, removes;
+    for (int i = 0; i < steps; ++i) {
         const bool back = i % 2 == 1;
-        if (nested)
-            movePage(provider, page, back ? from : to, back ? 0 : -1);
-        else
-            movePage(provider, page, QString(), back ? -1 : 0);
-        const double moved = threadCpuMs();
-        settle();
-        const double settled = threadCpuMs();
-        sidebar.tree()->viewport()->repaint();
-        cpu.push_back(threadCpuMs() - start);
-        operation.push_back(moved - start);
-        inStep.push_back(settled - moved);
-        wall.push_back(t.nsecsElapsed() / 1e6);
+        timeStep(sidebar, moves, [&] {
+            if (nested)
+                movePage(provider, page, back ? from : to, back ? 0 : -1);
+            else
+                movePage(provider, page, QString(), back ? -1 : 0);
+        });
     }
-    // The worst move counts: a move one way may cost more than the move back.
-    for (auto* v : {&cpu, &wall, &operation, &inStep})
-        std::sort(v->begin(), v->end());
-    return {cpu[cpu.size() / 2], wall[wall.size() / 2], cpu.back(), operation[operation.size() / 2],
-            inStep[inStep.size() / 2]};
+    for (int i = 0; i < steps; ++i) {
+        QString made;
+        timeStep(sidebar, creates, [&] { made = createPage(provider, PageType::note, nested ? to : QString()).id; });
+        timeStep(sidebar, removes, [&] { archivePage(provider, made); });
+    }
+    return {moves.cost(), creates.cost(), removes.cost()};
+}
+
+void printStep(const char* what, const StepCost& cost)
+{
+    std::printf("  %-8s %8.2f ms CPU (%8.2f ms wall)   %5.2fx a 16 ms frame;  slowest %6.2f ms;  operation %.2f ms, "
+                "list in step %.2f ms, painted %.2f ms\n",
+                what, cost.ms, cost.wall, cost.ms / 16.0, cost.slowest, cost.operation, cost.inStep,
+                cost.ms - cost.operation - cost.inStep);
+}
+
+void benchTreeChanges(bool large)
+{
+    std::printf("\n== changing the tree of a shown sidebar: the operation, the list in step and painted (median "
+                "of 21) ==\n");
+    const struct
+    {
+        const char* label;
+        int roots;
+        int childrenEach;
+        bool nested;
+    } cases[] = {{"10,000 top-level pages", 10000, 0, false},
+                 {"100 x 100 pages, unfolded", 100, 99, true},
+                 {"100,000 top-level pages", 100000, 0, false},
+                 {"1,000 x 100 pages, unfolded", 1000, 99, true}};
+    for (const auto& c : cases) {
+        if (!large && c.roots * (c.childrenEach + 1) > 10000)
+            continue;
+        if (qEnvironmentVariableIsSet("ONDREL_BENCH_CASE") &&
+            qEnvironmentVariable("ONDREL_BENCH_CASE") != QLatin1String(c.label))
+            continue;
+        const TreeCosts costs = treeCosts(treeText(c.roots, c.childrenEach), c.nested, 21);
+        std::printf("%s\n", c.label);
+        printStep("move", costs.move);
+        printStep("create", costs.create);
+        printStep("delete", costs.remove);
+    }
 }
 
 double processCpuMs()
@@ -280,6 +343,13 @@ int main(int argc, char** argv)
         out.write(QByteArray::fromStdString(treeText(40, 49)));
         return 0;
     }
+    // --tree: only the tree changes, at 10,000 and 100,000 pages.
+    const bool treeOnly = argc == 2 && QByteArray(argv[1]) == "--tree";
+    const bool large = treeOnly || qEnvironmentVariableIsSet("ONDREL_BENCH_LARGE");
+    if (treeOnly) {
+        benchTreeChanges(true);
+        return 0;
+    }
     // ONDREL_BENCH_RUNS=1 for a slow build.
     const int runs = qEnvironmentVariableIsSet("ONDREL_BENCH_RUNS")
                          ? std::max(1, qEnvironmentVariableIntValue("ONDREL_BENCH_RUNS"))
@@ -303,21 +373,7 @@ int main(int argc, char** argv)
                     cost.mb / std::max(small.mb, 1e-3), cost.mb - small.mb);
     }
 
-    std::printf("\n== moving a page in a shown sidebar: the move, the list in step and painted (median) ==\n");
-    const struct
-    {
-        const char* label;
-        int roots;
-        int childrenEach;
-        bool nested;
-    } moveCases[] = {{"10,000 top-level pages", 10000, 0, false}, {"100 x 100 pages, unfolded", 100, 99, true}};
-    for (const auto& c : moveCases) {
-        const MoveCost cost = moveCost(treeText(c.roots, c.childrenEach), c.nested, 21);
-        std::printf("%-28s %8.2f ms CPU (%8.2f ms wall) per move   %5.2fx a 16 ms frame;  slowest %.2f ms;  "
-                    "operation %.2f ms, list in step %.2f ms, painted %.2f ms\n",
-                    c.label, cost.ms, cost.wall, cost.ms / 16.0, cost.slowest, cost.operation, cost.inStep,
-                    cost.ms - cost.operation - cost.inStep);
-    }
+    benchTreeChanges(large);
     if (!qEnvironmentVariableIsSet("ONDREL_BENCH_NO_APP"))
         benchAppStart(runs);
     return 0;

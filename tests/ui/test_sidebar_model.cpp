@@ -1,9 +1,11 @@
 // The sidebar's list as a model, and where the parts of its rows are, without a widget.
+#include "core/operations/page_operations.h"
 #include "core/workspace_fixture.h"
 #include "shell/sidebar_model.h"
 #include "shell/sidebar_row_geometry.h"
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 using namespace ondrel;
@@ -163,6 +165,66 @@ private slots:
         QCOMPARE(changes.resets.size(), 0);
     }
 
+    // One change between syncs is brought in with one signal, several with the full comparison: either
+    // way the rows end as the document stands, under the model's own checks. Random moves, new pages
+    // and pages sent to the trash, one to three between syncs, under two unfolded parents and the top.
+    void rowsFollowChangesBetweenSyncs()
+    {
+        Workspace w;
+        QStringList ids;
+        for (int i = 0; i < 12; ++i)
+            ids << w.named(PageType::note, QString::number(i));
+        SidebarModel m(*w.p);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.setExpanded(ids[0], true);
+        m.setExpanded(ids[1], true);
+        const QStringList parents{QString(), ids[0], ids[1]};
+        // The tree as stored, indented as the model shows it (the two parents unfolded).
+        const std::function<QStringList(const QStringList&, int)> stored = [&](const QStringList& list, int depth) {
+            QStringList out;
+            for (const QString& id : list) {
+                const PageModel& page = w.page(id);
+                if (page.isArchived)
+                    continue;
+                out << QString(depth * 2, QLatin1Char(' ')) + page.title;
+                if (id == ids[0] || id == ids[1])
+                    out << stored(page.children, depth + 1);
+            }
+            return out;
+        };
+        const auto shown = [&] {
+            QStringList out;
+            for (const QString& r : rows(m))
+                if (r != QStringLiteral("페이지") && r != QStringLiteral("새 페이지") && !r.startsWith(u"휴지통"))
+                    out << r;
+            return out;
+        };
+        QRandomGenerator random(31);
+        int made = 0;
+        for (int round = 0; round < 120; ++round) {
+            const int changes = 1 + int(random.bounded(3));
+            for (int c = 0; c < changes; ++c) {
+                QStringList movable;
+                for (const QString& id : ids)
+                    if (id != ids[0] && id != ids[1] && !w.page(id).isArchived)
+                        movable << id;
+                const QString page = movable[int(random.bounded(qsizetype(movable.size())))];
+                switch (random.bounded(6)) {
+                case 0:
+                    ids << w.named(PageType::note, QStringLiteral("n%1").arg(made++), parents[random.bounded(3)]);
+                    break;
+                case 1:
+                    if (movable.size() > 4)
+                        archivePage(*w.p, page);
+                    break;
+                default: QVERIFY(!movePage(*w.p, page, parents[random.bounded(3)], int(random.bounded(14)) - 1));
+                }
+            }
+            m.sync();
+            QCOMPARE(shown(), stored(w.p->store().rootPageIds, 0));
+        }
+    }
+
     // The page shown is current on each of its rows; a change of page touches two pages' rows.
     void currentPageRows()
     {
@@ -275,7 +337,7 @@ private slots:
         SidebarRowGeometry g;
         g.kind = SidebarRowKind(kind);
         g.level = level;
-        g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
+        g.row = QRect(0, 100, 240, SidebarRowGeometry::kRowHeight);
         QCOMPARE(int(g.hit(at, buttonsShown)), part);
     }
 
@@ -298,7 +360,7 @@ private slots:
         QFETCH(int, zone);
         SidebarRowGeometry g;
         g.level = 1;
-        g.row = QRect(0, 100, 240, SidebarRowGeometry::heightOf(g.kind, false));
+        g.row = QRect(0, 100, 240, SidebarRowGeometry::kRowHeight);
         QCOMPARE(int(g.dropZone(y)), zone);
         QCOMPARE(g.insertionLine(false, 1), QRect(42, 99, 188, 2));
         QCOMPARE(g.insertionLine(true, 2), QRect(56, 129, 174, 2));

@@ -9,6 +9,7 @@
 #include "shell/sidebar_widget.h"
 #include "ui_fixture.h"
 
+#include <QAbstractButton>
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
@@ -318,6 +319,85 @@ private slots:
         QCOMPARE(m.outline(), "시작하기,프로젝트,가,나,다,노트");
         // The breadcrumb follows the page's new place.
         QTRY_COMPARE(m.f.window->findChild<EditorScreen*>()->breadcrumb().size(), 1);
+    }
+
+    // A page moved from the editor's picker into a folded part of the tree shows at its new place in
+    // the sidebar: the rows above it unfolded, in view, and the list's keyboard row on it.
+    void aPickerMoveFromTheEditorShowsInTheSidebar()
+    {
+        Moves m;
+        for (int i = 0; i < 40; ++i) // enough pages below for the list to scroll
+            createPage(*m.f.provider, PageType::note);
+        m.f.provider->navigateToPage(m.ids["다"]);
+        UiFixture::flush();
+        m.model().setExpanded(m.ids["프로젝트"], false);
+        m.view()->scrollToBottom();
+        UiFixture::flush();
+        m.f.click(m.f.find(QStringLiteral("pageMenuButton")));
+        auto* menu = m.f.find<QMenu>(QStringLiteral("editorPageMenu"));
+        QVERIFY(menu);
+        menu->findChild<QAction*>(QStringLiteral("moveAction"))->trigger();
+        menu->close();
+        UiFixture::flush();
+        auto* picker = m.f.find<MovePageDialog>(QStringLiteral("movePageDialog"));
+        QVERIFY(picker);
+        QApplication::setActiveWindow(m.f.window.get());
+        QTRY_VERIFY(picker->field()->hasFocus());
+        typeText(picker->field(), QStringLiteral("노"));
+        UiFixture::flush();
+        QCOMPARE(picker->shownAt(picker->highlighted()).title, QStringLiteral("노트"));
+        m.f.key(Qt::Key_Return);
+        QTRY_VERIFY(!m.f.find<MovePageDialog>(QStringLiteral("movePageDialog")));
+        QVERIFY2(m.outline().startsWith(QStringLiteral("시작하기,프로젝트(노트(다)),가,나,")), qPrintable(m.outline()));
+        QTRY_VERIFY(m.rowOf("다").isValid());
+        QVERIFY(m.model().isExpanded(m.ids["프로젝트"]) && m.model().isExpanded(m.ids["노트"]));
+        QCOMPARE(m.view()->currentIndex(), m.rowOf("다"));
+        QTRY_VERIFY(m.view()->viewport()->rect().contains(m.view()->visualRect(m.rowOf("다"))));
+    }
+
+    // A page opened from the breadcrumb, deep under folded rows, unfolds the tree down to it and
+    // scrolls to it; a page whose row is in view already leaves the list as it is.
+    void aPageOpenedElsewhereShowsInTheSidebar()
+    {
+        Moves m;
+        QStringList chain{m.ids["노트"]};
+        for (int depth = 0; depth < 5; ++depth) {
+            chain << createPage(*m.f.provider, PageType::note, chain.last()).id;
+            updatePageTitle(*m.f.provider, chain.last(), QStringLiteral("깊이 %1").arg(depth + 1));
+        }
+        for (int i = 0; i < 40; ++i)
+            createPage(*m.f.provider, PageType::note);
+        m.f.provider->navigateToPage(chain.last());
+        UiFixture::flush();
+        for (const QString& id : QStringList{m.ids["프로젝트"]} + chain)
+            m.model().setExpanded(id, false);
+        m.view()->scrollToBottom();
+        UiFixture::flush();
+        QVERIFY(!m.model().treeIndex(chain[3]).isValid());
+
+        auto* editor = m.f.window->findChild<EditorScreen*>();
+        const QList<QAbstractButton*> crumbs = editor->findChildren<QAbstractButton*>(QStringLiteral("crumb"));
+        QAbstractButton* crumb = nullptr;
+        for (QAbstractButton* c : crumbs)
+            if (c->text().endsWith(QStringLiteral("깊이 3")))
+                crumb = c;
+        QVERIFY(crumb);
+        m.f.click(crumb);
+        QTRY_COMPARE(m.f.provider->currentPageId(), chain[3]);
+        QTRY_VERIFY(m.model().treeIndex(chain[3]).isValid());
+        const QModelIndex row = m.model().treeIndex(chain[3]);
+        QCOMPARE(m.view()->currentIndex(), row);
+        QTRY_VERIFY(m.view()->viewport()->rect().contains(m.view()->visualRect(row)));
+        QVERIFY(!m.model().isExpanded(chain[3])); // only the rows above it unfold
+
+        // 가 is in view: opening it moves nothing.
+        m.view()->scrollToTop();
+        UiFixture::flush();
+        const int scrolled = m.view()->verticalScrollBar()->value();
+        m.f.provider->navigateToPage(m.ids["가"]);
+        UiFixture::flush();
+        QCOMPARE(m.view()->verticalScrollBar()->value(), scrolled);
+        QVERIFY(m.model().isExpanded(m.ids["프로젝트"]));
     }
 };
 

@@ -298,8 +298,15 @@ void EditorScreen::showPageMenu()
     QAction* move = menu->addAction(glyphIcon(Glyph::accountTree, 16, theme.icon), QStringLiteral("이동..."));
     move->setObjectName(QStringLiteral("moveAction"));
     // The picker opens once the menu has closed.
-    connect(move, &QAction::triggered, this,
-            [this, id] { QTimer::singleShot(0, this, [this, id] { MovePageDialog::open(m_provider, id, this); }); });
+    connect(move, &QAction::triggered, this, [this, id] {
+        QTimer::singleShot(0, this, [this, id] {
+            QPointer<EditorScreen> self(this);
+            MovePageDialog::open(m_provider, id, this, [self, id] {
+                if (self)
+                    emit self->pageMoved(id);
+            });
+        });
+    });
     menu->popup(m_pageMenuButton->mapToGlobal(
         QPoint(m_pageMenuButton->width() - menu->sizeHint().width(), m_pageMenuButton->height())));
 }

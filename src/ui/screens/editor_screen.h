@@ -55,6 +55,10 @@ public:
     Layout layoutShown() const { return m_layout; }
     int contentWidth() const;
 
+signals:
+    // The page menu's picker moved the page.
+    void pageMoved(const QString& pageId);
+
 private:
     void buildTopBar();
     void applyTheme(const AppTheme& theme);

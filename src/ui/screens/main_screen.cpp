@@ -71,6 +71,8 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     m_editor = new EditorScreen(
         provider, [this] { toggleSidebar(); }, m_content);
     m_content->addWidget(m_editor);
+    // A page moved from the editor's menu shows its new place in the sidebar.
+    connect(m_editor, &EditorScreen::pageMoved, m_sidebar, &SidebarWidget::revealPage);
     // The calendar is made each time it opens: it starts at the current month with no day selected.
     m_calendarSlot = new QWidget(m_content);
     m_calendarSlot->setObjectName(QStringLiteral("calendarArea"));

@@ -1,6 +1,7 @@
 #include "shell/move_page_dialog.h"
 
 #include "common/ime_line_edit.h"
+#include "common/picker_list_input.h"
 #include "core/models/hangul.h"
 #include "core/operations/page_operations.h"
 #include "core/providers/workspace_provider.h"
@@ -150,7 +151,6 @@ MovePageDialog::MovePageDialog(WorkspaceProvider& provider, const QString& pageI
     m_field->setObjectName(QStringLiteral("moveSearchField"));
     m_field->setPlaceholderText(QStringLiteral("옮길 위치 검색..."));
     m_field->setFont(appFont(14));
-    m_field->installEventFilter(this);
     column->addWidget(m_field);
 
     m_list->setObjectName(QStringLiteral("moveDestinations"));
@@ -166,10 +166,22 @@ MovePageDialog::MovePageDialog(WorkspaceProvider& provider, const QString& pageI
     m_list->setFixedHeight(kListHeight);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
-    m_list->viewport()->installEventFilter(this);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }") +
                           QString::fromLatin1(kThinScrollBarStyle));
     column->addWidget(m_list);
+    // The pointer highlights the row under it without scrolling; the keys scroll to theirs.
+    new PickerListInput(m_field, m_list, {false, std::max(1, kListHeight / kRowHeight - 1)},
+                        {[this] { return int(m_shown.size()); }, [this] { return m_highlighted; },
+                         [this](int row, bool byPointer) {
+                             if (!byPointer) {
+                                 setHighlighted(row);
+                                 return;
+                             }
+                             m_highlighted = row;
+                             m_list->viewport()->update();
+                         },
+                         [this](int row) { choose(row); }},
+                        this);
 
     m_refusal->setObjectName(QStringLiteral("moveRefusal"));
     m_refusal->setTextFormat(Qt::PlainText);
@@ -316,49 +328,6 @@ void MovePageDialog::choose(int shownRow)
         host->close(this);
     if (moved)
         moved();
-}
-
-bool MovePageDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list->viewport()) {
-        switch (event->type()) {
-        case QEvent::MouseMove: {
-            const QModelIndex at = m_list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (at.isValid() && at.row() != m_highlighted) {
-                m_highlighted = at.row();
-                m_list->viewport()->update();
-            }
-            return true;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: return true;
-        case QEvent::MouseButtonRelease: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton)
-                if (const QModelIndex at = m_list->indexAt(e->position().toPoint()); at.isValid())
-                    choose(at.row());
-            return true;
-        }
-        default: break;
-        }
-    }
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
-        const int n = int(m_shown.size());
-        const int page = std::max(1, kListHeight / kRowHeight - 1);
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Down: setHighlighted(n ? (m_highlighted + 1) % n : -1); return true;
-        case Qt::Key_Up: setHighlighted(n ? (m_highlighted - 1 + n) % n : -1); return true;
-        case Qt::Key_PageDown: setHighlighted(m_highlighted + page); return true;
-        case Qt::Key_PageUp: setHighlighted(m_highlighted - page); return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            m_field->commitPreedit();
-            choose(m_highlighted);
-            return true;
-        default: break;
-        }
-    }
-    return Panel::eventFilter(watched, event);
 }
 
 void MovePageDialog::restyle(const AppTheme& theme)

@@ -56,9 +56,6 @@ public:
     // Moves the page to the destination of a shown row, or says why it cannot.
     void choose(int shownRow);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void collect();
     void filter(const QString& query);

@@ -3,6 +3,7 @@
 #include "core/operations/search.h"
 
 #include "common/ime_line_edit.h"
+#include "common/picker_list_input.h"
 #include "common/tone_button.h"
 #include "overlay/overlay_host.h"
 #include "theme/app_theme.h"
@@ -201,7 +202,6 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
       m_emptyText(new QLabel(m_empty)), m_header(new QLabel(QStringLiteral("최근 방문")))
 {
     setObjectName(QStringLiteral("searchPanel"));
-    m_lastPointer = QCursor::pos();
     setFixedWidth(kWidth);
     setMaximumHeight(kMaxHeight);
     auto* column = new QVBoxLayout(this);
@@ -218,7 +218,6 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     m_field->setPlaceholderText(QStringLiteral("페이지 및 블록 검색..."));
     m_field->setFont(appFont(15));
     m_field->setFrame(false);
-    m_field->installEventFilter(this);
     top->addWidget(m_field, 1);
     auto* clear = new ToneToolButton(Tone::plain, this);
     clear->setObjectName(QStringLiteral("searchClear"));
@@ -275,7 +274,13 @@ SearchWidget::SearchWidget(WorkspaceProvider& provider, QWidget* parent)
     m_list->setMouseTracking(true);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->viewport()->installEventFilter(this);
+    // Only a pointer that really moves picks a row: rows that appear or scroll under a resting pointer
+    // (a new query, the arrow keys) must not move the keyboard selection.
+    new PickerListInput(m_field, m_list, {true, 0},
+                        {[this] { return int(m_rows.size()); }, [this] { return m_highlighted; },
+                         [this](int row, bool byPointer) { setHighlighted(row, !byPointer); },
+                         [this](int row) { openRow(row); }},
+                        this);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }") +
                           QString::fromLatin1(kThinScrollBarStyle));
     areaLayout->addWidget(m_list);
@@ -429,57 +434,6 @@ void SearchWidget::openRow(int index)
     if (OverlayHost* host = OverlayHost::of(this))
         host->close(this);
     provider.navigateToPage(pageId);
-}
-
-bool SearchWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list->viewport()) {
-        switch (event->type()) {
-        case QEvent::MouseMove: {
-            // Only a pointer that really moves picks a row: rows that appear or scroll under a resting
-            // pointer (a new query, the arrow keys) must not move the keyboard selection.
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->globalPosition() != m_lastPointer) {
-                m_lastPointer = e->globalPosition();
-                if (const QModelIndex at = m_list->indexAt(e->position().toPoint()); at.isValid())
-                    setHighlighted(at.row(), false);
-            }
-            return true;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: return true;
-        case QEvent::MouseButtonRelease: {
-            // A click is proof enough: it opens the row under it, however the pointer got there.
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton)
-                if (const QModelIndex at = m_list->indexAt(e->position().toPoint()); at.isValid())
-                    openRow(at.row());
-            return true;
-        }
-        default: break;
-        }
-    }
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int n = static_cast<int>(m_rows.size());
-        switch (key->key()) {
-        case Qt::Key_Down:
-            if (n)
-                setHighlighted((m_highlighted + 1) % n);
-            return true;
-        case Qt::Key_Up:
-            if (n)
-                setHighlighted((m_highlighted - 1 + n) % n);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            m_field->commitPreedit();
-            openRow(m_highlighted);
-            return true;
-        default: break;
-        }
-    }
-    return Panel::eventFilter(watched, event);
 }
 
 void SearchWidget::restyle(const AppTheme& theme)

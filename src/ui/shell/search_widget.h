@@ -61,9 +61,6 @@ public:
     ShownLine shownTitle(int index) const;
     ShownLine shownSubtitle(int index) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void onSearch(const QString& text);
     void rebuild();
@@ -85,7 +82,6 @@ private:
     bool m_searched = false;
     QList<Row> m_rows;
     int m_highlighted = -1;
-    QPointF m_lastPointer;
 };
 
 } // namespace ondrel

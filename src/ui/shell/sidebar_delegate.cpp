@@ -5,7 +5,10 @@
 #include "theme/icons.h"
 #include "utils/shown_text.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -29,8 +32,15 @@ QFont trashFont()
 // pushes the title out of the row.
 int iconWidth(const QString& icon)
 {
+    // Measuring a colour emoji decodes its bitmap each time: the widths of the few icons a sidebar
+    // shows are kept.
+    static QHash<QString, int> widths;
+    if (const auto it = widths.constFind(icon); it != widths.constEnd())
+        return *it;
+    if (widths.size() > 1024)
+        widths.clear();
     const QFontMetrics metrics(emojiFont(14));
-    return std::min(metrics.horizontalAdvance(icon), metrics.height() + 4);
+    return widths[icon] = std::min(metrics.horizontalAdvance(icon), metrics.height() + 4);
 }
 
 void paintFace(QPainter& p, const QRect& rect, const QColor& color, qreal radius)
@@ -48,6 +58,30 @@ void paintText(QPainter& p, const QRect& rect, const QFont& font, const QColor& 
                elidedLine(QFontMetrics(font), text, rect.width()));
 }
 
+// A page's icon, drawn once into a picture kept for every row that shows the same icon at that size:
+// laying out and drawing a colour emoji decodes its bitmap each time.
+void paintIcon(QPainter& p, const QRect& rect, const QColor& color, const QString& icon)
+{
+    if (icon.isEmpty() || rect.isEmpty())
+        return;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key =
+        QStringLiteral("sidebarIcon:%1x%2@%3:%4:").arg(rect.width()).arg(rect.height()).arg(dpr).arg(color.rgba()) +
+        icon;
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(QSize(qCeil(rect.width() * dpr), qCeil(rect.height() * dpr)));
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHints(p.renderHints());
+        paintText(painter, QRect(QPoint(0, 0), rect.size()), emojiFont(14), color, icon);
+        painter.end();
+        QPixmapCache::insert(key, picture);
+    }
+    p.drawPixmap(rect.topLeft(), picture);
+}
+
 void paintCentredGlyph(QPainter& p, Glyph glyph, const QRect& box, int size, const QColor& color)
 {
     paintGlyph(p, glyph, QPointF(box.left() + (box.width() - size) / 2.0, box.top() + (box.height() - size) / 2.0),
@@ -62,7 +96,6 @@ SidebarRowGeometry SidebarDelegate::geometry(const QRect& rect, const QModelInde
     g.kind = SidebarRowKind(index.data(SidebarModel::KindRole).toInt());
     g.row = rect;
     g.level = index.data(SidebarModel::LevelRole).toInt();
-    g.topGap = index.data(SidebarModel::TopGapRole).toBool();
     if (g.kind == SidebarRowKind::page || g.kind == SidebarRowKind::trashPage)
         g.iconWidth = iconWidth(index.data(SidebarModel::IconRole).toString());
     return g;
@@ -75,11 +108,9 @@ QString SidebarDelegate::shownTitle(const QModelIndex& index, int width)
     return elidedLine(QFontMetrics(font), index.data(Qt::DisplayRole).toString(), width);
 }
 
-QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    const auto kind = SidebarRowKind(index.data(SidebarModel::KindRole).toInt());
-    return QSize(option.rect.width(),
-                 SidebarRowGeometry::heightOf(kind, index.data(SidebarModel::TopGapRole).toBool()));
+    return QSize(option.rect.width(), SidebarRowGeometry::kRowHeight);
 }
 
 void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -132,7 +163,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             paintCentredGlyph(
                 p, index.data(SidebarModel::ExpandedRole).toBool() ? Glyph::chevronDown : Glyph::chevronRight,
                 g.expander(), 12, c.secondaryText);
-        paintText(p, g.icon(), emojiFont(14), c.text, index.data(SidebarModel::IconRole).toString());
+        paintIcon(p, g.icon(), c.text, index.data(SidebarModel::IconRole).toString());
         paintText(p, g.title(), titleFont(current), c.text, text);
         if (hovered || current) {
             button(SidebarRowPart::addChild, g.addChild(), Glyph::plus, c.secondaryText);
@@ -141,7 +172,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         break;
     }
     case SidebarRowKind::trashPage:
-        paintText(p, g.icon(), emojiFont(14), c.text, index.data(SidebarModel::IconRole).toString());
+        paintIcon(p, g.icon(), c.text, index.data(SidebarModel::IconRole).toString());
         paintText(p, g.title(), trashFont(), c.secondaryText, text);
         button(SidebarRowPart::restore, g.restore(), Glyph::restore, c.secondaryText);
         button(SidebarRowPart::deleteForever, g.deleteForever(), Glyph::close, theme.danger);

@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace ondrel {
@@ -308,16 +309,13 @@ void SidebarModel::placeTree()
     const WorkspaceStore& store = m_provider.store();
     m_placedChildren.clear();
     m_placedRoots.clear();
-    // Every tree change places every page again: one lookup and one insertion per page.
-    QSet<QString> seen;
-    seen.reserve(store.pages.size());
+    // Every tree change places every page again: one lookup per page, and the pages met kept by their
+    // records' addresses (a string's hash costs as much as the lookup itself).
+    std::unordered_set<const PageModel*> seen;
+    seen.reserve(size_t(store.pages.size()));
     const auto place = [&](const QString& id) -> const PageModel* {
         const PageModel* page = shownPage(store, id);
-        if (!page)
-            return nullptr;
-        const qsizetype before = seen.size();
-        seen.insert(id);
-        return seen.size() > before ? page : nullptr; // met before: placed there
+        return page && seen.insert(page).second ? page : nullptr; // met before: placed there
     };
     // The roots first: a root that a bad file also lists as a child stays at the top level.
     std::vector<const PageModel*> todo;
@@ -348,10 +346,7 @@ void SidebarModel::placeTree()
 QList<SidebarModel::Wanted> SidebarModel::topLevel() const
 {
     const WorkspaceStore& store = m_provider.store();
-    QStringList favorites;
-    for (const auto& [id, page] : store.pages)
-        if (page.isFavorite && !page.isArchived)
-            favorites << id;
+    const QStringList& favorites = m_favorites;
     QList<Wanted> out;
     out.reserve((m_favoritesOpen ? favorites.size() : 0) + (m_pagesOpen ? m_placedRoots.size() : 0) +
                 (m_trashOpen ? m_trashCount : 0) + 4);
@@ -403,12 +398,15 @@ QStringList SidebarModel::childrenOf(const Node* node) const
 
 bool SidebarModel::computeHasChildren(const Node* node) const
 {
+    if (node->kind == SidebarRowKind::page && !node->inFavorites)
+        return m_placedChildren.contains(node->pageId); // placed lists are never empty
     return !childrenOf(node).isEmpty();
 }
 
-void SidebarModel::renumber(Node* parent, int from)
+void SidebarModel::renumber(Node* parent, int from, int end)
 {
-    for (size_t i = size_t(std::max(0, from)); i < parent->children.size(); ++i)
+    const size_t last = end < 0 ? parent->children.size() : std::min(size_t(end), parent->children.size());
+    for (size_t i = size_t(std::max(0, from)); i < last; ++i)
         parent->children[i]->row = int(i);
 }
 
@@ -442,7 +440,105 @@ void SidebarModel::removeChildren(Node* parent, int first, int last)
     endRemoveRows();
 }
 
+bool SidebarModel::reconcileQuickly(Node* parent, const QList<Wanted>& wanted)
+{
+    auto& kids = parent->children;
+    const auto same = [](const Node& n, const Wanted& w) {
+        return n.kind == w.kind && n.inFavorites == w.inFavorites && n.topGap == w.topGap && n.pageId == w.pageId;
+    };
+    // The rows alike at both ends; one move, insertion or removal leaves a middle of one shape.
+    const int have = int(kids.size());
+    const int want = int(wanted.size());
+    int head = 0;
+    while (head < have && head < want && same(*kids[size_t(head)], wanted[head]))
+        ++head;
+    int tail = 0;
+    while (tail < have - head && tail < want - head && same(*kids[size_t(have - 1 - tail)], wanted[want - 1 - tail]))
+        ++tail;
+    const int haveEnd = have - tail;
+    const int wantEnd = want - tail;
+    if (head == haveEnd && head == wantEnd)
+        return true;
+    const QModelIndex parentIndex = indexOf(parent);
+    if (head == wantEnd) { // rows went
+        removeChildren(parent, head, haveEnd - 1);
+        return true;
+    }
+    if (head == haveEnd) { // rows came
+        insertChildren(parent, head, wanted, head, wantEnd);
+        return true;
+    }
+    if (haveEnd - head != wantEnd - head || haveEnd - head < 2)
+        return false;
+    const auto shifted = [&](int kidFrom, int wantFrom, int count) {
+        for (int k = 0; k < count; ++k)
+            if (!same(*kids[size_t(kidFrom + k)], wanted[wantFrom + k]))
+                return false;
+        return true;
+    };
+    const int span = haveEnd - head;
+    int from = -1;
+    int to = -1;
+    if (same(*kids[size_t(haveEnd - 1)], wanted[head]) && shifted(head, head + 1, span - 1)) {
+        from = haveEnd - 1; // the last row of the middle went up to its top
+        to = head;
+    } else if (same(*kids[size_t(head)], wanted[wantEnd - 1]) && shifted(head + 1, head, span - 1)) {
+        from = head; // the top row of the middle went down to its end
+        to = haveEnd - 1;
+    } else {
+        return false;
+    }
+    beginMoveRows(parentIndex, from, from, parentIndex, to > from ? to + 1 : to);
+    std::unique_ptr<Node> taken = std::move(kids[size_t(from)]);
+    kids.erase(kids.begin() + from);
+    kids.insert(kids.begin() + to, std::move(taken));
+    renumber(parent, std::min(from, to), std::max(from, to) + 1);
+    endMoveRows();
+    return true;
+}
+
+void SidebarModel::insertChildren(Node* parent, int at, const QList<Wanted>& wanted, int first, int end)
+{
+    auto& kids = parent->children;
+    beginInsertRows(indexOf(parent), at, at + end - first - 1);
+    std::vector<std::unique_ptr<Node>> made;
+    made.reserve(size_t(end - first));
+    for (int k = first; k < end; ++k) {
+        const Wanted& w = wanted[k];
+        auto n = std::make_unique<Node>();
+        n->kind = w.kind;
+        n->pageId = w.pageId;
+        n->key = rowKey(w.kind, w.inFavorites, w.topGap, w.pageId);
+        n->parent = parent;
+        n->level = parent->level + 1;
+        n->inFavorites = w.inFavorites;
+        n->topGap = w.topGap;
+        track(n.get());
+        made.push_back(std::move(n));
+    }
+    kids.insert(kids.begin() + at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    renumber(parent, at);
+    for (int k = at; k < at + end - first; ++k)
+        kids[size_t(k)]->hasChildren = computeHasChildren(kids[size_t(k)].get());
+    endInsertRows();
+}
+
 void SidebarModel::reconcile(Node* parent, const QList<Wanted>& wanted)
+{
+    if (!reconcileQuickly(parent, wanted))
+        reconcileAll(parent, wanted);
+    for (const auto& kid : parent->children) {
+        if (kid->kind != SidebarRowKind::page)
+            continue;
+        if (const bool has = computeHasChildren(kid.get()); has != kid->hasChildren) {
+            kid->hasChildren = has;
+            emitRowChanged(kid.get());
+        }
+        syncChildren(kid.get());
+    }
+}
+
+void SidebarModel::reconcileAll(Node* parent, const QList<Wanted>& wanted)
 {
     auto& kids = parent->children;
     QStringList keys;
@@ -504,36 +600,8 @@ void SidebarModel::reconcile(Node* parent, const QList<Wanted>& wanted)
         int end = i;
         while (end < wanted.size() && !have.contains(keys[end]))
             ++end;
-        beginInsertRows(parentIndex, i, end - 1);
-        std::vector<std::unique_ptr<Node>> made;
-        made.reserve(size_t(end - i));
-        for (int k = i; k < end; ++k) {
-            auto n = std::make_unique<Node>();
-            n->kind = wanted[k].kind;
-            n->pageId = wanted[k].pageId;
-            n->key = keys[k];
-            n->parent = parent;
-            n->level = parent->level + 1;
-            n->inFavorites = wanted[k].inFavorites;
-            n->topGap = wanted[k].topGap;
-            track(n.get());
-            made.push_back(std::move(n));
-        }
-        kids.insert(kids.begin() + i, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
-        renumber(parent, i);
-        for (int k = i; k < end; ++k)
-            kids[size_t(k)]->hasChildren = computeHasChildren(kids[size_t(k)].get());
-        endInsertRows();
+        insertChildren(parent, i, wanted, i, end);
         i = end;
-    }
-    for (const auto& kid : kids) {
-        if (kid->kind != SidebarRowKind::page)
-            continue;
-        if (const bool has = computeHasChildren(kid.get()); has != kid->hasChildren) {
-            kid->hasChildren = has;
-            emitRowChanged(kid.get());
-        }
-        syncChildren(kid.get());
     }
 }
 
@@ -553,9 +621,14 @@ void SidebarModel::sync()
 {
     m_stale = false; // in step now: the refresh already queued has nothing left to do
     placeTree();
+    // The favourites and the trash, in one walk of the pages.
     m_trashCount = 0;
-    for (const auto& [id, page] : m_provider.store().pages)
+    m_favorites.clear();
+    for (const auto& [id, page] : m_provider.store().pages) {
         m_trashCount += page.isArchived;
+        if (page.isFavorite && !page.isArchived)
+            m_favorites << id;
+    }
     reconcile(m_root.get(), topLevel());
     // The headers' arrows and the trash count.
     for (const auto& n : m_root->children)

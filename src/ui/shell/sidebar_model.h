@@ -101,9 +101,13 @@ private:
     bool computeHasChildren(const Node* node) const;
     void placeTree();
     void reconcile(Node* parent, const QList<Wanted>& wanted);
+    // Brings the rows to `wanted` with one move, insertion or removal when that is all it takes.
+    bool reconcileQuickly(Node* parent, const QList<Wanted>& wanted);
+    void reconcileAll(Node* parent, const QList<Wanted>& wanted);
+    void insertChildren(Node* parent, int at, const QList<Wanted>& wanted, int first, int end);
     void syncChildren(Node* node);
     void removeChildren(Node* node, int first, int last);
-    void renumber(Node* parent, int from);
+    void renumber(Node* parent, int from, int end = -1);
     void track(Node* node);
     void untrack(Node* node);
     void pageRecordChanged(const QString& pageId);
@@ -118,6 +122,7 @@ private:
     // from the roots (a file may list a page under two parents, or in a loop).
     QHash<QString, QStringList> m_placedChildren;
     QStringList m_placedRoots;
+    QStringList m_favorites; // as of the last sync
     bool m_favoritesOpen = true;
     bool m_pagesOpen = true;
     bool m_trashOpen = false;

@@ -20,11 +20,6 @@ QRect centred(int x, const QRect& body, int w, int h)
 
 } // namespace
 
-int SidebarRowGeometry::heightOf(SidebarRowKind kind, bool topGap)
-{
-    return (isHeader(kind) ? kHeaderHeight : kPageHeight) + kRowSpacing + (topGap ? kSectionGap : 0);
-}
-
 bool SidebarRowGeometry::isHeader(SidebarRowKind kind)
 {
     return kind == SidebarRowKind::favoritesHeader || kind == SidebarRowKind::pagesHeader ||
@@ -33,8 +28,9 @@ bool SidebarRowGeometry::isHeader(SidebarRowKind kind)
 
 QRect SidebarRowGeometry::body() const
 {
-    const int top = row.top() + (topGap ? kSectionGap : 0);
-    return QRect(row.left(), top, row.width(), isHeader(kind) ? kHeaderHeight : kPageHeight);
+    if (!isHeader(kind))
+        return QRect(row.left(), row.top(), row.width(), kPageHeight);
+    return QRect(row.left(), row.top() + kPageHeight - kHeaderHeight, row.width(), kHeaderHeight);
 }
 
 QRect SidebarRowGeometry::face() const
@@ -62,7 +58,7 @@ QRect SidebarRowGeometry::insertionLine(bool after, int atLevel) const
 {
     // It starts just left of where the icons of that level stand.
     const int left = row.left() + kPageInset + kLevelStep * atLevel + kExpander - 2;
-    const int y = after ? row.bottom() : row.top() + (topGap ? kSectionGap : 0);
+    const int y = after ? row.bottom() : body().top();
     return QRect(left, y - 1, std::max(1, row.right() + 1 - kPageRightMargin - left), 2);
 }
 

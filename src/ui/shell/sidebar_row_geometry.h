@@ -26,24 +26,23 @@ struct SidebarRowGeometry
 {
     SidebarRowKind kind = SidebarRowKind::page;
     QRect row;
-    int level = 0;       // depth under its section's top level
-    bool topGap = false; // a header set apart from the section above it
-    int iconWidth = 18;  // the width the page's icon takes, measured by the painter
+    int level = 0;      // depth under its section's top level
+    int iconWidth = 18; // the width the page's icon takes, measured by the painter
 
     static constexpr int kPageHeight = 30;
     static constexpr int kHeaderHeight = 26;
     static constexpr int kRowSpacing = 1;
-    static constexpr int kSectionGap = 6;
+    // Every row takes the same height, so the list never measures its rows: a header's is a page
+    // row's, the room above its label set apart from the section before it.
+    static constexpr int kRowHeight = kPageHeight + kRowSpacing;
     static constexpr int kSmallButton = 20;
     static constexpr int kExpander = 18;
 
-    // The height the row takes in the list.
-    static int heightOf(SidebarRowKind kind, bool topGap);
     static bool isHeader(SidebarRowKind kind);
 
     // The rounded face drawn for hover, the current page and the keyboard.
     QRect face() const;
-    // The part that draws content: the face's height, without the gap and the spacing.
+    // The part that draws content: the face's height, without the room above a header and the spacing.
     QRect body() const;
     QRect expander() const;
     QRect icon() const;
@@ -60,7 +59,7 @@ struct SidebarRowGeometry
     // The zone of a page row a dragged page at height `y` is over: the top quarter before the row, the
     // bottom quarter after it, between them into it.
     SidebarDropZone dropZone(int y) const;
-    // The insertion line drawn at the row's top (or bottom, `after`), from just left of the icons of
+    // The insertion line drawn at the body's top (or the row's bottom, `after`), from just left of the icons of
     // rows of `atLevel` to the row's right margin; 2 px high.
     QRect insertionLine(bool after, int atLevel) const;
 

@@ -71,7 +71,8 @@ SidebarTreeView::SidebarTreeView(SidebarModel& model, QWidget* parent)
     setRootIsDecorated(false);
     setExpandsOnDoubleClick(false);
     setAnimated(false);
-    setUniformRowHeights(false);
+    // Rows of one height: a change of rows lays the list out without measuring each of them again.
+    setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -567,6 +568,15 @@ void SidebarTreeView::focusPage(const QString& pageId)
         return;
     selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
     scrollTo(row);
+}
+
+bool SidebarTreeView::showsInView(const QString& pageId) const
+{
+    const QRect view = viewport()->rect();
+    for (const QModelIndex& i : m_model.indexesOf(pageId))
+        if (m_model.kind(i) == SidebarRowKind::page && view.contains(visualRect(i)))
+            return true;
+    return false;
 }
 
 } // namespace ondrel

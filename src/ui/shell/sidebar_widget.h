@@ -41,6 +41,9 @@ public:
     void showContextMenu(const QString& pageId);
     // Moves the page as the tree asked; a refused move shows why in a toast and changes nothing.
     void movePageAsked(const QString& pageId, const QString& parentId, int index);
+    // Shows the page's row in the tree: the rows above it unfolded, scrolled into view, the list's
+    // keyboard row on it (the keyboard stays where it is).
+    void revealPage(const QString& pageId);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +59,8 @@ private:
     void commitName();
     void createPageAsked(const QString& parentId);
     void openBottomMenu();
+    // The page shown gets its row in view unless a row of it is in view already.
+    void followCurrentPage();
 
     WorkspaceProvider& m_provider;
     SidebarTheme m_colors;
