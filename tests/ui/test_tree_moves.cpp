@@ -356,7 +356,7 @@ private slots:
     }
 
     // A page opened from the breadcrumb, deep under folded rows, unfolds the tree down to it and
-    // scrolls to it; a page whose row is in view already leaves the list as it is.
+    // scrolls to it.
     void aPageOpenedElsewhereShowsInTheSidebar()
     {
         Moves m;
@@ -389,15 +389,6 @@ private slots:
         QCOMPARE(m.view()->currentIndex(), row);
         QTRY_VERIFY(m.view()->viewport()->rect().contains(m.view()->visualRect(row)));
         QVERIFY(!m.model().isExpanded(chain[3])); // only the rows above it unfold
-
-        // 가 is in view: opening it moves nothing.
-        m.view()->scrollToTop();
-        UiFixture::flush();
-        const int scrolled = m.view()->verticalScrollBar()->value();
-        m.f.provider->navigateToPage(m.ids["가"]);
-        UiFixture::flush();
-        QCOMPARE(m.view()->verticalScrollBar()->value(), scrolled);
-        QVERIFY(m.model().isExpanded(m.ids["프로젝트"]));
     }
 };
 

@@ -14,16 +14,18 @@ namespace ondrel {
 
 PickerListInput::PickerListInput(ImeLineEdit* field, QAbstractItemView* list, Rules rules, Actions actions,
                                  QObject* parent)
-    : QObject(parent), m_field(field), m_list(list), m_rules(rules), m_actions(std::move(actions)),
-      m_lastPointer(QCursor::pos())
+    : QObject(parent), m_field(field), m_list(list), m_viewport(list->viewport()), m_rules(rules),
+      m_actions(std::move(actions)), m_lastPointer(QCursor::pos())
 {
     m_field->installEventFilter(this);
-    m_list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool PickerListInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport())
+    // The viewport as met at the start: while the list is taken down its events still come, from a
+    // widget that is no list any more.
+    if (watched == m_viewport)
         return listEvent(event);
     if (watched == m_field && event->type() == QEvent::KeyPress)
         return fieldKey(static_cast<QKeyEvent*>(event)->key());

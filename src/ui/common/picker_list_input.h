@@ -44,6 +44,7 @@ private:
 
     ImeLineEdit* m_field;
     QAbstractItemView* m_list;
+    QObject* m_viewport;
     Rules m_rules;
     Actions m_actions;
     QPointF m_lastPointer;

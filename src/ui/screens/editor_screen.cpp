@@ -303,7 +303,7 @@ void EditorScreen::showPageMenu()
             QPointer<EditorScreen> self(this);
             MovePageDialog::open(m_provider, id, this, [self, id] {
                 if (self)
-                    emit self->pageMoved(id);
+                    emit self->revealRequested(id);
             });
         });
     });
@@ -518,10 +518,17 @@ void EditorScreen::rebuildBreadcrumb(const PageModel& page)
         auto* crumb = new Crumb(p->icon ? p->icon->value : QString(), pageTitleLabel(p->title), last, m_crumbs);
         if (!last) {
             const QString id = p->id;
-            connect(crumb, &QAbstractButton::clicked, this, [this, id] { m_provider.navigateToPage(id); });
+            connect(crumb, &QAbstractButton::clicked, this, [this, id] { openAncestor(id); });
         }
         m_crumbsLayout->addWidget(crumb);
     }
+}
+
+void EditorScreen::openAncestor(const QString& pageId)
+{
+    m_provider.navigateToPage(pageId);
+    if (m_provider.currentPageId() == pageId)
+        emit revealRequested(pageId);
 }
 
 void EditorScreen::showHiddenCrumbs(QWidget* anchor, const QStringList& ids)
@@ -540,7 +547,7 @@ void EditorScreen::showHiddenCrumbs(QWidget* anchor, const QStringList& ids)
         const QString title = elidedLine(menu->fontMetrics(), shownPrefix(pageTitleLabel(p->title), 300), 360);
         QString label = (icon.isEmpty() ? title : icon + QLatin1Char(' ') + title);
         label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        menu->addAction(label, this, [this, id] { m_provider.navigateToPage(id); });
+        menu->addAction(label, this, [this, id] { openAncestor(id); });
     }
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }

@@ -56,8 +56,8 @@ public:
     int contentWidth() const;
 
 signals:
-    // The page menu's picker moved the page.
-    void pageMoved(const QString& pageId);
+    // A page was opened from the breadcrumb, or moved by the page menu's picker: its row should show.
+    void revealRequested(const QString& pageId);
 
 private:
     void buildTopBar();
@@ -65,6 +65,7 @@ private:
     void showSaveState();
     void rebuildBreadcrumb(const PageModel& page);
     // The ancestors the breadcrumb leaves out, as a menu under `anchor`.
+    void openAncestor(const QString& pageId);
     void showHiddenCrumbs(QWidget* anchor, const QStringList& ids);
     void showView(const PageModel& page);
     void showLayout(Layout layout);

@@ -71,8 +71,8 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     m_editor = new EditorScreen(
         provider, [this] { toggleSidebar(); }, m_content);
     m_content->addWidget(m_editor);
-    // A page moved from the editor's menu shows its new place in the sidebar.
-    connect(m_editor, &EditorScreen::pageMoved, m_sidebar, &SidebarWidget::revealPage);
+    // A page opened from the breadcrumb, or moved from the editor's menu, shows at its place in the tree.
+    connect(m_editor, &EditorScreen::revealRequested, m_sidebar, &SidebarWidget::revealPage);
     // The calendar is made each time it opens: it starts at the current month with no day selected.
     m_calendarSlot = new QWidget(m_content);
     m_calendarSlot->setObjectName(QStringLiteral("calendarArea"));

@@ -570,13 +570,4 @@ void SidebarTreeView::focusPage(const QString& pageId)
     scrollTo(row);
 }
 
-bool SidebarTreeView::showsInView(const QString& pageId) const
-{
-    const QRect view = viewport()->rect();
-    for (const QModelIndex& i : m_model.indexesOf(pageId))
-        if (m_model.kind(i) == SidebarRowKind::page && view.contains(visualRect(i)))
-            return true;
-    return false;
-}
-
 } // namespace ondrel

@@ -50,8 +50,6 @@ public:
     void cancelDrag();
     // Puts the keyboard's row on the page's row in the tree, unfolding the rows above it.
     void focusPage(const QString& pageId);
-    // A row of the page (in the tree or under the favourites) lies wholly in the list's view.
-    bool showsInView(const QString& pageId) const;
     static constexpr int kUnfoldDelayMs = 700;
 
 signals:

@@ -143,20 +143,8 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
          {&WorkspaceProvider::reset, &WorkspaceProvider::currentPageChanged, &WorkspaceProvider::settingsChanged})
         connect(&m_provider, signal, this, [this] { m_refresh.schedule(); });
     connect(&m_provider, &WorkspaceProvider::saveStateChanged, this, &SidebarWidget::showSaveState);
-    // A page opened from elsewhere (the breadcrumb, search, a link) shows in the tree; once the page
-    // has taken its turn.
-    connect(&m_provider, &WorkspaceProvider::currentPageChanged, this,
-            [this] { QTimer::singleShot(0, this, [this] { followCurrentPage(); }); });
     followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
     refresh();
-}
-
-void SidebarWidget::followCurrentPage()
-{
-    const QString id = m_provider.currentPageId();
-    if (id.isEmpty() || m_tree->isDragging() || m_tree->showsInView(id))
-        return;
-    revealPage(id);
 }
 
 void SidebarWidget::revealPage(const QString& pageId)

@@ -59,8 +59,6 @@ private:
     void commitName();
     void createPageAsked(const QString& parentId);
     void openBottomMenu();
-    // The page shown gets its row in view unless a row of it is in view already.
-    void followCurrentPage();
 
     WorkspaceProvider& m_provider;
     SidebarTheme m_colors;
