@@ -38,6 +38,15 @@ QModelIndex rowOf(const SidebarModel& m, const QString& pageId, bool inFavorites
     return {};
 }
 
+// Top-level pages titled 0, 1, 2 and on.
+QStringList numberedPages(Workspace& w, int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << w.named(PageType::note, QString::number(i));
+    return ids;
+}
+
 // Counts what the model tells its views, so a test can say a change was not a reset.
 struct Changes
 {
@@ -127,9 +136,7 @@ private slots:
     void movedPagesAreOneRowMove()
     {
         Workspace w;
-        QStringList ids;
-        for (int i = 0; i < 30; ++i)
-            ids << w.named(PageType::note, QString::number(i));
+        QStringList ids = numberedPages(w, 30);
         SidebarModel m(*w.p);
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy moved(&m, &QAbstractItemModel::rowsMoved);
@@ -171,9 +178,7 @@ private slots:
     void rowsFollowChangesBetweenSyncs()
     {
         Workspace w;
-        QStringList ids;
-        for (int i = 0; i < 12; ++i)
-            ids << w.named(PageType::note, QString::number(i));
+        QStringList ids = numberedPages(w, 12);
         SidebarModel m(*w.p);
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setExpanded(ids[0], true);
