@@ -716,6 +716,73 @@ private slots:
         QTRY_VERIFY(f.inView(f.board()->card(again)));
     }
 
+    // On a 10×100 board, a card deleted deep in a far column and brought back by an undo from another
+    // page is made, and in view, by the time the board is first painted; it is marked with a ring
+    // that fades. A column brought back is marked the same way.
+    void aRestoredCardIsInTheFirstFrameAndMarked()
+    {
+        BoardFixture f;
+        f.openBoard();
+        f.provider->setRecordingHistory(false);
+        while (getBoardColumns(f.provider->store(), f.boardId).size() < 10)
+            createBoardColumn(*f.provider, f.boardId);
+        for (const BlockModel& column : getBoardColumns(f.provider->store(), f.boardId))
+            for (int i = 0; i < 100; ++i)
+                createBoardCard(*f.provider, f.boardId, column.id, QStringLiteral("카드 %1").arg(i));
+        const QString note = createPage(*f.provider, PageType::note).id;
+        f.provider->setRecordingHistory(true);
+        f.provider->navigateToPage(f.boardId);
+        QTRY_VERIFY(f.board());
+        QTRY_COMPARE(f.board()->columnIds().size(), 10);
+        QTRY_VERIFY(f.cardAt(8, 99));
+        const QString deep = f.column(8)->cardIds()[95];
+        deleteBoardCard(*f.provider, deep);
+        f.provider->navigateToPage(note);
+        QTRY_VERIFY(!f.board());
+
+        // What the board's first paint shows.
+        struct FirstPaint : QObject
+        {
+            const BoardFixture* f;
+            QString card;
+            bool painted = false;
+            bool cardInView = false;
+            bool marked = false;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && !painted && watched->parent() &&
+                    watched->parent()->objectName() == QLatin1String("boardScroll")) {
+                    painted = true;
+                    CardItem* item = f->board()->card(card);
+                    cardInView = f->inView(item);
+                    marked = item && item->flashStrength() > 0.5;
+                }
+                return false;
+            }
+        } firstPaint;
+        firstPaint.f = &f;
+        firstPaint.card = deep;
+        qApp->installEventFilter(&firstPaint);
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(firstPaint.painted);
+        qApp->removeEventFilter(&firstPaint);
+        QVERIFY(firstPaint.cardInView);
+        QVERIFY(firstPaint.marked);
+        CardItem* back = f.board()->card(deep);
+        QTRY_COMPARE_WITH_TIMEOUT(back->flashStrength(), 0.0, 5000);
+        QTRY_VERIFY(f.cardAt(0, 99));
+        QVERIFY(f.cardAt(0, 0)->flashStrength() == 0.0);
+
+        const QString columnId = f.board()->columnIds()[3];
+        deleteBoardColumn(*f.provider, columnId);
+        f.flush();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(f.board()->column(columnId));
+        QVERIFY(f.board()->column(columnId)->flashStrength() > 0);
+        QCOMPARE(f.column(2)->flashStrength(), 0.0);
+    }
+
     // A hand-edited board: a column listing a text block, another column and itself among its cards,
     // a card listed by two columns, cards linked to their own board and to a page of the tree.
     void oddBoardsFromFiles()

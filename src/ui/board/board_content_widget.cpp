@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace ondrel {
 
 namespace {
@@ -216,15 +218,27 @@ void BoardContentWidget::refresh()
     const int share = std::max<int>(3, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
     int budget = kCardsPerTurn;
     bool complete = true;
+    // The column of a card (or the column) to be brought into view is made whole in this turn, so
+    // the view can be placed on it before it is first painted.
+    QString wholeColumn = m_columnIds.contains(m_revealId) ? m_revealId : QString();
+    if (wholeColumn.isEmpty() && !m_revealId.isEmpty())
+        for (auto it = cards.cbegin(); it != cards.cend() && wholeColumn.isEmpty(); ++it)
+            if (std::any_of(it->begin(), it->end(), [&](const BlockModel& c) { return c.id == m_revealId; }))
+                wholeColumn = it.key();
     bool reshaped = m_columns->missing(m_columnIds) > 0 || m_columns->widgets().size() != m_columnIds.size();
     m_columns->reconcile(
         m_columnIds, [this](const QString& id) { return new BoardColumn(m_provider, this, id, m_row); },
         [&](BoardColumn* column, const QString& id, bool) {
-            int allowed = std::min(share, budget);
-            const int before = allowed;
-            complete = column->update(*byId.value(id), cards.value(id), withNotes, allowed) && complete;
+            if (id == wholeColumn) {
+                int all = static_cast<int>(cards.value(id).size());
+                complete = column->update(*byId.value(id), cards.value(id), withNotes, all) && complete;
+            } else {
+                int allowed = std::min(share, budget);
+                const int before = allowed;
+                complete = column->update(*byId.value(id), cards.value(id), withNotes, allowed) && complete;
+                budget -= before - allowed;
+            }
             reshaped = reshaped || column->reshaped();
-            budget -= before - allowed;
             column->showNewCardInput(id == m_addingColumnId, m_newCardText);
         });
     // The columns' new heights, and the row's, take effect now rather than on a later turn, so no
@@ -290,16 +304,18 @@ void BoardContentWidget::revealBlocks(const QStringList& ids)
             continue;
         const BlockType type = b->type();
         if (type == BlockType::boardColumn && (!m_columnIds.contains(id) || !m_columns->value(id))) {
-            m_revealId = id;
-            m_refresh.schedule();
-            return;
+            card = id;
+            break;
         }
         if (type == BlockType::boardCard && card.isEmpty())
             card = id;
     }
+    // Made now, in the turn the undo is shown in: a later turn would first paint the board as it
+    // stood.
     if (!card.isEmpty()) {
         m_revealId = card;
-        m_refresh.schedule();
+        m_highlightId = card;
+        refresh();
     }
 }
 
@@ -314,7 +330,16 @@ void BoardContentWidget::placeHeaders()
 void BoardContentWidget::resizeEvent(QResizeEvent* event)
 {
     PageView::resizeEvent(event);
+    if (m_placing && isVisible())
+        place(m_placing);
     placeHeaders();
+}
+
+void BoardContentWidget::showEvent(QShowEvent* event)
+{
+    PageView::showEvent(event);
+    if (m_placing)
+        place(m_placing);
 }
 
 void BoardContentWidget::revealRestored(bool complete)
@@ -331,26 +356,46 @@ void BoardContentWidget::revealRestored(bool complete)
         return;
     }
     m_revealId.clear();
+    // What an undo or redo brought back is marked for a moment, to be found among its like.
+    if (auto* item = qobject_cast<CardItem*>(target); item && item->cardId() == m_highlightId)
+        item->flash();
+    else if (BoardColumn* column = m_columns->value(m_highlightId))
+        column->flash();
+    m_highlightId.clear();
     reveal(target);
+}
+
+void BoardContentWidget::place(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && p != m_scroll; p = p->parentWidget())
+        if (p->layout())
+            p->layout()->activate();
+    // The scroll area learns the row's size now, not on a later turn, so the place is in range.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
+    // The board scrolls both ways; the page around it may scroll too.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            area->ensureWidgetVisible(w, 24, 24 + kHeaderRoom);
 }
 
 void BoardContentWidget::reveal(QWidget* w, int tries)
 {
-    // On the next turn, when the layouts have settled: a view just made for the page an undo switched
-    // to is shown and sized only after this one.
+    // Now, and again as the board is shown and sized (a view just made for the page an undo switched
+    // to is placed and sized only after this), so the first frame shows it; once more on the next
+    // turn, when every layout has settled.
+    m_placing = w;
+    if (isVisible())
+        place(w);
     QTimer::singleShot(0, w, [this, w, tries] {
         if (!w->isVisible()) {
             if (tries > 0)
                 reveal(w, tries - 1);
             return;
         }
-        for (QWidget* p = w->parentWidget(); p && p != m_scroll; p = p->parentWidget())
-            if (p->layout())
-                p->layout()->activate();
-        // The board scrolls both ways; the page around it may scroll too.
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p))
-                area->ensureWidgetVisible(w, 24, 24 + kHeaderRoom);
+        place(w);
+        if (m_placing == w)
+            m_placing = nullptr;
     });
 }
 

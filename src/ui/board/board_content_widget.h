@@ -73,6 +73,7 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -88,8 +89,9 @@ private:
     void markDropColumn(int index);
     void revealRestored(bool complete);
     void placeHeaders();
-    // Scrolls the board (and anything around it) so that `w` is on screen, once it is shown.
+    // Scrolls the board (and anything around it) so that `w` is on screen, now and once it is shown.
     void reveal(QWidget* w, int tries = 3);
+    void place(QWidget* w);
     // Says how many of the board's blocks could not be read (none: says nothing).
     void showUnreadable(int count, const QString& reason);
 
@@ -102,10 +104,12 @@ private:
     QSet<QString> m_contentPages; // of the cards shown: their blocks decide the notes mark
     CoalescedRefresh m_refresh;
     QString m_addingColumnId;
-    QString m_revealId;    // a card just added, or a card or column brought back: scrolled into view once made
-    QString m_newCardText; // kept while the input moves between columns
-    QString m_newColumnId; // made with "컬럼 추가": shown and its name focused once it is made
-    QString m_focusCardId; // a card moved with the keys, given the keyboard once it is shown
+    QString m_revealId;          // a card just added, or a card or column brought back: scrolled into view once made
+    QString m_highlightId;       // a card or column brought back: marked for a moment once made
+    QPointer<QWidget> m_placing; // being scrolled into view while the board is shown and sized
+    QString m_newCardText;       // kept while the input moves between columns
+    QString m_newColumnId;       // made with "컬럼 추가": shown and its name focused once it is made
+    QString m_focusCardId;       // a card moved with the keys, given the keyboard once it is shown
     QString m_dragCardId;
     QString m_dropBeforeId; // the card a drop would go before; empty: the end of the column
     QPoint m_dragOffset;
