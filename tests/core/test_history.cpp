@@ -30,6 +30,16 @@ struct Ids
     QString scheduleId = QStringLiteral("s1");
 };
 
+// Stamps `p`'s records with the time `clock` holds, which the test moves on.
+void followClock(WorkspaceProvider& p, const QDateTime& clock)
+{
+    p.setClock([&clock] {
+        const QDate d = clock.date();
+        const QTime t = clock.time();
+        return LocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec() * 1000};
+    });
+}
+
 std::string fixture(Ids& ids)
 {
     Workspace w;
@@ -260,11 +270,7 @@ private slots:
         Workspace w(decodeWorkspace(fixture(ids)));
         WorkspaceProvider& p = *w.p;
         QDateTime clock = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
-        p.setClock([&clock] {
-            const QDate d = clock.date();
-            const QTime t = clock.time();
-            return LocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec() * 1000};
-        });
+        followClock(p, clock);
         const QString block = ids.blocks[0];
         auto type = [&](const char* text, int afterMs) {
             clock = clock.addMSecs(afterMs);
@@ -325,11 +331,7 @@ private slots:
         Workspace w(decodeWorkspace(fixture(ids)));
         WorkspaceProvider& p = *w.p;
         QDateTime clock = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
-        p.setClock([&clock] {
-            const QDate d = clock.date();
-            const QTime t = clock.time();
-            return LocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec() * 1000};
-        });
+        followClock(p, clock);
         updatePageTitle(p, ids.note, QStringLiteral("바뀐 제목"));
         const qsizetype before = p.history().undoCount();
         const QString block = ids.blocks[0];
