@@ -529,7 +529,8 @@ private slots:
                 visited << card->title();
         }
         QCOMPARE(QApplication::focusWidget(), f.board()->addColumnButton());
-        QCOMPARE(visited, (QStringList{"카드 0", "카드 0", "카드 1", "카드 2"}));
+        // A column's cards are one stop (the arrows walk them): the first column's two are one.
+        QCOMPARE(visited, (QStringList{"카드 0", "카드 1", "카드 2"}));
         // And back.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), f.column(2)->addCardButton());
@@ -549,6 +550,59 @@ private slots:
         const QColor ring = name->grab().toImage().pixelColor(edge);
         QVERIFY(ring != before);
         QCOMPARE(ring.rgb(), AppTheme::of(name).accent.rgb());
+    }
+
+    // In a 100-card column the arrows walk the cards (Home and End to its ends, the far ones made and
+    // scrolled to), left and right go to the next column's cards, and Tab leaves the column at once;
+    // back in it, Shift+Tab returns to the card last given the keyboard.
+    void arrowsWalkTheCardsAndTabTheColumns()
+    {
+        BoardFixture f;
+        f.openLongBoard(100);
+        const QString second = f.board()->columnIds()[1];
+        for (int i = 0; i < 3; ++i)
+            createBoardCard(*f.provider, f.boardId, second, QStringLiteral("둘째 %1").arg(i));
+        QTRY_COMPARE(f.column(1)->cardIds().size(), 3);
+        f.flush();
+        auto focused = [] { return qobject_cast<CardItem*>(QApplication::focusWidget()); };
+        f.cardAt(0, 0)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.cardAt(0, 0)->hasFocus());
+        f.key(Qt::Key_Down);
+        QCOMPARE(focused(), f.cardAt(0, 1));
+        f.key(Qt::Key_End);
+        QTRY_COMPARE(focused(), f.cardAt(0, 99));
+        QTRY_VERIFY(f.inView(f.cardAt(0, 99)));
+        f.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.column(0)->addCardButton());
+        f.key(Qt::Key_Backtab);
+        QCOMPARE(focused(), f.cardAt(0, 99));
+        f.key(Qt::Key_Right);
+        QCOMPARE(focused(), f.cardAt(1, 2));
+        f.key(Qt::Key_Up);
+        QCOMPARE(focused(), f.cardAt(1, 1));
+        f.key(Qt::Key_Left);
+        QCOMPARE(focused(), f.cardAt(0, 1));
+        f.key(Qt::Key_Home);
+        QCOMPARE(focused(), f.cardAt(0, 0));
+        f.key(Qt::Key_Up); // nothing above the first
+        QCOMPARE(focused(), f.cardAt(0, 0));
+        QTRY_VERIFY(f.inView(f.cardAt(0, 0)));
+
+        // From the first column's name, four Tabs reach the next column's name.
+        f.column(0)->nameField()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.column(0)->nameField()->hasFocus());
+        for (int i = 0; i < 4; ++i)
+            f.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.column(1)->nameField());
+
+        // The keys that move and open a card still do.
+        f.cardAt(0, 0)->setFocus(Qt::TabFocusReason);
+        const QString top = f.cardAt(0, 0)->cardId();
+        f.key(Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(f.column(0)->cardIds()[1], top);
+        QTRY_VERIFY(f.board()->card(top)->hasFocus());
+        f.key(Qt::Key_Return);
+        QTRY_VERIFY(f.modal());
     }
 
     void deletingCardsAndColumns()

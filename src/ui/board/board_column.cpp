@@ -310,9 +310,12 @@ void CardItem::resizeEvent(QResizeEvent* event)
 void CardItem::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (event->modifiers() == Qt::AltModifier &&
-        (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right))
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (event->modifiers() == Qt::AltModifier && arrow)
         m_board->moveCardByKey(m_cardId, key);
+    else if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+             (arrow || key == Qt::Key_Home || key == Qt::Key_End))
+        m_board->focusCardByKey(m_cardId, key);
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         click();
     else

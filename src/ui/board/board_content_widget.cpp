@@ -125,8 +125,12 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BoardContentWidget::placeHeaders);
     // Where the keyboard was before each move of the focus, for the Tab that enters the board.
     m_addColumn->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { m_focusInside = now && isAncestorOf(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        m_focusInside = now && isAncestorOf(now);
+        if (auto* item = qobject_cast<CardItem*>(now); item && m_focusInside)
+            if (BoardColumn* column = columnOfCard(item->cardId()))
+                m_tabCards.insert(column->columnId(), item->cardId());
+    });
     m_edgeScroll.setInterval(30);
     connect(&m_edgeScroll, &QTimer::timeout, this, &BoardContentWidget::scrollAtEdge);
 
@@ -401,7 +405,7 @@ void BoardContentWidget::reveal(QWidget* w, int tries)
 
 QList<QWidget*> BoardContentWidget::tabChain() const
 {
-    // The board as it reads: each column's name, bin, cards and add button (or its new-card input),
+    // The board as it reads: each column's name, bin, a card and add button (or its new-card input),
     // left to right, then 컬럼 추가. Widgets made later would otherwise come last, in the order they
     // were made. The order is worked out on the key press, not on every refresh.
     QList<QWidget*> chain;
@@ -410,9 +414,12 @@ QList<QWidget*> BoardContentWidget::tabChain() const
         if (!column)
             continue;
         chain << column->nameField() << column->deleteButton();
-        for (const QString& cardId : column->cardIds())
-            if (CardItem* card = column->card(cardId))
-                chain << card;
+        // One stop for all the cards: a long column is crossed with one Tab, its cards with the arrows.
+        CardItem* stop = column->card(m_tabCards.value(id));
+        for (qsizetype i = 0; !stop && i < column->cardIds().size(); ++i)
+            stop = column->card(column->cardIds()[i]);
+        if (stop)
+            chain << stop;
         chain << column->addCardButton() << column->newCardField();
     }
     chain << m_addColumn;
@@ -684,6 +691,58 @@ void BoardContentWidget::moveCardByKey(const QString& cardId, int key)
         return;
     m_focusCardId = cardId;
     runGuarded(this, [&] { moveCard(m_provider, cardId, target, static_cast<int>(to)); });
+}
+
+BoardColumn* BoardContentWidget::columnOfCard(const QString& cardId) const
+{
+    for (BoardColumn* column : m_columns->widgets())
+        if (column->cardIds().contains(cardId))
+            return column;
+    return nullptr;
+}
+
+void BoardContentWidget::focusCardByKey(const QString& cardId, int key)
+{
+    BoardColumn* column = columnOfCard(cardId);
+    if (!column)
+        return;
+    const qsizetype at = column->cardIds().indexOf(cardId);
+    const qsizetype last = column->cardIds().size() - 1;
+    qsizetype to = at;
+    switch (key) {
+    case Qt::Key_Up: to = at - 1; break;
+    case Qt::Key_Down: to = at + 1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = last; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The next column that has cards, at the same place or its last card.
+        const qsizetype step = key == Qt::Key_Left ? -1 : 1;
+        BoardColumn* next = nullptr;
+        for (qsizetype i = m_columnIds.indexOf(column->columnId()) + step; !next && i >= 0 && i < m_columnIds.size();
+             i += step)
+            if (BoardColumn* other = m_columns->value(m_columnIds[i]); other && !other->cardIds().isEmpty())
+                next = other;
+        if (!next)
+            return;
+        column = next;
+        to = std::min(at, column->cardIds().size() - 1);
+        break;
+    }
+    default: return;
+    }
+    if (to < 0 || to >= column->cardIds().size() || (to == at && column == columnOfCard(cardId)))
+        return;
+    const QString target = column->cardIds()[to];
+    if (CardItem* item = column->card(target)) {
+        item->setFocus(Qt::OtherFocusReason);
+        reveal(item);
+        return;
+    }
+    // Far down a long column that is still being made: made now, then given the keyboard.
+    m_focusCardId = target;
+    m_revealId = target;
+    refresh();
 }
 
 void BoardContentWidget::focusMovedCard()

@@ -69,6 +69,11 @@ public:
     // Alt with an arrow key on a card: up and down within its column, left and right to the same place
     // in the next column. The card keeps the keyboard.
     void moveCardByKey(const QString& cardId, int key);
+    // An arrow key on a card (no modifier): the keyboard goes to the card above or below, or to the
+    // card at about the same height in the next column; Home and End to the column's first and last.
+    // Tab goes from column to column: of each column's cards, the one last given the keyboard (at
+    // first the top one) is its stop.
+    void focusCardByKey(const QString& cardId, int key);
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -78,6 +83,8 @@ protected:
 
 private:
     QList<QWidget*> tabChain() const;
+    // The column whose cards include `cardId`, or null.
+    BoardColumn* columnOfCard(const QString& cardId) const;
     int columnIndexAt(QPoint globalPos) const;
     QPoint edgeScrollStep() const;
     // Marks the column under the pointer and places the line where the card would go.
@@ -110,6 +117,7 @@ private:
     QString m_newCardText;       // kept while the input moves between columns
     QString m_newColumnId;       // made with "컬럼 추가": shown and its name focused once it is made
     QString m_focusCardId;       // a card moved with the keys, given the keyboard once it is shown
+    QHash<QString, QString> m_tabCards; // by column: the card that is its Tab stop, the one last focused
     QString m_dragCardId;
     QString m_dropBeforeId; // the card a drop would go before; empty: the end of the column
     QPoint m_dragOffset;
