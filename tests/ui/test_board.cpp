@@ -788,6 +788,13 @@ private slots:
         f.provider->navigateToPage(f.boardId);
         QTRY_VERIFY(f.board());
         QTRY_COMPARE(f.board()->columnIds().size(), 10);
+        // Opened anew, the board makes the columns in view whole before the far ones.
+        QVERIFY(!f.board()->geometry().column(9).intersects(
+            QRect(QPoint(0, 0), f.board()->scrollArea()->viewport()->size())));
+        for (int turn = 0; turn < 1000 && !f.cardAt(0, 99); ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(f.cardAt(0, 99));
+        QVERIFY(!f.cardAt(9, 99));
         QTRY_VERIFY(f.cardAt(8, 99));
         const QString deep = f.column(8)->cardIds()[95];
         deleteBoardCard(*f.provider, deep);

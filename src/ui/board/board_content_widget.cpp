@@ -217,9 +217,12 @@ void BoardContentWidget::refresh()
     for (const BlockModel& c : columns)
         byId.insert(c.id, &c);
     // A large board opens a screenful at a time: at most kCardsPerTurn cards are made in one turn of
-    // the event loop, the top ones of every column first, and the rest on the next turns.
+    // the event loop, the top ones of every column first, and the rest on the next turns. Once the
+    // board is on screen the columns in view are made first, then the others.
     constexpr int kCardsPerTurn = 30;
-    const int share = std::max<int>(3, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
+    const QSet<QString> waiting = columnsInViewToMake(cards);
+    const int share = std::max<int>(
+        3, kCardsPerTurn / std::max<qsizetype>(1, waiting.isEmpty() ? m_columnIds.size() : waiting.size()));
     int budget = kCardsPerTurn;
     bool complete = true;
     // The column of a card (or the column) to be brought into view is made whole in this turn, so
@@ -237,7 +240,7 @@ void BoardContentWidget::refresh()
                 int all = static_cast<int>(cards.value(id).size());
                 complete = column->update(*byId.value(id), cards.value(id), withNotes, all) && complete;
             } else {
-                int allowed = std::min(share, budget);
+                int allowed = waiting.isEmpty() || waiting.contains(id) ? std::min(share, budget) : 0;
                 const int before = allowed;
                 complete = column->update(*byId.value(id), cards.value(id), withNotes, allowed) && complete;
                 budget -= before - allowed;
@@ -267,6 +270,28 @@ void BoardContentWidget::refresh()
     }
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
+}
+
+QSet<QString> BoardContentWidget::columnsInViewToMake(const QHash<QString, QList<BlockModel>>& cards) const
+{
+    // Before the board is shown its view has no width of its own yet.
+    QSet<QString> waiting;
+    const int left = m_scroll->horizontalScrollBar()->value();
+    const int right = left + m_scroll->viewport()->width();
+    if (!isVisible() || m_scroll->viewport()->width() < BoardGeometry::kColumnWidth)
+        return waiting;
+    const BoardGeometry shape{static_cast<int>(m_columnIds.size()), 0};
+    for (int i = 0; i < m_columnIds.size(); ++i) {
+        const QRect box = shape.column(i);
+        const QList<BlockModel> list = cards.value(m_columnIds[i]);
+        if (box.right() < left || box.left() > right || list.isEmpty())
+            continue;
+        // Cards are made from the top: the last one made means all are.
+        const BoardColumn* column = m_columns->value(m_columnIds[i]);
+        if (!column || !column->card(list.last().id))
+            waiting.insert(m_columnIds[i]);
+    }
+    return waiting;
 }
 
 void BoardContentWidget::showUnreadable(int count, const QString& reason)

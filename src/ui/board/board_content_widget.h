@@ -21,6 +21,7 @@ namespace ondrel {
 class BoardColumn;
 class CardItem;
 class UnreadableNotice;
+struct BlockModel;
 
 // A board page: its columns side by side in the page's order, each with its cards and a way to add
 // one, then a button that adds a column. Cards are dragged between columns with the pointer and open
@@ -83,6 +84,8 @@ protected:
 
 private:
     QList<QWidget*> tabChain() const;
+    // The columns on screen whose cards are not all made yet (none before the board is shown).
+    QSet<QString> columnsInViewToMake(const QHash<QString, QList<BlockModel>>& cards) const;
     // The column whose cards include `cardId`, or null.
     BoardColumn* columnOfCard(const QString& cardId) const;
     int columnIndexAt(QPoint globalPos) const;
