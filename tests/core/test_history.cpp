@@ -30,6 +30,16 @@ struct Ids
     QString scheduleId = QStringLiteral("s1");
 };
 
+// Stamps `p`'s records with the time `clock` holds, which the test moves on.
+void followClock(WorkspaceProvider& p, const QDateTime& clock)
+{
+    p.setClock([&clock] {
+        const QDate d = clock.date();
+        const QTime t = clock.time();
+        return LocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec() * 1000};
+    });
+}
+
 std::string fixture(Ids& ids)
 {
     Workspace w;
@@ -260,11 +270,7 @@ private slots:
         Workspace w(decodeWorkspace(fixture(ids)));
         WorkspaceProvider& p = *w.p;
         QDateTime clock = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
-        p.setClock([&clock] {
-            const QDate d = clock.date();
-            const QTime t = clock.time();
-            return LocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec() * 1000};
-        });
+        followClock(p, clock);
         const QString block = ids.blocks[0];
         auto type = [&](const char* text, int afterMs) {
             clock = clock.addMSecs(afterMs);
@@ -294,6 +300,75 @@ private slots:
         QVERIFY(p.undo());
         QCOMPARE(findBlock(p.store(), block)->text, QStringLiteral("하나"));
         QVERIFY(!p.canUndo());
+    }
+
+    // A text field's own undo is part of that field's typing: long after the typing it joins the
+    // typing's step, and typing it has taken all back (over several bursts too) leaves no step, so
+    // the workspace's next undo takes back the change before it. A partial undo leaves the rest of
+    // the typing to undo; the field's redo is a step again.
+    void aFieldsOwnUndoTakesItsTypingWithIt_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<int>("apartMs");
+        QTest::addColumn<QString>("takenBackTo"); // what the field's undo leaves
+        QTest::addColumn<int>("stepsLeft");       // of typing, after the undo
+        QTest::addColumn<QString>("undoneTo");    // the block after the workspace's next undo
+        const QString start = QStringLiteral("하나");
+        const QStringList typed{"하나a", "하나ab", "하나abc"};
+        QTest::newRow("one burst") << typed << 200 << start << 0 << start;
+        QTest::newRow("three bursts") << typed << 2000 << start << 0 << start;
+        QTest::newRow("part of it") << typed.mid(0, 2) << 2000 << QStringLiteral("하나a") << 1 << start;
+    }
+
+    void aFieldsOwnUndoTakesItsTypingWithIt()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(int, apartMs);
+        QFETCH(QString, takenBackTo);
+        QFETCH(int, stepsLeft);
+        QFETCH(QString, undoneTo);
+        Ids ids;
+        Workspace w(decodeWorkspace(fixture(ids)));
+        WorkspaceProvider& p = *w.p;
+        QDateTime clock = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+        followClock(p, clock);
+        updatePageTitle(p, ids.note, QStringLiteral("바뀐 제목"));
+        const qsizetype before = p.history().undoCount();
+        const QString block = ids.blocks[0];
+        for (const QString& text : typed) {
+            clock = clock.addMSecs(apartMs);
+            updateBlockText(p, block, text);
+        }
+        QCOMPARE(p.history().undoCount(), before + (apartMs < 1500 ? 1 : typed.size()));
+        QSignalSpy history(&p, &WorkspaceProvider::historyChanged);
+        clock = clock.addSecs(30);
+        p.replayInField([&] { updateBlockText(p, block, takenBackTo); });
+        QCOMPARE(p.history().undoCount(), before + stepsLeft);
+        QVERIFY(!history.isEmpty());
+        if (stepsLeft == 0)
+            QCOMPARE(p.undoLabel(), QStringLiteral("제목 입력"));
+
+        QVERIFY(p.undo());
+        QCOMPARE(findBlock(p.store(), block)->text, undoneTo);
+        if (stepsLeft == 0)
+            QCOMPARE(p.store().pages.find(ids.note)->title, QStringLiteral("노트"));
+        else
+            QCOMPARE(p.store().pages.find(ids.note)->title, QStringLiteral("바뀐 제목"));
+        QVERIFY(p.redo());
+        QCOMPARE(findBlock(p.store(), block)->text, takenBackTo);
+
+        // The field's redo after its undo: the typing is a step again.
+        Ids others;
+        Workspace v(decodeWorkspace(fixture(others)));
+        WorkspaceProvider& q = *v.p;
+        const QString first = others.blocks[0];
+        updateBlockText(q, first, QStringLiteral("하나!"));
+        q.replayInField([&] { updateBlockText(q, first, QStringLiteral("하나")); });
+        QVERIFY(!q.canUndo());
+        q.replayInField([&] { updateBlockText(q, first, QStringLiteral("하나!")); });
+        QCOMPARE(q.undoLabel(), QStringLiteral("입력"));
+        QVERIFY(q.undo());
+        QCOMPARE(findBlock(q.store(), first)->text, QStringLiteral("하나"));
     }
 
     // After an undo the page it was about is shown, or what was shown when the change was made.

@@ -529,7 +529,8 @@ private slots:
                 visited << card->title();
         }
         QCOMPARE(QApplication::focusWidget(), f.board()->addColumnButton());
-        QCOMPARE(visited, (QStringList{"카드 0", "카드 0", "카드 1", "카드 2"}));
+        // A column's cards are one stop (the arrows walk them): the first column's two are one.
+        QCOMPARE(visited, (QStringList{"카드 0", "카드 1", "카드 2"}));
         // And back.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), f.column(2)->addCardButton());
@@ -549,6 +550,59 @@ private slots:
         const QColor ring = name->grab().toImage().pixelColor(edge);
         QVERIFY(ring != before);
         QCOMPARE(ring.rgb(), AppTheme::of(name).accent.rgb());
+    }
+
+    // In a 100-card column the arrows walk the cards (Home and End to its ends, the far ones made and
+    // scrolled to), left and right go to the next column's cards, and Tab leaves the column at once;
+    // back in it, Shift+Tab returns to the card last given the keyboard.
+    void arrowsWalkTheCardsAndTabTheColumns()
+    {
+        BoardFixture f;
+        f.openLongBoard(100);
+        const QString second = f.board()->columnIds()[1];
+        for (int i = 0; i < 3; ++i)
+            createBoardCard(*f.provider, f.boardId, second, QStringLiteral("둘째 %1").arg(i));
+        QTRY_COMPARE(f.column(1)->cardIds().size(), 3);
+        f.flush();
+        auto focused = [] { return qobject_cast<CardItem*>(QApplication::focusWidget()); };
+        f.cardAt(0, 0)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.cardAt(0, 0)->hasFocus());
+        f.key(Qt::Key_Down);
+        QCOMPARE(focused(), f.cardAt(0, 1));
+        f.key(Qt::Key_End);
+        QTRY_COMPARE(focused(), f.cardAt(0, 99));
+        QTRY_VERIFY(f.inView(f.cardAt(0, 99)));
+        f.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.column(0)->addCardButton());
+        f.key(Qt::Key_Backtab);
+        QCOMPARE(focused(), f.cardAt(0, 99));
+        f.key(Qt::Key_Right);
+        QCOMPARE(focused(), f.cardAt(1, 2));
+        f.key(Qt::Key_Up);
+        QCOMPARE(focused(), f.cardAt(1, 1));
+        f.key(Qt::Key_Left);
+        QCOMPARE(focused(), f.cardAt(0, 1));
+        f.key(Qt::Key_Home);
+        QCOMPARE(focused(), f.cardAt(0, 0));
+        f.key(Qt::Key_Up); // nothing above the first
+        QCOMPARE(focused(), f.cardAt(0, 0));
+        QTRY_VERIFY(f.inView(f.cardAt(0, 0)));
+
+        // From the first column's name, four Tabs reach the next column's name.
+        f.column(0)->nameField()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.column(0)->nameField()->hasFocus());
+        for (int i = 0; i < 4; ++i)
+            f.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.column(1)->nameField());
+
+        // The keys that move and open a card still do.
+        f.cardAt(0, 0)->setFocus(Qt::TabFocusReason);
+        const QString top = f.cardAt(0, 0)->cardId();
+        f.key(Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(f.column(0)->cardIds()[1], top);
+        QTRY_VERIFY(f.board()->card(top)->hasFocus());
+        f.key(Qt::Key_Return);
+        QTRY_VERIFY(f.modal());
     }
 
     void deletingCardsAndColumns()
@@ -714,6 +768,80 @@ private slots:
         QTRY_VERIFY(f.board());
         QTRY_VERIFY(f.board()->card(again));
         QTRY_VERIFY(f.inView(f.board()->card(again)));
+    }
+
+    // On a 10×100 board, a card deleted deep in a far column and brought back by an undo from another
+    // page is made, and in view, by the time the board is first painted; it is marked with a ring
+    // that fades. A column brought back is marked the same way.
+    void aRestoredCardIsInTheFirstFrameAndMarked()
+    {
+        BoardFixture f;
+        f.openBoard();
+        f.provider->setRecordingHistory(false);
+        while (getBoardColumns(f.provider->store(), f.boardId).size() < 10)
+            createBoardColumn(*f.provider, f.boardId);
+        for (const BlockModel& column : getBoardColumns(f.provider->store(), f.boardId))
+            for (int i = 0; i < 100; ++i)
+                createBoardCard(*f.provider, f.boardId, column.id, QStringLiteral("카드 %1").arg(i));
+        const QString note = createPage(*f.provider, PageType::note).id;
+        f.provider->setRecordingHistory(true);
+        f.provider->navigateToPage(f.boardId);
+        QTRY_VERIFY(f.board());
+        QTRY_COMPARE(f.board()->columnIds().size(), 10);
+        // Opened anew, the board makes the columns in view whole before the far ones.
+        QVERIFY(!f.board()->geometry().column(9).intersects(
+            QRect(QPoint(0, 0), f.board()->scrollArea()->viewport()->size())));
+        for (int turn = 0; turn < 1000 && !f.cardAt(0, 99); ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(f.cardAt(0, 99));
+        QVERIFY(!f.cardAt(9, 99));
+        QTRY_VERIFY(f.cardAt(8, 99));
+        const QString deep = f.column(8)->cardIds()[95];
+        deleteBoardCard(*f.provider, deep);
+        f.provider->navigateToPage(note);
+        QTRY_VERIFY(!f.board());
+
+        // What the board's first paint shows.
+        struct FirstPaint : QObject
+        {
+            const BoardFixture* f;
+            QString card;
+            bool painted = false;
+            bool cardInView = false;
+            bool marked = false;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && !painted && watched->parent() &&
+                    watched->parent()->objectName() == QLatin1String("boardScroll")) {
+                    painted = true;
+                    CardItem* item = f->board()->card(card);
+                    cardInView = f->inView(item);
+                    marked = item && item->flashStrength() > 0.5;
+                }
+                return false;
+            }
+        } firstPaint;
+        firstPaint.f = &f;
+        firstPaint.card = deep;
+        qApp->installEventFilter(&firstPaint);
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(firstPaint.painted);
+        qApp->removeEventFilter(&firstPaint);
+        QVERIFY(firstPaint.cardInView);
+        QVERIFY(firstPaint.marked);
+        CardItem* back = f.board()->card(deep);
+        QTRY_COMPARE_WITH_TIMEOUT(back->flashStrength(), 0.0, 5000);
+        QTRY_VERIFY(f.cardAt(0, 99));
+        QVERIFY(f.cardAt(0, 0)->flashStrength() == 0.0);
+
+        const QString columnId = f.board()->columnIds()[3];
+        deleteBoardColumn(*f.provider, columnId);
+        f.flush();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(f.board()->column(columnId));
+        QVERIFY(f.board()->column(columnId)->flashStrength() > 0);
+        QCOMPARE(f.column(2)->flashStrength(), 0.0);
     }
 
     // A hand-edited board: a column listing a text block, another column and itself among its cards,

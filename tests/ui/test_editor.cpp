@@ -1161,6 +1161,61 @@ private slots:
         QVERIFY(f.texts()[1].endsWith(QLatin1Char('!')));
     }
 
+    // Ctrl+Z in a block takes back its typing in the field, long after it was typed; the next Ctrl+Z
+    // takes back the change before the typing, not the typing again. A workspace undo that puts back
+    // the text of the block with the caret in it shows that text there: field and store agree.
+    void theFieldsUndoAndTheNextOneAreEachAChange()
+    {
+        EditorFixture f;
+        f.start();
+        const QString page = f.notePage({"하나", "둘"});
+        qint64 later = 10;
+        f.provider->setClock([&later] {
+            const QDateTime t = QDateTime::currentDateTime().addSecs(later);
+            return LocalDateTime{t.date().year(),   t.date().month(),  t.date().day(),        t.time().hour(),
+                                 t.time().minute(), t.time().second(), t.time().msec() * 1000};
+        });
+        updatePageTitle(*f.provider, page, QStringLiteral("회의"));
+        later = 20;
+        BlockTextEdit* first = f.field(0);
+        first->setFocus();
+        first->moveCursor(QTextCursor::End);
+        f.type(first, QStringLiteral("abc"));
+        QCOMPARE(f.texts()[0], QStringLiteral("하나abc"));
+        later = 60; // the typing was a while ago
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(first->toPlainText(), QStringLiteral("하나"));
+        QCOMPARE(f.texts()[0], QStringLiteral("하나"));
+        QVERIFY(first->hasFocus());
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.toast(), QStringLiteral("제목 입력을 취소했습니다"));
+        QCOMPARE(f.provider->currentPage()->title, QStringLiteral("제목 없음"));
+        QCOMPARE(f.texts(), QStringList({"하나", "둘"}));
+
+        // Typed in the second block, then back in the first: the first's undo is a change of its own,
+        // and the workspace's undo of it shows in the field with the caret.
+        later = 70;
+        BlockTextEdit* second = f.field(1);
+        second->setFocus();
+        second->moveCursor(QTextCursor::End);
+        f.type(second, QStringLiteral("!"));
+        first = f.field(0);
+        first->setFocus();
+        first->moveCursor(QTextCursor::End);
+        f.type(first, QStringLiteral("x"));
+        later = 72;
+        second->setFocus();
+        f.type(second, QStringLiteral("?"));
+        first->setFocus();
+        later = 100;
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(first->toPlainText(), QStringLiteral("하나"));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.texts()[0], QStringLiteral("하나x"));
+        QCOMPARE(first->toPlainText(), QStringLiteral("하나x"));
+        QCOMPARE(f.field(1)->toPlainText(), f.texts()[1]);
+    }
+
     // Typing in one block and then in another of the same page: one undo takes back only the second
     // block's typing, the next one the first block's.
     void undoTakesBackOneBlockAtATime()

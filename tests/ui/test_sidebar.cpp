@@ -11,6 +11,7 @@
 #include "shell/sidebar_theme.h"
 #include "shell/sidebar_tree_view.h"
 #include "shell/sidebar_widget.h"
+#include "theme/app_theme.h"
 #include "ui_fixture.h"
 #include "utils/error_text.h"
 
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace ondrel;
 
@@ -202,6 +205,65 @@ private slots:
         chooseType(f, "board");
         QCOMPARE(f.provider->currentPage()->pageType, PageType::board);
         QCOMPARE(f.provider->store().rootPageIds.size(), 7);
+    }
+
+    // The toast's × reads clearly on the toast in both themes (at least 4.5:1 against the card), and
+    // takes the keyboard with a ring.
+    void theToastsCloseMarkIsReadable_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("light") << QStringLiteral("light") << false;
+        QTest::newRow("dark") << QStringLiteral("dark") << false;
+        QTest::newRow("dark, error") << QStringLiteral("dark") << true;
+    }
+
+    void theToastsCloseMarkIsReadable()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, error);
+        UiFixture f;
+        f.start();
+        f.provider->setTheme(theme);
+        f.flush();
+        OverlayHost* host = OverlayHost::of(f.window.get());
+        if (error)
+            host->showToast(QStringLiteral("저장하지 못했습니다"), QStringLiteral("오류"),
+                            OverlayHost::ToastKind::error);
+        else
+            showTopRightToast(f.window.get(), QStringLiteral("카드 삭제를 취소했습니다"), QStringLiteral("실행 취소"));
+        Toast* toast = host->activeToast();
+        QTRY_VERIFY(slidIn(toast));
+        auto* close = toast->findChild<QAbstractButton*>(QStringLiteral("toastClose"));
+        QVERIFY(close);
+        const QImage picture = toast->grab().toImage();
+        const qreal scale = picture.devicePixelRatio();
+        const QRect mark(close->mapTo(toast, QPoint(0, 0)) * scale, close->size() * scale);
+        auto luminance = [](QColor c) {
+            auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        // The card just left of the mark, and the mark's darkest pixel.
+        const QColor card = picture.pixelColor(mark.left() - 4, mark.center().y());
+        qreal darkest = 1;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                darkest = std::min(darkest, luminance(picture.pixelColor(x, y)));
+        const qreal contrast = (luminance(card) + 0.05) / (darkest + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+
+        QVERIFY(close->focusPolicy() & Qt::TabFocus);
+        close->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(close->hasFocus());
+        const QImage focused = close->grab().toImage();
+        const QColor accent = AppTheme::of(close).accent;
+        bool ring = false;
+        for (int x = 0; x < focused.width() && !ring; ++x) {
+            const QColor c = focused.pixelColor(x, focused.height() / 2);
+            ring = qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40 &&
+                   qAbs(c.blue() - accent.blue()) < 40;
+        }
+        QVERIFY(ring);
     }
 
     // A toast covers none of the top bar's buttons, at any window size; after Ctrl+N the new page's

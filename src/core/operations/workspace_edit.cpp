@@ -78,7 +78,9 @@ void WorkspaceEdit::start()
     }
     // Only an edit that may join the step before it needs the time.
     const LocalDateTime at = m_label.mergeKey.isEmpty() ? LocalDateTime() : p.now();
-    m_merged = m_label.mergeKey.isEmpty() ? nullptr : p.m_history.mergeTarget(m_label.mergeKey, at);
+    if (!m_label.mergeKey.isEmpty())
+        m_merged = p.m_replayingField ? p.m_history.replayTarget(m_label.mergeKey, at)
+                                      : p.m_history.mergeTarget(m_label.mergeKey, at);
     if (m_merged) {
         m_weightBefore = m_merged->weight();
         p.m_recording = m_merged;
@@ -103,13 +105,16 @@ void WorkspaceEdit::closeStep()
     p.m_recording = nullptr;
     if (m_merged) {
         p.m_history.grew(m_merged->weight() - m_weightBefore);
-        return;
+    } else {
+        m_fresh->dropUnchanged(p.m_store);
+        if (m_fresh->empty())
+            return;
+        p.m_history.push(std::move(*m_fresh));
     }
-    m_fresh->dropUnchanged(p.m_store);
-    if (m_fresh->empty())
-        return;
-    p.m_history.push(std::move(*m_fresh));
-    emit p.historyChanged();
+    if (p.m_replayingField)
+        p.m_history.dropTakenBack(m_label.mergeKey, p.m_store);
+    if (!m_merged || p.m_replayingField)
+        emit p.historyChanged();
 }
 
 void WorkspaceEdit::keepPage(const QString& id)

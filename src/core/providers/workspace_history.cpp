@@ -1,5 +1,7 @@
 #include "workspace_history.h"
 
+#include <algorithm>
+
 namespace ondrel {
 
 namespace {
@@ -158,16 +160,53 @@ template <typename V> bool sameRecord(const V& a, const V& b)
 
 } // namespace
 
+template <typename V> bool HistoryStep::isSame(const Kept<V>& kept, const OrderedMap<V>& map)
+{
+    const V* now = map.find(kept.key);
+    // A record that is there both times never moved: the maps change values in place.
+    return kept.value ? now && sameRecord(*now, *kept.value) : !now;
+}
+
 template <typename V> void HistoryStep::dropSame(KeptList<V>& list, const OrderedMap<V>& map)
 {
     const size_t before = list.items.size();
-    std::erase_if(list.items, [&](const Kept<V>& kept) {
-        const V* now = map.find(kept.key);
-        // A record that is there both times never moved: the maps change values in place.
-        return kept.value ? now && sameRecord(*now, *kept.value) : !now;
-    });
+    std::erase_if(list.items, [&](const Kept<V>& kept) { return isSame(kept, map); });
     if (list.items.size() != before)
         list.rebuildKeys();
+}
+
+bool HistoryStep::keepsAsIn(const WorkspaceStore& store) const
+{
+    const auto all = [](const auto& list, const auto& map) {
+        return std::all_of(list.items.begin(), list.items.end(), [&](const auto& kept) { return isSame(kept, map); });
+    };
+    return all(m_pages, store.pages) && all(m_blocks, store.blocks) && all(m_days, store.calendarSchedules) &&
+           (!m_roots || *m_roots == store.rootPageIds);
+}
+
+template <typename V> void HistoryStep::absorb(KeptList<V>& list, KeptList<V>& newer)
+{
+    // What this step kept is older and wins; the newer records follow in the order they were kept,
+    // which is the order restore() walks back through.
+    for (Kept<V>& kept : newer.items)
+        if (!list.contains(kept.key)) {
+            m_weight += kept.value ? weightOf(*kept.value) : kRecordBytes;
+            list.add(std::move(kept));
+        }
+    newer.items.clear();
+}
+
+void HistoryStep::absorbNewer(HistoryStep newer)
+{
+    absorb(m_pages, newer.m_pages);
+    absorb(m_blocks, newer.m_blocks);
+    absorb(m_days, newer.m_days);
+    if (!m_roots && newer.m_roots) {
+        m_roots = std::move(newer.m_roots);
+        m_weight += kIdBytes * m_roots->size();
+    }
+    if (newer.lastEdit.sortKey() > lastEdit.sortKey())
+        lastEdit = newer.lastEdit;
 }
 
 void HistoryStep::dropUnchanged(const WorkspaceStore& store)
@@ -277,6 +316,42 @@ HistoryStep* WorkspaceHistory::mergeTarget(const QString& mergeKey, const LocalD
         return nullptr;
     newest.lastEdit = at;
     return &newest;
+}
+
+HistoryStep* WorkspaceHistory::replayTarget(const QString& mergeKey, const LocalDateTime& at)
+{
+    if (!m_mergeOpen || mergeKey.isEmpty() || m_undo.empty() || m_undo.back().mergeKey != mergeKey)
+        return nullptr;
+    HistoryStep& newest = m_undo.back();
+    if (at.sortKey() > newest.lastEdit.sortKey())
+        newest.lastEdit = at;
+    return &newest;
+}
+
+bool WorkspaceHistory::dropTakenBack(const QString& mergeKey, const WorkspaceStore& store)
+{
+    if (mergeKey.isEmpty())
+        return false;
+    // The steps above each one are folded into it in turn: a field's undo may take back several
+    // bursts of its typing at once, and only all of them together read as undone.
+    std::optional<HistoryStep> folded;
+    size_t depth = 0;
+    for (auto it = m_undo.rbegin(); it != m_undo.rend() && it->mergeKey == mergeKey; ++it) {
+        HistoryStep older = *it;
+        if (folded)
+            older.absorbNewer(std::move(*folded));
+        folded = std::move(older);
+        ++depth;
+        if (folded->keepsAsIn(store)) {
+            for (size_t i = 0; i < depth; ++i) {
+                m_weight -= m_undo.back().weight();
+                m_undo.pop_back();
+            }
+            m_mergeOpen = false;
+            return true;
+        }
+    }
+    return false;
 }
 
 void WorkspaceHistory::push(HistoryStep step)

@@ -48,6 +48,11 @@ public:
     // Forgets the records that `store` holds unchanged: an operation that changed nothing leaves an
     // empty step.
     void dropUnchanged(const WorkspaceStore& store);
+    // Whether `store` holds every kept record unchanged: putting them back would change nothing.
+    bool keepsAsIn(const WorkspaceStore& store) const;
+    // Takes in the step made just after this one: the records it kept that this one did not. The
+    // two then undo as one.
+    void absorbNewer(HistoryStep newer);
     // Puts every kept record back in `store`, each where it stood; returns the step that puts back
     // what this one replaced. A record's last visit is not part of the history and stays as it is.
     HistoryStep restore(WorkspaceStore& store);
@@ -84,7 +89,9 @@ private:
     template <typename V> void keep(KeptList<V>& list, const OrderedMap<V>& map, const QString& key);
     template <typename V, typename Keep>
     static qsizetype restoreInto(OrderedMap<V>& map, KeptList<V>& list, KeptList<V>& inverse, Keep keepLive);
+    template <typename V> static bool isSame(const Kept<V>& kept, const OrderedMap<V>& map);
     template <typename V> static void dropSame(KeptList<V>& list, const OrderedMap<V>& map);
+    template <typename V> void absorb(KeptList<V>& list, KeptList<V>& newer);
 
     KeptList<PageModel> m_pages;
     KeptList<StoredBlock> m_blocks;
@@ -114,8 +121,14 @@ public:
     HistoryStep* mergeTarget(const QString& mergeKey, const LocalDateTime& at);
     // A new step: what can be redone is gone.
     void push(HistoryStep step);
+    // The same for an edit that a text field's own undo or redo made: it joins the field's newest
+    // step however long ago that was.
+    HistoryStep* replayTarget(const QString& mergeKey, const LocalDateTime& at);
     // The merged step grew by `grownBy` bytes.
     void grew(qsizetype grownBy);
+    // Drops the newest steps under `mergeKey` that, taken together, `store` already shows undone (a
+    // field's own undo took their typing back). Returns whether any went.
+    bool dropTakenBack(const QString& mergeKey, const WorkspaceStore& store);
     std::optional<HistoryStep> takeUndo() { return takeNewest(m_undo); }
     std::optional<HistoryStep> takeRedo() { return takeNewest(m_redo); }
     void pushUndone(HistoryStep inverse);

@@ -70,6 +70,19 @@ std::optional<QString> WorkspaceProvider::redo()
     return replay(false);
 }
 
+void WorkspaceProvider::replayInField(const std::function<void()>& replay)
+{
+    const bool outer = m_replayingField;
+    m_replayingField = true;
+    try {
+        replay();
+    } catch (...) {
+        m_replayingField = outer;
+        throw;
+    }
+    m_replayingField = outer;
+}
+
 std::optional<QString> WorkspaceProvider::replay(bool undoing)
 {
     if (m_isLoading || m_startFailure || m_recording)

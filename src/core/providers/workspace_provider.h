@@ -87,6 +87,10 @@ public:
     std::optional<QString> redo();
     // Off: operations keep nothing for undoing (tools that change a document in bulk, measurements).
     void setRecordingHistory(bool on) { m_recordingHistory = on; }
+    // Runs a text field's own undo or redo. The typing it changes joins that field's newest step,
+    // however long ago it was, and steps it has taken all back are gone: the workspace's next undo
+    // then changes something.
+    void replayInField(const std::function<void()>& replay);
 
     // Files. The dialogs come from `files`; results arrive through the callbacks, on this thread.
     void setFileAccess(std::shared_ptr<FileAccess> files) { m_files = std::move(files); }
@@ -165,6 +169,7 @@ private:
     WorkspaceHistory m_history;
     HistoryStep* m_recording = nullptr; // the step of the edit under way
     bool m_recordingHistory = true;
+    bool m_replayingField = false;
     mutable SearchIndex m_searchIndex;
     QTimer m_searchWarmTimer; // reads the index a little at a time while the event loop is idle
 };

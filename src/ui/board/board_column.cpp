@@ -28,6 +28,7 @@
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QtMath>
 
 namespace ondrel {
@@ -223,6 +224,42 @@ QPixmap CardItem::dragPicture() const
     return pm;
 }
 
+FlashRing::FlashRing(QWidget* owner) : m_owner(owner), m_fade(new QVariantAnimation(owner))
+{
+    // Held solid for most of a second, then faded.
+    m_fade->setDuration(2000);
+    m_fade->setStartValue(1.0);
+    m_fade->setKeyValueAt(0.4, 1.0);
+    m_fade->setEndValue(0.0);
+    QObject::connect(m_fade, &QVariantAnimation::valueChanged, owner, [owner] { owner->update(); });
+}
+
+void FlashRing::start()
+{
+    m_fade->stop();
+    m_fade->start();
+    m_owner->update();
+}
+
+qreal FlashRing::strength() const
+{
+    return m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toReal() : 0.0;
+}
+
+void FlashRing::paint(QPainter& painter, const QRectF& box, qreal radius) const
+{
+    const qreal strength = this->strength();
+    if (strength <= 0)
+        return;
+    QColor ring = AppTheme::of(m_owner).accent;
+    ring.setAlphaF(strength);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ring, 2.5));
+    painter.drawRoundedRect(box, radius, radius);
+    painter.restore();
+}
+
 void CardItem::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -243,6 +280,7 @@ void CardItem::paintEvent(QPaintEvent*)
     p.setBrush(BoardColors::of(theme).cardBg);
     p.setPen(QPen(hasFocus() ? theme.accent : BoardColors::of(theme).cardBorder, 1));
     p.drawRoundedRect(b, 8, 8);
+    m_flash.paint(p, b.adjusted(0.75, 0.75, -0.75, -0.75), 7.5);
     int y = kCardTop + kCardInner;
     if (!m_emoji.isEmpty()) {
         p.setFont(emojiFont(18));
@@ -272,9 +310,12 @@ void CardItem::resizeEvent(QResizeEvent* event)
 void CardItem::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (event->modifiers() == Qt::AltModifier &&
-        (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right))
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (event->modifiers() == Qt::AltModifier && arrow)
         m_board->moveCardByKey(m_cardId, key);
+    else if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+             (arrow || key == Qt::Key_Home || key == Qt::Key_End))
+        m_board->focusCardByKey(m_cardId, key);
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         click();
     else
@@ -631,6 +672,7 @@ void BoardColumn::paintEvent(QPaintEvent*)
         p.setPen(QPen(BoardColors::of(theme).columnBorder, 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
+    m_flash.paint(p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9);
 }
 
 void BoardColumn::confirmDelete()

@@ -11,7 +11,9 @@
 #include <memory>
 
 class QLabel;
+class QPainter;
 class QToolButton;
+class QVariantAnimation;
 class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
@@ -22,6 +24,22 @@ class BoardContentWidget;
 class ImeLineEdit;
 class WorkspaceProvider;
 struct BlockModel;
+
+// An accent ring that marks what an undo or redo brought back, so it is found among its like: solid
+// at first, faded out after about two seconds.
+class FlashRing
+{
+public:
+    explicit FlashRing(QWidget* owner);
+    void start();
+    // 1 when just started, 0 once faded.
+    qreal strength() const;
+    void paint(QPainter& painter, const QRectF& box, qreal radius) const;
+
+private:
+    QWidget* m_owner;
+    QVariantAnimation* m_fade;
+};
 
 // One card on a board: its emoji, its title, × on hover and a mark when its page holds notes. A click
 // opens it; a move with the button held drags it.
@@ -45,6 +63,9 @@ public:
     QToolButton* closeButton();
     // The picture the pointer carries while the card is dragged.
     QPixmap dragPicture() const;
+    // Marks the card for a moment.
+    void flash() { m_flash.start(); }
+    qreal flashStrength() const { return m_flash.strength(); }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -80,6 +101,7 @@ private:
     QPoint m_pressPos;
     QToolButton* m_close = nullptr;
     bool m_closeDark = false;
+    FlashRing m_flash{this};
     mutable QHash<int, QRect> m_titleRects; // by card width
     mutable QStaticText m_titleText;        // prepared for the width last asked
 };
@@ -133,6 +155,9 @@ public:
     void setHeaderOffset(int offset);
     ColumnHeader* header() const { return m_header; }
     CardItem* card(const QString& cardId) const { return m_cards->value(cardId); }
+    // Marks the column for a moment.
+    void flash() { m_flash.start(); }
+    qreal flashStrength() const { return m_flash.strength(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -160,6 +185,7 @@ private:
     ToneButton* m_addCard;
     QWidget* m_inputBox;
     ImeLineEdit* m_newCard;
+    FlashRing m_flash{this};
 };
 
 } // namespace ondrel

@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace ondrel {
 
 namespace {
@@ -123,8 +125,12 @@ BoardContentWidget::BoardContentWidget(WorkspaceProvider& provider, const QStrin
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BoardContentWidget::placeHeaders);
     // Where the keyboard was before each move of the focus, for the Tab that enters the board.
     m_addColumn->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { m_focusInside = now && isAncestorOf(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        m_focusInside = now && isAncestorOf(now);
+        if (auto* item = qobject_cast<CardItem*>(now); item && m_focusInside)
+            if (BoardColumn* column = columnOfCard(item->cardId()))
+                m_tabCards.insert(column->columnId(), item->cardId());
+    });
     m_edgeScroll.setInterval(30);
     connect(&m_edgeScroll, &QTimer::timeout, this, &BoardContentWidget::scrollAtEdge);
 
@@ -211,20 +217,35 @@ void BoardContentWidget::refresh()
     for (const BlockModel& c : columns)
         byId.insert(c.id, &c);
     // A large board opens a screenful at a time: at most kCardsPerTurn cards are made in one turn of
-    // the event loop, the top ones of every column first, and the rest on the next turns.
+    // the event loop, the top ones of every column first, and the rest on the next turns. Once the
+    // board is on screen the columns in view are made first, then the others.
     constexpr int kCardsPerTurn = 30;
-    const int share = std::max<int>(3, kCardsPerTurn / std::max<qsizetype>(1, m_columnIds.size()));
+    const QSet<QString> waiting = columnsInViewToMake(cards);
+    const int share = std::max<int>(
+        3, kCardsPerTurn / std::max<qsizetype>(1, waiting.isEmpty() ? m_columnIds.size() : waiting.size()));
     int budget = kCardsPerTurn;
     bool complete = true;
+    // The column of a card (or the column) to be brought into view is made whole in this turn, so
+    // the view can be placed on it before it is first painted.
+    QString wholeColumn = m_columnIds.contains(m_revealId) ? m_revealId : QString();
+    if (wholeColumn.isEmpty() && !m_revealId.isEmpty())
+        for (auto it = cards.cbegin(); it != cards.cend() && wholeColumn.isEmpty(); ++it)
+            if (std::any_of(it->begin(), it->end(), [&](const BlockModel& c) { return c.id == m_revealId; }))
+                wholeColumn = it.key();
     bool reshaped = m_columns->missing(m_columnIds) > 0 || m_columns->widgets().size() != m_columnIds.size();
     m_columns->reconcile(
         m_columnIds, [this](const QString& id) { return new BoardColumn(m_provider, this, id, m_row); },
         [&](BoardColumn* column, const QString& id, bool) {
-            int allowed = std::min(share, budget);
-            const int before = allowed;
-            complete = column->update(*byId.value(id), cards.value(id), withNotes, allowed) && complete;
+            if (id == wholeColumn) {
+                int all = static_cast<int>(cards.value(id).size());
+                complete = column->update(*byId.value(id), cards.value(id), withNotes, all) && complete;
+            } else {
+                int allowed = waiting.isEmpty() || waiting.contains(id) ? std::min(share, budget) : 0;
+                const int before = allowed;
+                complete = column->update(*byId.value(id), cards.value(id), withNotes, allowed) && complete;
+                budget -= before - allowed;
+            }
             reshaped = reshaped || column->reshaped();
-            budget -= before - allowed;
             column->showNewCardInput(id == m_addingColumnId, m_newCardText);
         });
     // The columns' new heights, and the row's, take effect now rather than on a later turn, so no
@@ -249,6 +270,28 @@ void BoardContentWidget::refresh()
     }
     if (!m_addingColumnId.isNull() && !m_columnIds.contains(m_addingColumnId))
         m_addingColumnId = QString();
+}
+
+QSet<QString> BoardContentWidget::columnsInViewToMake(const QHash<QString, QList<BlockModel>>& cards) const
+{
+    // Before the board is shown its view has no width of its own yet.
+    QSet<QString> waiting;
+    const int left = m_scroll->horizontalScrollBar()->value();
+    const int right = left + m_scroll->viewport()->width();
+    if (!isVisible() || m_scroll->viewport()->width() < BoardGeometry::kColumnWidth)
+        return waiting;
+    const BoardGeometry shape{static_cast<int>(m_columnIds.size()), 0};
+    for (int i = 0; i < m_columnIds.size(); ++i) {
+        const QRect box = shape.column(i);
+        const QList<BlockModel> list = cards.value(m_columnIds[i]);
+        if (box.right() < left || box.left() > right || list.isEmpty())
+            continue;
+        // Cards are made from the top: the last one made means all are.
+        const BoardColumn* column = m_columns->value(m_columnIds[i]);
+        if (!column || !column->card(list.last().id))
+            waiting.insert(m_columnIds[i]);
+    }
+    return waiting;
 }
 
 void BoardContentWidget::showUnreadable(int count, const QString& reason)
@@ -290,16 +333,18 @@ void BoardContentWidget::revealBlocks(const QStringList& ids)
             continue;
         const BlockType type = b->type();
         if (type == BlockType::boardColumn && (!m_columnIds.contains(id) || !m_columns->value(id))) {
-            m_revealId = id;
-            m_refresh.schedule();
-            return;
+            card = id;
+            break;
         }
         if (type == BlockType::boardCard && card.isEmpty())
             card = id;
     }
+    // Made now, in the turn the undo is shown in: a later turn would first paint the board as it
+    // stood.
     if (!card.isEmpty()) {
         m_revealId = card;
-        m_refresh.schedule();
+        m_highlightId = card;
+        refresh();
     }
 }
 
@@ -314,7 +359,16 @@ void BoardContentWidget::placeHeaders()
 void BoardContentWidget::resizeEvent(QResizeEvent* event)
 {
     PageView::resizeEvent(event);
+    if (m_placing && isVisible())
+        place(m_placing);
     placeHeaders();
+}
+
+void BoardContentWidget::showEvent(QShowEvent* event)
+{
+    PageView::showEvent(event);
+    if (m_placing)
+        place(m_placing);
 }
 
 void BoardContentWidget::revealRestored(bool complete)
@@ -331,32 +385,52 @@ void BoardContentWidget::revealRestored(bool complete)
         return;
     }
     m_revealId.clear();
+    // What an undo or redo brought back is marked for a moment, to be found among its like.
+    if (auto* item = qobject_cast<CardItem*>(target); item && item->cardId() == m_highlightId)
+        item->flash();
+    else if (BoardColumn* column = m_columns->value(m_highlightId))
+        column->flash();
+    m_highlightId.clear();
     reveal(target);
+}
+
+void BoardContentWidget::place(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && p != m_scroll; p = p->parentWidget())
+        if (p->layout())
+            p->layout()->activate();
+    // The scroll area learns the row's size now, not on a later turn, so the place is in range.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
+    // The board scrolls both ways; the page around it may scroll too.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            area->ensureWidgetVisible(w, 24, 24 + kHeaderRoom);
 }
 
 void BoardContentWidget::reveal(QWidget* w, int tries)
 {
-    // On the next turn, when the layouts have settled: a view just made for the page an undo switched
-    // to is shown and sized only after this one.
+    // Now, and again as the board is shown and sized (a view just made for the page an undo switched
+    // to is placed and sized only after this), so the first frame shows it; once more on the next
+    // turn, when every layout has settled.
+    m_placing = w;
+    if (isVisible())
+        place(w);
     QTimer::singleShot(0, w, [this, w, tries] {
         if (!w->isVisible()) {
             if (tries > 0)
                 reveal(w, tries - 1);
             return;
         }
-        for (QWidget* p = w->parentWidget(); p && p != m_scroll; p = p->parentWidget())
-            if (p->layout())
-                p->layout()->activate();
-        // The board scrolls both ways; the page around it may scroll too.
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p))
-                area->ensureWidgetVisible(w, 24, 24 + kHeaderRoom);
+        place(w);
+        if (m_placing == w)
+            m_placing = nullptr;
     });
 }
 
 QList<QWidget*> BoardContentWidget::tabChain() const
 {
-    // The board as it reads: each column's name, bin, cards and add button (or its new-card input),
+    // The board as it reads: each column's name, bin, a card and add button (or its new-card input),
     // left to right, then 컬럼 추가. Widgets made later would otherwise come last, in the order they
     // were made. The order is worked out on the key press, not on every refresh.
     QList<QWidget*> chain;
@@ -365,9 +439,12 @@ QList<QWidget*> BoardContentWidget::tabChain() const
         if (!column)
             continue;
         chain << column->nameField() << column->deleteButton();
-        for (const QString& cardId : column->cardIds())
-            if (CardItem* card = column->card(cardId))
-                chain << card;
+        // One stop for all the cards: a long column is crossed with one Tab, its cards with the arrows.
+        CardItem* stop = column->card(m_tabCards.value(id));
+        for (qsizetype i = 0; !stop && i < column->cardIds().size(); ++i)
+            stop = column->card(column->cardIds()[i]);
+        if (stop)
+            chain << stop;
         chain << column->addCardButton() << column->newCardField();
     }
     chain << m_addColumn;
@@ -639,6 +716,58 @@ void BoardContentWidget::moveCardByKey(const QString& cardId, int key)
         return;
     m_focusCardId = cardId;
     runGuarded(this, [&] { moveCard(m_provider, cardId, target, static_cast<int>(to)); });
+}
+
+BoardColumn* BoardContentWidget::columnOfCard(const QString& cardId) const
+{
+    for (BoardColumn* column : m_columns->widgets())
+        if (column->cardIds().contains(cardId))
+            return column;
+    return nullptr;
+}
+
+void BoardContentWidget::focusCardByKey(const QString& cardId, int key)
+{
+    BoardColumn* column = columnOfCard(cardId);
+    if (!column)
+        return;
+    const qsizetype at = column->cardIds().indexOf(cardId);
+    const qsizetype last = column->cardIds().size() - 1;
+    qsizetype to = at;
+    switch (key) {
+    case Qt::Key_Up: to = at - 1; break;
+    case Qt::Key_Down: to = at + 1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = last; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The next column that has cards, at the same place or its last card.
+        const qsizetype step = key == Qt::Key_Left ? -1 : 1;
+        BoardColumn* next = nullptr;
+        for (qsizetype i = m_columnIds.indexOf(column->columnId()) + step; !next && i >= 0 && i < m_columnIds.size();
+             i += step)
+            if (BoardColumn* other = m_columns->value(m_columnIds[i]); other && !other->cardIds().isEmpty())
+                next = other;
+        if (!next)
+            return;
+        column = next;
+        to = std::min(at, column->cardIds().size() - 1);
+        break;
+    }
+    default: return;
+    }
+    if (to < 0 || to >= column->cardIds().size() || (to == at && column == columnOfCard(cardId)))
+        return;
+    const QString target = column->cardIds()[to];
+    if (CardItem* item = column->card(target)) {
+        item->setFocus(Qt::OtherFocusReason);
+        reveal(item);
+        return;
+    }
+    // Far down a long column that is still being made: made now, then given the keyboard.
+    m_focusCardId = target;
+    m_revealId = target;
+    refresh();
 }
 
 void BoardContentWidget::focusMovedCard()

@@ -21,6 +21,7 @@ namespace ondrel {
 class BoardColumn;
 class CardItem;
 class UnreadableNotice;
+struct BlockModel;
 
 // A board page: its columns side by side in the page's order, each with its cards and a way to add
 // one, then a button that adds a column. Cards are dragged between columns with the pointer and open
@@ -69,14 +70,24 @@ public:
     // Alt with an arrow key on a card: up and down within its column, left and right to the same place
     // in the next column. The card keeps the keyboard.
     void moveCardByKey(const QString& cardId, int key);
+    // An arrow key on a card (no modifier): the keyboard goes to the card above or below, or to the
+    // card at about the same height in the next column; Home and End to the column's first and last.
+    // Tab goes from column to column: of each column's cards, the one last given the keyboard (at
+    // first the top one) is its stop.
+    void focusCardByKey(const QString& cardId, int key);
 
 protected:
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<QWidget*> tabChain() const;
+    // The columns on screen whose cards are not all made yet (none before the board is shown).
+    QSet<QString> columnsInViewToMake(const QHash<QString, QList<BlockModel>>& cards) const;
+    // The column whose cards include `cardId`, or null.
+    BoardColumn* columnOfCard(const QString& cardId) const;
     int columnIndexAt(QPoint globalPos) const;
     QPoint edgeScrollStep() const;
     // Marks the column under the pointer and places the line where the card would go.
@@ -88,8 +99,9 @@ private:
     void markDropColumn(int index);
     void revealRestored(bool complete);
     void placeHeaders();
-    // Scrolls the board (and anything around it) so that `w` is on screen, once it is shown.
+    // Scrolls the board (and anything around it) so that `w` is on screen, now and once it is shown.
     void reveal(QWidget* w, int tries = 3);
+    void place(QWidget* w);
     // Says how many of the board's blocks could not be read (none: says nothing).
     void showUnreadable(int count, const QString& reason);
 
@@ -102,10 +114,13 @@ private:
     QSet<QString> m_contentPages; // of the cards shown: their blocks decide the notes mark
     CoalescedRefresh m_refresh;
     QString m_addingColumnId;
-    QString m_revealId;    // a card just added, or a card or column brought back: scrolled into view once made
-    QString m_newCardText; // kept while the input moves between columns
-    QString m_newColumnId; // made with "컬럼 추가": shown and its name focused once it is made
-    QString m_focusCardId; // a card moved with the keys, given the keyboard once it is shown
+    QString m_revealId;          // a card just added, or a card or column brought back: scrolled into view once made
+    QString m_highlightId;       // a card or column brought back: marked for a moment once made
+    QPointer<QWidget> m_placing; // being scrolled into view while the board is shown and sized
+    QString m_newCardText;       // kept while the input moves between columns
+    QString m_newColumnId;       // made with "컬럼 추가": shown and its name focused once it is made
+    QString m_focusCardId;       // a card moved with the keys, given the keyboard once it is shown
+    QHash<QString, QString> m_tabCards; // by column: the card that is its Tab stop, the one last focused
     QString m_dragCardId;
     QString m_dropBeforeId; // the card a drop would go before; empty: the end of the column
     QPoint m_dragOffset;

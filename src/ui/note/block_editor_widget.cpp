@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cmath>
@@ -64,13 +65,12 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
     });
     connect(&m_provider, &WorkspaceProvider::reset, this, schedule);
     // Text changes under the editor only when an undo or redo puts a block back: only those blocks
-    // are read again, and not one being typed in. A block without a document yet is read when made.
+    // are read again. One with the caret in it shows what came back too, the caret at its end: the
+    // field and the store never disagree. A block without a document yet is read when made.
     connect(&m_provider, &WorkspaceProvider::blocksRestored, this, [this](const QStringList& ids) {
-        QWidget* focused = QApplication::focusWidget();
         for (const QString& id : ids) {
             BlockDocument* doc = m_documents.value(id);
-            BlockItem* item = doc ? m_items.value(id) : nullptr;
-            if (!doc || (focused && item && item->isAncestorOf(focused)))
+            if (!doc)
                 continue;
             try {
                 const auto b = findBlock(m_provider.store(), id);
@@ -79,6 +79,9 @@ BlockEditorWidget::BlockEditorWidget(WorkspaceProvider& provider, const QString&
                     doc->setBlockText(b->text);
                     m_settingText = false;
                     m_rows.textChanged(id, b->text);
+                    if (auto* field = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+                        field && field->document() == doc)
+                        field->moveCursor(QTextCursor::End);
                 }
             } catch (const std::exception&) {
                 // An unreadable block is not shown.

@@ -81,7 +81,7 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
                                     20, colors.accent, devicePixelRatioF()));
         setTextColor(m_title, colors.accent);
         setTextColor(m_message, colors.text);
-        close->setIcon(glyphIcon(Glyph::close, 12, theme.toastClose));
+        close->setIcon(glyphIcon(Glyph::close, 14, theme.toastClose));
     });
 
     setMinimumWidth(280);

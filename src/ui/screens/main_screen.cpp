@@ -115,11 +115,11 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     // back: there the keys are the field's first (a field that does not claim Ctrl+Y gets its redo
     // here).
     auto history = [this](bool undoing) {
-        if (replayInField(QApplication::focusWidget(), undoing))
+        if (replayInField(m_provider, QApplication::focusWidget(), undoing))
             return;
         undoing ? undoLastChange(m_provider, this) : redoLastChange(m_provider, this);
     };
-    passFieldHistoryKeysOn(this);
+    passFieldHistoryKeysOn(m_provider, this);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Z), [history] { history(true); });
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [history] { history(false); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [history] { history(false); });

@@ -119,16 +119,18 @@ bool fieldCanReplay(QWidget* field, bool undoing)
 
 // Text fields claim the undo keys before any shortcut sees them, whether or not they have anything
 // to take back. This gives the keys up for a field with nothing of its own, so the workspace's
-// shortcut gets them.
+// shortcut gets them; a field with something of its own replays it through the workspace, so its
+// typing and the undo of it stay one step.
 class FieldHistoryPassThrough : public QObject
 {
 public:
-    using QObject::QObject;
+    FieldHistoryPassThrough(WorkspaceProvider& provider, QObject* owner) : QObject(owner), m_provider(provider) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+        if ((event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) ||
+            !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeyCombination combination = key->keyCombination();
@@ -137,31 +139,42 @@ protected:
                              combination == QKeyCombination(Qt::CTRL, Qt::Key_Y);
         if (!undoing && !redoing)
             return false;
-        QWidget* field = textField(static_cast<QWidget*>(watched));
-        if (!field || fieldCanReplay(field, undoing))
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* field = textField(widget);
+        if (!field)
+            return false;
+        const bool fieldHasSome = fieldCanReplay(field, undoing);
+        if (event->type() == QEvent::KeyPress)
+            return fieldHasSome && replayInField(m_provider, widget, undoing);
+        if (fieldHasSome)
             return false;
         event->ignore();
         return true;
     }
+
+private:
+    WorkspaceProvider& m_provider;
 };
 
 } // namespace
 
-bool replayInField(QWidget* widget, bool undoing)
+bool replayInField(WorkspaceProvider& provider, QWidget* widget, bool undoing)
 {
     QWidget* field = textField(widget);
     if (!field || !fieldCanReplay(field, undoing))
         return false;
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        undoing ? line->undo() : line->redo();
-    else if (QTextDocument* doc = fieldDocument(field))
-        undoing ? doc->undo() : doc->redo();
+    provider.replayInField([&] {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            undoing ? line->undo() : line->redo();
+        else if (QTextDocument* doc = fieldDocument(field))
+            undoing ? doc->undo() : doc->redo();
+    });
     return true;
 }
 
-void passFieldHistoryKeysOn(QObject* owner)
+void passFieldHistoryKeysOn(WorkspaceProvider& provider, QObject* owner)
 {
-    QCoreApplication::instance()->installEventFilter(new FieldHistoryPassThrough(owner));
+    QCoreApplication::instance()->installEventFilter(new FieldHistoryPassThrough(provider, owner));
 }
 
 } // namespace ondrel

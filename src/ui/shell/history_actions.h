@@ -23,10 +23,11 @@ void addHistoryActions(QMenu* menu, WorkspaceProvider& provider, QWidget* anchor
 // on a graphics view too) when that field has some of its own to take back, and says whether it
 // did. A field with nothing of its own leaves the keys to the workspace, so Ctrl+Z is never a key
 // that does nothing while there is a change to undo.
-bool replayInField(QWidget* widget, bool undoing);
+bool replayInField(WorkspaceProvider& provider, QWidget* widget, bool undoing);
 
 // Lets the undo keys through to the shortcuts, for as long as `owner` lives, whenever the focused
-// text field has nothing of its own to take back (text fields otherwise claim them).
-void passFieldHistoryKeysOn(QObject* owner);
+// text field has nothing of its own to take back (text fields otherwise claim them); a field that
+// has some replays them as replayInField() does.
+void passFieldHistoryKeysOn(WorkspaceProvider& provider, QObject* owner);
 
 } // namespace ondrel

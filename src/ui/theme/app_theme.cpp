@@ -116,7 +116,8 @@ std::array<AppTheme, 2> buildThemes()
         Row{&AppTheme::toastErrorBg, QColor(0xFFFDE4E4), QColor(0xFFFDE4E4)},
         Row{&AppTheme::toastError, QColor(0xFFD93B3B), QColor(0xFFD93B3B)},
         Row{&AppTheme::toastText, QColor(0xFF444444), QColor(0xFF444444)},
-        Row{&AppTheme::toastClose, QColor(0, 0, 0, 89), QColor(0, 0, 0, 89)},
+        // The toast is light in both themes; its × reads at better than 6:1 on either tint.
+        Row{&AppTheme::toastClose, QColor(0xFF4E4E4E), QColor(0xFF4E4E4E)},
     };
 
     // A role added to AppTheme without a row here would stay an invalid colour in both themes.
