@@ -654,6 +654,82 @@ private slots:
         }
     }
 
+    // Below a quarter of the size a card is a plain rectangle: its header one colour with no text or
+    // icon on it, one bar per column on the card's own background. Relations are hairlines, and a
+    // badge is a dot of the line's colour drawn over any card under it, still tapped away.
+    void farOutDiagramIsPlainAndStillWorks_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void farOutDiagramIsPlainAndStillWorks()
+    {
+        QFETCH(QString, theme);
+        ErdFixture f;
+        ErdCanvasData d;
+        const QList<ErdField> rows{field(QStringLiteral("id"), true), field(QStringLiteral("name")),
+                                   field(QStringLiteral("email"))};
+        // A and B side by side with "Cover" over the middle of their relation; C far to the right of
+        // B on the same level, so the relation B-C runs straight across open canvas.
+        d.entities << entity(QStringLiteral("A"), 40, 100, rows) << entity(QStringLiteral("B"), 700, 100, rows, 1)
+                   << entity(QStringLiteral("Cover"), 380, 60, rows, 2)
+                   << entity(QStringLiteral("C"), 1700, 100, rows, 3);
+        d.relations << ErdRelation::create(QStringLiteral("A"), ErdRelationType::oneToMany, QStringLiteral("B"))
+                    << ErdRelation::create(QStringLiteral("B"), ErdRelationType::oneToOne, QStringLiteral("C"));
+        f.openDiagram(d, theme);
+        ErdContentWidget* erd = f.erd();
+        const double scale = 0.2;
+        erd->setViewTransform({scale, 30, 80});
+        f.flush();
+        const ErdColors& colours = ErdColors::of(AppTheme::of(erd));
+        const QImage shot = f.viewport()->grab().toImage();
+        auto colourAt = [&](QPointF canvasPoint) { return shot.pixelColor(f.at(canvasPoint)); };
+
+        // The header of A, all in its colour but a pixel at the edges: no name, icon or handle.
+        const QColor header = colours.headerColors[0];
+        const QRect headerOnScreen =
+            QRect(f.at(QPointF(40, 100)), f.at(QPointF(40 + erd::kCardWidth, 100 + erd::kHeaderHeight)))
+                .adjusted(2, 2, -2, -2);
+        QVERIFY(headerOnScreen.width() > 40 && headerOnScreen.height() > 4);
+        for (int y = headerOnScreen.top(); y <= headerOnScreen.bottom(); ++y)
+            for (int x = headerOnScreen.left(); x <= headerOnScreen.right(); ++x)
+                QVERIFY2(shot.pixelColor(x, y) == header, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        // Each column a bar on the card's background, with the background between two bars.
+        for (int row = 0; row < 3; ++row) {
+            const QRectF bar = EntityCardItem::partRect(Part::fieldName, row, 3).translated(40, 100);
+            QCOMPARE(colourAt(QPointF(140, bar.center().y())), colours.cardBorder);
+            QCOMPARE(colourAt(QPointF(140, bar.center().y() - 11)), colours.cardBg);
+        }
+
+        // B-C: one or two pixels of the line's hue across the gap, nothing above or below.
+        const QPoint across = f.at(QPointF((700 + erd::kCardWidth + 1700) / 2.0, 0));
+        const int lineY = f.at(QPointF(0, 100 + erd::cardHeight(3) / 2)).y();
+        int tinted = 0;
+        for (int y = lineY - 8; y <= lineY + 8; ++y) {
+            const QColor c = shot.pixelColor(across.x(), y);
+            if (c.blue() - c.green() > 15) {
+                ++tinted;
+                QVERIFY2(qAbs(y - lineY) <= 2, qPrintable(QString::number(y - lineY)));
+            }
+        }
+        QVERIFY2(tinted >= 1 && tinted <= 2, qPrintable(QString::number(tinted)));
+
+        // A-B's badge lies over Cover: its middle is the line's colour over the card, not the card.
+        RelationBadgeItem* badge = erd->badges()[0];
+        const QPointF badgeMiddle = badge->mapToScene(badge->shape().boundingRect().center());
+        QVERIFY(erd::cardRect(erd->data().entities[2]).contains(erd->viewTransform().toCanvas(badgeMiddle)));
+        const QPoint dot = f.canvas()->mapFromScene(badgeMiddle);
+        const QColor overCard = shot.pixelColor(dot);
+        QVERIFY2(overCard.blue() - overCard.green() > 30, qPrintable(overCard.name()));
+        QVERIFY(overCard != colours.cardBg && overCard != colours.cardBorder);
+        // And a tap on the dot deletes that relation.
+        f.clickAt(dot);
+        QCOMPARE(f.stored().relations.size(), 1);
+        QCOMPARE(f.stored().relations[0].fromEntityId, QStringLiteral("B"));
+        keepScreenshot(*f.window, QStringLiteral("erd_far_out_") + theme);
+    }
+
     // A relation 8,000 units long is dashed all along; one to an entity at x = 1e30 is drawn from its
     // near card toward it.
     void longAndFarRelationsAreDrawn_data()
