@@ -698,12 +698,18 @@ private slots:
         // Each column a bar on the card's background, with the background between two bars.
         for (int row = 0; row < 3; ++row) {
             const QRectF bar = EntityCardItem::partRect(Part::fieldName, row, 3).translated(40, 100);
-            QCOMPARE(colourAt(QPointF(140, bar.center().y())), colours.cardBorder);
+            const double top = erd->viewTransform().toScreen(QPointF(0, bar.center().y() - 3)).y();
+            const int x = f.at(QPointF(140, 0)).x();
+            int barRows = 0;
+            for (int y = static_cast<int>(std::floor(top)); y < top + 2; ++y)
+                barRows += shot.pixelColor(x, y) == colours.cardBorder ? 1 : 0;
+            QVERIFY2(barRows >= 1, qPrintable(QString::number(row)));
             QCOMPARE(colourAt(QPointF(140, bar.center().y() - 11)), colours.cardBg);
         }
 
-        // B-C: one or two pixels of the line's hue across the gap, nothing above or below.
-        const QPoint across = f.at(QPointF((700 + erd::kCardWidth + 1700) / 2.0, 0));
+        // B-C, a quarter of the way from B (its badge is in the middle): one or two pixels of the
+        // line's hue, nothing above or below.
+        const QPoint across = f.at(QPointF(700 + erd::kCardWidth + (1700 - 700 - erd::kCardWidth) / 4.0, 0));
         const int lineY = f.at(QPointF(0, 100 + erd::cardHeight(3) / 2)).y();
         int tinted = 0;
         for (int y = lineY - 8; y <= lineY + 8; ++y) {
