@@ -21,8 +21,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
