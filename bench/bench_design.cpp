@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -243,6 +244,13 @@ void benchView()
     const QList<DesignElement> denser = bench::generateDesignElements(50000, QSizeF(1440, 900));
     const std::string text = encodeWorkspace(
         workspaceWith({bench::generateDesignElements(500, QSizeF(1440, 900)), dense, spread, denser}, &ids));
+    // ONDREL_BENCH_WRITE=FILE writes the workspace out instead, to be imported and looked at in the app.
+    if (const QString out = qEnvironmentVariable("ONDREL_BENCH_WRITE"); !out.isEmpty()) {
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return;
+    }
     // Wide enough that the canvas area itself is about 1440 x 900 beside the sidebar, the layer
     // list and the properties panel.
     bench::LoadedApp loaded(text, QSize(2160, 1000));
@@ -423,7 +431,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // ONDREL_BENCH_ONLY=painter or =view times one of the two alone (for a profiler).
     const QString only = qEnvironmentVariable("ONDREL_BENCH_ONLY");
-    if (only != QLatin1String("view"))
+    if (only != QLatin1String("view") && qEnvironmentVariableIsEmpty("ONDREL_BENCH_WRITE"))
         benchPainter();
     if (only != QLatin1String("painter"))
         benchView();

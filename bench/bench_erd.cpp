@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -93,6 +94,23 @@ int main(int argc, char** argv)
     s.rootPageIds << page.id;
     const QString erdId = page.id;
     s.pages.insertOrAssign(erdId, page);
+    // ONDREL_BENCH_WRITE=FILE writes the workspace out instead, to be imported and looked at in the app,
+    // with 40 more relations each between two cards of a row, its badge over the card between them.
+    if (const QString out = qEnvironmentVariable("ONDREL_BENCH_WRITE"); !out.isEmpty()) {
+        ErdCanvasData shown = bigDiagram(kEntities, kFields, kRelations);
+        for (int a = 0; a < 40; ++a) {
+            const int from = a / 6 * 40 + a % 6 * 3; // every other row, a card at most 17 into it
+            shown.relations.append(
+                ErdRelation::create(shown.entities[from].id, ErdRelationType::oneToMany, shown.entities[from + 2].id));
+        }
+        canvas.text = shown.toJsonString();
+        s.blocks.insertOrAssign(canvas.id, canvas.toJson());
+        const std::string shownText = encodeWorkspace(s);
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(shownText.data(), static_cast<qint64>(shownText.size())) < 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return 0;
+    }
     const std::string text = encodeWorkspace(s);
     std::printf("\n== ERD: %d entities × %d columns, %d relations (diagram text %.0f KB) ==\n", kEntities, kFields,
                 kRelations, canvas.text.toUtf8().size() / 1024.0);
