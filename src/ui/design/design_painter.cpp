@@ -65,20 +65,26 @@ QPen outline(QColor color, double width, Qt::PenCapStyle cap = Qt::SquareCap)
     return pen;
 }
 
+// A box, an oval or a rounded box with the painter's pen and brush.
+void drawShape(QPainter& p, const QRectF& box, bool ellipse, double radius)
+{
+    if (ellipse)
+        p.drawEllipse(box);
+    else if (radius > 0)
+        p.drawRoundedRect(box, radius, radius);
+    else
+        p.drawRect(box);
+}
+
 // The outline of a box, an oval or a rounded box, drawn over its fill. One at least a pixel wide is
 // filled as the ring between the shape grown and shrunk by half the width: the same pixels as a
-// stroke, for a third of the cost, as the rasteriser need not outline a path first.
+// stroke, without the rasteriser outlining a path first.
 void paintOutline(QPainter& p, const QRectF& box, bool ellipse, double radius, const QColor& color, double width)
 {
     if (width < 1) {
         p.setBrush(Qt::NoBrush);
         p.setPen(outline(color, width));
-        if (ellipse)
-            p.drawEllipse(box);
-        else if (radius > 0)
-            p.drawRoundedRect(box, radius, radius);
-        else
-            p.drawRect(box);
+        drawShape(p, box, ellipse, radius);
         return;
     }
     const double h = width / 2;
@@ -286,12 +292,7 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
         p.setPen(Qt::NoPen);
         if (fill.alpha() > 0) {
             p.setBrush(fill);
-            if (ellipse)
-                p.drawEllipse(box);
-            else if (radius > 0)
-                p.drawRoundedRect(box, radius, radius);
-            else
-                p.drawRect(box);
+            drawShape(p, box, ellipse, radius);
         }
         if (outlined)
             paintOutline(p, box, ellipse, radius, stroke, strokeWidth);
