@@ -2,6 +2,7 @@
 #include "core/erd/sql_generator.h"
 #include "core/operations/canvas_operations.h"
 #include "erd/entity_card_item.h"
+#include "erd/erd_canvas_view.h"
 #include "erd/erd_colors.h"
 #include "erd/erd_content_widget.h"
 #include "erd/erd_dialogs.h"
@@ -450,6 +451,48 @@ private slots:
         QVERIFY(std::abs(back.x() - pointer.x()) < 1e-6 && std::abs(back.y() - pointer.y()) < 1e-6);
         f.moveAndClick(f.erd()->findChild<QAbstractButton*>(QStringLiteral("erdResetView")));
         QCOMPARE(f.erd()->viewTransform(), ErdViewTransform());
+    }
+
+    // While the wheel turns, the frame from before it stands in, scaled about the pointer; once the
+    // wheel rests, or the pointer presses, the diagram is drawn anew at the new zoom.
+    void wheelZoomShowsTheLastFrameScaledUntilItRests()
+    {
+        ErdFixture f;
+        f.openDiagram(twoEntities());
+        auto* canvas = dynamic_cast<ErdCanvasView*>(f.canvas());
+        QVERIFY(canvas);
+        const ErdColors& colours = ErdColors::of(AppTheme::of(f.erd()));
+        const QPointF pointer(200, 150);
+        auto wheel = [&] {
+            QWheelEvent e(pointer, f.viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.viewport(), &e);
+        };
+        // A's header and the middle of its name, where the text is drawn.
+        const QPointF headerPoint(100 + 200, 100 + 8);
+        wheel();
+        wheel();
+        QVERIFY(canvas->isZooming());
+        QVERIFY(f.erd()->viewTransform().scale > 1.3);
+        const QImage interim = f.viewport()->grab().toImage();
+        const QColor header = colours.headerColors[0];
+        auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+        };
+        // The header where the new zoom puts it, in the picture scaled from the old one.
+        QVERIFY(near(interim.pixelColor(f.at(headerPoint)), header));
+        QTRY_VERIFY(!canvas->isZooming());
+        const QImage settled = f.viewport()->grab().toImage();
+        QVERIFY(near(settled.pixelColor(f.at(headerPoint)), header));
+        // The picture drawn anew is not the scaled one (its text and edges are sharp).
+        QVERIFY(settled != interim);
+
+        // A press ends the stand-in at once.
+        wheel();
+        QVERIFY(canvas->isZooming());
+        QTest::mousePress(f.viewport(), Qt::LeftButton, Qt::NoModifier, f.emptySpot());
+        QVERIFY(!canvas->isZooming());
+        QTest::mouseRelease(f.viewport(), Qt::LeftButton, Qt::NoModifier, f.emptySpot());
     }
 
     // Each kind of the dialog, read differently in each direction except 1:1 and N:N: what is stored
