@@ -1,7 +1,7 @@
 // The design canvas at scale: painting a 1440 x 900 canvas of 5,000 shapes, the dot grid at the
 // smallest zoom against a circle per dot, and on the real view, for a dense and a spread-out drawing
-// of 5,000 shapes: opening, a whole repaint, a drag step, an opacity step, a pan step, wheel zoom
-// steps and the frame once the wheel rests. Frame times are also given against a 16 ms frame.
+// of 5,000 shapes (and a dense one of 50,000): opening, a whole repaint, a drag step, an opacity step, a pan step,
+// wheel zoom steps and the frame once the wheel rests. Frame times are also given against a 16 ms frame.
 #include "app_bench.h"
 #include "app_window.h"
 #include "core/design/design_document.h"
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -132,7 +133,7 @@ void benchPainter()
                     first[first.size() / 2], first[first.size() / 2] / 16);
         if (!aside.empty()) {
             std::sort(aside.begin(), aside.end());
-            std::printf("  full picture painted aside (2 bands), shown:  %8.2f ms median (%.2f of 150 ms)\n",
+            std::printf("  full picture painted aside (bands), shown:    %8.2f ms median (%.2f of 150 ms)\n",
                         aside[aside.size() / 2], aside[aside.size() / 2] / 150);
         }
         // The same document again (a selection change, a preview): the kept picture.
@@ -239,8 +240,17 @@ void benchView()
     QStringList ids;
     const QList<DesignElement> dense = bench::generateDesignElements(5000, QSizeF(1440, 900));
     const QList<DesignElement> spread = bench::generateDesignElements(5000, QSizeF(14400, 9000));
-    const std::string text =
-        encodeWorkspace(workspaceWith({bench::generateDesignElements(500, QSizeF(1440, 900)), dense, spread}, &ids));
+    // Ten times the dense drawing in the same place, to see how the view holds up beyond its goals.
+    const QList<DesignElement> denser = bench::generateDesignElements(50000, QSizeF(1440, 900));
+    const std::string text = encodeWorkspace(
+        workspaceWith({bench::generateDesignElements(500, QSizeF(1440, 900)), dense, spread, denser}, &ids));
+    // ONDREL_BENCH_WRITE=FILE writes the workspace out instead, to be imported and looked at in the app.
+    if (const QString out = qEnvironmentVariable("ONDREL_BENCH_WRITE"); !out.isEmpty()) {
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return;
+    }
     // Wide enough that the canvas area itself is about 1440 x 900 beside the sidebar, the layer
     // list and the properties panel.
     bench::LoadedApp loaded(text, QSize(2160, 1000));
@@ -251,8 +261,8 @@ void benchView()
 
     std::printf("\n== the view: a window of 2160 x 1000 ==\n");
     const QString notePage = provider.store().rootPageIds.first();
-    const char* names[] = {"500 shapes", "5,000 dense", "5,000 spread"};
-    for (int which = 0; which < 3; ++which) {
+    const char* names[] = {"500 shapes", "5,000 dense", "5,000 spread", "50,000 dense"};
+    for (int which = 0; which < 4; ++which) {
         std::vector<double> opens, fulls;
         for (int i = 0; i < 5; ++i) {
             provider.navigateToPage(notePage);
@@ -297,7 +307,7 @@ void benchView()
         printFrame("layer list of 5,000: scroll bar jump, painted", jumps);
     }
 
-    for (int which = 1; which < 3; ++which) {
+    for (int which = 1; which < 4; ++which) {
         provider.navigateToPage(ids[which]);
         settle();
         window.grab();
@@ -421,7 +431,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // ONDREL_BENCH_ONLY=painter or =view times one of the two alone (for a profiler).
     const QString only = qEnvironmentVariable("ONDREL_BENCH_ONLY");
-    if (only != QLatin1String("view"))
+    if (only != QLatin1String("view") && qEnvironmentVariableIsEmpty("ONDREL_BENCH_WRITE"))
         benchPainter();
     if (only != QLatin1String("painter"))
         benchView();

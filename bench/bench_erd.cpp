@@ -8,6 +8,7 @@
 #include "core/erd/sql_checks.h"
 #include "core/providers/workspace_provider.h"
 #include "erd/entity_card_item.h"
+#include "erd/erd_canvas_view.h"
 #include "erd/erd_content_widget.h"
 #include "erd/erd_dialogs.h"
 #include "screens/editor_screen.h"
@@ -16,9 +17,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +96,23 @@ int main(int argc, char** argv)
     s.rootPageIds << page.id;
     const QString erdId = page.id;
     s.pages.insertOrAssign(erdId, page);
+    // ONDREL_BENCH_WRITE=FILE writes the workspace out instead, to be imported and looked at in the app,
+    // with 40 more relations each between two cards of a row, its badge over the card between them.
+    if (const QString out = qEnvironmentVariable("ONDREL_BENCH_WRITE"); !out.isEmpty()) {
+        ErdCanvasData shown = bigDiagram(kEntities, kFields, kRelations);
+        for (int a = 0; a < 40; ++a) {
+            const int from = a / 6 * 40 + a % 6 * 3; // every other row, a card at most 17 into it
+            shown.relations.append(
+                ErdRelation::create(shown.entities[from].id, ErdRelationType::oneToMany, shown.entities[from + 2].id));
+        }
+        canvas.text = shown.toJsonString();
+        s.blocks.insertOrAssign(canvas.id, canvas.toJson());
+        const std::string shownText = encodeWorkspace(s);
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(shownText.data(), static_cast<qint64>(shownText.size())) < 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return 0;
+    }
     const std::string text = encodeWorkspace(s);
     std::printf("\n== ERD: %d entities × %d columns, %d relations (diagram text %.0f KB) ==\n", kEntities, kFields,
                 kRelations, canvas.text.toUtf8().size() / 1024.0);
@@ -203,6 +223,40 @@ int main(int argc, char** argv)
         st = stats(steps);
         std::printf("zoom step near 0.15 (all redrawn): %8.3f ms median, %8.3f ms p95 (%.2f of a 16 ms frame)\n",
                     st.median, st.p95, st.median / 16);
+    }
+
+    // Wheel steps at zoom 0.5, where cards keep pictures of themselves: each step painted, then the
+    // frame drawn anew once the wheel rests, from the last step.
+    {
+        auto* canvas = static_cast<ErdCanvasView*>(view->canvas());
+        view->setViewTransform({0.5, 0, 0});
+        settle();
+        viewport->repaint();
+        std::vector<double> steps, rests;
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 6; ++i) {
+                const QPointF at(700, 450);
+                QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, round % 2 ? 120 : -120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QElapsedTimer t;
+                t.start();
+                QApplication::sendEvent(viewport, &wheel);
+                viewport->repaint();
+                steps.push_back(t.nsecsElapsed() / 1e6);
+            }
+            QElapsedTimer rest;
+            rest.start();
+            while (canvas->isZooming() && rest.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 2);
+            viewport->repaint();
+            rests.push_back(rest.nsecsElapsed() / 1e6);
+        }
+        st = stats(steps);
+        std::printf("wheel step near 0.5 (painted):     %8.3f ms median, %8.3f ms p95 (%.2f of a 16 ms frame)\n",
+                    st.median, st.p95, st.median / 16);
+        st = stats(rests);
+        std::printf("  drawn anew after the last step:  %8.1f ms median, %8.1f ms worst (%.2f of 150 ms)\n", st.median,
+                    st.worst, st.median / 150);
     }
 
     // The whole diagram in view: zoom 0.15, a full repaint (grid, 400 curves and badges, 300 cards).

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
@@ -1318,6 +1319,61 @@ private slots:
                 if (qAbs(qGray(moved.pixel(x, y)) - qGray(afresh.pixel(x, y))) > 3)
                     ++off;
         QVERIFY2(off < 40, qPrintable(QString::number(off)));
+    }
+
+    // Leaving out what opaque boxes, rounded boxes and ovals hide changes no pixel, at any zoom and
+    // pan, with outlines thin, thick and translucent over the fills.
+    void hiddenShapesLeaveThePictureAsItIs_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("pan");
+        QTest::addColumn<double>("strokeWidth");
+        QTest::newRow("zoom 1") << 1.0 << QPointF(0, 0) << 1.5;
+        QTest::newRow("zoom 0.37, half pixels") << 0.37 << QPointF(10.5, -3.25) << 1.5;
+        QTest::newRow("zoom 2.6, thick outlines") << 2.6 << QPointF(-90.3, -40.7) << 9.0;
+        QTest::newRow("hairline outlines") << 0.5 << QPointF(0.5, 0.5) << 1.0;
+    }
+    void hiddenShapesLeaveThePictureAsItIs()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QPointF, pan);
+        QFETCH(double, strokeWidth);
+        QList<DesignElement> list;
+        QRandomGenerator rng(11);
+        for (int i = 0; i < 300; ++i) {
+            const char* types[] = {"rect", "ellipse", "rect", "line"};
+            DesignElement e = shape(types[i % 4], rng.bounded(300.0) - 20, rng.bounded(200.0) - 20,
+                                    20 + rng.bounded(70.0), 20 + rng.bounded(50.0));
+            // A colour of its own, so that any shape wrongly left out shows.
+            e.fillColorValue = (i % 5 == 0 ? 0x80000000 : 0xFF000000) | (rng.generate() & 0xFFFFFF);
+            e.strokeColorValue = i % 7 == 0 ? 0x80FF0000 : 0xFF1A1A1A;
+            e.strokeWidth = strokeWidth;
+            e.cornerRadius = i % 4 == 2 ? 6 + i % 9 : 0;
+            e.opacity = i % 11 == 0 ? 0.5 : 1;
+            list << e;
+        }
+        const DesignViewport view{pan, zoom};
+        const QRectF area(0, 0, 300, 200);
+        QImage culled(300, 200, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&culled);
+            DesignPainter painter;
+            painter.paintScene(p, area, AppTheme::light(), list, 0, view);
+        }
+        QImage each(300, 200, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&each);
+            DesignPainter one;
+            one.paintBackground(p, area, AppTheme::light(), view);
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const DesignElement& e : std::as_const(list))
+                one.paintElement(p, area, e, view, false);
+        }
+        int changed = 0;
+        for (int y = 0; y < each.height(); ++y)
+            for (int x = 0; x < each.width(); ++x)
+                changed += each.pixel(x, y) != culled.pixel(x, y) ? 1 : 0;
+        QCOMPARE(changed, 0);
     }
 
     // Shapes that cover the view many times over: the first frame is a stand-in while the full

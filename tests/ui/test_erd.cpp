@@ -2,6 +2,7 @@
 #include "core/erd/sql_generator.h"
 #include "core/operations/canvas_operations.h"
 #include "erd/entity_card_item.h"
+#include "erd/erd_canvas_view.h"
 #include "erd/erd_colors.h"
 #include "erd/erd_content_widget.h"
 #include "erd/erd_dialogs.h"
@@ -452,6 +453,48 @@ private slots:
         QCOMPARE(f.erd()->viewTransform(), ErdViewTransform());
     }
 
+    // While the wheel turns, the frame from before it stands in, scaled about the pointer; once the
+    // wheel rests, or the pointer presses, the diagram is drawn anew at the new zoom.
+    void wheelZoomShowsTheLastFrameScaledUntilItRests()
+    {
+        ErdFixture f;
+        f.openDiagram(twoEntities());
+        auto* canvas = dynamic_cast<ErdCanvasView*>(f.canvas());
+        QVERIFY(canvas);
+        const ErdColors& colours = ErdColors::of(AppTheme::of(f.erd()));
+        const QPointF pointer(200, 150);
+        auto wheel = [&] {
+            QWheelEvent e(pointer, f.viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.viewport(), &e);
+        };
+        // A's header and the middle of its name, where the text is drawn.
+        const QPointF headerPoint(100 + 200, 100 + 8);
+        wheel();
+        wheel();
+        QVERIFY(canvas->isZooming());
+        QVERIFY(f.erd()->viewTransform().scale > 1.3);
+        const QImage interim = f.viewport()->grab().toImage();
+        const QColor header = colours.headerColors[0];
+        auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+        };
+        // The header where the new zoom puts it, in the picture scaled from the old one.
+        QVERIFY(near(interim.pixelColor(f.at(headerPoint)), header));
+        QTRY_VERIFY(!canvas->isZooming());
+        const QImage settled = f.viewport()->grab().toImage();
+        QVERIFY(near(settled.pixelColor(f.at(headerPoint)), header));
+        // The picture drawn anew is not the scaled one (its text and edges are sharp).
+        QVERIFY(settled != interim);
+
+        // A press ends the stand-in at once.
+        wheel();
+        QVERIFY(canvas->isZooming());
+        QTest::mousePress(f.viewport(), Qt::LeftButton, Qt::NoModifier, f.emptySpot());
+        QVERIFY(!canvas->isZooming());
+        QTest::mouseRelease(f.viewport(), Qt::LeftButton, Qt::NoModifier, f.emptySpot());
+    }
+
     // Each kind of the dialog, read differently in each direction except 1:1 and N:N: what is stored
     // (from the first entity tapped to the second) and the badge drawn on the line.
     void eachRelationKindFromTheDialog_data()
@@ -652,6 +695,88 @@ private slots:
             f.clickAt(f.canvas()->mapFromScene(erd->badges()[0]->sceneBoundingRect().center()));
             QCOMPARE(f.stored().relations.size(), left);
         }
+    }
+
+    // Below a quarter of the size a card is a plain rectangle: its header one colour with no text or
+    // icon on it, one bar per column on the card's own background. Relations are hairlines, and a
+    // badge is a dot of the line's colour drawn over any card under it, still tapped away.
+    void farOutDiagramIsPlainAndStillWorks_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void farOutDiagramIsPlainAndStillWorks()
+    {
+        QFETCH(QString, theme);
+        ErdFixture f;
+        ErdCanvasData d;
+        const QList<ErdField> rows{field(QStringLiteral("id"), true), field(QStringLiteral("name")),
+                                   field(QStringLiteral("email"))};
+        // A and B side by side with "Cover" over the middle of their relation; C far to the right of
+        // B on the same level, so the relation B-C runs straight across open canvas.
+        d.entities << entity(QStringLiteral("A"), 40, 100, rows) << entity(QStringLiteral("B"), 700, 100, rows, 1)
+                   << entity(QStringLiteral("Cover"), 380, 60, rows, 2)
+                   << entity(QStringLiteral("C"), 1700, 100, rows, 3);
+        d.relations << ErdRelation::create(QStringLiteral("A"), ErdRelationType::oneToMany, QStringLiteral("B"))
+                    << ErdRelation::create(QStringLiteral("B"), ErdRelationType::oneToOne, QStringLiteral("C"));
+        f.openDiagram(d, theme);
+        ErdContentWidget* erd = f.erd();
+        const double scale = 0.2;
+        erd->setViewTransform({scale, 30, 80});
+        f.flush();
+        const ErdColors& colours = ErdColors::of(AppTheme::of(erd));
+        const QImage shot = f.viewport()->grab().toImage();
+        auto colourAt = [&](QPointF canvasPoint) { return shot.pixelColor(f.at(canvasPoint)); };
+
+        // The header of A, all in its colour but a pixel at the edges: no name, icon or handle.
+        const QColor header = colours.headerColors[0];
+        const QRect headerOnScreen =
+            QRect(f.at(QPointF(40, 100)), f.at(QPointF(40 + erd::kCardWidth, 100 + erd::kHeaderHeight)))
+                .adjusted(2, 2, -2, -2);
+        QVERIFY(headerOnScreen.width() > 40 && headerOnScreen.height() > 4);
+        for (int y = headerOnScreen.top(); y <= headerOnScreen.bottom(); ++y)
+            for (int x = headerOnScreen.left(); x <= headerOnScreen.right(); ++x)
+                QVERIFY2(shot.pixelColor(x, y) == header, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        // Each column a bar on the card's background, with the background between two bars.
+        for (int row = 0; row < 3; ++row) {
+            const QRectF bar = EntityCardItem::partRect(Part::fieldName, row, 3).translated(40, 100);
+            const double top = erd->viewTransform().toScreen(QPointF(0, bar.center().y() - 3)).y();
+            const int x = f.at(QPointF(140, 0)).x();
+            int barRows = 0;
+            for (int y = static_cast<int>(std::floor(top)); y < top + 2; ++y)
+                barRows += shot.pixelColor(x, y) == colours.cardBorder ? 1 : 0;
+            QVERIFY2(barRows >= 1, qPrintable(QString::number(row)));
+            QCOMPARE(colourAt(QPointF(140, bar.center().y() - 11)), colours.cardBg);
+        }
+
+        // B-C, a quarter of the way from B (its badge is in the middle): one or two pixels of the
+        // line's hue, nothing above or below.
+        const QPoint across = f.at(QPointF(700 + erd::kCardWidth + (1700 - 700 - erd::kCardWidth) / 4.0, 0));
+        const int lineY = f.at(QPointF(0, 100 + erd::cardHeight(3) / 2)).y();
+        int tinted = 0;
+        for (int y = lineY - 8; y <= lineY + 8; ++y) {
+            const QColor c = shot.pixelColor(across.x(), y);
+            if (c.blue() - c.green() > 15) {
+                ++tinted;
+                QVERIFY2(qAbs(y - lineY) <= 2, qPrintable(QString::number(y - lineY)));
+            }
+        }
+        QVERIFY2(tinted >= 1 && tinted <= 2, qPrintable(QString::number(tinted)));
+
+        // A-B's badge lies over Cover: its middle is the line's colour over the card, not the card.
+        RelationBadgeItem* badge = erd->badges()[0];
+        const QPointF badgeMiddle = badge->mapToScene(badge->shape().boundingRect().center());
+        QVERIFY(erd::cardRect(erd->data().entities[2]).contains(erd->viewTransform().toCanvas(badgeMiddle)));
+        const QPoint dot = f.canvas()->mapFromScene(badgeMiddle);
+        const QColor overCard = shot.pixelColor(dot);
+        QVERIFY2(overCard.blue() - overCard.green() > 30, qPrintable(overCard.name()));
+        QVERIFY(overCard != colours.cardBg && overCard != colours.cardBorder);
+        // And a tap on the dot deletes that relation.
+        f.clickAt(dot);
+        QCOMPARE(f.stored().relations.size(), 1);
+        QCOMPARE(f.stored().relations[0].fromEntityId, QStringLiteral("B"));
+        keepScreenshot(*f.window, QStringLiteral("erd_far_out_") + theme);
     }
 
     // A relation 8,000 units long is dashed all along; one to an entity at x = 1e30 is drawn from its

@@ -14,7 +14,7 @@ namespace ondrel {
 namespace {
 
 // How long the wheel rests before the scaled stand-in is painted again in full.
-constexpr int kZoomRestMs = 150;
+constexpr int kZoomRestMs = 100;
 
 } // namespace
 

@@ -29,9 +29,9 @@ constexpr double kDetailPixels = 2;
 constexpr double kTextDetailPixels = 5;
 // A view is dense, and its full picture painted off the UI thread, when its visible elements cover
 // the area this many times over, each counted as at least kElementPixels (what drawing one costs
-// however small it is).
+// however small it is: some 4,000 specks at once take a frame).
 constexpr double kDenseCover = 8;
-constexpr double kElementPixels = 400;
+constexpr double kElementPixels = 3000;
 
 QColor faded(quint32 argb, double opacity)
 {
@@ -63,6 +63,58 @@ QPen outline(QColor color, double width, Qt::PenCapStyle cap = Qt::SquareCap)
     QPen pen(color, 0, Qt::SolidLine, cap);
     pen.setCosmetic(true);
     return pen;
+}
+
+// A box, an oval or a rounded box with the painter's pen and brush.
+void drawShape(QPainter& p, const QRectF& box, bool ellipse, double radius)
+{
+    if (ellipse)
+        p.drawEllipse(box);
+    else if (radius > 0)
+        p.drawRoundedRect(box, radius, radius);
+    else
+        p.drawRect(box);
+}
+
+// The outline of a box, an oval or a rounded box, drawn over its fill. One at least a pixel wide is
+// filled as the ring between the shape grown and shrunk by half the width: the same pixels as a
+// stroke, without the rasteriser outlining a path first.
+void paintOutline(QPainter& p, const QRectF& box, bool ellipse, double radius, const QColor& color, double width)
+{
+    if (width < 1) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(outline(color, width));
+        drawShape(p, box, ellipse, radius);
+        return;
+    }
+    const double h = width / 2;
+    const QRectF outer = box.adjusted(-h, -h, h, h);
+    const QRectF inner = box.adjusted(h, h, -h, -h);
+    const bool hollow = inner.width() > 0 && inner.height() > 0;
+    if (!ellipse && radius <= 0) {
+        // Four bands that do not overlap, so a translucent outline is as even as a stroke.
+        if (!hollow) {
+            p.fillRect(outer, color);
+            return;
+        }
+        p.fillRect(QRectF(outer.left(), outer.top(), outer.width(), width), color);
+        p.fillRect(QRectF(outer.left(), inner.bottom(), outer.width(), width), color);
+        p.fillRect(QRectF(outer.left(), inner.top(), width, inner.height()), color);
+        p.fillRect(QRectF(inner.right(), inner.top(), width, inner.height()), color);
+        return;
+    }
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    if (ellipse) {
+        ring.addEllipse(outer);
+        if (hollow)
+            ring.addEllipse(inner);
+    } else {
+        ring.addRoundedRect(outer, radius + h, radius + h);
+        if (hollow)
+            ring.addRoundedRect(inner, std::max(0.0, radius - h), std::max(0.0, radius - h));
+    }
+    p.fillPath(ring, color);
 }
 
 } // namespace
@@ -135,7 +187,7 @@ void DesignPainter::paintBackground(QPainter& p, const QRectF& region, const App
 QString DesignPainter::laidOutText(const QString& elementId) const
 {
     const auto it = m_text.constFind(elementId);
-    return it != m_text.cend() && it->layout ? it->layout->text() : QString();
+    return it != m_text.cend() && !it->sizes.empty() ? it->sizes.front().layout->text() : QString();
 }
 
 qsizetype DesignPainter::shownChars(int pixelSize, double wrapWidth, double height)
@@ -153,15 +205,23 @@ qsizetype DesignPainter::shownChars(int pixelSize, double wrapWidth, double heig
 
 QTextLayout& DesignPainter::textLayout(const DesignElement& e, int pixelSize, double wrapWidth, qsizetype maxChars)
 {
-    TextEntry& entry = m_text[e.id];
+    constexpr size_t kSizesKept = 4;
+    std::vector<TextLayout>& sizes = m_text[e.id].sizes;
     const qsizetype chars = std::min(maxChars, e.text.size());
-    if (entry.layout && entry.text == e.text && entry.pixelSize == pixelSize && entry.wrapWidth == wrapWidth &&
-        entry.maxChars == chars)
-        return *entry.layout;
-    entry.text = e.text;
-    entry.pixelSize = pixelSize;
-    entry.wrapWidth = wrapWidth;
-    entry.maxChars = chars;
+    for (auto it = sizes.begin(); it != sizes.end(); ++it)
+        if (it->text == e.text && it->pixelSize == pixelSize && it->wrapWidth == wrapWidth && it->maxChars == chars) {
+            std::rotate(sizes.begin(), it, it + 1);
+            return *sizes.front().layout;
+        }
+    // A text that changed is laid out again at every size.
+    if (!sizes.empty() && sizes.front().text != e.text)
+        sizes.clear();
+    // A long text keeps one: its layouts are large.
+    const size_t kept = chars > 4096 ? 1 : kSizesKept;
+    while (sizes.size() >= kept)
+        sizes.pop_back();
+    sizes.insert(sizes.begin(), TextLayout{e.text, pixelSize, wrapWidth, chars, nullptr});
+    TextLayout& entry = sizes.front();
     QFont font = appFont(pixelSize);
     // Only what can reach the bottom of the area is laid out: shaping a 1 MB word takes a minute.
     auto layout = std::make_shared<QTextLayout>(shownPrefix(e.text, chars), font);
@@ -205,32 +265,37 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
             p.fillRect(box.adjusted(-0.25, -0.25, 0.25, 0.25), fill.alpha() > 0 ? fill : stroke);
             return;
         }
-        p.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
-        p.setPen(outlined ? outline(stroke, strokeWidth) : QPen(Qt::NoPen));
         const bool far = !QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar).contains(box);
-        if (e.type == QLatin1String("ellipse")) {
-            if (far) {
-                QPainterPath oval;
-                oval.addEllipse(box);
-                QPainterPath window;
-                window.addRect(visible);
-                p.drawPath(oval.intersected(window));
-            } else {
-                p.drawEllipse(box);
-            }
+        const bool ellipse = e.type == QLatin1String("ellipse");
+        if (far && ellipse) {
+            QPainterPath oval;
+            oval.addEllipse(box);
+            QPainterPath window;
+            window.addRect(visible);
+            p.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
+            p.setPen(outlined ? outline(stroke, strokeWidth) : QPen(Qt::NoPen));
+            p.drawPath(oval.intersected(window));
             return;
         }
-        const double radius = std::clamp(e.cornerRadius * v.zoom, 0.0, std::min(box.width(), box.height()) / 2);
-        if (far) {
-            // Corners this far off the area do not show; the edges that do are the cut box's.
-            const double m = reach + radius;
-            box = box.intersected(areaBox.adjusted(-m, -m, m, m));
+        double radius = 0;
+        if (!ellipse) {
+            radius = std::clamp(e.cornerRadius * v.zoom, 0.0, std::min(box.width(), box.height()) / 2);
+            // Corners rounded by less than half a pixel look square and cost a curve each.
+            if (!(radius >= 0.5) || !std::isfinite(radius))
+                radius = 0;
+            if (far) {
+                // Corners this far off the area do not show; the edges that do are the cut box's.
+                const double m = reach + radius;
+                box = box.intersected(areaBox.adjusted(-m, -m, m, m));
+            }
         }
-        // Corners rounded by less than half a pixel look square and cost a curve each.
-        if (radius >= 0.5 && std::isfinite(radius))
-            p.drawRoundedRect(box, radius, radius);
-        else
-            p.drawRect(box);
+        p.setPen(Qt::NoPen);
+        if (fill.alpha() > 0) {
+            p.setBrush(fill);
+            drawShape(p, box, ellipse, radius);
+        }
+        if (outlined)
+            paintOutline(p, box, ellipse, radius, stroke, strokeWidth);
         return;
     }
     if (e.type == QLatin1String("line")) {
@@ -280,10 +345,23 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
             paintTextBars(p, visible, e, tl, wrap, px, fill);
             return;
         }
+        // Laid out at the whole font size nearest and drawn scaled by the rest (a few percent), so
+        // that every zoom between two sizes shares one layout.
         const int pixelSize = static_cast<int>(std::lround(px));
-        QTextLayout& layout = textLayout(e, pixelSize, wrap, shownChars(pixelSize, wrap, visible.bottom() - tl.y()));
+        const double scale = px / pixelSize;
+        const double layoutWrap = wrap / scale;
+        QTextLayout& layout = textLayout(e, pixelSize, layoutWrap,
+                                         shownChars(pixelSize, layoutWrap, (visible.bottom() - tl.y()) / scale));
         p.setPen(fill);
-        layout.draw(&p, tl);
+        if (scale == 1) {
+            layout.draw(&p, tl);
+        } else {
+            const QTransform was = p.transform();
+            p.translate(tl);
+            p.scale(scale, scale);
+            layout.draw(&p, QPointF(0, 0));
+            p.setTransform(was);
+        }
         return;
     }
     // Elements of other types are kept in the document but not drawn.
@@ -366,11 +444,12 @@ std::vector<char> DesignPainter::hiddenUnder(const std::vector<int>& candidates,
 {
     // A dense drawing hides most of what lies deep in it under the shapes above, and painting what
     // cannot show costs as much as what does. The region is cut into cells; from the top down, a cell
-    // is covered once an opaque square-cornered rectangle fills it, and an element whose whole reach
-    // lies in covered cells is hidden. Only cells wholly inside a rectangle count, so the picture is
-    // the same pixel for pixel.
+    // is covered once an opaque shape fills it, and an element whose whole reach lies in covered cells
+    // is hidden. Only cells wholly inside the part of a shape that is painted solid count (the inside
+    // of a box, of a rounded box short of its corners, the box inscribed in an oval), so the picture
+    // is the same pixel for pixel.
     std::vector<char> hidden(candidates.size(), 0);
-    constexpr double kCell = 8;
+    constexpr double kCell = 4;
     const int columns = static_cast<int>(std::ceil(region.width() / kCell));
     const int rows = static_cast<int>(std::ceil(region.height() / kCell));
     if (candidates.size() < 64 || columns <= 0 || rows <= 0 || static_cast<double>(columns) * rows > 4e6)
@@ -395,30 +474,48 @@ std::vector<char> DesignPainter::hiddenUnder(const std::vector<int>& candidates,
                 const int r0 = cell(std::floor((s.top() - region.top()) / kCell), rows);
                 const int r1 = cell(std::floor((s.bottom() - region.top()) / kCell), rows);
                 bool all = c0 >= 0 && r0 >= 0 && c1 < columns && r1 < rows;
-                for (int r = r0; all && r <= r1; ++r)
-                    for (int c = c0; all && c <= c1; ++c)
-                        all = covered[static_cast<size_t>(r) * columns + c];
+                for (int r = r0; all && r <= r1; ++r) {
+                    const char* row = covered.data() + static_cast<size_t>(r) * columns;
+                    all = std::all_of(row + c0, row + c1 + 1, [](char c) { return c != 0; });
+                }
                 if (all) {
                     hidden[k] = 1;
                     continue;
                 }
             }
         }
-        const bool opaque = e.type == QLatin1String("rect") && e.opacity >= 1 && (e.fillColorValue >> 24) == 0xFF &&
-                            !(e.cornerRadius * v.zoom >= 0.5);
-        if (!opaque)
+        const QRectF solid = solidPart(e, v);
+        if (solid.isEmpty())
             continue;
-        const QRectF box = screenBox(e, v);
-        if (!finite(box))
-            continue;
-        const int c0 = std::max(0, cell(std::ceil((box.left() - region.left()) / kCell), columns));
-        const int c1 = std::min(columns, cell(std::floor((box.right() - region.left()) / kCell), columns)) - 1;
-        const int r0 = std::max(0, cell(std::ceil((box.top() - region.top()) / kCell), rows));
-        const int r1 = std::min(rows, cell(std::floor((box.bottom() - region.top()) / kCell), rows)) - 1;
+        const int c0 = std::max(0, cell(std::ceil((solid.left() - region.left()) / kCell), columns));
+        const int c1 = std::min(columns, cell(std::floor((solid.right() - region.left()) / kCell), columns)) - 1;
+        const int r0 = std::max(0, cell(std::ceil((solid.top() - region.top()) / kCell), rows));
+        const int r1 = std::min(rows, cell(std::floor((solid.bottom() - region.top()) / kCell), rows)) - 1;
         for (int r = r0; r <= r1; ++r)
             std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(r) * columns + c0, std::max(0, c1 - c0 + 1), 1);
     }
     return hidden;
+}
+
+QRectF DesignPainter::solidPart(const DesignElement& e, const DesignViewport& v)
+{
+    // Only a fill painted fully opaque hides what lies under it; its stroke is drawn over it.
+    const bool rect = e.type == QLatin1String("rect");
+    if ((!rect && e.type != QLatin1String("ellipse")) || !(e.opacity >= 1) || (e.fillColorValue >> 24) != 0xFF)
+        return {};
+    const QRectF box = screenBox(e, v);
+    if (!finite(box) || box.width() < kDetailPixels || box.height() < kDetailPixels)
+        return {};
+    // A pixel of the antialiased edge is left out all round.
+    if (rect) {
+        // A corner's arc lies outside the box inset by 0.3 of its radius.
+        const double radius = std::clamp(e.cornerRadius * v.zoom, 0.0, std::min(box.width(), box.height()) / 2);
+        const double inset = (radius >= 0.5 && std::isfinite(radius) ? 0.3 * radius : 0) + 1;
+        return box.adjusted(inset, inset, -inset, -inset);
+    }
+    const double dx = box.width() / 2 * (1 - M_SQRT1_2) + 1;
+    const double dy = box.height() / 2 * (1 - M_SQRT1_2) + 1;
+    return box.adjusted(dx, dy, -dx, -dy);
 }
 
 void DesignPainter::paintScene(QPainter& p, const QRectF& region, const AppTheme& theme,
@@ -462,9 +559,12 @@ void DesignPainter::paintDraft(QPainter& p, QSize area, const AppTheme& theme, c
     const QRectF near = whole.adjusted(-4, -4, 4, 4);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (const int i : index(elements, f.revision).query(canvasArea)) {
-        const DesignElement& e = elements[i];
-        if (!e.visible)
+    // What the full picture hides the draft hides too: it paints each shape over its solid part.
+    const std::vector<int> candidates = index(elements, f.revision).query(canvasArea);
+    const std::vector<char> hidden = hiddenUnder(candidates, elements, 0, elements.size(), whole, v);
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const DesignElement& e = elements[candidates[k]];
+        if (!e.visible || hidden[k])
             continue;
         const double opacity = std::clamp(e.opacity, 0.0, 1.0);
         if (e.type == QLatin1String("text")) {
@@ -535,9 +635,11 @@ bool DesignPainter::paintDense(QPainter& p, QSize area, qreal dpr, const AppThem
     }
     if (!(kept && m_sceneIsDraft) && !isDense(*f.elements, f.revision, f.view, area)) {
         m_worker.cancel();
-        m_sceneIsDraft = false;
-        if (!panned)
+        // A full picture stays to be moved or scaled while the wheel turns; a draft of another
+        // document is nothing to keep.
+        if (m_sceneIsDraft && !panned)
             m_sceneKey.reset();
+        m_sceneIsDraft = false;
         return false;
     }
     // A picture under way for this zoom is kept on while the view only pans: once done, it moves.
@@ -551,11 +653,13 @@ bool DesignPainter::paintDense(QPainter& p, QSize area, qreal dpr, const AppThem
     } else if (kept && m_sceneKey->zoom > 0) {
         paintScaled(p, area, theme, f);
     } else {
-        // Nothing to stand in: a draft, kept like a picture so that pans and zooms move it.
-        const QSize pixels = (QSizeF(area) * dpr).toSize();
-        if (m_scene.size() != pixels || m_scene.devicePixelRatio() != dpr) {
+        // Nothing to stand in: a draft, kept like a picture so that pans and zooms move it. It is
+        // painted at half the resolution, a quarter of the pixels to fill, for the few frames it shows.
+        const qreal draftDpr = dpr / 2;
+        const QSize pixels = (QSizeF(area) * draftDpr).toSize().expandedTo(QSize(1, 1));
+        if (m_scene.size() != pixels || m_scene.devicePixelRatio() != draftDpr) {
             m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_scene.setDevicePixelRatio(dpr);
+            m_scene.setDevicePixelRatio(draftDpr);
         }
         QPainter draft(&m_scene);
         paintDraft(draft, area, theme, f);
@@ -597,10 +701,11 @@ const QImage& DesignPainter::scene(QSize area, qreal dpr, const AppTheme& theme,
         if (moved == *m_sceneKey && QPointF(shift) == delta && std::abs(shift.x()) < area.width() &&
             std::abs(shift.y()) < area.height()) {
             // Two buffers take turns, so a pan step allocates nothing.
+            // A draft moves at its own resolution.
             QImage& next = m_spare;
-            if (next.size() != m_scene.size() || next.devicePixelRatio() != dpr) {
+            if (next.size() != m_scene.size() || next.devicePixelRatio() != m_scene.devicePixelRatio()) {
                 next = QImage(m_scene.size(), QImage::Format_ARGB32_Premultiplied);
-                next.setDevicePixelRatio(dpr);
+                next.setDevicePixelRatio(m_scene.devicePixelRatio());
             }
             QPainter p(&next);
             p.setCompositionMode(QPainter::CompositionMode_Source);

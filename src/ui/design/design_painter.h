@@ -89,13 +89,19 @@ public:
                                const DesignViewport& view);
 
 private:
-    struct TextEntry
+    // A text's layouts at the last few font sizes it was shown at, the newest first: a wheel turned
+    // back and forth shows the same sizes again.
+    struct TextLayout
     {
         QString text;
         int pixelSize = 0;
         double wrapWidth = 0;
         qsizetype maxChars = 0;
         std::shared_ptr<QTextLayout> layout;
+    };
+    struct TextEntry
+    {
+        std::vector<TextLayout> sizes;
     };
     // How many characters of a text box can show from its top down to `height` pixels below it.
     static qsizetype shownChars(int pixelSize, double wrapWidth, double height);
@@ -109,6 +115,8 @@ private:
 
     std::vector<char> hiddenUnder(const std::vector<int>& candidates, const QList<DesignElement>& elements,
                                   qsizetype from, qsizetype to, const QRectF& region, const DesignViewport& view);
+    // The part of an element's screen box that it paints opaque all over, or an empty box.
+    static QRectF solidPart(const DesignElement& element, const DesignViewport& view);
     bool stopped() const { return m_stopUnless && m_stopUnless->load(std::memory_order_relaxed) != m_ticket; }
     // A quick likeness of the picture while the full one is painted aside: boxes, ovals and lines
     // without antialiasing, texts as bars.

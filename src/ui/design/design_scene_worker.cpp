@@ -5,30 +5,36 @@
 
 #include <QMutex>
 #include <QPainter>
+#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#endif
 
 namespace ondrel {
 
 namespace {
 
-constexpr int kBands = 2;
-constexpr int kBandNiceness = 5;
+constexpr int kMaxBands = 4;
 
-// The scene's own threads: Qt's raster engine hands wide fills of the UI thread to the global pool,
-// which must not wait behind a picture.
+// Two bands, more on a machine with many cores, where each band is a thread of its own.
+int bandCount()
+{
+    static const int count = std::clamp(QThread::idealThreadCount() / 4, 2, kMaxBands);
+    return count;
+}
+
+// The bands run on the global pool. Qt's raster engine splits every fill of many spans into tasks on
+// that pool unless the painting thread is one of its own: from any other thread an antialiased shape
+// is handed out in pieces and waited for, which costs more than painting it there. The pool grows by
+// the bands, so the wide fills of the UI thread find as many threads free as before.
 QThreadPool& scenePool()
 {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool; // kept to the end: a band may still be stopping at exit
-        p->setMaxThreadCount(kBands);
+        QThreadPool* p = QThreadPool::globalInstance();
+        p->setMaxThreadCount(p->maxThreadCount() + bandCount());
         return p;
     }();
     return *pool;
@@ -46,7 +52,7 @@ struct Run
     DesignSceneJob job;
     QImage image;
     uchar* bits = nullptr;
-    std::atomic<int> left{kBands};
+    std::atomic<int> left{bandCount()};
 };
 
 } // namespace
@@ -64,7 +70,7 @@ struct DesignSceneWorker::State
     std::optional<DesignSceneJob> asked; // the elements left out: what is asked and not yet taken
     std::optional<std::pair<DesignSceneJob, QImage>> finished;
     // One painter a band, each used by one thread at a time: their text layouts are their own.
-    std::unique_ptr<DesignPainter> painters[kBands];
+    std::unique_ptr<DesignPainter> painters[kMaxBands];
 };
 
 namespace {
@@ -73,16 +79,10 @@ void startLocked(const std::shared_ptr<DesignSceneWorker::State>& s, quint64 tic
 
 void runBand(const std::shared_ptr<DesignSceneWorker::State>& s, const std::shared_ptr<Run>& run, int band)
 {
-#ifdef Q_OS_LINUX
-    // The UI thread comes first: on a busy machine a frame must not wait behind a band. On Linux the
-    // niceness of a thread is its own.
-    thread_local const bool niced = setpriority(PRIO_PROCESS, 0, kBandNiceness) == 0;
-    Q_UNUSED(niced)
-#endif
     const DesignSceneJob& job = run->job;
     const int rows = run->image.height();
-    const int top = band * rows / kBands;
-    const int bottom = (band + 1) * rows / kBands;
+    const int top = band * rows / bandCount();
+    const int bottom = (band + 1) * rows / bandCount();
     const qsizetype stride = run->image.bytesPerLine();
     if (bottom > top) {
         // Each band paints its own rows of the one picture.
@@ -125,7 +125,7 @@ void startLocked(const std::shared_ptr<DesignSceneWorker::State>& s, quint64 tic
     run->bits = run->image.bits(); // detached here, once, before any band writes
     run->job = std::move(job);
     s->running = true;
-    for (int band = 0; band < kBands; ++band)
+    for (int band = 0; band < bandCount(); ++band)
         scenePool().start([s, run, band] { runBand(s, run, band); });
 }
 
@@ -138,8 +138,8 @@ DesignSceneWorker::State& DesignSceneWorker::state()
     // Made on first use: the band painters hold workers of their own, which never paint aside.
     if (!m_state) {
         m_state = std::make_shared<State>();
-        for (auto& painter : m_state->painters)
-            painter = std::make_unique<DesignPainter>();
+        for (int band = 0; band < bandCount(); ++band)
+            m_state->painters[band] = std::make_unique<DesignPainter>();
     }
     return *m_state;
 }

@@ -25,10 +25,10 @@ struct DesignSceneJob
     bool dark = false;
 };
 
-// Paints the full picture of a dense drawing off the UI thread, in two bands at once, while the view
-// shows a stand-in. One picture is under way at a time; a newer request abandons it (the bands stop
-// between elements) and starts as soon as they have stopped. When a picture is done the receiver is
-// asked to repaint, on its own thread.
+// Paints the full picture of a dense drawing off the UI thread, in bands at once (two, up to four on
+// a machine with many cores), while the view shows a stand-in. One picture is under way at a time; a
+// newer request abandons it (the bands stop between elements) and starts as soon as they have
+// stopped. When a picture is done the receiver is asked to repaint, on its own thread.
 class DesignSceneWorker
 {
 public:

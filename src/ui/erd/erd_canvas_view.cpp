@@ -8,15 +8,26 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
 
 namespace ondrel {
 
+namespace {
+
+// How long the wheel rests before the scaled stand-in gives way to the diagram drawn anew.
+constexpr int kZoomRestMs = 100;
+
+} // namespace
+
 ErdCanvasView::ErdCanvasView(QGraphicsScene* scene, ErdContentWidget& owner)
-    : QGraphicsView(scene, &owner), m_owner(owner)
+    : QGraphicsView(scene, &owner), m_owner(owner), m_zoomRest(new QTimer(this))
 {
+    m_zoomRest->setSingleShot(true);
+    m_zoomRest->setInterval(kZoomRestMs);
+    connect(m_zoomRest, &QTimer::timeout, this, &ErdCanvasView::settleZoom);
     setObjectName(QStringLiteral("erdCanvas"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -38,7 +49,33 @@ void ErdCanvasView::retheme(const AppTheme& theme)
     m_dot = ErdColors::of(theme).gridDot;
     m_outside = theme.windowBg;
     m_grid = QPixmap();
+    m_still = QPixmap();
     viewport()->update();
+}
+
+void ErdCanvasView::settleZoom()
+{
+    m_zoomRest->stop();
+    if (m_still.isNull())
+        return;
+    m_still = QPixmap();
+    viewport()->update();
+}
+
+void ErdCanvasView::paintEvent(QPaintEvent* event)
+{
+    if (m_still.isNull()) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    // A canvas point c was at c·s0 + t0 in the still frame and is at c·s1 + t1 now.
+    const ErdViewTransform& now = m_owner.viewTransform();
+    const double r = now.scale / m_stillTransform.scale;
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), m_outside);
+    p.translate(now.tx - m_stillTransform.tx * r, now.ty - m_stillTransform.ty * r);
+    p.scale(r, r);
+    p.drawPixmap(QPointF(0, 0), m_still);
 }
 
 void ErdCanvasView::drawBackground(QPainter* p, const QRectF& exposed)
@@ -130,6 +167,7 @@ bool ErdCanvasView::onEmptyCanvas(QPoint pos) const
 
 void ErdCanvasView::mousePressEvent(QMouseEvent* event)
 {
+    settleZoom(); // what the pointer acts on is shown as it is
     const bool empty = onEmptyCanvas(event->position().toPoint());
     QGraphicsView::mousePressEvent(event); // also takes the focus from a field being edited
     if (!empty)
@@ -171,8 +209,16 @@ void ErdCanvasView::wheelEvent(QWheelEvent* event)
     // An eighth of a degree per unit: one notch (120) zooms by about 20 %.
     const QPoint angle = event->angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    if (delta != 0)
+    if (delta != 0) {
+        // Every card would be drawn anew at each step; the frame as it is now costs a copy of each
+        // card's kept picture, and stands in until the wheel rests.
+        if (m_still.isNull() && m_owner.viewTransform().scale > 0) {
+            m_still = viewport()->grab();
+            m_stillTransform = m_owner.viewTransform();
+        }
+        m_zoomRest->start();
         m_owner.zoomAbout(event->position(), std::pow(1.0015, delta));
+    }
     event->accept();
 }
 

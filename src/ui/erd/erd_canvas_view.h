@@ -6,6 +6,8 @@
 #include <QGraphicsView>
 #include <QPixmap>
 
+class QTimer;
+
 namespace ondrel {
 
 class ErdContentWidget;
@@ -20,8 +22,12 @@ class ErdCanvasView final : public QGraphicsView
 public:
     ErdCanvasView(QGraphicsScene* scene, ErdContentWidget& owner);
     void retheme(const AppTheme& theme);
+    // The wheel is zooming: the frame from before the first step stands in, scaled, until the wheel
+    // has rested, when the diagram is drawn anew at the scale it came to.
+    bool isZooming() const { return !m_still.isNull(); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& exposed) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -33,6 +39,7 @@ protected:
 
 private:
     bool onEmptyCanvas(QPoint pos) const;
+    void settleZoom();
 
     ErdContentWidget& m_owner;
     QPixmap m_grid; // the grid as the view shows it under m_gridTransform
@@ -41,6 +48,9 @@ private:
     QColor m_dot;
     bool m_panning = false;
     QPointF m_last;
+    QPixmap m_still; // the frame shown when the wheel started to zoom, under m_stillTransform
+    ErdViewTransform m_stillTransform;
+    QTimer* m_zoomRest;
 };
 
 } // namespace ondrel
