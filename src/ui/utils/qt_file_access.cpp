@@ -14,7 +14,8 @@ void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, co
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("JSON (*.%1)").arg(extension));
+    const QString kind = extension == QLatin1String("md") ? QStringLiteral("Markdown") : extension.toUpper();
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(kind, extension));
     dialog->setDefaultSuffix(extension);
     if (!suggested.isEmpty())
         dialog->selectFile(QDir::home().filePath(suggested));
@@ -40,6 +41,23 @@ void QtFileAccess::chooseOpenPath(const QString& title, const QString& extension
                                   std::function<void(std::optional<QString>)> done)
 {
     ask(m_window, QFileDialog::AcceptOpen, title, QString(), extension, std::move(done));
+}
+
+void QtFileAccess::chooseFolder(const QString& title, std::function<void(std::optional<QString>)> done)
+{
+    auto* dialog = new QFileDialog(m_window, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(QDir::home());
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty())
+            done(files.first());
+        else
+            done(std::nullopt);
+    });
+    dialog->open();
 }
 
 } // namespace ondrel
