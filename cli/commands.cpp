@@ -122,12 +122,9 @@ std::optional<Options> parseOptions(QStringList args, int maxPositional, QString
 {
     Options o;
     o.storePath = SqlitePreferenceStore::defaultPath();
-    const std::pair<const char*, QString Options::*> named[] = {{"store", &Options::storePath},
-                                                                {"dialect", &Options::dialect},
-                                                                {"page", &Options::page},
-                                                                {"to", &Options::to},
-                                                                {"index", &Options::index},
-                                                                {"format", &Options::format}};
+    const std::pair<const char*, QString Options::*> named[] = {
+        {"store", &Options::storePath}, {"dialect", &Options::dialect}, {"page", &Options::page},
+        {"to", &Options::to},           {"index", &Options::index},     {"format", &Options::format}};
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (!a.startsWith(QLatin1String("--"))) {

@@ -92,33 +92,32 @@ private slots:
         auto one = [](BlockModel b) { return QList<BlockModel>{std::move(b)}; };
         QTest::newRow("paragraph") << one(make(BlockType::text, "오늘 회의"));
         QTest::newRow("marks") << one(make(BlockType::text, "a*b* _c_ `d` [e](f) <g> h|i ~~j~~ &amp; \\k #l"));
-        QTest::newRow("block starts") << QList<BlockModel>{make(BlockType::text, "# 아님"), make(BlockType::text, "- 아님"),
-                                                           make(BlockType::text, "1. 아님"), make(BlockType::text, "> 아님"),
-                                                           make(BlockType::text, "---"), make(BlockType::text, "==="),
-                                                           make(BlockType::text, "2025) 끝"),
-                                                           make(BlockType::text, "    들여쓰기")};
+        QTest::newRow("block starts") << QList<BlockModel>{
+            make(BlockType::text, "# 아님"),   make(BlockType::text, "- 아님"),      make(BlockType::text, "1. 아님"),
+            make(BlockType::text, "> 아님"),   make(BlockType::text, "---"),         make(BlockType::text, "==="),
+            make(BlockType::text, "2025) 끝"), make(BlockType::text, "    들여쓰기")};
         QTest::newRow("line breaks") << one(make(BlockType::text, "첫 줄\n둘째 줄\n\n넷째 줄\n"));
         QTest::newRow("breaks alone") << QList<BlockModel>{make(BlockType::text, "\n"), make(BlockType::text, "\n\n")};
         QTest::newRow("spaces around") << one(make(BlockType::text, "  양쪽 공백\t "));
         QTest::newRow("empty paragraph") << QList<BlockModel>{make(BlockType::text, "위"), make(BlockType::text, ""),
                                                               make(BlockType::text, "아래")};
         QTest::newRow("headings") << QList<BlockModel>{make(BlockType::heading1, "제목 #1 #"),
-                                                       make(BlockType::heading2, "둘\n줄"), make(BlockType::heading3, ""),
-                                                       make(BlockType::heading3, "셋")};
-        QTest::newRow("todos") << QList<BlockModel>{make(BlockType::todo, "할 일", [](BlockModel& b) { b.checked = true; }),
-                                                    make(BlockType::todo, "[x] 아직"), make(BlockType::todo, "")};
-        QTest::newRow("bullets and numbers")
-            << QList<BlockModel>{make(BlockType::bullet, "가"), make(BlockType::bullet, ""),
-                                 make(BlockType::numbered, "하나"), make(BlockType::numbered, "둘\n이어서"),
-                                 make(BlockType::bullet, "다시"), make(BlockType::todo, "섞임")};
+                                                       make(BlockType::heading2, "둘\n줄"),
+                                                       make(BlockType::heading3, ""), make(BlockType::heading3, "셋")};
+        QTest::newRow("todos") << QList<BlockModel>{
+            make(BlockType::todo, "할 일", [](BlockModel& b) { b.checked = true; }), make(BlockType::todo, "[x] 아직"),
+            make(BlockType::todo, "")};
+        QTest::newRow("bullets and numbers") << QList<BlockModel>{
+            make(BlockType::bullet, "가"),           make(BlockType::bullet, ""),     make(BlockType::numbered, "하나"),
+            make(BlockType::numbered, "둘\n이어서"), make(BlockType::bullet, "다시"), make(BlockType::todo, "섞임")};
         QTest::newRow("toggle") << QList<BlockModel>{make(BlockType::toggle, "접기 <b> & \"따옴표\"\n\n둘째"),
                                                      make(BlockType::toggle, "")};
         QTest::newRow("code") << QList<BlockModel>{
             make(BlockType::code, "const a = `x`;\n```\n\n  끝\n", [](BlockModel& b) { b.language = "typescript"; }),
             make(BlockType::code, "", [](BlockModel& b) { b.language = ""; }),
             make(BlockType::code, "~~~", [](BlockModel& b) { b.language = "we`ird lang"; })};
-        QTest::newRow("quotes") << QList<BlockModel>{make(BlockType::quote, "인용\n둘째 줄"), make(BlockType::quote, ""),
-                                                     make(BlockType::quote, "> 안쪽 아님")};
+        QTest::newRow("quotes") << QList<BlockModel>{make(BlockType::quote, "인용\n둘째 줄"),
+                                                     make(BlockType::quote, ""), make(BlockType::quote, "> 안쪽 아님")};
         QTest::newRow("callouts") << QList<BlockModel>{
             make(BlockType::callout, "알림"), make(BlockType::callout, "", [](BlockModel& b) { b.emoji = "🗃️"; }),
             make(BlockType::callout, "주의", [](BlockModel& b) { b.emoji = "⚠️"; })};
@@ -152,9 +151,10 @@ private slots:
             make(BlockType::divider, ""),
             make(BlockType::toggle, "더 보기"),
         };
-        QCOMPARE(blocksToMarkdown(blocks), QStringLiteral("# 회의록\n\n- [x] 준비\n\n- [ ] 발표\n\n1. 첫째\n\n2. 둘째\n\n"
-                                                          "```sql\nSELECT 1;\n```\n\n> 💡 중요\n\n---\n\n"
-                                                          "<details><summary>더 보기</summary></details>\n"));
+        QCOMPARE(blocksToMarkdown(blocks),
+                 QStringLiteral("# 회의록\n\n- [x] 준비\n\n- [ ] 발표\n\n1. 첫째\n\n2. 둘째\n\n"
+                                "```sql\nSELECT 1;\n```\n\n> 💡 중요\n\n---\n\n"
+                                "<details><summary>더 보기</summary></details>\n"));
     }
 
     // Markdown from elsewhere: imported block by block, or refused with a Korean reason; never a crash.
@@ -166,21 +166,21 @@ private slots:
         QTest::newRow("nested lists") << QByteArray("- a\n  - b\n    1. c\n- d\n")
                                       << QStringList{"bullet|a", "bullet|b", "numbered|c", "bullet|d"} << QString();
         QTest::newRow("loose item with two paragraphs")
-            << QByteArray("1. 첫 문단\n\n   둘째 문단\n") << QStringList{"numbered|첫 문단", "text|둘째 문단"} << QString();
-        QTest::newRow("task list") << QByteArray("* [X] 끝\n+ [ ] 남음\n")
-                                   << QStringList{"todo|끝|x", "todo|남음|_"} << QString();
-        QTest::newRow("table kept as text")
-            << QByteArray("| 이름 | 값 |\n|:--|--:|\n| a | 1 |\n")
-            << QStringList{"text|| 이름 | 값 |\n| --- | --- |\n| a | 1 |"} << QString();
+            << QByteArray("1. 첫 문단\n\n   둘째 문단\n") << QStringList{"numbered|첫 문단", "text|둘째 문단"}
+            << QString();
+        QTest::newRow("task list") << QByteArray("* [X] 끝\n+ [ ] 남음\n") << QStringList{"todo|끝|x", "todo|남음|_"}
+                                   << QString();
+        QTest::newRow("table kept as text") << QByteArray("| 이름 | 값 |\n|:--|--:|\n| a | 1 |\n")
+                                            << QStringList{"text|| 이름 | 값 |\n| --- | --- |\n| a | 1 |"} << QString();
         QTest::newRow("raw html kept") << QByteArray("<div class=\"x\">\n안녕\n</div>\n")
                                        << QStringList{"text|<div class=\"x\">\n안녕\n</div>"} << QString();
-        QTest::newRow("inline marks kept") << QByteArray("**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>\n")
-                                           << QStringList{"text|**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>"}
-                                           << QString();
+        QTest::newRow("inline marks kept")
+            << QByteArray("**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>\n")
+            << QStringList{"text|**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>"} << QString();
         QTest::newRow("front matter") << QByteArray("---\ntitle: 회의\ntags: [a]\n---\n# 본문\n")
                                       << QStringList{"code|title: 회의\ntags: [a]|yaml", "heading1|본문"} << QString();
-        QTest::newRow("unclosed front matter") << QByteArray("---\n제목\n")
-                                               << QStringList{"divider|", "text|제목"} << QString();
+        QTest::newRow("unclosed front matter")
+            << QByteArray("---\n제목\n") << QStringList{"divider|", "text|제목"} << QString();
         QTest::newRow("crlf") << QByteArray("# 제목\r\n\r\n줄 하나\r\n줄 둘\r\n\r\n```c\r\nint a;\r\n```\r\n")
                               << QStringList{"heading1|제목", "text|줄 하나\n줄 둘", "code|int a;|c"} << QString();
         QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF# 제목\n") << QStringList{"heading1|제목"} << QString();
@@ -197,7 +197,8 @@ private slots:
                                          << QStringList{"text|a\uFFFDb &bogus; \uFFFD"} << QString();
         QTest::newRow("not utf-8") << QByteArray("\xC7\xD1\xB1\xDB (EUC-KR)\n") << QStringList{}
                                    << QStringLiteral("UTF-8 텍스트가 아닙니다");
-        QTest::newRow("binary") << QByteArray("PNG\0\0\x01", 6) << QStringList{} << QStringLiteral("텍스트 파일이 아닙니다");
+        QTest::newRow("binary") << QByteArray("PNG\0\0\x01", 6) << QStringList{}
+                                << QStringLiteral("텍스트 파일이 아닙니다");
         QTest::newRow("overlong utf-8") << QByteArray("\xC0\xAF") << QStringList{} << QStringLiteral("UTF-8");
     }
     void readsMarkdownFromElsewhere()
@@ -243,24 +244,41 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("stem");
-        QTest::newRow("plain") << "회의록" << "회의록";
-        QTest::newRow("separators") << "a/b\\c" << "a_b_c";
-        QTest::newRow("dot dot") << ".." << "제목 없음";
-        QTest::newRow("dot dot slash") << "../../etc/passwd" << "_.._etc_passwd";
-        QTest::newRow("hidden") << ".bashrc" << "bashrc";
-        QTest::newRow("windows chars") << "a:b*c?d\"e<f>g|h" << "a_b_c_d_e_f_g_h";
-        QTest::newRow("control") << "a\nb\tc\x01" "d" << "a_b_c_d";
-        QTest::newRow("bidi override") << "abc\u202Egpj.exe" << "abc_gpj.exe";
-        QTest::newRow("reserved") << "CON" << "CON_";
-        QTest::newRow("reserved lower with ext") << "nul.txt" << "nul.txt_";
-        QTest::newRow("reserved com") << "com1" << "com1_";
-        QTest::newRow("not reserved") << "COM0" << "COM0";
-        QTest::newRow("trailing dots") << "끝..." << "끝";
-        QTest::newRow("empty") << "" << "제목 없음";
-        QTest::newRow("spaces") << "   " << "제목 없음";
+        QTest::newRow("plain") << "회의록"
+                               << "회의록";
+        QTest::newRow("separators") << "a/b\\c"
+                                    << "a_b_c";
+        QTest::newRow("dot dot") << ".."
+                                 << "제목 없음";
+        QTest::newRow("dot dot slash") << "../../etc/passwd"
+                                       << "_.._etc_passwd";
+        QTest::newRow("hidden") << ".bashrc"
+                                << "bashrc";
+        QTest::newRow("windows chars") << "a:b*c?d\"e<f>g|h"
+                                       << "a_b_c_d_e_f_g_h";
+        QTest::newRow("control") << "a\nb\tc\x01"
+                                    "d"
+                                 << "a_b_c_d";
+        QTest::newRow("bidi override") << "abc\u202Egpj.exe"
+                                       << "abc_gpj.exe";
+        QTest::newRow("reserved") << "CON"
+                                  << "CON_";
+        QTest::newRow("reserved lower with ext") << "nul.txt"
+                                                 << "nul.txt_";
+        QTest::newRow("reserved com") << "com1"
+                                      << "com1_";
+        QTest::newRow("not reserved") << "COM0"
+                                      << "COM0";
+        QTest::newRow("trailing dots") << "끝..."
+                                       << "끝";
+        QTest::newRow("empty") << ""
+                               << "제목 없음";
+        QTest::newRow("spaces") << "   "
+                                << "제목 없음";
         QTest::newRow("long hangul") << QString(100, u'한') << QString(40, u'한'); // 3 bytes each, 120 bytes
         QTest::newRow("emoji not split") << QString(115, u'a') + "😀😀" << QString(115, u'a') + "😀";
-        QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "x" << "_x";
+        QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "x"
+                                        << "_x";
     }
     void safeFileNames()
     {
@@ -317,8 +335,9 @@ private slots:
         QCOMPARE(fileText(dir.filePath("프로젝트.md")), QByteArray("이미 있던 파일")); // never written over
         const QString top = dir.filePath("프로젝트 (2).md");
         QCOMPARE(out.firstFile(), top);
-        QCOMPARE(fileText(top), QByteArray("소개\n\n- [ ] 할 일\n\n[주간 회의로](프로젝트%20%282%29/회의_주간/세부.md)\n\n"
-                                           "![도식](<https://example.com/a.png>)\n"));
+        QCOMPARE(fileText(top),
+                 QByteArray("소개\n\n- [ ] 할 일\n\n[주간 회의로](프로젝트%20%282%29/회의_주간/세부.md)\n\n"
+                            "![도식](<https://example.com/a.png>)\n"));
         QCOMPARE(fileText(dir.filePath("프로젝트 (2)/회의_주간.md")), QByteArray("주간 회의 내용\n"));
         QCOMPARE(fileText(dir.filePath("프로젝트 (2)/회의_주간/세부.md")), QByteArray("세부 내용\n"));
 
@@ -342,7 +361,8 @@ private slots:
             if (b.type == BlockType::pageLink)
                 QCOMPARE(b.linkedPageId, std::optional(detail));
         }
-        QCOMPARE(kinds, (QStringList{"text|소개", "todo|할 일|_", "pageLink|주간 회의로", "image|도식|https://example.com/a.png"}));
+        QCOMPARE(kinds, (QStringList{"text|소개", "todo|할 일|_", "pageLink|주간 회의로",
+                                     "image|도식|https://example.com/a.png"}));
         QCOMPARE(back.p->store().rootPageIds.last(), top2);
         QCOMPARE(back.p->currentPageId(), top2);
     }
@@ -360,7 +380,8 @@ private slots:
         MarkdownExport out(w.p->store(), board, dir.path());
         QVERIFY(out.writeAll(w.p->store()));
         const QByteArray text = fileText(dir.filePath("칸반.md"));
-        QVERIFY2(text.startsWith("## 할 일\n\n- [첫 카드](칸반/첫%20카드.md)\n- [둘째 \\#2](칸반/둘째%20%232.md)\n\n## 진행 중\n\n## 완료\n"),
+        QVERIFY2(text.startsWith("## 할 일\n\n- [첫 카드](칸반/첫%20카드.md)\n- [둘째 \\#2](칸반/둘째%20%232.md)\n\n## "
+                                 "진행 중\n\n## 완료\n"),
                  text.constData());
         QVERIFY(QFile::exists(dir.filePath("칸반/첫 카드.md")));
     }
@@ -424,7 +445,8 @@ private slots:
         const QString page = w.named(PageType::note, "붙여넣기");
         const BlockModel first = w.addText(page, "앞");
         const BlockModel empty = w.addText(page, "", first.id);
-        const QStringList ids = insertMarkdownBlocks(*w.p, page, empty.id, "## 제목\n\n- [x] 끝\n\n```py\nprint(1)\n```\n");
+        const QStringList ids =
+            insertMarkdownBlocks(*w.p, page, empty.id, "## 제목\n\n- [x] 끝\n\n```py\nprint(1)\n```\n");
         QCOMPARE(ids.size(), 3);
         QCOMPARE(w.page(page).blockIds, QStringList() << first.id << ids);
         QVERIFY(!w.hasBlock(empty.id));

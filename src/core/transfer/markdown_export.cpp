@@ -130,7 +130,8 @@ bool MarkdownExport::openNext(const WorkspaceStore& store)
         m_pendingAt = 0;
         m_board = page->pageType == PageType::board;
         const QString from = m_currentPath;
-        m_writer = std::make_unique<MarkdownBlockWriter>([this, from](const QString& id) { return linkFrom(from, id); });
+        m_writer =
+            std::make_unique<MarkdownBlockWriter>([this, from](const QString& id) { return linkFrom(from, id); });
         return true;
     }
     return false;
@@ -190,7 +191,8 @@ bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudge
                         continue;
                     QString title = card->text;
                     title.replace(u'\n', u' ');
-                    const auto target = card->linkedPageId ? linkFrom(m_currentPath, *card->linkedPageId) : std::nullopt;
+                    const auto target =
+                        card->linkedPageId ? linkFrom(m_currentPath, *card->linkedPageId) : std::nullopt;
                     const QString label = target ? u'[' + markdownInline(title, false) + QStringLiteral("](") +
                                                        markdownDestination(*target) + u')'
                                                  : markdownInline(title, card->emoji.isEmpty());

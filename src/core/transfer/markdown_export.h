@@ -48,8 +48,7 @@ private:
         QString pageId;
         QString relativePath; // "회의/주간.md"
     };
-    void plan(const WorkspaceStore& store, const QString& pageId, const QString& dir, StemPicker& names,
-              int depth);
+    void plan(const WorkspaceStore& store, const QString& pageId, const QString& dir, StemPicker& names, int depth);
     bool openNext(const WorkspaceStore& store);
     bool finishFile();
     bool flush(bool force);

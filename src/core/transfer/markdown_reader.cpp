@@ -38,10 +38,10 @@ void appendEntity(std::string& out, std::string_view entity)
         return;
     }
     static const std::pair<std::string_view, char32_t> named[] = {
-        {"&amp;", '&'},     {"&lt;", '<'},      {"&gt;", '>'},     {"&quot;", '"'},   {"&apos;", '\''},
-        {"&nbsp;", 0xa0},   {"&copy;", 0xa9},   {"&reg;", 0xae},   {"&trade;", 0x2122}, {"&hellip;", 0x2026},
-        {"&mdash;", 0x2014}, {"&ndash;", 0x2013}, {"&middot;", 0xb7}, {"&times;", 0xd7}, {"&rarr;", 0x2192},
-        {"&larr;", 0x2190}, {"&lsquo;", 0x2018}, {"&rsquo;", 0x2019}, {"&ldquo;", 0x201c}, {"&rdquo;", 0x201d}};
+        {"&amp;", '&'},      {"&lt;", '<'},       {"&gt;", '>'},       {"&quot;", '"'},     {"&apos;", '\''},
+        {"&nbsp;", 0xa0},    {"&copy;", 0xa9},    {"&reg;", 0xae},     {"&trade;", 0x2122}, {"&hellip;", 0x2026},
+        {"&mdash;", 0x2014}, {"&ndash;", 0x2013}, {"&middot;", 0xb7},  {"&times;", 0xd7},   {"&rarr;", 0x2192},
+        {"&larr;", 0x2190},  {"&lsquo;", 0x2018}, {"&rsquo;", 0x2019}, {"&ldquo;", 0x201c}, {"&rdquo;", 0x201d}};
     for (const auto& [name, c] : named)
         if (entity == name) {
             appendCodePoint(out, c);
@@ -77,9 +77,8 @@ bool isBreakTag(std::string_view html)
 bool startsEmoji(char32_t c)
 {
     return (c >= 0x1f000 && c <= 0x1faff) || (c >= 0x2600 && c <= 0x27bf) || (c >= 0x2300 && c <= 0x23ff) ||
-           (c >= 0x2b00 && c <= 0x2bff) || (c >= 0x2190 && c <= 0x21ff) || c == 0x203c || c == 0x2049 ||
-           c == 0x2122 || c == 0x2139 || c == 0x3030 || c == 0x303d || c == 0x3297 || c == 0x3299 || c == 0xa9 ||
-           c == 0xae;
+           (c >= 0x2b00 && c <= 0x2bff) || (c >= 0x2190 && c <= 0x21ff) || c == 0x203c || c == 0x2049 || c == 0x2122 ||
+           c == 0x2139 || c == 0x3030 || c == 0x303d || c == 0x3297 || c == 0x3299 || c == 0xa9 || c == 0xae;
 }
 
 // The emoji a quote opens with ("💡 오늘…"), as a callout reads it; empty when it opens otherwise.
@@ -289,8 +288,8 @@ private:
             const Open open = m_open.back();
             if (open.leaves == 0) // an empty item or quote is still a block
                 place(ReadBlock{.type = open.kind == Container::quote ? BlockType::quote : open.itemType,
-                               .checked = open.checked},
-                     false);
+                                .checked = open.checked},
+                      false);
             m_open.pop_back();
             break;
         }
@@ -345,7 +344,9 @@ private:
             written = fence + inner + (fence.size() > 1 ? " ``" : "`");
             break;
         }
-        case MD_SPAN_A: written = inner == span.target ? "<" + inner + ">" : "[" + inner + "](" + span.target + ")"; break;
+        case MD_SPAN_A:
+            written = inner == span.target ? "<" + inner + ">" : "[" + inner + "](" + span.target + ")";
+            break;
         case MD_SPAN_IMG: written = "![" + inner + "](" + span.target + ")"; break;
         default: written = inner;
         }
@@ -392,8 +393,9 @@ private:
             place(block, true);
             return;
         case LeafKind::heading:
-            block.type = leaf.level == 1 ? BlockType::heading1 : leaf.level == 2 ? BlockType::heading2
-                                                                                  : BlockType::heading3;
+            block.type = leaf.level == 1   ? BlockType::heading1
+                         : leaf.level == 2 ? BlockType::heading2
+                                           : BlockType::heading3;
             break;
         case LeafKind::html: {
             while (text.endsWith(u'\n'))
@@ -401,7 +403,8 @@ private:
             static const QRegularExpression details(
                 QStringLiteral("^<details>\\s*<summary>(.*)</summary>\\s*</details>$"),
                 QRegularExpression::DotMatchesEverythingOption | QRegularExpression::InvertedGreedinessOption);
-            if (const auto m = details.match(text); m.hasMatch() && !m.captured(1).contains(QLatin1String("</summary>"))) {
+            if (const auto m = details.match(text);
+                m.hasMatch() && !m.captured(1).contains(QLatin1String("</summary>"))) {
                 block.type = BlockType::toggle;
                 text = htmlUnescaped(m.captured(1));
             } else if (isBreakTag(text.trimmed().toStdString())) {
@@ -517,7 +520,9 @@ struct FolderBudget
 std::optional<QString> readFileInto(const QFileInfo& info, ReadPage& page, FolderBudget& budget)
 {
     if (info.size() > kMaxMarkdownFileBytes)
-        return QStringLiteral("%1: 파일이 너무 큽니다 (최대 %2MB).").arg(info.fileName()).arg(kMaxMarkdownFileBytes >> 20);
+        return QStringLiteral("%1: 파일이 너무 큽니다 (최대 %2MB).")
+            .arg(info.fileName())
+            .arg(kMaxMarkdownFileBytes >> 20);
     if (++budget.files > kMaxMarkdownFiles)
         return QStringLiteral("파일이 너무 많습니다 (최대 %1개).").arg(kMaxMarkdownFiles);
     budget.bytes += info.size();

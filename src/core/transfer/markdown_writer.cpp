@@ -169,11 +169,9 @@ void MarkdownBlockWriter::append(std::string& out, const BlockModel& block)
         break;
     }
     case BlockType::todo:
-        md = (block.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) +
-             inlineText(block.text);
+        md = (block.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + inlineText(block.text);
         break;
-    case BlockType::bullet: md = QStringLiteral("- ") + inlineText(block.text);
-        break;
+    case BlockType::bullet: md = QStringLiteral("- ") + inlineText(block.text); break;
     case BlockType::numbered: {
         md = QStringLiteral("%1. ").arg(++m_number) + inlineText(block.text);
         break;
@@ -182,8 +180,7 @@ void MarkdownBlockWriter::append(std::string& out, const BlockModel& block)
         md = QStringLiteral("<details><summary>") + htmlEscaped(block.text) + QStringLiteral("</summary></details>");
         break;
     case BlockType::code: md = fencedCode(block.text, block.language); break;
-    case BlockType::quote: md = QStringLiteral("> ") + inlineText(block.text);
-        break;
+    case BlockType::quote: md = QStringLiteral("> ") + inlineText(block.text); break;
     case BlockType::callout:
         md = QStringLiteral("> ") + block.emoji;
         if (!block.text.isEmpty())
@@ -213,8 +210,7 @@ void MarkdownBlockWriter::append(std::string& out, const BlockModel& block)
             block.linkedPageId && m_linkTarget ? m_linkTarget(*block.linkedPageId) : std::nullopt;
         QString label = block.text;
         label.replace(u'\n', u' ');
-        md = target ? u'[' + markdownInline(label, false) + QStringLiteral("](") + markdownDestination(*target) +
-                          u')'
+        md = target ? u'[' + markdownInline(label, false) + QStringLiteral("](") + markdownDestination(*target) + u')'
                     : (label.isEmpty() ? QStringLiteral("<br>") : markdownInline(label));
         break;
     }
@@ -247,7 +243,9 @@ QString blocksToPlainText(const QList<BlockModel>& blocks)
     for (const BlockModel& block : blocks) {
         number = block.type == BlockType::numbered ? number + 1 : 0;
         switch (block.type) {
-        case BlockType::todo: lines << (block.checked ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) + block.text; break;
+        case BlockType::todo:
+            lines << (block.checked ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) + block.text;
+            break;
         case BlockType::bullet: lines << QStringLiteral("• ") + block.text; break;
         case BlockType::numbered: lines << QStringLiteral("%1. ").arg(number) + block.text; break;
         case BlockType::callout: lines << block.emoji + u' ' + block.text; break;

@@ -308,8 +308,7 @@ void EditorScreen::showPageMenu()
             [this, id] { QTimer::singleShot(0, this, [this, id] { MovePageDialog::open(m_provider, id, this); }); });
     addExportMenu(menu, m_provider, this, id);
     if (m_provider.currentPage()->pageType == PageType::note) {
-        QAction* copy =
-            menu->addAction(glyphIcon(Glyph::copy, 16, theme.icon), QStringLiteral("Markdown으로 복사"));
+        QAction* copy = menu->addAction(glyphIcon(Glyph::copy, 16, theme.icon), QStringLiteral("Markdown으로 복사"));
         copy->setObjectName(QStringLiteral("copyMarkdownAction"));
         connect(copy, &QAction::triggered, this, [this, id] { copyPageAsMarkdown(id); });
     }

@@ -211,10 +211,11 @@ void importMarkdownFolder(QWidget* anchor, WorkspaceProvider& provider, const QS
         return;
     QPointer<QWidget> self(anchor);
     QPointer<WorkspaceProvider> p(&provider);
-    provider.fileAccess()->chooseFolder(QStringLiteral("Markdown 폴더 가져오기"), [self, p](std::optional<QString> path) {
-        if (self && p && path)
-            importMarkdownFrom(self, *p, *path, true);
-    });
+    provider.fileAccess()->chooseFolder(QStringLiteral("Markdown 폴더 가져오기"),
+                                        [self, p](std::optional<QString> path) {
+                                            if (self && p && path)
+                                                importMarkdownFrom(self, *p, *path, true);
+                                        });
 }
 
 constexpr TransferEntry kExportFormats[] = {
