@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <thread>
+
 namespace ondrel {
 
 namespace {
@@ -13,6 +16,9 @@ namespace {
 // Beyond this the tree of a damaged file loops or runs away; deeper pages are left out.
 constexpr int kMaxTreeDepth = 64;
 constexpr size_t kFlushBytes = 256 * 1024;
+// Runs shorter than this per thread are read on the calling thread alone.
+constexpr qsizetype kBlocksPerThread = 512;
+constexpr qsizetype kMaxThreads = 8;
 
 QString folderOf(const QString& relativePath)
 {
@@ -20,14 +26,158 @@ QString folderOf(const QString& relativePath)
     return slash < 0 ? QString() : relativePath.left(slash + 1);
 }
 
+// Reads the fields the writer needs straight off a block's stored text, without building its object:
+// the export reads every block once, and making and freeing the objects was most of its cost.
+class BlockFields final : public nlohmann::json_sax<Json>
+{
+public:
+    BlockModel block;
+
+    bool null() override { return true; }
+    bool boolean(bool value) override
+    {
+        if (m_depth == 1 && m_key == "checked")
+            block.checked = value;
+        return true;
+    }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool string(string_t& value) override
+    {
+        if (m_depth == 2 && m_inChildren) {
+            block.children.append(QString::fromStdString(value));
+        } else if (m_depth == 1) {
+            if (m_key == "type") {
+                block.type = blockTypeFromName(value);
+            } else if (m_key == "text") {
+                block.text = QString::fromStdString(value);
+            } else if (m_key == "language") {
+                block.language = QString::fromStdString(value);
+            } else if (m_key == "emoji") {
+                block.emoji = QString::fromStdString(value);
+            } else if (m_key == "imageUrl") {
+                block.imageUrl = QString::fromStdString(value);
+            } else if (m_key == "linkedPageId") {
+                block.linkedPageId = QString::fromStdString(value);
+            }
+        }
+        return true;
+    }
+    bool start_object(std::size_t) override
+    {
+        ++m_depth;
+        return true;
+    }
+    bool key(string_t& value) override
+    {
+        if (m_depth == 1)
+            m_key = value;
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        m_inChildren = m_depth == 1 && m_key == "children";
+        ++m_depth;
+        return true;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        m_inChildren = false;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int m_depth = 0;
+    bool m_inChildren = false;
+    std::string m_key;
+};
+
+// What the writer reads of a block, taken from its object leniently and without the rest of the
+// record (ids and times are not written): the export reads every block once, so this is its cost.
+std::optional<BlockModel> fieldsOf(const std::string& encoded)
+{
+    BlockFields fields;
+    if (!Json::sax_parse(encoded, &fields))
+        return std::nullopt; // a block that cannot be read is left out, as the editor leaves it out
+    return fields.block;
+}
+
 std::optional<BlockModel> decodedBlock(const StoredBlock& stored)
 {
+    if (stored.isEncoded())
+        return fieldsOf(stored.encoded());
     try {
-        // Decoded for the call only: the store's cached record would stay in memory for every block.
-        return stored.read([](const Json& object) { return BlockModel::fromJson(object); });
+        return stored.read([&](const Json& o) -> std::optional<BlockModel> {
+            if (!o.is_object())
+                return std::nullopt;
+            BlockModel b;
+            b.type = storedBlockType(o);
+            b.text = storedString(o, "text").value_or(QString());
+            if (const auto it = o.find("checked"); it != o.end() && it->is_boolean())
+                b.checked = it->get<bool>();
+            b.language = storedString(o, "language").value_or(b.language);
+            b.emoji = storedString(o, "emoji").value_or(b.emoji);
+            b.imageUrl = storedString(o, "imageUrl");
+            b.linkedPageId = storedString(o, "linkedPageId");
+            b.children = storedStringList(o, "children");
+            return b;
+        });
     } catch (const DocumentError&) {
-        return std::nullopt; // a block that cannot be read is left out, as the editor leaves it out
+        return std::nullopt;
     }
+}
+
+// The blocks `ids` as the writer reads them. Reading the stored texts is most of
+// an export's work, so a long run of them is read on several threads; they only read texts that
+// nothing changes meanwhile (the store is not touched until they are done), and blocks held as
+// objects, which encoding would change, are read here.
+std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store, const QStringList& ids)
+{
+    const qsizetype from = 0;
+    const qsizetype count = ids.size();
+    std::vector<std::optional<BlockModel>> out(static_cast<size_t>(count));
+    std::vector<const std::string*> texts(static_cast<size_t>(count), nullptr);
+    std::vector<const StoredBlock*> held(static_cast<size_t>(count), nullptr);
+    for (qsizetype i = 0; i < count; ++i) {
+        const StoredBlock* stored = store.blocks.find(ids[from + i]);
+        if (stored && stored->isEncoded())
+            texts[size_t(i)] = &stored->encoded();
+        else
+            held[size_t(i)] = stored;
+    }
+    const unsigned threads = count < kBlocksPerThread
+                                 ? 1u
+                                 : std::clamp(std::thread::hardware_concurrency(), 1u,
+                                              unsigned(std::min<qsizetype>(kMaxThreads, count / kBlocksPerThread)));
+    auto readRange = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (texts[i])
+                out[i] = fieldsOf(*texts[i]);
+    };
+    if (threads <= 1) {
+        readRange(0, out.size());
+    } else {
+        std::vector<std::thread> workers;
+        const size_t step = (out.size() + threads - 1) / threads;
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(readRange, std::min(out.size(), t * step), std::min(out.size(), (t + 1) * step));
+        readRange(0, std::min(out.size(), step));
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    for (size_t i = 0; i < out.size(); ++i)
+        if (held[i])
+            out[i] = decodedBlock(*held[i]);
+    return out;
 }
 
 } // namespace
@@ -168,21 +318,42 @@ bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudge
 {
     if (m_error)
         return false;
+    // The blocks this call will write, read ahead together across the pages they belong to (a page
+    // often holds too few to share out).
+    QStringList ahead;
+    if (m_file)
+        ahead = m_pendingBlocks.mid(m_pendingAt, blockBudget);
+    for (size_t k = m_next; k < m_plan.size() && ahead.size() < blockBudget; ++k)
+        if (const PageModel* page = store.pages.find(m_plan[k].pageId); page && !page->isArchived)
+            ahead += page->blockIds.mid(0, blockBudget - ahead.size());
+    std::vector<std::optional<BlockModel>> read = decodedBlocks(store, ahead);
+    QHash<QString, qsizetype> readAt;
+    readAt.reserve(ahead.size());
+    for (qsizetype i = 0; i < ahead.size(); ++i)
+        readAt.insert(ahead[i], i);
+
     while (blockBudget > 0) {
         if (!m_file && !openNext(store))
             return false;
-        while (m_pendingAt < m_pendingBlocks.size() && blockBudget > 0) {
-            const StoredBlock* stored = store.blocks.find(m_pendingBlocks[m_pendingAt++]);
-            --blockBudget;
+        const qsizetype count = std::min<qsizetype>(blockBudget, m_pendingBlocks.size() - m_pendingAt);
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString& id = m_pendingBlocks[m_pendingAt + i];
+            const auto at = readAt.constFind(id);
+            std::optional<BlockModel> taken;
+            if (at != readAt.constEnd()) {
+                taken = std::move(read[size_t(*at)]);
+                read[size_t(*at)] = std::nullopt;
+                readAt.erase(at); // a block listed twice is read again for its second place
+            } else if (const StoredBlock* stored = store.blocks.find(id)) {
+                taken = decodedBlock(*stored);
+            }
+            const std::optional<BlockModel>& block = taken;
             ++m_blocksWritten;
-            const std::optional<BlockModel> block = stored ? decodedBlock(*stored) : std::nullopt;
             if (!block || block->type == BlockType::erdCanvas || block->type == BlockType::designCanvas)
                 continue; // a canvas goes as a picture, not as text
-            if (!m_board || block->type != BlockType::boardColumn) {
-                m_writer->append(m_buffer, *block);
-            } else {
+            m_writer->append(m_buffer, *block);
+            if (m_board && block->type == BlockType::boardColumn) {
                 // A board: a section per column listing its cards, each a link to its page when it has one.
-                m_writer->append(m_buffer, *block);
                 for (const QString& cardId : block->children) {
                     const StoredBlock* cardStored = store.blocks.find(cardId);
                     const std::optional<BlockModel> card = cardStored ? decodedBlock(*cardStored) : std::nullopt;
@@ -204,6 +375,8 @@ bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudge
             if (!flush(false))
                 return false;
         }
+        m_pendingAt += count;
+        blockBudget -= count;
         if (m_pendingAt >= m_pendingBlocks.size() && !finishFile())
             return false;
     }

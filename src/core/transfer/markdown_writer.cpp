@@ -87,6 +87,13 @@ QString fencedCode(const QString& text, QString language)
 
 QString markdownInline(const QString& text, bool lineStart)
 {
+    // Most texts need nothing escaped: they go as they are.
+    bool plain = !text.isEmpty() && text.front() != u' ' && text.front() != u'\t' && text.back() != u' ' &&
+                 text.back() != u'\t' && !(lineStart && (escapedAtLineStart(text.front()) || text.front().isDigit()));
+    for (qsizetype i = 0; plain && i < text.size(); ++i)
+        plain = !alwaysEscaped(text[i]) && text[i] != u'\r';
+    if (plain || text.isEmpty())
+        return text;
     QString out;
     out.reserve(text.size() + 8);
     // Leading and trailing spaces would be dropped by a reader: they go as character references.

@@ -64,7 +64,7 @@ private:
         slice.start();
         bool more = true;
         while (more && slice.elapsed() < kTurnMs)
-            more = m_export->writeSome(m_provider->store(), 500);
+            more = m_export->writeSome(m_provider->store(), 4096);
         if (more) {
             showProgress();
             QTimer::singleShot(0, this, [this] { turn(); });
