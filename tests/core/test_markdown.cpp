@@ -409,6 +409,42 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("나.md")));
     }
 
+    // A large workspace, read as the app holds it (each block as its stored text): every block of
+    // every page is written, in order, and a block that cannot be read is left out.
+    void largeExportKeepsEveryBlockInOrder()
+    {
+        WorkspaceStore doc = WorkspaceStore::create();
+        QList<QByteArray> expected;
+        for (int p = 0; p < 7; ++p) {
+            PageModel page = PageModel::create(QStringLiteral("쪽 %1").arg(p));
+            QByteArray text;
+            for (int i = 0; i < 1500; ++i) {
+                BlockModel b = BlockModel::create(page.id, i % 3 ? BlockType::text : BlockType::bullet);
+                b.text = QStringLiteral("%1-%2 *").arg(p).arg(i);
+                page.blockIds << b.id;
+                doc.blocks.insertOrAssign(b.id, b.toJson());
+                text += (i == 0       ? ""
+                         : i % 3 == 1 ? "\n"
+                         : i % 3 == 0 ? "\n"
+                                      : "\n") +
+                        QByteArray(i % 3 ? "" : "- ") + QStringLiteral("%1-%2 \\*").arg(p).arg(i).toUtf8() + "\n";
+            }
+            page.blockIds.insert(5, QStringLiteral("block_gone"));
+            doc.blocks.insertOrAssign(QStringLiteral("block_bad"), Json::parse("{\"id\":1}"));
+            page.blockIds.insert(9, QStringLiteral("block_bad"));
+            doc.rootPageIds << page.id;
+            expected << text;
+            doc.pages.insertOrAssign(page.id, page);
+        }
+        const WorkspaceStore held = decodeWorkspace(encodeWorkspace(doc));
+        QTemporaryDir dir;
+        MarkdownExport out(held, QString(), dir.path());
+        QVERIFY(out.writeAll(held));
+        QCOMPARE(out.filesWritten(), qsizetype(7));
+        for (int p = 0; p < 7; ++p)
+            QCOMPARE(fileText(dir.filePath(QStringLiteral("쪽 %1.md").arg(p))), expected[p]);
+    }
+
     // An import is one step: undo takes every page away. A refused folder changes nothing.
     void importIsOneStepAndRefusalChangesNothing()
     {

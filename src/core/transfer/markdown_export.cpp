@@ -33,40 +33,61 @@ class BlockFields final : public nlohmann::json_sax<Json>
 public:
     BlockModel block;
 
-    bool null() override { return true; }
+    // Whether the text reads as a block the editor shows: an object with its ids, and the keys read
+    // here of the kinds a block has (what the record's reader would refuse is left out as it is there).
+    bool readable() const { return m_object && m_hasId && m_hasPage && !m_wrongKind; }
+
+    bool null() override
+    {
+        // Null reads as the default but for the ids and times a block must have.
+        if (m_depth == 1 && (m_key == "id" || m_key == "pageId" || m_key == "createdAt" || m_key == "updatedAt"))
+            m_wrongKind = true;
+        return true;
+    }
     bool boolean(bool value) override
     {
         if (m_depth == 1 && m_key == "checked")
             block.checked = value;
+        else
+            refuseKey();
         return true;
     }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
     bool string(string_t& value) override
     {
         if (m_depth == 2 && m_inChildren) {
             block.children.append(QString::fromStdString(value));
         } else if (m_depth == 1) {
-            if (m_key == "type") {
+            if (m_key == "checked")
+                m_wrongKind = true;
+            else if (m_key == "id")
+                m_hasId = true;
+            else if (m_key == "pageId")
+                m_hasPage = true;
+            else if (m_key == "type")
                 block.type = blockTypeFromName(value);
-            } else if (m_key == "text") {
+            else if (m_key == "text")
                 block.text = QString::fromStdString(value);
-            } else if (m_key == "language") {
+            else if (m_key == "language")
                 block.language = QString::fromStdString(value);
-            } else if (m_key == "emoji") {
+            else if (m_key == "emoji")
                 block.emoji = QString::fromStdString(value);
-            } else if (m_key == "imageUrl") {
+            else if (m_key == "imageUrl")
                 block.imageUrl = QString::fromStdString(value);
-            } else if (m_key == "linkedPageId") {
+            else if (m_key == "linkedPageId")
                 block.linkedPageId = QString::fromStdString(value);
-            }
         }
         return true;
     }
     bool start_object(std::size_t) override
     {
+        if (m_depth == 0)
+            m_object = true;
+        else if (m_depth == 1)
+            refuseKey();
         ++m_depth;
         return true;
     }
@@ -84,6 +105,8 @@ public:
     bool start_array(std::size_t) override
     {
         m_inChildren = m_depth == 1 && m_key == "children";
+        if (m_depth == 1 && !m_inChildren)
+            refuseKey();
         ++m_depth;
         return true;
     }
@@ -96,17 +119,39 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
+    bool scalar()
+    {
+        if (m_depth == 1 && m_key != "order" && m_key != "depth")
+            refuseKey();
+        return true;
+    }
+    // A value of another kind than the key holds, for the keys read here and the ids.
+    void refuseKey()
+    {
+        static const char* const kTextKeys[] = {"id",    "pageId",   "type",         "text",      "language",
+                                                "emoji", "imageUrl", "linkedPageId", "createdAt", "updatedAt"};
+        if (m_key == "checked") {
+            m_wrongKind = true;
+            return;
+        }
+        for (const char* k : kTextKeys)
+            if (m_key == k)
+                m_wrongKind = true;
+    }
+
     int m_depth = 0;
+    bool m_object = false;
+    bool m_hasId = false;
+    bool m_hasPage = false;
+    bool m_wrongKind = false;
     bool m_inChildren = false;
     std::string m_key;
 };
 
-// What the writer reads of a block, taken from its object leniently and without the rest of the
-// record (ids and times are not written): the export reads every block once, so this is its cost.
 std::optional<BlockModel> fieldsOf(const std::string& encoded)
 {
     BlockFields fields;
-    if (!Json::sax_parse(encoded, &fields))
+    if (!Json::sax_parse(encoded, &fields) || !fields.readable())
         return std::nullopt; // a block that cannot be read is left out, as the editor leaves it out
     return fields.block;
 }
