@@ -89,12 +89,12 @@ private:
         if (!m_progress) {
             m_progress = new QWidget(m_window);
             m_progress->setObjectName(QStringLiteral("exportProgress"));
-            m_progress->setAutoFillBackground(true);
+            m_progress->setAttribute(Qt::WA_StyledBackground);
             const AppTheme& theme = AppTheme::of(m_window);
-            QPalette pal = m_progress->palette();
-            pal.setColor(QPalette::Window, theme.panelBg);
-            pal.setColor(QPalette::WindowText, theme.primaryText);
-            m_progress->setPalette(pal);
+            m_progress->setStyleSheet(
+                QStringLiteral("#exportProgress { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                               "QLabel { color: %3; }")
+                    .arg(cssColor(theme.panelBg), cssColor(theme.panelBorder), cssColor(theme.primaryText)));
             auto* row = new QHBoxLayout(m_progress);
             row->setContentsMargins(16, 10, 16, 10);
             m_label = new QLabel(m_progress);
