@@ -894,21 +894,15 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("out/시작하기.md")));
 
         const qsizetype pages = f.provider->store().pages.size();
-        QFile bad(dir.filePath("옛날.md"));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("\xC7\xD1\xB1\xDB");
-        bad.close();
-        f.files->openPath = bad.fileName();
+        f.files->openPath = dir.filePath("옛날.md");
+        QVERIFY(!writeWholeFile(*f.files->openPath, "\xC7\xD1\xB1\xDB"));
         f.click(f.find(QStringLiteral("saveIndicator")));
         triggerMenu(sidebar->bottomMenu(), "importMarkdownFileAction");
         QTRY_VERIFY(f.toast().contains(QStringLiteral("UTF-8 텍스트가 아닙니다")));
         QCOMPARE(f.provider->store().pages.size(), pages);
 
-        QFile good(dir.filePath("회의록.md"));
-        QVERIFY(good.open(QIODevice::WriteOnly));
-        good.write("# 주간 회의\n\n- [ ] 발표 준비\n");
-        good.close();
-        f.files->openPath = good.fileName();
+        f.files->openPath = dir.filePath("회의록.md");
+        QVERIFY(!writeWholeFile(*f.files->openPath, "# 주간 회의\n\n- [ ] 발표 준비\n"));
         f.click(f.find(QStringLiteral("saveIndicator")));
         triggerMenu(sidebar->bottomMenu(), "importMarkdownFileAction");
         QTRY_COMPARE(f.provider->currentPage() ? f.provider->currentPage()->title : QString(),

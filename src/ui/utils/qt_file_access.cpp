@@ -7,6 +7,19 @@ namespace ondrel {
 
 namespace {
 
+// Opens the dialog window-modal; `done` gets the first path chosen, or nothing when cancelled.
+void openAnswering(QFileDialog* dialog, std::function<void(std::optional<QString>)> done)
+{
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty())
+            done(files.first());
+        else
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
 void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, const QString& suggested,
          const QString& extension, std::function<void(std::optional<QString>)> done)
 {
@@ -19,14 +32,7 @@ void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, co
     dialog->setDefaultSuffix(extension);
     if (!suggested.isEmpty())
         dialog->selectFile(QDir::home().filePath(suggested));
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty())
-            done(files.first());
-        else
-            done(std::nullopt);
-    });
-    dialog->open();
+    openAnswering(dialog, std::move(done));
 }
 
 } // namespace
@@ -50,14 +56,7 @@ void QtFileAccess::chooseFolder(const QString& title, std::function<void(std::op
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setDirectory(QDir::home());
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty())
-            done(files.first());
-        else
-            done(std::nullopt);
-    });
-    dialog->open();
+    openAnswering(dialog, std::move(done));
 }
 
 } // namespace ondrel
