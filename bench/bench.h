@@ -55,6 +55,10 @@ void benchSearch(int runs);
 void benchWideObjects(int runs);
 // Loads a 100,000-block workspace `runs` times and nothing else, for a profiler.
 void profileLoad(int runs);
+// Exporting the generated workspaces as Markdown against exporting them as JSON: time and memory.
+void benchExport(int runs, bool million);
+// The peak resident memory of a program run to its end, in bytes (measured by a fresh copy of the bench).
+double peakOfRun(const QString& program, const QStringList& args);
 void profileSave(int runs);
 
 } // namespace ondrel::bench

@@ -22,6 +22,10 @@ int main(int argc, char** argv)
         ondrel::bench::benchMemory(args.contains(QStringLiteral("--million")));
         return 0;
     }
+    if (args.contains(QStringLiteral("--export"))) {
+        ondrel::bench::benchExport(runs, args.contains(QStringLiteral("--million")));
+        return 0;
+    }
     if (args.contains(QStringLiteral("--profile-load"))) {
         ondrel::bench::profileLoad(runs);
         return 0;

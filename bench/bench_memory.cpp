@@ -39,9 +39,10 @@ double statusBytes(const char* field)
     return 0;
 }
 
-// The peak resident memory of a program run to its end, in bytes. A child forked from this process
-// would count this process's pages until it runs the program, so a small fresh copy of the bench
-// (`--peak-of PROGRAM ARGS…`) runs it and says what it measured.
+} // namespace
+
+// A child forked from this process would count this process's pages until it runs the program, so a
+// small fresh copy of the bench (`--peak-of PROGRAM ARGS…`) runs it and says what it measured.
 double peakOfRun(const QString& program, const QStringList& args)
 {
     QProcess runner;
@@ -49,8 +50,6 @@ double peakOfRun(const QString& program, const QStringList& args)
     runner.waitForFinished(-1);
     return runner.readAllStandardOutput().trimmed().toDouble();
 }
-
-} // namespace
 
 int peakOf(const QStringList& command)
 {

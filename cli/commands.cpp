@@ -10,10 +10,15 @@
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
 #include "core/services/storage_service.h"
+#include "core/transfer/markdown_export.h"
+#include "core/transfer/markdown_import.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,7 +35,14 @@ constexpr char kUsage[] =
     "commands:\n"
     "  check FILE                 tell whether FILE would import, and what it holds\n"
     "  export [--store PATH]      print the stored workspace as an export file would hold it\n"
+    "  export --format FORMAT [--page ID] [--store PATH] OUT\n"
+    "                             write the stored workspace, or one page with its subpages, to OUT\n"
+    "                             in another format: md writes Markdown files into the folder OUT\n"
+    "                             (a page with subpages as its file and a folder beside it)\n"
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
+    "  import-md PATH [--store PATH]\n"
+    "                             add a Markdown file as a page, or a folder as a page tree, to the\n"
+    "                             stored workspace (not while Ondrel runs)\n"
     "  move PAGE_ID --to PARENT_ID|root [--index N] [--store PATH]\n"
     "                             put a page under another page (last, or at place N among its\n"
     "                             pages, counted from 0) or at the top level (not while Ondrel runs)\n"
@@ -100,6 +112,7 @@ struct Options
     QString page;
     QString to;
     QString index;
+    QString format;
     bool check = false;
 };
 
@@ -109,11 +122,9 @@ std::optional<Options> parseOptions(QStringList args, int maxPositional, QString
 {
     Options o;
     o.storePath = SqlitePreferenceStore::defaultPath();
-    const std::pair<const char*, QString Options::*> named[] = {{"store", &Options::storePath},
-                                                                {"dialect", &Options::dialect},
-                                                                {"page", &Options::page},
-                                                                {"to", &Options::to},
-                                                                {"index", &Options::index}};
+    const std::pair<const char*, QString Options::*> named[] = {
+        {"store", &Options::storePath}, {"dialect", &Options::dialect}, {"page", &Options::page},
+        {"to", &Options::to},           {"index", &Options::index},     {"format", &Options::format}};
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (!a.startsWith(QLatin1String("--"))) {
@@ -280,6 +291,59 @@ private:
     std::shared_ptr<std::map<std::string, std::string>> m_values;
 };
 
+// Runs `change` on a provider over the stored workspace and writes its save back. The store is
+// opened for writing first: while Ondrel runs it holds the store, and the change is refused before
+// anything is read. `change` returns the exit status and says whether it changed anything.
+int editStore(const Options& o, const char* again, const std::function<int(WorkspaceProvider&, bool& changed)>& change)
+{
+    std::unique_ptr<SqlitePreferenceStore> prefs;
+    std::optional<std::string> text;
+    try {
+        prefs = std::make_unique<SqlitePreferenceStore>(o.storePath);
+        text = prefs->get(kWorkspaceKey);
+        if (!text) {
+            printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
+                         .arg(o.storePath));
+            return 1;
+        }
+        decodeWorkspace(*text); // an unreadable document is left as it is
+    } catch (const StoreLockedError&) {
+        printErr(QStringLiteral("Ondrel is running with the store %1; close it and %2 again")
+                     .arg(o.storePath, QLatin1String(again)));
+        return 1;
+    } catch (const DocumentError& e) {
+        printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
+        return 1;
+    } catch (const StorageError& e) {
+        printErr(QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    // The change is the app's own operation, on a provider over the document as stored; its save
+    // (stamped as every save is) is what goes back into the store.
+    auto held = std::make_shared<std::map<std::string, std::string>>();
+    (*held)[kWorkspaceKey] = std::move(*text);
+    WorkspaceProvider provider(std::make_unique<StorageService>([held] { return std::make_unique<HeldTexts>(held); }));
+    provider.setRecordingHistory(false);
+    QEventLoop loading;
+    QObject::connect(&provider, &WorkspaceProvider::loaded, &loading, &QEventLoop::quit);
+    provider.initialize();
+    loading.exec();
+    bool changed = false;
+    const int status = change(provider, changed);
+    if (status != 0 || !changed)
+        return status;
+    provider.saveNow();
+    provider.dispose();
+    try {
+        prefs->set(kWorkspaceKey, held->at(kWorkspaceKey));
+    } catch (const StorageError& e) {
+        printErr(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return 0;
+}
+
 int movePageInStore(const Options& o)
 {
     if (o.positional.size() != 1)
@@ -293,68 +357,107 @@ int movePageInStore(const Options& o)
         if (!ok || index < 0)
             return usageError(QStringLiteral("--index needs a whole number from 0"));
     }
-    // The store is opened for writing first: while Ondrel runs it holds the store, and the move is
-    // refused before anything is read.
-    std::unique_ptr<SqlitePreferenceStore> prefs;
-    std::optional<std::string> text;
-    try {
-        prefs = std::make_unique<SqlitePreferenceStore>(o.storePath);
-        text = prefs->get(kWorkspaceKey);
-        if (!text) {
-            printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
-                         .arg(o.storePath));
+    QString said;
+    const int status = editStore(o, "move", [&](WorkspaceProvider& provider, bool& changed) {
+        const QString pageId = o.positional[0];
+        const QString parentId = o.to == QLatin1String("root") ? QString() : o.to;
+        const std::string before = encodeWorkspace(provider.store());
+        if (const auto refusal = movePage(provider, pageId, parentId, index)) {
+            printErr(QStringLiteral("cannot move %1: %2").arg(pageId, *refusal));
             return 1;
         }
-        decodeWorkspace(*text); // an unreadable document is left as it is
-    } catch (const StoreLockedError&) {
-        printErr(QStringLiteral("Ondrel is running with the store %1; close it and move again").arg(o.storePath));
-        return 1;
-    } catch (const DocumentError& e) {
-        printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
-        return 1;
-    } catch (const StorageError& e) {
-        printErr(QString::fromUtf8(e.what()));
-        return 1;
-    }
-
-    // The move is the app's own operation, on a provider over the document as stored; its save
-    // (stamped as every save is) is what goes back into the store.
-    auto held = std::make_shared<std::map<std::string, std::string>>();
-    (*held)[kWorkspaceKey] = std::move(*text);
-    WorkspaceProvider provider(std::make_unique<StorageService>([held] { return std::make_unique<HeldTexts>(held); }));
-    provider.setRecordingHistory(false);
-    QEventLoop loading;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loading, &QEventLoop::quit);
-    provider.initialize();
-    loading.exec();
-    const QString pageId = o.positional[0];
-    const QString parentId = o.to == QLatin1String("root") ? QString() : o.to;
-    const std::string before = encodeWorkspace(provider.store());
-    if (const auto refusal = movePage(provider, pageId, parentId, index)) {
-        printErr(QStringLiteral("cannot move %1: %2").arg(pageId, *refusal));
-        return 1;
-    }
-    const PageModel* page = provider.store().pages.find(pageId);
-    const PageModel* parent = parentId.isNull() ? nullptr : provider.store().pages.find(parentId);
-    const QStringList& list = parent ? parent->children : provider.store().rootPageIds;
-    const QString where =
-        QStringLiteral("%1, place %2")
-            .arg(parent ? QStringLiteral("under \"%1\"").arg(parent->title) : QStringLiteral("at the top level"))
-            .arg(list.indexOf(pageId));
-    if (encodeWorkspace(provider.store()) == before) {
-        std::printf("already there: \"%s\" %s\n", page->title.toUtf8().constData(), where.toUtf8().constData());
+        const PageModel* page = provider.store().pages.find(pageId);
+        const PageModel* parent = parentId.isNull() ? nullptr : provider.store().pages.find(parentId);
+        const QStringList& list = parent ? parent->children : provider.store().rootPageIds;
+        const QString where =
+            QStringLiteral("%1, place %2")
+                .arg(parent ? QStringLiteral("under \"%1\"").arg(parent->title) : QStringLiteral("at the top level"))
+                .arg(list.indexOf(pageId));
+        changed = encodeWorkspace(provider.store()) != before;
+        said = QStringLiteral("%1: \"%2\" %3")
+                   .arg(changed ? QStringLiteral("moved") : QStringLiteral("already there"), page->title, where);
         return 0;
+    });
+    if (status == 0)
+        std::printf("%s\n", said.toUtf8().constData());
+    return status;
+}
+
+int importMarkdown(const Options& o)
+{
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("import-md needs one PATH (a .md file or a folder)"));
+    const QString path = o.positional[0];
+    QString said;
+    // Read inside the edit, so a running app refuses before the files are read.
+    const int status = editStore(o, "import again", [&](WorkspaceProvider& provider, bool& changed) {
+        const MarkdownRead read = QFileInfo(path).isDir() ? readMarkdownFolder(path) : readMarkdownFile(path);
+        if (!read.page) {
+            printErr(QStringLiteral("%1 would not import: %2").arg(path, read.refusal));
+            return 1;
+        }
+        const qsizetype pagesBefore = provider.store().pages.size();
+        const qsizetype blocksBefore = provider.store().blocks.size();
+        const QString id = importMarkdownPages(provider, *read.page);
+        changed = true;
+        said = QStringLiteral("imported: %1 pages, %2 blocks as \"%3\" (%4)")
+                   .arg(provider.store().pages.size() - pagesBefore)
+                   .arg(provider.store().blocks.size() - blocksBefore)
+                   .arg(read.page->title, id);
+        if (read.skippedFiles > 0)
+            said += QStringLiteral("; %1 files that are not Markdown left out").arg(read.skippedFiles);
+        return 0;
+    });
+    if (status == 0)
+        std::printf("%s\n", said.toUtf8().constData());
+    return status;
+}
+
+int exportMarkdown(const Options& o)
+{
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("export --format md needs the folder OUT to write into"));
+    const auto store = readStore(o);
+    if (!store)
+        return 1;
+    if (!o.page.isEmpty()) {
+        const PageModel* page = store->pages.find(o.page);
+        if (!page || page->isArchived) {
+            printErr(QStringLiteral("the workspace has no page with the id %1 outside the trash").arg(o.page));
+            return 1;
+        }
     }
-    provider.saveNow();
-    provider.dispose();
-    try {
-        prefs->set(kWorkspaceKey, held->at(kWorkspaceKey));
-    } catch (const StorageError& e) {
-        printErr(QString::fromUtf8(e.what()));
+    const QString folder = o.positional[0];
+    if (!QDir().mkpath(folder)) {
+        printErr(QStringLiteral("cannot make the folder %1").arg(folder));
         return 1;
     }
-    std::printf("moved: \"%s\" %s\n", page->title.toUtf8().constData(), where.toUtf8().constData());
+    MarkdownExport out(*store, o.page, folder);
+    if (!out.writeAll(*store)) {
+        printErr(out.error().value_or(QStringLiteral("cannot write %1").arg(folder)));
+        return 1;
+    }
+    std::printf("exported: %lld files, %lld blocks into %s\n", static_cast<long long>(out.filesWritten()),
+                static_cast<long long>(out.blocksWritten()), folder.toUtf8().constData());
     return 0;
+}
+
+// The formats export writes besides its own JSON, each by its own command.
+constexpr std::pair<const char*, int (*)(const Options&)> kExportFormats[] = {
+    {"md", exportMarkdown},
+};
+
+int exportIn(const Options& o)
+{
+    if (o.format.isEmpty() || o.format == QLatin1String("json"))
+        return exportStore(o);
+    QStringList names;
+    for (const auto& [name, command] : kExportFormats) {
+        if (o.format == QLatin1String(name))
+            return command(o);
+        names << QLatin1String(name);
+    }
+    return usageError(QStringLiteral("unknown format \"%1\"; use %2").arg(o.format, names.join(QStringLiteral(", "))));
 }
 
 // The diagram text of FILE: the file itself, or the canvas of an ERD page when FILE is a workspace.
@@ -515,8 +618,12 @@ int run(const QStringList& args)
         return usageError(QStringLiteral("--to and --index are options of move"));
     if (command == QLatin1String("check"))
         return check(*options);
+    if (!options->format.isEmpty() && command != QLatin1String("export"))
+        return usageError(QStringLiteral("--format is an option of export"));
     if (command == QLatin1String("export"))
-        return exportStore(*options);
+        return exportIn(*options);
+    if (command == QLatin1String("import-md"))
+        return importMarkdown(*options);
     if (command == QLatin1String("import"))
         return importFile(*options);
     if (command == QLatin1String("sql"))

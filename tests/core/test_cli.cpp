@@ -115,6 +115,54 @@ private slots:
         QCOMPARE(run({"export", "--store", store}).out, exported.out);
     }
 
+    // export --format md writes the stored pages as files; import-md adds a file or a folder as pages,
+    // refuses a file it cannot take with the reason and changes nothing, and waits while the app runs.
+    void markdownOutAndIn()
+    {
+        WorkspaceStore doc = StorageService::createDefault();
+        const QString store = m_dir.filePath("md/ondrel.sqlite");
+        QCOMPARE(run({"import", file("md.json", encodeWorkspace(doc)), "--store", store}).status, 0);
+        const QString out = m_dir.filePath("md-out");
+        const Run exported = run({"export", "--format", "md", "--store", store, out});
+        QCOMPARE(exported.status, 0);
+        QVERIFY2(exported.out.startsWith("exported: "), exported.out.constData());
+        QVERIFY(!QDir(out).entryList(QStringList{"*.md"}, QDir::Files).isEmpty());
+
+        const QString page = doc.rootPageIds.first();
+        const QString title = doc.pages.find(page)->title;
+        const QString one = m_dir.filePath("md-one");
+        QCOMPARE(run({"export", "--format=md", "--page", page, "--store", store, one}).status, 0);
+        QVERIFY(QFile::exists(one + "/" + title + ".md"));
+        QCOMPARE(run({"export", "--format", "md", "--page", "page_none", "--store", store, one}).status, 1);
+        QCOMPARE(run({"export", "--format", "md", "--store", store}).status, 2);
+        const Run unknown = run({"export", "--format", "docx", "--store", store, one});
+        QCOMPARE(unknown.status, 2);
+        QVERIFY(unknown.err.contains("unknown format \"docx\""));
+        QCOMPARE(run({"search", "x", "--format", "md", "--store", store}).status, 2);
+
+        const QByteArray before = run({"export", "--store", store}).out;
+        const Run bad = run({"import-md", file("bad.md", "\xC7\xD1\xB1\xDB"), "--store", store});
+        QCOMPARE(bad.status, 1);
+        QVERIFY2(bad.err.contains("UTF-8 텍스트가 아닙니다"), qPrintable(bad.err));
+        QCOMPARE(run({"import-md", m_dir.filePath("none.md"), "--store", store}).status, 1);
+        QCOMPARE(run({"export", "--store", store}).out, before);
+
+        const Run added = run({"import-md", file("회의.md", "# 회의\n\n- [x] 준비\n"), "--store", store});
+        QCOMPARE(added.status, 0);
+        QVERIFY2(added.out.startsWith("imported: 1 pages, 2 blocks as \"회의\""), added.out.constData());
+        const Run folder = run({"import-md", out, "--store", store});
+        QCOMPARE(folder.status, 0);
+        WorkspaceStore after = decodeWorkspace(run({"export", "--store", store}).out.toStdString());
+        QCOMPARE(after.pages.size(), doc.pages.size() * 2 + 2); // the file, the folder and a copy of each page
+        QCOMPARE(after.pages.find(after.rootPageIds.last())->title, QStringLiteral("md-out"));
+
+        SqlitePreferenceStore running(store);
+        const Run refused = run({"import-md", file("회의.md", "# 회의\n"), "--store", store});
+        QCOMPARE(refused.status, 1);
+        QVERIFY(refused.err.contains("Ondrel is running"));
+        QCOMPARE(run({"export", "--format", "md", "--store", store, m_dir.filePath("md-running")}).status, 0);
+    }
+
     // move puts a page elsewhere in the stored tree, says why it will not, and leaves a store the
     // app holds alone.
     void moveChangesWhereAPageStands()

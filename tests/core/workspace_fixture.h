@@ -73,6 +73,7 @@ class ScriptedFiles final : public FileAccess
 public:
     std::optional<QString> savePath;
     std::optional<QString> openPath;
+    std::optional<QString> folderPath;
     bool saveDialog = true;
     QString lastSuggested;
 
@@ -87,6 +88,7 @@ public:
     {
         done(openPath);
     }
+    void chooseFolder(const QString&, std::function<void(std::optional<QString>)> done) override { done(folderPath); }
 };
 
 template <typename Result, typename Start> Result await(Start start)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1246,6 +1247,77 @@ private slots:
         QCOMPARE(f.texts(), QStringList({"하나", "둘"}));
         QCOMPARE(f.field(0)->toPlainText(), QStringLiteral("하나"));
         QCOMPARE(f.field(1)->toPlainText(), QStringLiteral("둘"));
+    }
+
+    // Markdown pasted into a block becomes blocks in place of the empty block, as one step that one
+    // undo takes back; a single line or plain prose stays text in the field; a code block takes all as text.
+    void pastingMarkdownMakesBlocks()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({"앞", ""});
+        BlockTextEdit* field = f.field(1);
+        field->setFocus();
+        auto* data = new QMimeData;
+        data->setText("## 회의\n\n- [x] 준비\n- 발표\n\n```sql\nSELECT 1;\n```\n");
+        QGuiApplication::clipboard()->setMimeData(data);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(f.types(), (QList<BlockType>{BlockType::text, BlockType::heading2, BlockType::todo,
+                                                  BlockType::bullet, BlockType::code}));
+        QCOMPARE(f.texts(), (QStringList{"앞", "회의", "준비", "발표", "SELECT 1;"}));
+        QTRY_VERIFY(f.field(4) && f.field(4)->hasFocus());
+
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.texts(), (QStringList{"앞", ""}));
+
+        // One line, or lines of prose: pasted into the field as they are.
+        field = f.field(0);
+        field->setFocus();
+        field->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText("# 태그");
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(" 첫 줄\n둘째 줄");
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(f.texts(), (QStringList{"앞# 태그 첫 줄\n둘째 줄", ""}));
+    }
+
+    // Copying puts the plain text and its Markdown on the clipboard: the selection, or the whole
+    // block when nothing is selected; the page menu copies every block.
+    void copyingPutsMarkdownOnTheClipboard()
+    {
+        EditorFixture f;
+        f.start();
+        const QString page = f.notePage({"할 일 *하나*", "둘"});
+        convertBlockType(*f.provider, f.provider->currentPage()->blockIds[0], BlockType::todo);
+        f.flush();
+        BlockTextEdit* field = f.field(0);
+        field->setFocus();
+        f.key(Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(copied->text(), QStringLiteral("할 일 *하나*"));
+        QCOMPARE(QString::fromUtf8(copied->data("text/markdown")), QStringLiteral("- [ ] 할 일 \\*하나\\*\n"));
+
+        field->moveCursor(QTextCursor::Start);
+        field->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        f.key(Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(copied->text(), QStringLiteral("할 "));
+        QCOMPARE(QString::fromUtf8(copied->data("text/markdown")), QStringLiteral("- [ ] 할&#32;\n"));
+
+        f.click(f.find(QStringLiteral("pageMenuButton")));
+        auto* menu = f.find<QMenu>(QStringLiteral("editorPageMenu"));
+        QVERIFY(menu && menu->isVisible());
+        QVERIFY(menu->findChild<QMenu*>(QStringLiteral("exportMenu")));
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("exportMarkdownAction")));
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("exportJsonAction")));
+        menu->findChild<QAction*>(QStringLiteral("copyMarkdownAction"))->trigger();
+        menu->close();
+        f.flush();
+        copied = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(QString::fromUtf8(copied->data("text/markdown")), QStringLiteral("- [ ] 할 일 \\*하나\\*\n\n둘\n"));
+        QCOMPARE(copied->text(), QStringLiteral("☐ 할 일 *하나*\n둘"));
+        Q_UNUSED(page);
     }
 
     void blockListedTwiceIsShownOnce()

@@ -133,10 +133,11 @@ void chooseType(UiFixture& f, const char* type)
     QTRY_VERIFY(!f.find(QStringLiteral("pageTypeDialog")));
 }
 
+// Triggers the action named `action` of the shown menu, or of one of its submenus.
 void triggerMenu(QMenu* menu, const char* action)
 {
     QVERIFY(menu && menu->isVisible());
-    for (QAction* a : menu->actions())
+    for (QAction* a : menu->findChildren<QAction*>())
         if (a->objectName() == QLatin1String(action)) {
             a->trigger();
             menu->close();
@@ -922,6 +923,72 @@ private slots:
         f.click(f.find(QStringLiteral("saveIndicator")));
         triggerMenu(sidebar->bottomMenu(), "saveAction"); // the dialog is answered before this returns
         QCOMPARE(host->activeToast(), before);
+    }
+
+    // The bottom menu's "내보내기" and "가져오기" hold JSON and Markdown; a page's row menu exports the
+    // page as Markdown. An import adds pages and shows the first; a refused file says why in Korean and
+    // changes nothing.
+    void markdownFromTheMenus()
+    {
+        QTemporaryDir dir;
+        UiFixture f;
+        f.start();
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        QMenu* menu = sidebar->bottomMenu();
+        auto* exports = menu->findChild<QMenu*>(QStringLiteral("exportMenu"));
+        auto* imports = menu->findChild<QMenu*>(QStringLiteral("importMenu"));
+        QVERIFY(exports && imports);
+        QCOMPARE(exports->title(), QStringLiteral("내보내기"));
+        QCOMPARE(imports->title(), QStringLiteral("가져오기"));
+        QStringList labels;
+        for (QMenu* sub : {exports, imports})
+            for (QAction* a : sub->actions())
+                labels << a->text();
+        QCOMPARE(labels, (QStringList{"JSON", "Markdown", "JSON", "Markdown 파일", "Markdown 폴더"}));
+
+        f.files->folderPath = dir.filePath("out");
+        QDir().mkpath(*f.files->folderPath);
+        triggerMenu(menu, "exportMarkdownAction");
+        QTRY_COMPARE(
+            f.toast().left(18),
+            QStringLiteral("Markdown 파일 %1개를 내보냈습니다").arg(f.provider->store().pages.size()).left(18));
+        QVERIFY(QFile::exists(dir.filePath("out/시작하기.md")));
+
+        const qsizetype pages = f.provider->store().pages.size();
+        f.files->openPath = dir.filePath("옛날.md");
+        QVERIFY(!writeWholeFile(*f.files->openPath, "\xC7\xD1\xB1\xDB"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "importMarkdownFileAction");
+        QTRY_VERIFY(f.toast().contains(QStringLiteral("UTF-8 텍스트가 아닙니다")));
+        QCOMPARE(f.provider->store().pages.size(), pages);
+
+        f.files->openPath = dir.filePath("회의록.md");
+        QVERIFY(!writeWholeFile(*f.files->openPath, "# 주간 회의\n\n- [ ] 발표 준비\n"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "importMarkdownFileAction");
+        QTRY_COMPARE(f.provider->currentPage() ? f.provider->currentPage()->title : QString(),
+                     QStringLiteral("회의록"));
+        QCOMPARE(f.provider->store().pages.size(), pages + 1);
+        QVERIFY(row(f, QStringLiteral("회의록")).index.isValid());
+
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        triggerMenu(sidebar->bottomMenu(), "importMarkdownFolderAction");
+        QTRY_COMPARE(f.provider->currentPage()->title, QStringLiteral("out"));
+        QVERIFY(f.provider->store().pages.size() > pages + 2);
+
+        clickPart(row(f, QStringLiteral("회의록")), SidebarRowPart::more);
+        QMenu* rowMenu = sidebar->contextMenu();
+        QVERIFY(rowMenu->findChild<QAction*>(QStringLiteral("exportMarkdownAction")));
+        QVERIFY(!rowMenu->findChild<QAction*>(QStringLiteral("exportJsonAction")));
+        f.files->folderPath = dir.filePath("one");
+        QDir().mkpath(*f.files->folderPath);
+        triggerMenu(rowMenu, "exportMarkdownAction");
+        QTRY_VERIFY(QFile::exists(dir.filePath("one/회의록.md")));
+        QFile written(dir.filePath("one/회의록.md"));
+        QTRY_VERIFY(written.size() > 0);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("# 주간 회의\n\n- [ ] 발표 준비\n"));
     }
 
     // A large file is decoded off the UI thread: the sidebar shows the import under way meanwhile.

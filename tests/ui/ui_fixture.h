@@ -76,6 +76,7 @@ class ScriptedFiles final : public ondrel::FileAccess
 public:
     std::optional<QString> savePath;
     std::optional<QString> openPath;
+    std::optional<QString> folderPath;
     void chooseSavePath(const QString&, const QString&, const QString&,
                         std::function<void(std::optional<QString>)> done) override
     {
@@ -85,6 +86,7 @@ public:
     {
         done(openPath);
     }
+    void chooseFolder(const QString&, std::function<void(std::optional<QString>)> done) override { done(folderPath); }
 };
 
 // A shown window over a fake store, loaded and on its main screen.

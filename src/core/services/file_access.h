@@ -21,6 +21,13 @@ public:
     // Asks for one file to open; nullopt when the user cancels.
     virtual void chooseOpenPath(const QString& title, const QString& extension,
                                 std::function<void(std::optional<QString>)> done) = 0;
+    // Asks for a folder (to write files into, or to read); nullopt when the user cancels or the
+    // platform has no such dialog.
+    virtual void chooseFolder(const QString& title, std::function<void(std::optional<QString>)> done)
+    {
+        Q_UNUSED(title);
+        done(std::nullopt);
+    }
 };
 
 // The outcome of writing a file: the path written, none when cancelled; `error` says why it failed.

@@ -2,6 +2,8 @@
 
 #include "core/operations/block_operations.h"
 #include "core/providers/workspace_provider.h"
+#include "core/transfer/markdown_import.h"
+#include "core/transfer/markdown_writer.h"
 #include "note/block_item.h"
 #include "note/block_text_edit.h"
 #include "note/block_views.h"
@@ -203,6 +205,12 @@ BlockViewCallbacks BlockEditorWidget::callbacksFor(const QString& id)
         const BlockDocument* doc = m_documents.value(id);
         QGuiApplication::clipboard()->setText(doc ? doc->blockText() : QString());
         showTopRightToast(this, QStringLiteral("코드가 복사되었습니다"), QStringLiteral("복사 완료"), 1000);
+    };
+    callbacks.onPasteBlocks = [this, id](const QString& markdown) { return pasteBlocks(id, markdown); };
+    callbacks.markdownOf = [this, id](const QString& text) {
+        BlockModel block = m_records.value(id);
+        block.text = text;
+        return blocksToMarkdown({block});
     };
     return callbacks;
 }
@@ -569,6 +577,21 @@ void BlockEditorWidget::focusBlock(const QString& blockId)
     if (BlockItem* item = revealBlock(blockId))
         if (auto* view = qobject_cast<BlockView*>(item->view()); view && view->field())
             view->field()->setFocus(Qt::OtherFocusReason);
+}
+
+bool BlockEditorWidget::pasteBlocks(const QString& blockId, const QString& markdown)
+{
+    // Several lines of prose stay in the field; only text that reads as blocks becomes blocks.
+    const QByteArray utf8 = markdown.toUtf8();
+    const std::vector<ReadBlock> read = readMarkdown(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (read.size() < 2 && (read.empty() || read.front().type == BlockType::text))
+        return false;
+    removeSlashMenu();
+    QStringList ids;
+    guarded([&] { ids = insertMarkdownBlocks(m_provider, m_pageId, blockId, markdown); });
+    if (!ids.isEmpty())
+        QTimer::singleShot(0, this, [this, last = ids.last()] { focusBlock(last); });
+    return true;
 }
 
 void BlockEditorWidget::handleEnter(const QString& blockId)

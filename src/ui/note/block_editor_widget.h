@@ -83,6 +83,8 @@ private:
     // Makes every block view again in the current theme; texts, carets and focus stay.
     void applyTheme();
     template <typename Fn> void guarded(Fn fn);
+    // Makes blocks of pasted Markdown after the block; false (nothing done) when it reads as prose.
+    bool pasteBlocks(const QString& blockId, const QString& markdown);
 
     // Makes, measures and places the rows the screen needs; the margin around it follows on idle turns.
     void layoutRows() { placeRows(false); }

@@ -5,8 +5,11 @@
 #include "utils/shown_text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -300,6 +303,16 @@ void BlockTextEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Copy) && !textCursor().hasSelection() && markdownOf) {
+        const auto* held = qobject_cast<const BlockDocument*>(document());
+        const QString whole = held ? held->blockText() : toPlainText();
+        auto* data = new QMimeData;
+        data->setText(whole);
+        data->setData(QStringLiteral("text/markdown"), markdownOf(whole).toUtf8());
+        QGuiApplication::clipboard()->setMimeData(data);
+        event->accept();
+        return;
+    }
     if (m_keys == Keys::Block) {
         // The main Enter key without Shift makes a new block; a held key does it once.
         if (event->key() == Qt::Key_Return && !(event->modifiers() & Qt::ShiftModifier)) {
@@ -316,6 +329,31 @@ void BlockTextEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void BlockTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (pasteBlocks && source) {
+        const QString markdown = source->hasFormat(QStringLiteral("text/markdown"))
+                                     ? QString::fromUtf8(source->data(QStringLiteral("text/markdown")))
+                                     : source->text();
+        if (markdown.contains(u'\n') && pasteBlocks(markdown))
+            return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+QMimeData* BlockTextEdit::createMimeDataFromSelection() const
+{
+    if (!markdownOf)
+        return QTextEdit::createMimeDataFromSelection();
+    // Our own data: Qt's would answer text/markdown itself, from the field's rich text.
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    auto* data = new QMimeData;
+    data->setText(selected);
+    data->setData(QStringLiteral("text/markdown"), markdownOf(selected).toUtf8());
+    return data;
 }
 
 } // namespace ondrel

@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
 class QTextDocument;
 
 namespace ondrel {
@@ -29,6 +31,13 @@ public:
     // The same on a document not shown by a field; returns whether it changed anything.
     static bool setLineHeight(QTextDocument* document, qreal pixels);
 
+    // Pasted text of several lines is offered here first: true when it was taken as blocks of its
+    // own, so the field leaves it out.
+    std::function<bool(const QString& text)> pasteBlocks;
+    // A text of this field's block as Markdown, put on the clipboard beside the plain text. Copying
+    // with nothing selected copies the whole block.
+    std::function<QString(const QString& text)> markdownOf;
+
 signals:
     void enterPressed();
     void backspaceOnEmpty();
@@ -42,6 +51,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void followDocument(QTextDocument* document);

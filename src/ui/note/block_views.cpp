@@ -85,6 +85,9 @@ BlockTextEdit* BlockView::makeField(QTextDocument* document, const QFont& font, 
         if (m_callbacks.onFocus)
             m_callbacks.onFocus();
     });
+    field->markdownOf = m_callbacks.markdownOf;
+    if (blockKeys)
+        field->pasteBlocks = m_callbacks.onPasteBlocks;
     if (blockKeys) {
         connect(field, &BlockTextEdit::enterPressed, this, [this] {
             if (m_callbacks.onEnter)

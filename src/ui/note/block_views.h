@@ -27,6 +27,9 @@ struct BlockViewCallbacks
     std::function<void()> onBackspaceOnEmpty;
     std::function<void()> onToggleTodo;
     std::function<void(const QString&)> onCopy;
+    // Pasted text that reads as blocks (true: made into blocks), and a text of the block as Markdown.
+    std::function<bool(const QString&)> onPasteBlocks;
+    std::function<QString(const QString&)> markdownOf;
 };
 
 // The view of one block: its marker or frame and a field bound to the editor's document for the

@@ -1,6 +1,9 @@
 #include "editor_screen.h"
 #include "board/board_content_widget.h"
+#include "core/operations/block_operations.h"
 #include "core/operations/page_operations.h"
+#include "core/transfer/markdown_writer.h"
+#include "overlay/toast.h"
 
 #include "common/icon_picker.h"
 #include "common/tone_button.h"
@@ -15,17 +18,20 @@
 #include "shell/page_type_dialog.h"
 #include "shell/search_widget.h"
 #include "shell/sidebar_toggle_button.h"
+#include "shell/transfer_menu.h"
 #include "theme/icons.h"
 #include "utils/page_labels.h"
 #include "utils/shown_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethod>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -307,8 +313,30 @@ void EditorScreen::showPageMenu()
             });
         });
     });
+    addExportMenu(menu, m_provider, this, id);
+    if (m_provider.currentPage()->pageType == PageType::note) {
+        QAction* copy = menu->addAction(glyphIcon(Glyph::copy, 16, theme.icon), QStringLiteral("Markdown으로 복사"));
+        copy->setObjectName(QStringLiteral("copyMarkdownAction"));
+        connect(copy, &QAction::triggered, this, [this, id] { copyPageAsMarkdown(id); });
+    }
     menu->popup(m_pageMenuButton->mapToGlobal(
         QPoint(m_pageMenuButton->width() - menu->sizeHint().width(), m_pageMenuButton->height())));
+}
+
+void EditorScreen::copyPageAsMarkdown(const QString& pageId)
+{
+    const PageModel* page = m_provider.store().pages.find(pageId);
+    if (!page)
+        return;
+    QList<BlockModel> blocks;
+    for (const QString& id : page->blockIds)
+        if (const auto block = findBlock(m_provider.store(), id))
+            blocks << *block;
+    auto* data = new QMimeData;
+    data->setText(blocksToPlainText(blocks));
+    data->setData(QStringLiteral("text/markdown"), blocksToMarkdown(blocks).toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
+    showTopRightToast(this, QStringLiteral("Markdown으로 복사했습니다"), QStringLiteral("복사 완료"), 1000);
 }
 
 void EditorScreen::setSidebarVisible(bool visible)

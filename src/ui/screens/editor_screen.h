@@ -72,6 +72,8 @@ private:
     void syncTitle(const PageModel& page);
     void askNewPage(bool asChild);
     void showPageMenu();
+    // The page's blocks on the clipboard, as Markdown and as plain text.
+    void copyPageAsMarkdown(const QString& pageId);
 
     WorkspaceProvider& m_provider;
     std::function<void()> m_toggleSidebar;

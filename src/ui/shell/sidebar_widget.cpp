@@ -14,6 +14,7 @@
 #include "shell/sidebar_model.h"
 #include "shell/sidebar_rows.h"
 #include "shell/sidebar_tree_view.h"
+#include "shell/transfer_menu.h"
 #include "sidebar_theme.h"
 #include "utils/error_text.h"
 #include "utils/shown_text.h"
@@ -250,6 +251,7 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     QAction* move =
         m_contextMenu->addAction(glyphIcon(Glyph::accountTree, 16, m_colors.secondaryText), QStringLiteral("이동..."));
     move->setObjectName(QStringLiteral("moveAction"));
+    addExportMenu(m_contextMenu, m_provider, this, pageId);
     m_contextMenu->addSeparator();
     QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, theme.danger), QStringLiteral("삭제"));
     del->setObjectName(QStringLiteral("archiveAction"));
@@ -304,14 +306,13 @@ void SidebarWidget::openBottomMenu()
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     save->setShortcutVisibleInContextMenu(true);
     save->setShortcutContext(Qt::WidgetShortcut); // only a hint here: the main screen owns Ctrl+S
-    QAction* load = m_bottomMenu->addAction(glyphIcon(Glyph::upload, 16, icon), QStringLiteral("불러오기"));
-    load->setObjectName(QStringLiteral("loadAction"));
+    addExportMenu(m_bottomMenu, m_provider, this);
+    addImportMenu(m_bottomMenu, m_provider, this);
     m_bottomMenu->addSeparator();
     QAction* settings = m_bottomMenu->addAction(glyphIcon(Glyph::settings, 16, icon), QStringLiteral("설정"));
     settings->setObjectName(QStringLiteral("settingsAction"));
     // Each runs once the menu has closed.
     connect(save, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onSave); });
-    connect(load, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onLoad); });
     connect(settings, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &SidebarWidget::onSettings); });
     // Just above the button, however many entries the menu has.
     const QPoint at = m_bottom->mapToGlobal(QPoint(0, 0)) - QPoint(0, m_bottomMenu->sizeHint().height());
@@ -326,27 +327,6 @@ void SidebarWidget::onSave()
         if (self)
             reportExport(self, result);
     });
-}
-
-void SidebarWidget::onLoad()
-{
-    QPointer<SidebarWidget> self(this);
-    showConfirmDialog(this, QStringLiteral("데이터 불러오기"),
-                      QStringLiteral("현재 워크스페이스의 모든 데이터가 대체됩니다.\n계속하시겠습니까?"),
-                      QStringLiteral("취소"), QStringLiteral("불러오기"), [self](bool yes) {
-                          if (!self || !yes)
-                              return;
-                          self->m_provider.importFromJsonFile([self](ImportResult result) {
-                              if (!self)
-                                  return;
-                              if (result.error) {
-                                  const UserError e = importError(*result.error);
-                                  showErrorToast(self, e.message, QStringLiteral("불러오기 실패"), e.details);
-                              } else if (result.replaced)
-                                  showTopRightToast(self, QStringLiteral("데이터를 불러왔습니다"),
-                                                    QStringLiteral("불러오기 완료"), 2000);
-                          });
-                      });
 }
 
 void SidebarWidget::onSettings()

@@ -36,7 +36,6 @@ public:
     SidebarTreeView* tree() const { return m_tree; }
 
     void onSave();
-    void onLoad();
     void onSettings();
     void showContextMenu(const QString& pageId);
     // Moves the page as the tree asked; a refused move shows why in a toast and changes nothing.

@@ -7,18 +7,10 @@ namespace ondrel {
 
 namespace {
 
-void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, const QString& suggested,
-         const QString& extension, std::function<void(std::optional<QString>)> done)
+// Opens the dialog window-modal; `done` gets the first path chosen, or nothing when cancelled.
+void openAnswering(QFileDialog* dialog, std::function<void(std::optional<QString>)> done)
 {
-    auto* dialog = new QFileDialog(window, title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("JSON (*.%1)").arg(extension));
-    dialog->setDefaultSuffix(extension);
-    if (!suggested.isEmpty())
-        dialog->selectFile(QDir::home().filePath(suggested));
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty())
             done(files.first());
@@ -26,6 +18,21 @@ void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, co
             done(std::nullopt);
     });
     dialog->open();
+}
+
+void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, const QString& suggested,
+         const QString& extension, std::function<void(std::optional<QString>)> done)
+{
+    auto* dialog = new QFileDialog(window, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QString kind = extension == QLatin1String("md") ? QStringLiteral("Markdown") : extension.toUpper();
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(kind, extension));
+    dialog->setDefaultSuffix(extension);
+    if (!suggested.isEmpty())
+        dialog->selectFile(QDir::home().filePath(suggested));
+    openAnswering(dialog, std::move(done));
 }
 
 } // namespace
@@ -40,6 +47,16 @@ void QtFileAccess::chooseOpenPath(const QString& title, const QString& extension
                                   std::function<void(std::optional<QString>)> done)
 {
     ask(m_window, QFileDialog::AcceptOpen, title, QString(), extension, std::move(done));
+}
+
+void QtFileAccess::chooseFolder(const QString& title, std::function<void(std::optional<QString>)> done)
+{
+    auto* dialog = new QFileDialog(m_window, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(QDir::home());
+    openAnswering(dialog, std::move(done));
 }
 
 } // namespace ondrel

@@ -17,6 +17,7 @@ public:
                         std::function<void(std::optional<QString>)> done) override;
     void chooseOpenPath(const QString& title, const QString& extension,
                         std::function<void(std::optional<QString>)> done) override;
+    void chooseFolder(const QString& title, std::function<void(std::optional<QString>)> done) override;
 
 private:
     QPointer<QWidget> m_window;

@@ -1,0 +1,438 @@
+#include "markdown_export.h"
+
+#include "markdown_names.h"
+#include "markdown_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <thread>
+
+namespace ondrel {
+
+namespace {
+
+// Beyond this the tree of a damaged file loops or runs away; deeper pages are left out.
+constexpr int kMaxTreeDepth = 64;
+constexpr size_t kFlushBytes = 256 * 1024;
+// Runs shorter than this per thread are read on the calling thread alone.
+constexpr qsizetype kBlocksPerThread = 512;
+constexpr qsizetype kMaxThreads = 8;
+
+QString folderOf(const QString& relativePath)
+{
+    const qsizetype slash = relativePath.lastIndexOf(u'/');
+    return slash < 0 ? QString() : relativePath.left(slash + 1);
+}
+
+// Reads the fields the writer needs straight off a block's stored text, without building its object:
+// the export reads every block once, and making and freeing the objects was most of its cost.
+class BlockFields final : public nlohmann::json_sax<Json>
+{
+public:
+    BlockModel block;
+
+    // Whether the text reads as a block the editor shows: an object with its ids, and the keys read
+    // here of the kinds a block has (what the record's reader would refuse is left out as it is there).
+    bool readable() const { return m_object && m_hasId && m_hasPage && !m_wrongKind; }
+
+    bool null() override
+    {
+        // Null reads as the default but for the ids and times a block must have.
+        if (m_depth == 1 && (m_key == "id" || m_key == "pageId" || m_key == "createdAt" || m_key == "updatedAt"))
+            m_wrongKind = true;
+        return true;
+    }
+    bool boolean(bool value) override
+    {
+        if (m_depth == 1 && m_key == "checked")
+            block.checked = value;
+        else
+            refuseKey();
+        return true;
+    }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
+    bool string(string_t& value) override
+    {
+        if (m_depth == 2 && m_inChildren) {
+            block.children.append(QString::fromStdString(value));
+        } else if (m_depth == 1) {
+            if (m_key == "checked")
+                m_wrongKind = true;
+            else if (m_key == "id")
+                m_hasId = true;
+            else if (m_key == "pageId")
+                m_hasPage = true;
+            else if (m_key == "type")
+                block.type = blockTypeFromName(value);
+            else if (m_key == "text")
+                block.text = QString::fromStdString(value);
+            else if (m_key == "language")
+                block.language = QString::fromStdString(value);
+            else if (m_key == "emoji")
+                block.emoji = QString::fromStdString(value);
+            else if (m_key == "imageUrl")
+                block.imageUrl = QString::fromStdString(value);
+            else if (m_key == "linkedPageId")
+                block.linkedPageId = QString::fromStdString(value);
+        }
+        return true;
+    }
+    bool start_object(std::size_t) override
+    {
+        if (m_depth == 0)
+            m_object = true;
+        else if (m_depth == 1)
+            refuseKey();
+        ++m_depth;
+        return true;
+    }
+    bool key(string_t& value) override
+    {
+        if (m_depth == 1)
+            m_key = value;
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        m_inChildren = m_depth == 1 && m_key == "children";
+        if (m_depth == 1 && !m_inChildren)
+            refuseKey();
+        ++m_depth;
+        return true;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        m_inChildren = false;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool scalar()
+    {
+        if (m_depth == 1 && m_key != "order" && m_key != "depth")
+            refuseKey();
+        return true;
+    }
+    // A value of another kind than the key holds, for the keys read here and the ids.
+    void refuseKey()
+    {
+        static const char* const kTextKeys[] = {"id",    "pageId",   "type",         "text",      "language",
+                                                "emoji", "imageUrl", "linkedPageId", "createdAt", "updatedAt"};
+        if (m_key == "checked") {
+            m_wrongKind = true;
+            return;
+        }
+        for (const char* k : kTextKeys)
+            if (m_key == k)
+                m_wrongKind = true;
+    }
+
+    int m_depth = 0;
+    bool m_object = false;
+    bool m_hasId = false;
+    bool m_hasPage = false;
+    bool m_wrongKind = false;
+    bool m_inChildren = false;
+    std::string m_key;
+};
+
+std::optional<BlockModel> fieldsOf(const std::string& encoded)
+{
+    BlockFields fields;
+    if (!Json::sax_parse(encoded, &fields) || !fields.readable())
+        return std::nullopt; // a block that cannot be read is left out, as the editor leaves it out
+    return fields.block;
+}
+
+std::optional<BlockModel> decodedBlock(const StoredBlock& stored)
+{
+    if (stored.isEncoded())
+        return fieldsOf(stored.encoded());
+    try {
+        return stored.read([&](const Json& o) -> std::optional<BlockModel> {
+            if (!o.is_object())
+                return std::nullopt;
+            BlockModel b;
+            b.type = storedBlockType(o);
+            b.text = storedString(o, "text").value_or(QString());
+            if (const auto it = o.find("checked"); it != o.end() && it->is_boolean())
+                b.checked = it->get<bool>();
+            b.language = storedString(o, "language").value_or(b.language);
+            b.emoji = storedString(o, "emoji").value_or(b.emoji);
+            b.imageUrl = storedString(o, "imageUrl");
+            b.linkedPageId = storedString(o, "linkedPageId");
+            b.children = storedStringList(o, "children");
+            return b;
+        });
+    } catch (const DocumentError&) {
+        return std::nullopt;
+    }
+}
+
+// The blocks `ids` as the writer reads them. Reading the stored texts is most of
+// an export's work, so a long run of them is read on several threads; they only read texts that
+// nothing changes meanwhile (the store is not touched until they are done), and blocks held as
+// objects, which encoding would change, are read here.
+std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store, const QStringList& ids)
+{
+    const qsizetype from = 0;
+    const qsizetype count = ids.size();
+    std::vector<std::optional<BlockModel>> out(static_cast<size_t>(count));
+    std::vector<const std::string*> texts(static_cast<size_t>(count), nullptr);
+    std::vector<const StoredBlock*> held(static_cast<size_t>(count), nullptr);
+    for (qsizetype i = 0; i < count; ++i) {
+        const StoredBlock* stored = store.blocks.find(ids[from + i]);
+        if (stored && stored->isEncoded())
+            texts[size_t(i)] = &stored->encoded();
+        else
+            held[size_t(i)] = stored;
+    }
+    const unsigned threads = count < kBlocksPerThread
+                                 ? 1u
+                                 : std::clamp(std::thread::hardware_concurrency(), 1u,
+                                              unsigned(std::min<qsizetype>(kMaxThreads, count / kBlocksPerThread)));
+    auto readRange = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (texts[i])
+                out[i] = fieldsOf(*texts[i]);
+    };
+    if (threads <= 1) {
+        readRange(0, out.size());
+    } else {
+        std::vector<std::thread> workers;
+        const size_t step = (out.size() + threads - 1) / threads;
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(readRange, std::min(out.size(), t * step), std::min(out.size(), (t + 1) * step));
+        readRange(0, std::min(out.size(), step));
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    for (size_t i = 0; i < out.size(); ++i)
+        if (held[i])
+            out[i] = decodedBlock(*held[i]);
+    return out;
+}
+
+} // namespace
+
+MarkdownExport::MarkdownExport(const WorkspaceStore& store, const QString& pageId, const QString& folder)
+    : m_folder(QDir::cleanPath(folder))
+{
+    StemPicker names;
+    for (const QFileInfo& e : QDir(m_folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        names.reserve(e.fileName());
+        if (e.fileName().endsWith(QLatin1String(".md"), Qt::CaseInsensitive))
+            names.reserve(e.fileName().chopped(3));
+    }
+    if (!pageId.isEmpty()) {
+        plan(store, pageId, QString(), names, 0);
+    } else {
+        for (const QString& id : store.rootPageIds)
+            plan(store, id, QString(), names, 0);
+    }
+}
+
+MarkdownExport::~MarkdownExport() = default;
+
+void MarkdownExport::plan(const WorkspaceStore& store, const QString& pageId, const QString& dir, StemPicker& names,
+                          int depth)
+{
+    const PageModel* page = store.pages.find(pageId);
+    if (!page || page->isArchived || depth > kMaxTreeDepth || m_planIndex.contains(pageId))
+        return;
+    const QString stem = names.pick(page->title);
+    m_planIndex.insert(pageId, qsizetype(m_plan.size()));
+    m_plan.push_back({pageId, dir + stem + QStringLiteral(".md")});
+    m_blocksTotal += page->blockIds.size();
+
+    QStringList inside;
+    for (const QString& child : page->children)
+        inside << child;
+    if (page->pageType == PageType::board) {
+        for (const QString& columnId : page->blockIds) {
+            const StoredBlock* column = store.blocks.find(columnId);
+            if (!column || column->type() != BlockType::boardColumn)
+                continue;
+            for (const QString& cardId : column->read([](const Json& o) { return storedStringList(o, "children"); })) {
+                ++m_blocksTotal;
+                if (const StoredBlock* card = store.blocks.find(cardId))
+                    if (auto linked = card->read([](const Json& o) { return storedString(o, "linkedPageId"); }))
+                        inside << *linked;
+            }
+        }
+    }
+    if (inside.isEmpty())
+        return;
+    const QString subfolder = dir + stem + u'/';
+    StemPicker childNames;
+    for (const QFileInfo& e :
+         QDir(m_folder + u'/' + subfolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        childNames.reserve(e.fileName());
+        if (e.fileName().endsWith(QLatin1String(".md"), Qt::CaseInsensitive))
+            childNames.reserve(e.fileName().chopped(3));
+    }
+    for (const QString& child : inside)
+        plan(store, child, subfolder, childNames, depth + 1);
+}
+
+QString MarkdownExport::firstFile() const
+{
+    return m_plan.empty() ? QString() : m_folder + u'/' + m_plan.front().relativePath;
+}
+
+std::optional<QString> MarkdownExport::linkFrom(const QString& fromPath, const QString& pageId) const
+{
+    const auto it = m_planIndex.constFind(pageId);
+    if (it == m_planIndex.constEnd())
+        return std::nullopt;
+    const QDir from(m_folder + u'/' + folderOf(fromPath));
+    return from.relativeFilePath(m_folder + u'/' + m_plan[size_t(*it)].relativePath);
+}
+
+bool MarkdownExport::openNext(const WorkspaceStore& store)
+{
+    while (m_next < m_plan.size()) {
+        const Planned& next = m_plan[m_next++];
+        const PageModel* page = store.pages.find(next.pageId);
+        if (!page || page->isArchived)
+            continue;
+        const QString path = m_folder + u'/' + next.relativePath;
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            m_error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(QFileInfo(path).absolutePath());
+            return false;
+        }
+        m_file = std::make_unique<QFile>(path);
+        // NewOnly: a file that appeared since the plan is never written over.
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_error = QStringLiteral("파일을 쓸 수 없습니다: %1 (%2)").arg(path, m_file->errorString());
+            m_file.reset();
+            return false;
+        }
+        m_currentPath = next.relativePath;
+        m_pendingBlocks = page->blockIds;
+        m_pendingAt = 0;
+        m_board = page->pageType == PageType::board;
+        const QString from = m_currentPath;
+        m_writer =
+            std::make_unique<MarkdownBlockWriter>([this, from](const QString& id) { return linkFrom(from, id); });
+        return true;
+    }
+    return false;
+}
+
+bool MarkdownExport::flush(bool force)
+{
+    if (!m_file || (!force && m_buffer.size() < kFlushBytes))
+        return true;
+    if (m_file->write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size())) {
+        m_error = QStringLiteral("파일을 쓸 수 없습니다: %1 (%2)").arg(m_file->fileName(), m_file->errorString());
+        return false;
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool MarkdownExport::finishFile()
+{
+    if (!flush(true))
+        return false;
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError) {
+        m_error = QStringLiteral("파일을 쓸 수 없습니다: %1 (%2)").arg(m_file->fileName(), m_file->errorString());
+        return false;
+    }
+    m_file.reset();
+    m_writer.reset();
+    ++m_filesWritten;
+    return true;
+}
+
+bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudget)
+{
+    if (m_error)
+        return false;
+    // The blocks this call will write, read ahead together across the pages they belong to (a page
+    // often holds too few to share out).
+    QStringList ahead;
+    if (m_file)
+        ahead = m_pendingBlocks.mid(m_pendingAt, blockBudget);
+    for (size_t k = m_next; k < m_plan.size() && ahead.size() < blockBudget; ++k)
+        if (const PageModel* page = store.pages.find(m_plan[k].pageId); page && !page->isArchived)
+            ahead += page->blockIds.mid(0, blockBudget - ahead.size());
+    std::vector<std::optional<BlockModel>> read = decodedBlocks(store, ahead);
+    QHash<QString, qsizetype> readAt;
+    readAt.reserve(ahead.size());
+    for (qsizetype i = 0; i < ahead.size(); ++i)
+        readAt.insert(ahead[i], i);
+
+    while (blockBudget > 0) {
+        if (!m_file && !openNext(store))
+            return false;
+        const qsizetype count = std::min<qsizetype>(blockBudget, m_pendingBlocks.size() - m_pendingAt);
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString& id = m_pendingBlocks[m_pendingAt + i];
+            const auto at = readAt.constFind(id);
+            std::optional<BlockModel> taken;
+            if (at != readAt.constEnd()) {
+                taken = std::move(read[size_t(*at)]);
+                read[size_t(*at)] = std::nullopt;
+                readAt.erase(at); // a block listed twice is read again for its second place
+            } else if (const StoredBlock* stored = store.blocks.find(id)) {
+                taken = decodedBlock(*stored);
+            }
+            const std::optional<BlockModel>& block = taken;
+            ++m_blocksWritten;
+            if (!block || block->type == BlockType::erdCanvas || block->type == BlockType::designCanvas)
+                continue; // a canvas goes as a picture, not as text
+            m_writer->append(m_buffer, *block);
+            if (m_board && block->type == BlockType::boardColumn) {
+                // A board: a section per column listing its cards, each a link to its page when it has one.
+                for (const QString& cardId : block->children) {
+                    const StoredBlock* cardStored = store.blocks.find(cardId);
+                    const std::optional<BlockModel> card = cardStored ? decodedBlock(*cardStored) : std::nullopt;
+                    ++m_blocksWritten;
+                    if (!card)
+                        continue;
+                    QString title = card->text;
+                    title.replace(u'\n', u' ');
+                    const auto target =
+                        card->linkedPageId ? linkFrom(m_currentPath, *card->linkedPageId) : std::nullopt;
+                    const QString label = target ? u'[' + markdownInline(title, false) + QStringLiteral("](") +
+                                                       markdownDestination(*target) + u')'
+                                                 : markdownInline(title, card->emoji.isEmpty());
+                    m_writer->appendListItem(m_buffer, QStringLiteral("- ") +
+                                                           (card->emoji.isEmpty() ? QString() : card->emoji + u' ') +
+                                                           label);
+                }
+            }
+            if (!flush(false))
+                return false;
+        }
+        m_pendingAt += count;
+        blockBudget -= count;
+        if (m_pendingAt >= m_pendingBlocks.size() && !finishFile())
+            return false;
+    }
+    return m_error ? false : (m_file || m_next < m_plan.size());
+}
+
+bool MarkdownExport::writeAll(const WorkspaceStore& store)
+{
+    while (writeSome(store, 4096)) {
+    }
+    return !m_error;
+}
+
+} // namespace ondrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../models/block_model.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ondrel {
+
+// `text` as Markdown inline content that reads back as exactly `text` (one line: the caller breaks
+// lines). `lineStart`: the text opens a line, where "#", "-", "1." and the like would start a block.
+QString markdownInline(const QString& text, bool lineStart = true);
+
+// A link destination as written between "(" and ")": spaces, brackets and the like percent-encoded,
+// everything else (Hangul too) as it is.
+QString markdownDestination(const QString& path);
+
+// Writes the blocks of one page as GitHub-flavoured Markdown, a blank line between blocks, so that
+// reading it back gives the same blocks. Page links become links to what `linkTarget` gives for the
+// linked page (a relative path), or plain text where it gives none.
+class MarkdownBlockWriter
+{
+public:
+    using LinkTarget = std::function<std::optional<QString>(const QString& pageId)>;
+    explicit MarkdownBlockWriter(LinkTarget linkTarget = {}) : m_linkTarget(std::move(linkTarget)) {}
+
+    void append(std::string& out, const BlockModel& block);
+    // A line of its own (a board's list of cards), after a blank line when it opens a new kind.
+    void appendListItem(std::string& out, const QString& markdown);
+
+private:
+    void separate(std::string& out, BlockType type);
+
+    LinkTarget m_linkTarget;
+    std::optional<BlockType> m_previous;
+    int m_number = 0;
+};
+
+// The blocks as one Markdown text (what the editor puts on the clipboard).
+QString blocksToMarkdown(const QList<BlockModel>& blocks);
+// The blocks as plain text, one line per block, with the markers a reader expects ("- ", "1. ", "☐ ").
+QString blocksToPlainText(const QList<BlockModel>& blocks);
+
+} // namespace ondrel

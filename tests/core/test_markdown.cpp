@@ -1,0 +1,496 @@
+// Markdown out and in: the blocks of every kind survive a round trip, odd inputs import or are
+// refused with a reason, and file names made from titles are safe.
+
+#include "core/operations/board_operations.h"
+#include "core/transfer/markdown_export.h"
+#include "core/transfer/markdown_import.h"
+#include "core/transfer/markdown_names.h"
+#include "core/transfer/markdown_reader.h"
+#include "core/transfer/markdown_writer.h"
+#include "workspace_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ondrel;
+using namespace ondrel::testing;
+
+Q_DECLARE_METATYPE(QList<ondrel::BlockModel>)
+
+namespace {
+
+BlockModel make(BlockType type, const QString& text, std::function<void(BlockModel&)> more = {})
+{
+    BlockModel b = BlockModel::create(QStringLiteral("page_x"), type);
+    b.text = text;
+    if (more)
+        more(b);
+    return b;
+}
+
+// What a round trip keeps of a block.
+QString described(BlockType type, const QString& text, bool checked, const QString& language, const QString& emoji,
+                  const std::optional<QString>& imageUrl)
+{
+    QString out = blockTypeName(type) + u'|' + text;
+    if (type == BlockType::todo)
+        out += checked ? QStringLiteral("|x") : QStringLiteral("|_");
+    if (type == BlockType::code)
+        out += u'|' + language;
+    if (type == BlockType::callout)
+        out += u'|' + emoji;
+    if (type == BlockType::image)
+        out += u'|' + imageUrl.value_or(QStringLiteral("(none)"));
+    return out;
+}
+QString described(const BlockModel& b)
+{
+    return described(b.type, b.text, b.checked, b.language, b.emoji, b.imageUrl);
+}
+QString described(const ReadBlock& b)
+{
+    return described(b.type, b.text, b.checked, b.language, b.emoji, b.imageUrl);
+}
+
+QStringList readBack(const std::string& markdown)
+{
+    QStringList out;
+    for (const ReadBlock& b : readMarkdown(markdown))
+        out << described(b);
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+class TestMarkdown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Each kind the mapping covers comes back as it was, texts full of Markdown's own marks included.
+    void blocksSurviveARoundTrip_data()
+    {
+        QTest::addColumn<QList<BlockModel>>("blocks");
+        auto one = [](BlockModel b) { return QList<BlockModel>{std::move(b)}; };
+        QTest::newRow("paragraph") << one(make(BlockType::text, "오늘 회의"));
+        QTest::newRow("marks") << one(make(BlockType::text, "a*b* _c_ `d` [e](f) <g> h|i ~~j~~ &amp; \\k #l"));
+        QTest::newRow("block starts") << QList<BlockModel>{
+            make(BlockType::text, "# 아님"),   make(BlockType::text, "- 아님"),      make(BlockType::text, "1. 아님"),
+            make(BlockType::text, "> 아님"),   make(BlockType::text, "---"),         make(BlockType::text, "==="),
+            make(BlockType::text, "2025) 끝"), make(BlockType::text, "    들여쓰기")};
+        QTest::newRow("line breaks") << one(make(BlockType::text, "첫 줄\n둘째 줄\n\n넷째 줄\n"));
+        QTest::newRow("breaks alone") << QList<BlockModel>{make(BlockType::text, "\n"), make(BlockType::text, "\n\n")};
+        QTest::newRow("spaces around") << one(make(BlockType::text, "  양쪽 공백\t "));
+        QTest::newRow("empty paragraph") << QList<BlockModel>{make(BlockType::text, "위"), make(BlockType::text, ""),
+                                                              make(BlockType::text, "아래")};
+        QTest::newRow("headings") << QList<BlockModel>{make(BlockType::heading1, "제목 #1 #"),
+                                                       make(BlockType::heading2, "둘\n줄"),
+                                                       make(BlockType::heading3, ""), make(BlockType::heading3, "셋")};
+        QTest::newRow("todos") << QList<BlockModel>{
+            make(BlockType::todo, "할 일", [](BlockModel& b) { b.checked = true; }), make(BlockType::todo, "[x] 아직"),
+            make(BlockType::todo, "")};
+        QTest::newRow("bullets and numbers") << QList<BlockModel>{
+            make(BlockType::bullet, "가"),           make(BlockType::bullet, ""),     make(BlockType::numbered, "하나"),
+            make(BlockType::numbered, "둘\n이어서"), make(BlockType::bullet, "다시"), make(BlockType::todo, "섞임")};
+        QTest::newRow("toggle") << QList<BlockModel>{make(BlockType::toggle, "접기 <b> & \"따옴표\"\n\n둘째"),
+                                                     make(BlockType::toggle, "")};
+        QTest::newRow("code") << QList<BlockModel>{
+            make(BlockType::code, "const a = `x`;\n```\n\n  끝\n", [](BlockModel& b) { b.language = "typescript"; }),
+            make(BlockType::code, "", [](BlockModel& b) { b.language = ""; }),
+            make(BlockType::code, "~~~", [](BlockModel& b) { b.language = "we`ird lang"; })};
+        QTest::newRow("quotes") << QList<BlockModel>{make(BlockType::quote, "인용\n둘째 줄"),
+                                                     make(BlockType::quote, ""), make(BlockType::quote, "> 안쪽 아님")};
+        QTest::newRow("callouts") << QList<BlockModel>{
+            make(BlockType::callout, "알림"), make(BlockType::callout, "", [](BlockModel& b) { b.emoji = "🗃️"; }),
+            make(BlockType::callout, "주의", [](BlockModel& b) { b.emoji = "⚠️"; })};
+        QTest::newRow("dividers") << QList<BlockModel>{make(BlockType::divider, ""), make(BlockType::text, "사이"),
+                                                       make(BlockType::divider, "")};
+        QTest::newRow("images") << QList<BlockModel>{
+            make(BlockType::image, "그림 [1]", [](BlockModel& b) { b.imageUrl = "https://example.com/a b(1).png"; }),
+            make(BlockType::image, "", [](BlockModel& b) { b.imageUrl = "pics/<x>&y.png"; })};
+    }
+    void blocksSurviveARoundTrip()
+    {
+        QFETCH(QList<BlockModel>, blocks);
+        QStringList expected;
+        for (const BlockModel& b : blocks)
+            expected << described(b);
+        const QString markdown = blocksToMarkdown(blocks);
+        QCOMPARE(readBack(markdown.toStdString()), expected);
+    }
+
+    // The written form is what other tools read as these kinds.
+    void writesGitHubMarkdown()
+    {
+        const QList<BlockModel> blocks{
+            make(BlockType::heading1, "회의록"),
+            make(BlockType::todo, "준비", [](BlockModel& b) { b.checked = true; }),
+            make(BlockType::todo, "발표"),
+            make(BlockType::numbered, "첫째"),
+            make(BlockType::numbered, "둘째"),
+            make(BlockType::code, "SELECT 1;", [](BlockModel& b) { b.language = "sql"; }),
+            make(BlockType::callout, "중요"),
+            make(BlockType::divider, ""),
+            make(BlockType::toggle, "더 보기"),
+        };
+        QCOMPARE(blocksToMarkdown(blocks),
+                 QStringLiteral("# 회의록\n\n- [x] 준비\n\n- [ ] 발표\n\n1. 첫째\n\n2. 둘째\n\n"
+                                "```sql\nSELECT 1;\n```\n\n> 💡 중요\n\n---\n\n"
+                                "<details><summary>더 보기</summary></details>\n"));
+    }
+
+    // Markdown from elsewhere: imported block by block, or refused with a Korean reason; never a crash.
+    void readsMarkdownFromElsewhere_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("nested lists") << QByteArray("- a\n  - b\n    1. c\n- d\n")
+                                      << QStringList{"bullet|a", "bullet|b", "numbered|c", "bullet|d"} << QString();
+        QTest::newRow("loose item with two paragraphs")
+            << QByteArray("1. 첫 문단\n\n   둘째 문단\n") << QStringList{"numbered|첫 문단", "text|둘째 문단"}
+            << QString();
+        QTest::newRow("task list") << QByteArray("* [X] 끝\n+ [ ] 남음\n") << QStringList{"todo|끝|x", "todo|남음|_"}
+                                   << QString();
+        QTest::newRow("table kept as text") << QByteArray("| 이름 | 값 |\n|:--|--:|\n| a | 1 |\n")
+                                            << QStringList{"text|| 이름 | 값 |\n| --- | --- |\n| a | 1 |"} << QString();
+        QTest::newRow("raw html kept") << QByteArray("<div class=\"x\">\n안녕\n</div>\n")
+                                       << QStringList{"text|<div class=\"x\">\n안녕\n</div>"} << QString();
+        QTest::newRow("inline marks kept")
+            << QByteArray("**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>\n")
+            << QStringList{"text|**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>"} << QString();
+        QTest::newRow("front matter") << QByteArray("---\ntitle: 회의\ntags: [a]\n---\n# 본문\n")
+                                      << QStringList{"code|title: 회의\ntags: [a]|yaml", "heading1|본문"} << QString();
+        QTest::newRow("unclosed front matter")
+            << QByteArray("---\n제목\n") << QStringList{"divider|", "text|제목"} << QString();
+        QTest::newRow("crlf") << QByteArray("# 제목\r\n\r\n줄 하나\r\n줄 둘\r\n\r\n```c\r\nint a;\r\n```\r\n")
+                              << QStringList{"heading1|제목", "text|줄 하나\n줄 둘", "code|int a;|c"} << QString();
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF# 제목\n") << QStringList{"heading1|제목"} << QString();
+        QTest::newRow("empty") << QByteArray() << QStringList{} << QString();
+        QTest::newRow("deep headings") << QByteArray("#### 넷\n###### 여섯\n")
+                                       << QStringList{"heading3|넷", "heading3|여섯"} << QString();
+        QTest::newRow("indented code") << QByteArray("    코드\n") << QStringList{"code|코드|"} << QString();
+        QTest::newRow("setext") << QByteArray("제목\n===\n") << QStringList{"heading1|제목"} << QString();
+        QTest::newRow("deep quotes") << QByteArray(5000, '>') + " 깊음\n" << QStringList{"quote|깊음"} << QString();
+        QTest::newRow("deep lists") << QByteArray().fill(' ', 0) + QByteArray("- a\n  - b\n    - c\n      - d\n")
+                                    << QStringList{"bullet|a", "bullet|b", "bullet|c", "bullet|d"} << QString();
+        QTest::newRow("brackets") << QByteArray(20000, '[') << QStringList{"text|" + QString(20000, u'[')} << QString();
+        QTest::newRow("nul char entity") << QByteArray("a&#0;b &bogus; &#x110000;\n")
+                                         << QStringList{"text|a\uFFFDb &bogus; \uFFFD"} << QString();
+        QTest::newRow("not utf-8") << QByteArray("\xC7\xD1\xB1\xDB (EUC-KR)\n") << QStringList{}
+                                   << QStringLiteral("UTF-8 텍스트가 아닙니다");
+        QTest::newRow("binary") << QByteArray("PNG\0\0\x01", 6) << QStringList{}
+                                << QStringLiteral("텍스트 파일이 아닙니다");
+        QTest::newRow("overlong utf-8") << QByteArray("\xC0\xAF") << QStringList{} << QStringLiteral("UTF-8");
+    }
+    void readsMarkdownFromElsewhere()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, blocks);
+        QFETCH(QString, refusal);
+        const auto refused = markdownRefusal(input.toStdString());
+        if (!refusal.isEmpty()) {
+            QVERIFY(refused);
+            QVERIFY2(refused->contains(refusal), qPrintable(*refused));
+            return;
+        }
+        QVERIFY2(!refused, refused ? qPrintable(*refused) : "");
+        QCOMPARE(readBack(input.toStdString()), blocks);
+    }
+
+    // A huge file: far past the limit it is refused before it is read; a large one within it imports.
+    void sizeLimits()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath("큰.md");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(kMaxMarkdownFileBytes + 1));
+        }
+        const MarkdownRead refused = readMarkdownFile(big);
+        QVERIFY(!refused.page);
+        QVERIFY2(refused.refusal.contains("너무 큽니다"), qPrintable(refused.refusal));
+
+        QByteArray many;
+        for (int i = 0; i < 200'000; ++i)
+            many += "- 항목 " + QByteArray::number(i) + "\n";
+        writeFile(dir.filePath("많음.md"), many);
+        const MarkdownRead read = readMarkdownFile(dir.filePath("많음.md"));
+        QVERIFY(read.page);
+        QCOMPARE(read.page->blocks.size(), size_t(200'000));
+        QCOMPARE(read.page->blocks.back().text, QStringLiteral("항목 199999"));
+    }
+
+    void safeFileNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("plain") << "회의록"
+                               << "회의록";
+        QTest::newRow("separators") << "a/b\\c"
+                                    << "a_b_c";
+        QTest::newRow("dot dot") << ".."
+                                 << "제목 없음";
+        QTest::newRow("dot dot slash") << "../../etc/passwd"
+                                       << "_.._etc_passwd";
+        QTest::newRow("hidden") << ".bashrc"
+                                << "bashrc";
+        QTest::newRow("windows chars") << "a:b*c?d\"e<f>g|h"
+                                       << "a_b_c_d_e_f_g_h";
+        QTest::newRow("control") << "a\nb\tc\x01"
+                                    "d"
+                                 << "a_b_c_d";
+        QTest::newRow("bidi override") << "abc\u202Egpj.exe"
+                                       << "abc_gpj.exe";
+        QTest::newRow("reserved") << "CON"
+                                  << "CON_";
+        QTest::newRow("reserved lower with ext") << "nul.txt"
+                                                 << "nul.txt_";
+        QTest::newRow("reserved com") << "com1"
+                                      << "com1_";
+        QTest::newRow("not reserved") << "COM0"
+                                      << "COM0";
+        QTest::newRow("trailing dots") << "끝..."
+                                       << "끝";
+        QTest::newRow("empty") << ""
+                               << "제목 없음";
+        QTest::newRow("spaces") << "   "
+                                << "제목 없음";
+        QTest::newRow("long hangul") << QString(100, u'한') << QString(40, u'한'); // 3 bytes each, 120 bytes
+        QTest::newRow("emoji not split") << QString(115, u'a') + "😀😀" << QString(115, u'a') + "😀";
+        QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "x"
+                                        << "_x";
+    }
+    void safeFileNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, stem);
+        QCOMPARE(safeFileStem(title), stem);
+        QVERIFY(safeFileStem(title).toUtf8().size() <= 120);
+    }
+
+    void namesAreUniqueInAFolder()
+    {
+        StemPicker names;
+        names.reserve("회의");
+        QCOMPARE(names.pick("회의"), QStringLiteral("회의 (2)"));
+        QCOMPARE(names.pick("Notes"), QStringLiteral("Notes"));
+        QCOMPARE(names.pick("notes"), QStringLiteral("notes (2)"));
+        QCOMPARE(names.pick("a/b"), QStringLiteral("a_b"));
+        QCOMPARE(names.pick("a:b"), QStringLiteral("a_b (2)"));
+    }
+
+    // A page tree goes out as files and folders, links between the files relative, and comes back as
+    // the same tree of pages with the same blocks; the page link points at the imported page.
+    void workspaceRoundTrip()
+    {
+        Workspace w;
+        const QString root = w.named(PageType::note, "프로젝트");
+        const QString child = w.named(PageType::note, "회의/주간", root);
+        const QString grandchild = w.named(PageType::note, "세부", child);
+        const QString twin = w.named(PageType::note, "회의/주간", root);
+        w.addText(child, "주간 회의 내용");
+        w.addText(grandchild, "세부 내용");
+        const BlockModel b1 = w.addText(root, "소개");
+        convertBlockType(*w.p, w.addText(root, "할 일", b1.id).id, BlockType::todo);
+        // A page link and an image, which no editor control makes yet.
+        runEdit(*w.p, [&](WorkspaceEdit& edit) {
+            PageModel* page = edit.editPage(root);
+            BlockModel link = BlockModel::create(root, BlockType::pageLink, edit.now());
+            link.text = "주간 회의로";
+            link.linkedPageId = grandchild;
+            BlockModel image = BlockModel::create(root, BlockType::image, edit.now());
+            image.text = "도식";
+            image.imageUrl = "https://example.com/a.png";
+            edit.storeBlock(link);
+            edit.storeBlock(image);
+            page->blockIds << link.id << image.id;
+        });
+        archivePage(*w.p, twin);
+
+        QTemporaryDir dir;
+        writeFile(dir.filePath("프로젝트.md"), "이미 있던 파일");
+        MarkdownExport out(w.p->store(), root, dir.path());
+        QVERIFY(out.writeAll(w.p->store()));
+        QCOMPARE(out.filesWritten(), qsizetype(3));
+        QCOMPARE(fileText(dir.filePath("프로젝트.md")), QByteArray("이미 있던 파일")); // never written over
+        const QString top = dir.filePath("프로젝트 (2).md");
+        QCOMPARE(out.firstFile(), top);
+        QCOMPARE(fileText(top),
+                 QByteArray("소개\n\n- [ ] 할 일\n\n[주간 회의로](프로젝트%20%282%29/회의_주간/세부.md)\n\n"
+                            "![도식](<https://example.com/a.png>)\n"));
+        QCOMPARE(fileText(dir.filePath("프로젝트 (2)/회의_주간.md")), QByteArray("주간 회의 내용\n"));
+        QCOMPARE(fileText(dir.filePath("프로젝트 (2)/회의_주간/세부.md")), QByteArray("세부 내용\n"));
+
+        // Back in as a folder: the folder is the page, its own file gives it its blocks.
+        const MarkdownRead read = readMarkdownFolder(dir.filePath("프로젝트 (2)"));
+        QVERIFY2(read.page, qPrintable(read.refusal));
+        Workspace back;
+        const QString top2 = importMarkdownPages(*back.p, *read.page);
+        const PageModel& imported = back.page(top2);
+        QCOMPARE(imported.title, QStringLiteral("프로젝트 (2)"));
+        QCOMPARE(imported.children.size(), 1);
+        const PageModel& weekly = back.page(imported.children[0]);
+        QCOMPARE(weekly.title, QStringLiteral("회의_주간"));
+        QCOMPARE(weekly.children.size(), 1);
+        const QString detail = weekly.children[0];
+        QCOMPARE(back.page(detail).title, QStringLiteral("세부"));
+        QStringList kinds;
+        for (const QString& id : imported.blockIds) {
+            const BlockModel b = *findBlock(back.p->store(), id);
+            kinds << described(b);
+            if (b.type == BlockType::pageLink)
+                QCOMPARE(b.linkedPageId, std::optional(detail));
+        }
+        QCOMPARE(kinds, (QStringList{"text|소개", "todo|할 일|_", "pageLink|주간 회의로",
+                                     "image|도식|https://example.com/a.png"}));
+        QCOMPARE(back.p->store().rootPageIds.last(), top2);
+        QCOMPARE(back.p->currentPageId(), top2);
+    }
+
+    // A board: a section per column listing its cards, a card with a content page linking its file.
+    void boardAsSections()
+    {
+        Workspace w;
+        const QString board = w.named(PageType::board, "칸반");
+        const QList<BlockModel> columns = getBoardColumns(w.p->store(), board);
+        const BlockModel card = createBoardCard(*w.p, board, columns[0].id, "첫 카드");
+        createBoardCard(*w.p, board, columns[0].id, "둘째 #2");
+        QVERIFY(findBlock(w.p->store(), card.id)->linkedPageId);
+        QTemporaryDir dir;
+        MarkdownExport out(w.p->store(), board, dir.path());
+        QVERIFY(out.writeAll(w.p->store()));
+        const QByteArray text = fileText(dir.filePath("칸반.md"));
+        QVERIFY2(text.startsWith("## 할 일\n\n- [첫 카드](칸반/첫%20카드.md)\n- [둘째 \\#2](칸반/둘째%20%232.md)\n\n## "
+                                 "진행 중\n\n## 완료\n"),
+                 text.constData());
+        QVERIFY(QFile::exists(dir.filePath("칸반/첫 카드.md")));
+    }
+
+    // The whole workspace streams out in pieces, and a page that goes meanwhile is left out.
+    void exportsInPieces()
+    {
+        Workspace w;
+        const QString a = w.named(PageType::note, "가");
+        const QString b = w.named(PageType::note, "나");
+        for (int i = 0; i < 30; ++i)
+            w.addText(a, QString::number(i));
+        w.addText(b, "나의 글");
+        QTemporaryDir dir;
+        MarkdownExport out(w.p->store(), QString(), dir.path());
+        QCOMPARE(out.blocksTotal(), qsizetype(31));
+        QVERIFY(out.writeSome(w.p->store(), 10));
+        QCOMPARE(out.blocksWritten(), qsizetype(10));
+        deletePermanently(*w.p, b);
+        while (out.writeSome(w.p->store(), 10)) {
+        }
+        QVERIFY(!out.error());
+        QCOMPARE(out.filesWritten(), qsizetype(1));
+        QVERIFY(fileText(dir.filePath("가.md")).endsWith("28\n\n29\n"));
+        QVERIFY(!QFile::exists(dir.filePath("나.md")));
+    }
+
+    // A large workspace, read as the app holds it (each block as its stored text): every block of
+    // every page is written, in order, and a block that cannot be read is left out.
+    void largeExportKeepsEveryBlockInOrder()
+    {
+        WorkspaceStore doc = WorkspaceStore::create();
+        QList<QByteArray> expected;
+        for (int p = 0; p < 7; ++p) {
+            PageModel page = PageModel::create(QStringLiteral("쪽 %1").arg(p));
+            QByteArray text;
+            for (int i = 0; i < 1500; ++i) {
+                BlockModel b = BlockModel::create(page.id, i % 3 ? BlockType::text : BlockType::bullet);
+                b.text = QStringLiteral("%1-%2 *").arg(p).arg(i);
+                page.blockIds << b.id;
+                doc.blocks.insertOrAssign(b.id, b.toJson());
+                text += (i == 0       ? ""
+                         : i % 3 == 1 ? "\n"
+                         : i % 3 == 0 ? "\n"
+                                      : "\n") +
+                        QByteArray(i % 3 ? "" : "- ") + QStringLiteral("%1-%2 \\*").arg(p).arg(i).toUtf8() + "\n";
+            }
+            page.blockIds.insert(5, QStringLiteral("block_gone"));
+            doc.blocks.insertOrAssign(QStringLiteral("block_bad"), Json::parse("{\"id\":1}"));
+            page.blockIds.insert(9, QStringLiteral("block_bad"));
+            doc.rootPageIds << page.id;
+            expected << text;
+            doc.pages.insertOrAssign(page.id, page);
+        }
+        const WorkspaceStore held = decodeWorkspace(encodeWorkspace(doc));
+        QTemporaryDir dir;
+        MarkdownExport out(held, QString(), dir.path());
+        QVERIFY(out.writeAll(held));
+        QCOMPARE(out.filesWritten(), qsizetype(7));
+        for (int p = 0; p < 7; ++p)
+            QCOMPARE(fileText(dir.filePath(QStringLiteral("쪽 %1.md").arg(p))), expected[p]);
+    }
+
+    // An import is one step: undo takes every page away. A refused folder changes nothing.
+    void importIsOneStepAndRefusalChangesNothing()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("노트/하나.md"), "# 하나\n\n- [ ] 할 일\n");
+        writeFile(dir.filePath("노트/둘/셋.md"), "셋\n");
+        writeFile(dir.filePath("노트/그림.png"), "\x89PNG");
+        Workspace w;
+        const std::string before = encodeWorkspace(w.p->store());
+        const MarkdownRead read = readMarkdownFolder(dir.filePath("노트"));
+        QVERIFY2(read.page, qPrintable(read.refusal));
+        QCOMPARE(read.skippedFiles, 1);
+        QCOMPARE(read.page->children.size(), size_t(2));
+        QCOMPARE(read.page->children[0].title, QStringLiteral("둘"));
+        QCOMPARE(read.page->children[1].title, QStringLiteral("하나"));
+        importMarkdownPages(*w.p, *read.page);
+        QCOMPARE(w.p->store().pages.size(), qsizetype(4));
+        QVERIFY(w.p->undo());
+        QCOMPARE(w.p->store().pages.size(), qsizetype(0));
+
+        writeFile(dir.filePath("노트/깨짐.md"), "\xFF\xFE\x00a");
+        const MarkdownRead refused = readMarkdownFolder(dir.filePath("노트"));
+        QVERIFY(!refused.page);
+        QVERIFY2(refused.refusal.startsWith("깨짐.md: "), qPrintable(refused.refusal));
+        QVERIFY(!readMarkdownFile(dir.filePath("없음.md")).page);
+        QVERIFY(!readMarkdownFolder(dir.filePath("노트/하나.md")).page);
+        Q_UNUSED(before);
+    }
+
+    // Pasted Markdown becomes blocks in place of the empty block the caret was in, as one step.
+    void pastedMarkdownMakesBlocks()
+    {
+        Workspace w;
+        const QString page = w.named(PageType::note, "붙여넣기");
+        const BlockModel first = w.addText(page, "앞");
+        const BlockModel empty = w.addText(page, "", first.id);
+        const QStringList ids =
+            insertMarkdownBlocks(*w.p, page, empty.id, "## 제목\n\n- [x] 끝\n\n```py\nprint(1)\n```\n");
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(w.page(page).blockIds, QStringList() << first.id << ids);
+        QVERIFY(!w.hasBlock(empty.id));
+        QCOMPARE(findBlock(w.p->store(), ids[2])->language, QStringLiteral("py"));
+        QVERIFY(w.p->undo());
+        QCOMPARE(w.page(page).blockIds, (QStringList{first.id, empty.id}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarkdown)
+#include "test_markdown.moc"
