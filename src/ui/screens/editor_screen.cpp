@@ -11,6 +11,7 @@
 #include "note/note_page_view.h"
 #include "note_scroll_area.h"
 #include "screens/page_views.h"
+#include "shell/export_actions.h"
 #include "shell/move_page_dialog.h"
 #include "shell/page_type_dialog.h"
 #include "shell/search_widget.h"
@@ -300,6 +301,7 @@ void EditorScreen::showPageMenu()
     // The picker opens once the menu has closed.
     connect(move, &QAction::triggered, this,
             [this, id] { QTimer::singleShot(0, this, [this, id] { MovePageDialog::open(m_provider, id, this); }); });
+    addExportMenu(menu, m_provider, id, this, theme.icon);
     menu->popup(m_pageMenuButton->mapToGlobal(
         QPoint(m_pageMenuButton->width() - menu->sizeHint().width(), m_pageMenuButton->height())));
 }

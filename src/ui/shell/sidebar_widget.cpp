@@ -6,6 +6,7 @@
 #include "core/providers/workspace_provider.h"
 #include "overlay/toast.h"
 #include "screens/loading_screen.h"
+#include "shell/export_actions.h"
 #include "shell/history_actions.h"
 #include "shell/move_page_dialog.h"
 #include "shell/page_type_dialog.h"
@@ -245,6 +246,7 @@ void SidebarWidget::showContextMenu(const QString& pageId)
     QAction* move =
         m_contextMenu->addAction(glyphIcon(Glyph::accountTree, 16, m_colors.secondaryText), QStringLiteral("이동..."));
     move->setObjectName(QStringLiteral("moveAction"));
+    addExportMenu(m_contextMenu, m_provider, pageId, this, m_colors.secondaryText);
     m_contextMenu->addSeparator();
     QAction* del = m_contextMenu->addAction(glyphIcon(Glyph::trash, 16, theme.danger), QStringLiteral("삭제"));
     del->setObjectName(QStringLiteral("archiveAction"));
