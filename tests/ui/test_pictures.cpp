@@ -2,8 +2,8 @@
 #include "canvas/canvas_picture.h"
 #include "core/operations/canvas_operations.h"
 #include "core/operations/page_operations.h"
-#include "shell/sidebar_widget.h"
 #include "core/workspace_fixture.h"
+#include "shell/sidebar_widget.h"
 #include "ui_fixture.h"
 
 #include <QMenu>
@@ -37,8 +37,7 @@ ErdCanvasData sampleDiagram(int entities)
         d.entities << e;
     }
     for (int i = 1; i < entities; ++i)
-        d.relations << ErdRelation::create(d.entities[i - 1].id, static_cast<ErdRelationType>(i % 4),
-                                           d.entities[i].id);
+        d.relations << ErdRelation::create(d.entities[i - 1].id, static_cast<ErdRelationType>(i % 4), d.entities[i].id);
     return d;
 }
 
@@ -56,8 +55,8 @@ QImage rsvg(const QByteArray& svg, QSize size, const QString& dir)
         return {};
     f.close();
     QProcess p;
-    p.start("rsvg-convert", {"-w", QString::number(size.width()), "-h", QString::number(size.height()), "-f", "png",
-                             "-o", out, in});
+    p.start("rsvg-convert",
+            {"-w", QString::number(size.width()), "-h", QString::number(size.height()), "-f", "png", "-o", out, in});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return {};
     return QImage(out).convertToFormat(QImage::Format_ARGB32);
@@ -147,9 +146,7 @@ private slots:
         QTemporaryDir dir;
         const QList<DesignElement> shapes = bench::generateDesignElements(5000, QSizeF(2400, 1600));
         const ErdCanvasData diagram = sampleDiagram(40);
-        auto picture = [&](PictureOptions o) {
-            return erd ? erdPicture(diagram, o) : designPicture(shapes, o);
-        };
+        auto picture = [&](PictureOptions o) { return erd ? erdPicture(diagram, o) : designPicture(shapes, o); };
         const PictureOutcome svg = picture({PictureFormat::svg, 1});
         const PictureOutcome png = picture({PictureFormat::png, 1});
         QVERIFY2(svg.picture && png.picture, qPrintable(svg.refusal + png.refusal));
@@ -159,8 +156,7 @@ private slots:
         QVERIFY2(!other.isNull(), "rsvg-convert (librsvg2-bin) could not draw the SVG");
         QCOMPARE(other.size(), app.size());
         const Difference d = compare(app, other);
-        qInfo("%s: %.3f %% of pixels differ, mean difference %.2f", QTest::currentDataTag(), d.differing * 100,
-              d.mean);
+        qInfo("%s: %.3f %% of pixels differ, mean difference %.2f", QTest::currentDataTag(), d.differing * 100, d.mean);
         QVERIFY2(d.differing < 0.02, qPrintable(QString::number(d.differing)));
         QVERIFY2(d.mean < 2, qPrintable(QString::number(d.mean)));
 
@@ -187,37 +183,76 @@ private slots:
         QCOMPARE(pngOf(designPicture({r}, {PictureFormat::png, 2})).size(), QSize(300, 200));
     }
 
+    // A relation is drawn dashed between its cards, as on the canvas: along the curve, runs of the
+    // line's colour with gaps of the background between them.
+    void relationsAreDashed()
+    {
+        ErdCanvasData d;
+        for (const double x : {0.0, 500.0}) {
+            ErdEntity e = ErdEntity::create(x, 0, 0);
+            e.fields = {field("id", "INT", true, false)};
+            d.entities << e;
+        }
+        d.relations << ErdRelation::create(d.entities[0].id, ErdRelationType::oneToMany, d.entities[1].id);
+        const QImage image = pngOf(erdPicture(d, {PictureFormat::png, 1}));
+        QVERIFY(!image.isNull());
+        // The cards' shadow puts the drawing's corner at (-3, -3); the margin adds 24. The curve runs
+        // level at half a card's height (53), from x 260 to 500, the badge in its middle.
+        const QRgb background = image.pixel(2, 2);
+        int drawn = 0, total = 0;
+        for (int x = 280; x < 360; ++x, ++total) {
+            const QRgb c = image.pixel(x + 27, 53 + 27);
+            drawn += std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) > 60;
+        }
+        QVERIFY2(drawn > total * 0.4 && drawn < total * 0.85, qPrintable(QString("%1 of %2").arg(drawn).arg(total)));
+    }
+
     // What a canvas may hold: each exports, or is refused with a reason, in both formats.
     void hostileCanvasesExportOrRefuse_data()
     {
         QTest::addColumn<QString>("canvas");
         QTest::addColumn<bool>("erd");
-        QTest::addColumn<QString>("refusal"); // part of the reason; empty when it exports
+        QTest::addColumn<QString>("refusal");    // part of the reason; empty when it exports
         QTest::addColumn<QString>("pngRefusal"); // the same for the 2× PNG
         DesignElement far = DesignElement::create("rect", 1e30, 10, 100, 100, 0xFFFFFFFF, 0xFF1A1A1A, 1.5);
         far.name = "먼 상자";
         DesignElement wide = DesignElement::create("rect", 0, 0, 20000, 50, 0xFFFFFFFF, 0xFF1A1A1A, 1.5);
         DesignElement hidden = DesignElement::create("rect", 0, 0, 20, 20, 0xFFFFFFFF, 0xFF1A1A1A, 1.5);
         hidden.visible = false;
-        QTest::newRow("unreadable") << "{\"elements\": [" << false << "읽을 수 없어" << "읽을 수 없어";
-        QTest::newRow("empty") << "" << false << "비어 있어" << "비어 있어";
-        QTest::newRow("only hidden") << designText({hidden}) << false << "비어 있어" << "비어 있어";
-        QTest::newRow("1e30") << designText({far}) << false << "먼 상자" << "먼 상자";
-        QTest::newRow("8 MB text") << designText({textElement(QString("가나다 라마 ").repeated(1'400'000))})
-                                   << false << "" << "16384";
-        QTest::newRow("html text") << designText({textElement("<b>굵게</b><script>alert(1)</script>&amp;")})
-                                   << false << "" << "";
-        QTest::newRow("control characters")
-            << designText({textElement(QString("a\x01" "b\x0B" "c") + QChar(0xD800) + "d")}) << false << "" << "";
-        QTest::newRow("wide for a png") << designText({wide}) << false << "" << "16384";
+        QTest::newRow("unreadable") << "{\"elements\": [" << false << "읽을 수 없어"
+                                    << "읽을 수 없어";
+        QTest::newRow("empty") << "" << false << "비어 있어"
+                               << "비어 있어";
+        QTest::newRow("only hidden") << designText({hidden}) << false << "비어 있어"
+                                     << "비어 있어";
+        QTest::newRow("1e30") << designText({far}) << false << "먼 상자"
+                              << "먼 상자";
+        QTest::newRow("8 MB text") << designText({textElement(QString("가나다 라마 ").repeated(1'400'000))}) << false
+                                   << ""
+                                   << "16384";
+        QTest::newRow("html text") << designText({textElement("<b>굵게</b><script>alert(1)</script>&amp;")}) << false
+                                   << ""
+                                   << "";
+        QTest::newRow("control characters") << designText({textElement(QString("a\x01"
+                                                                               "b\x0B"
+                                                                               "c") +
+                                                                       QChar(0xD800) + "d")})
+                                            << false << ""
+                                            << "";
+        QTest::newRow("wide for a png") << designText({wide}) << false << ""
+                                        << "16384";
         ErdCanvasData d = sampleDiagram(2);
         d.entities[0].name = "<svg onload=\"x\">&lt;" + QString("긴이름").repeated(2'800'000);
-        QTest::newRow("erd html, 8 MB name") << d.toJsonString() << true << "" << "";
+        QTest::newRow("erd html, 8 MB name") << d.toJsonString() << true << ""
+                                             << "";
         ErdCanvasData farErd = sampleDiagram(2);
         farErd.entities[1].x = -1e30;
-        QTest::newRow("erd 1e30") << farErd.toJsonString() << true << farErd.entities[1].name << farErd.entities[1].name;
-        QTest::newRow("erd unreadable") << "{\"entities\": 3}" << true << "읽을 수 없어" << "읽을 수 없어";
-        QTest::newRow("erd empty") << "" << true << "비어 있어" << "비어 있어";
+        QTest::newRow("erd 1e30") << farErd.toJsonString() << true << farErd.entities[1].name
+                                  << farErd.entities[1].name;
+        QTest::newRow("erd unreadable") << "{\"entities\": 3}" << true << "읽을 수 없어"
+                                        << "읽을 수 없어";
+        QTest::newRow("erd empty") << "" << true << "비어 있어"
+                                   << "비어 있어";
     }
     void hostileCanvasesExportOrRefuse()
     {
@@ -234,6 +269,9 @@ private slots:
             QString why;
             const auto source = pictureSource(provider.store(), id, &why);
             const PictureOutcome out = source ? paintPicture(*source, o) : PictureOutcome{std::nullopt, why};
+            // What the menu checks before asking for a file says the same.
+            if (source)
+                QCOMPARE(pictureRefusal(*source, o), out.refusal);
             const QString& expected = o.format == PictureFormat::png ? pngRefusal : refusal;
             if (!expected.isEmpty()) {
                 QVERIFY(!out.picture);

@@ -118,9 +118,8 @@ PictureOutcome render(const PictureOptions& o, QSize size, const QColor& backgro
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return {std::nullopt, QStringLiteral("그림을 담을 메모리가 모자랍니다 (%1×%2 픽셀).")
-                                  .arg(size.width())
-                                  .arg(size.height())};
+        return {std::nullopt,
+                QStringLiteral("그림을 담을 메모리가 모자랍니다 (%1×%2 픽셀).").arg(size.width()).arg(size.height())};
     image.fill(background);
     QPainter p(&image);
     if (!paint(p))
@@ -131,7 +130,96 @@ PictureOutcome render(const PictureOptions& o, QSize size, const QColor& backgro
     return {std::move(picture), {}};
 }
 
+// The drawing's bounds and the picture's size, or the reason there is none. The bounds are what the
+// painter draws of each visible element at 1×, so the frame is the same at every scale.
+std::optional<QSize> designFrame(const QList<DesignElement>& elements, const PictureOptions& o, DesignPainter& painter,
+                                 QRectF* bounds, QString* refusal)
+{
+    *bounds = QRectF();
+    for (const DesignElement& e : elements) {
+        if (!e.visible)
+            continue;
+        QRectF r;
+        if (e.type == QLatin1String("text")) {
+            r = painter.textExtent(e, 1);
+        } else if (e.type == QLatin1String("rect") || e.type == QLatin1String("ellipse") ||
+                   e.type == QLatin1String("line")) {
+            const double m = std::max(0.0, e.strokeWidth) / 2 + 1;
+            r = e.bounds().adjusted(-m, -m, m, m);
+        }
+        if (r.isNull())
+            continue;
+        if (tooFar(r)) {
+            *refusal = farRefusal(e.name, r);
+            return std::nullopt;
+        }
+        *bounds = bounds->isNull() ? r : bounds->united(r);
+    }
+    if (bounds->isNull()) {
+        *refusal = QStringLiteral("캔버스가 비어 있어 내보낼 그림이 없습니다.");
+        return std::nullopt;
+    }
+    return pictureSize(*bounds, o, refusal);
+}
+
+struct DrawnRelation
+{
+    RelationGeometry geometry;
+    QPainterPath curve;
+    ErdRelationType type;
+};
+
+// As designFrame, for a diagram: its cards, curves and badges; `relations` gets those drawn.
+std::optional<QSize> erdFrame(const ErdCanvasData& diagram, const PictureOptions& o, QRectF* bounds,
+                              QList<DrawnRelation>* relations, QString* refusal)
+{
+    // As on the canvas: of several entities with one id, the last is the one relations reach.
+    QHash<QString, qsizetype> byId;
+    *bounds = QRectF();
+    for (qsizetype i = 0; i < diagram.entities.size(); ++i) {
+        const ErdEntity& e = diagram.entities[i];
+        byId.insert(e.id, i);
+        // The shadow reaches below the card.
+        const QRectF card = erd::cardRect(e).adjusted(-3, -3, 3, 5);
+        if (tooFar(card)) {
+            *refusal = farRefusal(e.name, card);
+            return std::nullopt;
+        }
+        *bounds = bounds->isNull() ? card : bounds->united(card);
+    }
+    if (bounds->isNull()) {
+        *refusal = QStringLiteral("다이어그램이 비어 있어 내보낼 그림이 없습니다.");
+        return std::nullopt;
+    }
+    for (const ErdRelation& r : diagram.relations) {
+        const auto a = byId.constFind(r.fromEntityId), b = byId.constFind(r.toEntityId);
+        if (a == byId.cend() || b == byId.cend())
+            continue;
+        const RelationGeometry g =
+            RelationGeometry::between(erd::cardRect(diagram.entities[*a]), erd::cardRect(diagram.entities[*b]));
+        *bounds = bounds->united(g.bounds(r.relationType).adjusted(-2, -2, 2, 2))
+                      .united(g.badgeRect().adjusted(-1, -1, 1, 3));
+        if (relations)
+            relations->append({g, g.curve(), r.relationType});
+    }
+    return pictureSize(*bounds, o, refusal);
+}
+
 } // namespace
+
+QString pictureRefusal(const PictureSource& source, const PictureOptions& options)
+{
+    QRectF bounds;
+    QString refusal;
+    if (source.kind == PageType::erd) {
+        erdFrame(source.diagram, options, &bounds, nullptr, &refusal);
+    } else {
+        DesignPainter painter;
+        painter.setTextCap(kPictureTextChars);
+        designFrame(source.elements, options, painter, &bounds, &refusal);
+    }
+    return refusal;
+}
 
 std::optional<PictureSource> pictureSource(const WorkspaceStore& store, const QString& pageId, QString* refusal)
 {
@@ -187,30 +275,9 @@ PictureOutcome designPicture(const QList<DesignElement>& given, const PictureOpt
     const double zoom = o.format == PictureFormat::png ? o.scale : 1;
     DesignPainter painter;
     painter.setTextCap(kPictureTextChars);
-    // What the painter can draw of each visible element, as it draws it at 1×: the frame of every
-    // scale is the same.
     QRectF bounds;
-    for (const DesignElement& e : std::as_const(elements)) {
-        if (!e.visible)
-            continue;
-        QRectF r;
-        if (e.type == QLatin1String("text")) {
-            r = painter.textExtent(e, 1);
-        } else if (e.type == QLatin1String("rect") || e.type == QLatin1String("ellipse") ||
-                   e.type == QLatin1String("line")) {
-            const double m = std::max(0.0, e.strokeWidth) / 2 + 1;
-            r = e.bounds().adjusted(-m, -m, m, m);
-        }
-        if (r.isNull())
-            continue;
-        if (tooFar(r))
-            return {std::nullopt, farRefusal(e.name, r)};
-        bounds = bounds.isNull() ? r : bounds.united(r);
-    }
-    if (bounds.isNull())
-        return {std::nullopt, QStringLiteral("캔버스가 비어 있어 내보낼 그림이 없습니다.")};
     QString refusal;
-    const auto size = pictureSize(bounds, o, &refusal);
+    const auto size = designFrame(elements, o, painter, &bounds, &refusal);
     if (!size)
         return {std::nullopt, refusal};
     const DesignViewport view{(QPointF(kPictureMargin, kPictureMargin) - bounds.topLeft()) * zoom, zoom};
@@ -238,38 +305,10 @@ PictureOutcome erdPicture(const ErdCanvasData& given, const PictureOptions& o)
                 f.type = xmlSafe(f.type);
             }
         }
-    // As on the canvas: of several entities with one id, the last is the one relations reach.
-    QHash<QString, qsizetype> byId;
     QRectF bounds;
-    for (qsizetype i = 0; i < diagram.entities.size(); ++i) {
-        const ErdEntity& e = diagram.entities[i];
-        byId.insert(e.id, i);
-        // The shadow reaches below the card.
-        const QRectF card = erd::cardRect(e).adjusted(-3, -3, 3, 5);
-        if (tooFar(card))
-            return {std::nullopt, farRefusal(e.name, card)};
-        bounds = bounds.isNull() ? card : bounds.united(card);
-    }
-    if (bounds.isNull())
-        return {std::nullopt, QStringLiteral("다이어그램이 비어 있어 내보낼 그림이 없습니다.")};
-    struct Drawn
-    {
-        RelationGeometry geometry;
-        QPainterPath curve;
-        ErdRelationType type;
-    };
-    QList<Drawn> relations;
-    for (const ErdRelation& r : std::as_const(diagram.relations)) {
-        const auto a = byId.constFind(r.fromEntityId), b = byId.constFind(r.toEntityId);
-        if (a == byId.cend() || b == byId.cend())
-            continue;
-        const RelationGeometry g =
-            RelationGeometry::between(erd::cardRect(diagram.entities[*a]), erd::cardRect(diagram.entities[*b]));
-        bounds = bounds.united(g.bounds(r.relationType).adjusted(-2, -2, 2, 2)).united(g.badgeRect().adjusted(-1, -1, 1, 3));
-        relations.append({g, g.curve(), r.relationType});
-    }
+    QList<DrawnRelation> relations;
     QString refusal;
-    const auto size = pictureSize(bounds, o, &refusal);
+    const auto size = erdFrame(diagram, o, &bounds, &relations, &refusal);
     if (!size)
         return {std::nullopt, refusal};
     const double scale = o.format == PictureFormat::png ? o.scale : 1;
@@ -278,13 +317,13 @@ PictureOutcome erdPicture(const ErdCanvasData& given, const PictureOptions& o)
         p.scale(scale, scale);
         p.translate(QPointF(kPictureMargin, kPictureMargin) - bounds.topLeft());
         const QRectF visible = bounds.adjusted(-kPictureMargin, -kPictureMargin, kPictureMargin, kPictureMargin);
-        for (const Drawn& d : std::as_const(relations)) {
+        for (const DrawnRelation& d : std::as_const(relations)) {
             QPainterPath dashes;
             p.save();
             paintRelation(p, d.geometry, d.curve, d.type, theme, scale, visible, dashes);
             p.restore();
         }
-        for (const Drawn& d : std::as_const(relations)) {
+        for (const DrawnRelation& d : std::as_const(relations)) {
             p.save();
             p.translate(d.geometry.badgeRect().topLeft());
             paintRelationBadge(p, d.type, theme, scale);

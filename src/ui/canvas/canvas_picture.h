@@ -66,6 +66,10 @@ struct PictureSource
 // a canvas that cannot be read).
 std::optional<PictureSource> pictureSource(const WorkspaceStore& store, const QString& pageId, QString* refusal);
 
+// Why a picture of the source cannot be made (empty, too far, too large for a PNG), or empty when it
+// can: asked before a file is chosen.
+QString pictureRefusal(const PictureSource& source, const PictureOptions& options);
+
 // Safe to call on any thread for a design drawing; an ERD picture draws emoji pixmaps and belongs to
 // the GUI thread.
 PictureOutcome designPicture(const QList<DesignElement>& elements, const PictureOptions& options,

@@ -127,14 +127,8 @@ void exportPagePicture(WorkspaceProvider& provider, const QString& pageId, const
         return;
     }
     // Checked before the dialog, so nobody picks a file for a picture that cannot be made.
-    const bool empty = source->kind == PageType::erd ? source->diagram.entities.isEmpty()
-                                                     : std::none_of(source->elements.cbegin(), source->elements.cend(),
-                                                                    [](const DesignElement& e) { return e.visible; });
-    if (empty) {
-        showErrorToast(context,
-                       source->kind == PageType::erd ? QStringLiteral("다이어그램이 비어 있어 내보낼 그림이 없습니다.")
-                                                     : QStringLiteral("캔버스가 비어 있어 내보낼 그림이 없습니다."),
-                       QStringLiteral("내보낼 수 없음"));
+    if (const QString why = pictureRefusal(*source, options); !why.isEmpty()) {
+        showErrorToast(context, why, QStringLiteral("내보낼 수 없음"));
         return;
     }
     FileAccess* files = provider.fileAccess();

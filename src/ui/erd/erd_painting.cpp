@@ -158,7 +158,8 @@ QString shownFieldText(const ErdEntity& entity, ErdCardPart part, int row)
 {
     const ErdField& f = entity.fields[row];
     const QString& text = part == Part::fieldType ? f.type : f.name;
-    return elidedLine(QFontMetrics(fieldFont(part, f)), text, static_cast<int>(fieldTextRect(entity, part, row).width()));
+    return elidedLine(QFontMetrics(fieldFont(part, f)), text,
+                      static_cast<int>(fieldTextRect(entity, part, row).width()));
 }
 
 } // namespace erd_card
@@ -182,13 +183,13 @@ void paintEntityCard(QPainter& p, const ErdEntity& entity, const AppTheme& theme
         for (int row = 0; row < n; ++row) {
             const QRectF r = partRect(Part::fieldName, row, n);
             p.fillRect(QRectF(kPad, r.center().y() - 3, erd::kCardWidth - 2 * kPad, 6),
-                        ErdColors::of(theme).cardBorder);
+                       ErdColors::of(theme).cardBorder);
         }
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(first    ? theme.accent
-                       : relate ? ErdColors::of(theme).highlight
-                                : ErdColors::of(theme).cardBorder,
-                       relate ? 2 : 0));
+                      : relate ? ErdColors::of(theme).highlight
+                               : ErdColors::of(theme).cardBorder,
+                      relate ? 2 : 0));
         p.drawRect(card);
         return;
     }
@@ -212,7 +213,7 @@ void paintEntityCard(QPainter& p, const ErdEntity& entity, const AppTheme& theme
             p.setPen(theme.onAccent);
             const QRectF nameRect = partRect(Part::name, 0, n).adjusted(2, 0, 0, 0);
             p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                        elidedLine(p.fontMetrics(), e.name, static_cast<int>(nameRect.width())));
+                       elidedLine(p.fontMetrics(), e.name, static_cast<int>(nameRect.width())));
         }
         if (look.icons) {
             const double s = 17;
@@ -235,18 +236,18 @@ void paintEntityCard(QPainter& p, const ErdEntity& entity, const AppTheme& theme
                 p.setFont(fieldFont(Part::fieldName, f));
                 p.setPen(theme.primaryText);
                 p.drawText(fieldTextRect(e, Part::fieldName, row), Qt::AlignVCenter | Qt::AlignLeft,
-                            shownFieldText(e, Part::fieldName, row));
+                           shownFieldText(e, Part::fieldName, row));
             }
             if (!(look.editingPart == Part::fieldType && look.editingRow == row)) {
                 p.setFont(fieldFont(Part::fieldType, f));
                 p.setPen(theme.secondaryText);
                 p.drawText(fieldTextRect(e, Part::fieldType, row), Qt::AlignVCenter | Qt::AlignRight,
-                            shownFieldText(e, Part::fieldType, row));
+                           shownFieldText(e, Part::fieldType, row));
             }
             p.setFont(appFont(9, QFont::DemiBold));
             p.setPen(f.isNullable ? theme.secondaryText : ErdColors::of(theme).notNull);
             p.drawText(partRect(Part::nullMark, row, n), Qt::AlignCenter,
-                        f.isNullable ? QStringLiteral("N") : QStringLiteral("NN"));
+                       f.isNullable ? QStringLiteral("N") : QStringLiteral("NN"));
             const QRectF x = partRect(Part::removeField, row, n);
             paintGlyph(p, Glyph::close, x.center() - QPointF(5.5, 5.5), 11, theme.hint);
         }

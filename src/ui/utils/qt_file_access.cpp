@@ -14,7 +14,8 @@ void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, co
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("JSON (*.%1)").arg(extension));
+    // Named by the extension: "JSON (*.json)", "SVG (*.svg)", "PNG (*.png)".
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
     dialog->setDefaultSuffix(extension);
     if (!suggested.isEmpty())
         dialog->selectFile(QDir::home().filePath(suggested));
