@@ -24,12 +24,7 @@ QString addPage(WorkspaceStore& s, PageType type, BlockType block, const QString
     PageModel page = PageModel::create(title, type);
     BlockModel b = BlockModel::create(page.id, block);
     b.text = text;
-    page.blockIds << b.id;
-    s.blocks.insertOrAssign(b.id, b.toJson());
-    s.rootPageIds << page.id;
-    const QString id = page.id;
-    s.pages.insertOrAssign(id, std::move(page));
-    return id;
+    return bench::addPage(s, std::move(page), {b});
 }
 
 ErdCanvasData diagram(int entities)
