@@ -356,6 +356,17 @@ private slots:
         QTRY_COMPARE(f.window->findChild<Toast*>()->title(), QStringLiteral("내보내기 완료"));
         QCOMPARE(QImage(dir.filePath("그림@2x.png")).size(), QSize(300, 200));
 
+        // A diagram is painted off the UI thread too.
+        updateErdCanvasData(*f.provider, erd, sampleDiagram(3).toJsonString());
+        menu = editorMenu(erd);
+        QVERIFY(menu);
+        f.files->savePath = dir.filePath("다이어그램.png");
+        menu->findChild<QMenu*>(QStringLiteral("exportMenu"))->findChild<QAction*>("exportPngAction")->trigger();
+        menu->close();
+        QTRY_VERIFY(QFile::exists(dir.filePath("다이어그램.png")));
+        QTRY_VERIFY(f.window->findChild<Toast*>()->message().contains("PNG (1×)"));
+        QVERIFY(!QImage(dir.filePath("다이어그램.png")).isNull());
+
         // The sidebar's row menu holds the same entries.
         auto* sidebar = f.window->findChild<SidebarWidget*>();
         QVERIFY(sidebar);

@@ -294,7 +294,7 @@ PictureOutcome designPicture(const QList<DesignElement>& given, const PictureOpt
     });
 }
 
-PictureOutcome erdPicture(const ErdCanvasData& given, const PictureOptions& o)
+PictureOutcome erdPicture(const ErdCanvasData& given, const PictureOptions& o, const PictureProgress& progress)
 {
     ErdCanvasData diagram = given;
     if (o.format == PictureFormat::svg)
@@ -329,19 +329,24 @@ PictureOutcome erdPicture(const ErdCanvasData& given, const PictureOptions& o)
             paintRelationBadge(p, d.type, theme, scale);
             p.restore();
         }
-        for (const ErdEntity& e : std::as_const(diagram.entities)) {
+        const qsizetype count = diagram.entities.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            // Cards are what costs: a share reported every few dozen.
+            if (progress && i % 50 == 0 && !progress(static_cast<double>(i) / static_cast<double>(count)))
+                return false;
+            const ErdEntity& e = diagram.entities[i];
             p.save();
             p.translate(e.x, e.y);
             paintEntityCard(p, e, theme, scale, {});
             p.restore();
         }
-        return true;
+        return !progress || progress(1);
     });
 }
 
 PictureOutcome paintPicture(const PictureSource& source, const PictureOptions& options, const PictureProgress& progress)
 {
-    return source.kind == PageType::erd ? erdPicture(source.diagram, options)
+    return source.kind == PageType::erd ? erdPicture(source.diagram, options, progress)
                                         : designPicture(source.elements, options, progress);
 }
 

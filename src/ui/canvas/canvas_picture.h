@@ -70,11 +70,11 @@ std::optional<PictureSource> pictureSource(const WorkspaceStore& store, const QS
 // can: asked before a file is chosen.
 QString pictureRefusal(const PictureSource& source, const PictureOptions& options);
 
-// Safe to call on any thread for a design drawing; an ERD picture draws emoji pixmaps and belongs to
-// the GUI thread.
+// Safe to call on any thread, once prepareErdPainting() has run on the GUI thread for a diagram.
 PictureOutcome designPicture(const QList<DesignElement>& elements, const PictureOptions& options,
                              const PictureProgress& progress = {});
-PictureOutcome erdPicture(const ErdCanvasData& diagram, const PictureOptions& options);
+PictureOutcome erdPicture(const ErdCanvasData& diagram, const PictureOptions& options,
+                          const PictureProgress& progress = {});
 PictureOutcome paintPicture(const PictureSource& source, const PictureOptions& options,
                             const PictureProgress& progress = {});
 

@@ -2,6 +2,7 @@
 
 #include "core/providers/workspace_provider.h"
 #include "core/services/file_access.h"
+#include "erd/erd_painting.h"
 #include "overlay/overlay_host.h"
 #include "overlay/toast.h"
 
@@ -95,11 +96,8 @@ void followProgress(const QPointer<QWidget>& window, const std::shared_ptr<Expor
 void paintTo(const PictureSource& source, const PictureOptions& o, const QString& path, QWidget* context)
 {
     QPointer<QWidget> window(context->window());
-    if (source.kind == PageType::erd) {
-        // The cards draw emoji through pixmaps, which belong to the GUI thread; diagrams are small.
-        report(window, o, path, paintAndWrite(source, o, path, {}));
-        return;
-    }
+    if (source.kind == PageType::erd)
+        prepareErdPainting(); // the cards' emoji come from pixmaps, which only this thread may make
     auto run = std::make_shared<ExportRun>();
     followProgress(window, run, o);
     // The pool is waited for when the application ends, so the thread never outlives what it uses.

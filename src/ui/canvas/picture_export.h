@@ -11,7 +11,7 @@ namespace ondrel {
 class WorkspaceProvider;
 
 // Exports a picture of a design or ERD page: asks where through the provider's file dialogs, paints
-// it (a design drawing off the UI thread, with its progress on a toast when it takes a while),
+// it off the UI thread (with its progress on a toast when it takes a while),
 // writes it, and says how it went on a toast in the window of `context`.
 void exportPagePicture(WorkspaceProvider& provider, const QString& pageId, const PictureOptions& options,
                        QWidget* context);

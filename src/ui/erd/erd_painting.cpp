@@ -38,14 +38,18 @@ constexpr double kIconBox = 26;
 constexpr double kRemoveIconLeft = erd::kCardWidth - 8 - kIconBox;
 constexpr double kPaletteLeft = kRemoveIconLeft - 2 - kIconBox;
 
-const QPixmap& emojiPixmap(const QString& emoji)
+// The key markers, drawn once: colour emoji are slow to draw, and every row of every card may show
+// one. Images, so a picture painted off the GUI thread can draw them once the GUI thread made them.
+struct KeyMarks
 {
-    // Drawn once: colour emoji are slow to draw, and every row of every card may show one.
-    static QHash<QString, QPixmap> cache;
-    auto it = cache.find(emoji);
-    if (it == cache.end())
-        it = cache.insert(emoji, emojiIcon(emoji, 14).pixmap(QSize(14, 14), 3.0));
-    return *it;
+    QImage primary;
+    QImage foreign;
+};
+const KeyMarks& keyMarks()
+{
+    static const KeyMarks marks{emojiIcon(QStringLiteral("🔑"), 14).pixmap(QSize(14, 14), 3.0).toImage(),
+                                emojiIcon(QStringLiteral("🔗"), 14).pixmap(QSize(14, 14), 3.0).toImage()};
+    return marks;
 }
 
 QPainterPath topRounded(const QRectF& r, double radius)
@@ -226,7 +230,7 @@ void paintEntityCard(QPainter& p, const ErdEntity& entity, const AppTheme& theme
             const QRectF key = partRect(Part::key, row, n);
             if (f.isPrimary || f.isForeignKey) {
                 const QRectF icon(key.center() - QPointF(7, 7), QSizeF(14, 14));
-                p.drawPixmap(icon, emojiPixmap(f.isPrimary ? QStringLiteral("🔑") : QStringLiteral("🔗")), QRectF());
+                p.drawImage(icon, f.isPrimary ? keyMarks().primary : keyMarks().foreign);
             } else {
                 p.setFont(appFont(12));
                 p.setPen(ErdColors::of(theme).mutedMark);
@@ -350,6 +354,11 @@ void paintRelation(QPainter& p, const RelationGeometry& geometry, const QPainter
     p.setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QList<QLineF> marks = geometry.endMarks(type);
     p.drawLines(marks.constData(), static_cast<int>(marks.size()));
+}
+
+void prepareErdPainting()
+{
+    keyMarks();
 }
 
 void paintRelationBadge(QPainter& p, ErdRelationType type, const AppTheme& theme, double lod)

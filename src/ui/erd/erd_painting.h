@@ -60,6 +60,8 @@ void paintEntityCard(QPainter& painter, const ErdEntity& entity, const AppTheme&
 // that reaches too far for the rasteriser.
 void paintRelation(QPainter& painter, const RelationGeometry& geometry, const QPainterPath& curve, ErdRelationType type,
                    const AppTheme& theme, double lod, const QRectF& visible, QPainterPath& dashes);
+// Makes what the cards draw from pixmaps; called on the GUI thread before painting on another.
+void prepareErdPainting();
 // A cardinality badge with its top-left corner at the painter's origin.
 void paintRelationBadge(QPainter& painter, ErdRelationType type, const AppTheme& theme, double lod);
 
