@@ -102,8 +102,10 @@ void paintTo(const PictureSource& source, const PictureOptions& o, const QString
     followProgress(window, run, o);
     // The pool is waited for when the application ends, so the thread never outlives what it uses.
     QThreadPool::globalInstance()->start([source, o, path, window, run] {
-        const QString failure = paintAndWrite(source, o, path, [run](double share) {
-            run->permille = static_cast<int>(std::clamp(share, 0.0, 1.0) * 1000);
+        // A PNG is still to be encoded once painted: the painting counts as nine tenths of it.
+        const double painting = o.format == PictureFormat::png ? 900 : 1000;
+        const QString failure = paintAndWrite(source, o, path, [run, painting](double share) {
+            run->permille = static_cast<int>(std::clamp(share, 0.0, 1.0) * painting);
             return true;
         });
         run->finished = true;
