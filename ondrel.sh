@@ -5,10 +5,11 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-gtk-platformtheme
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-gtk-platformtheme qt6-svg-dev
     nlohmann-json3-dev libsqlite3-dev sqlite3 libmd4c-dev
     fonts-inter fonts-noto-cjk fonts-noto-color-emoji
     clang-format
+    librsvg2-bin
 )
 
 install_missing() {

@@ -190,12 +190,7 @@ WorkspaceStore workspaceWith(const QList<QList<DesignElement>>& canvases, QStrin
         PageModel page = PageModel::create(QStringLiteral("디자인 %1").arg(elements.size()), PageType::design);
         BlockModel b = BlockModel::create(page.id, BlockType::designCanvas);
         b.text = DesignCanvasData{elements}.toJsonString();
-        page.blockIds << b.id;
-        s.blocks.insertOrAssign(b.id, b.toJson());
-        s.rootPageIds << page.id;
-        *pageIds << page.id;
-        const QString id = page.id;
-        s.pages.insertOrAssign(id, std::move(page));
+        *pageIds << bench::addPage(s, std::move(page), {b});
     }
     return s;
 }

@@ -76,4 +76,16 @@ QList<DesignElement> generateDesignElements(int count, QSizeF spread)
     return list;
 }
 
+QString addPage(WorkspaceStore& s, PageModel page, const QList<BlockModel>& blocks)
+{
+    for (const BlockModel& b : blocks) {
+        page.blockIds << b.id;
+        s.blocks.insertOrAssign(b.id, b.toJson());
+    }
+    s.rootPageIds << page.id;
+    const QString id = page.id; // the page is moved from before its id would be read
+    s.pages.insertOrAssign(id, std::move(page));
+    return id;
+}
+
 } // namespace ondrel::bench

@@ -16,4 +16,7 @@ WorkspaceStore generateWorkspace(int blockCount);
 // translucent), ellipses, lines and short texts, as a busy canvas has. Always the same shapes.
 QList<DesignElement> generateDesignElements(int count, QSizeF spread);
 
+// Adds `page` at the top level of `s` with `blocks` as its blocks; returns its id.
+QString addPage(WorkspaceStore& s, PageModel page, const QList<BlockModel>& blocks);
+
 } // namespace ondrel::bench

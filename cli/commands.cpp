@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "canvas/canvas_picture.h"
 #include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
@@ -39,6 +40,9 @@ constexpr char kUsage[] =
     "                             write the stored workspace, or one page with its subpages, to OUT\n"
     "                             in another format: md writes Markdown files into the folder OUT\n"
     "                             (a page with subpages as its file and a folder beside it)\n"
+    "  export --format svg|png [--scale 1|2] --page ID [--store PATH] OUT\n"
+    "                             write a picture of a design or ERD page to OUT, as the app\n"
+    "                             draws it in the light theme (PNG at 1 or 2 pixels per unit)\n"
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
     "  import-md PATH [--store PATH]\n"
     "                             add a Markdown file as a page, or a folder as a page tree, to the\n"
@@ -59,6 +63,11 @@ constexpr char kUsage[] =
     "  --help                     print this help\n"
     "\n"
     "The store is the app's own unless --store names another.\n";
+
+bool isPictureFormat(const QString& format)
+{
+    return format == QLatin1String("svg") || format == QLatin1String("png");
+}
 
 void printErr(const QString& message)
 {
@@ -113,6 +122,7 @@ struct Options
     QString to;
     QString index;
     QString format;
+    QString scale;
     bool check = false;
 };
 
@@ -123,8 +133,8 @@ std::optional<Options> parseOptions(QStringList args, int maxPositional, QString
     Options o;
     o.storePath = SqlitePreferenceStore::defaultPath();
     const std::pair<const char*, QString Options::*> named[] = {
-        {"store", &Options::storePath}, {"dialect", &Options::dialect}, {"page", &Options::page},
-        {"to", &Options::to},           {"index", &Options::index},     {"format", &Options::format}};
+        {"store", &Options::storePath}, {"dialect", &Options::dialect}, {"page", &Options::page},  {"to", &Options::to},
+        {"index", &Options::index},     {"format", &Options::format},   {"scale", &Options::scale}};
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (!a.startsWith(QLatin1String("--"))) {
@@ -193,6 +203,46 @@ std::optional<WorkspaceStore> readStore(const Options& o)
         printErr(QString::fromUtf8(e.what()));
     }
     return std::nullopt;
+}
+
+// A picture of a canvas page, painted as the app paints it.
+int exportPicture(const Options& o)
+{
+    PictureOptions picture;
+    picture.format = o.format == QLatin1String("png") ? PictureFormat::png : PictureFormat::svg;
+    if (!o.scale.isEmpty()) {
+        if (picture.format != PictureFormat::png)
+            return usageError(QStringLiteral("--scale is an option of --format png"));
+        if (o.scale != QLatin1String("1") && o.scale != QLatin1String("2"))
+            return usageError(QStringLiteral("--scale takes 1 or 2"));
+        picture.scale = o.scale.toInt();
+    }
+    if (o.page.isEmpty())
+        return usageError(QStringLiteral("export --format %1 needs --page ID").arg(o.format));
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("export --format %1 needs one OUT file").arg(o.format));
+    const auto store = readStore(o);
+    if (!store)
+        return 1;
+    QString refusal;
+    const auto source = pictureSource(*store, o.page, &refusal);
+    if (!source) {
+        printErr(refusal);
+        return 1;
+    }
+    const PictureOutcome outcome = paintPicture(*source, picture);
+    if (!outcome.picture) {
+        printErr(outcome.refusal);
+        return 1;
+    }
+    const QByteArray& bytes = outcome.picture->bytes;
+    if (const auto error = writeWholeFile(o.positional[0], std::string(bytes.constData(), bytes.size()))) {
+        printErr(*error);
+        return 1;
+    }
+    std::printf("exported: %s (%dx%d)\n", o.positional[0].toUtf8().constData(), outcome.picture->size.width(),
+                outcome.picture->size.height());
+    return 0;
 }
 
 int exportStore(const Options& o)
@@ -445,10 +495,14 @@ int exportMarkdown(const Options& o)
 // The formats export writes besides its own JSON, each by its own command.
 constexpr std::pair<const char*, int (*)(const Options&)> kExportFormats[] = {
     {"md", exportMarkdown},
+    {"svg", exportPicture},
+    {"png", exportPicture},
 };
 
 int exportIn(const Options& o)
 {
+    if (!o.scale.isEmpty() && o.format != QLatin1String("png"))
+        return usageError(QStringLiteral("--scale is an option of --format png"));
     if (o.format.isEmpty() || o.format == QLatin1String("json"))
         return exportStore(o);
     QStringList names;
@@ -594,6 +648,20 @@ int sql(const Options& o)
 }
 
 } // namespace
+
+bool needsGui(const QStringList& args)
+{
+    // Pictures lay out text and draw through QtGui; everything else runs without a display.
+    if (args.value(0) != QLatin1String("export"))
+        return false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--format") && isPictureFormat(args.value(i + 1)))
+            return true;
+        if (args[i].startsWith(QLatin1String("--format=")) && isPictureFormat(args[i].mid(9)))
+            return true;
+    }
+    return false;
+}
 
 int run(const QStringList& args)
 {

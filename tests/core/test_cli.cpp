@@ -1,3 +1,4 @@
+#include "core/design/design_element.h"
 #include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
@@ -273,6 +274,91 @@ private slots:
             1);
         QString error;
         QCOMPARE(readWholeFile(store, &error), std::optional(std::string("my notes, not a database\n", 25)));
+    }
+
+    // Pictures of canvas pages: the file holds an SVG or a PNG of the size asked for; what cannot be
+    // drawn is refused with the reason, and a wrong command line is a usage error.
+    void exportWritesPicturesOfCanvasPages_data()
+    {
+        QTest::addColumn<QString>("page"); // design, emptyDesign, erd, note, missing
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expected"); // the file's start (hex for a PNG), or part of stderr
+        QTest::newRow("design svg") << "design" << QStringList{"--format", "svg"} << 0 << "<?xml";
+        QTest::newRow("design png") << "design" << QStringList{"--format=png"} << 0 << "png 150x100";
+        QTest::newRow("design png 2x") << "design" << QStringList{"--format", "png", "--scale", "2"} << 0
+                                       << "png 300x200";
+        QTest::newRow("erd svg") << "erd" << QStringList{"--format", "svg"} << 0 << "<?xml";
+        QTest::newRow("erd png") << "erd" << QStringList{"--format", "png", "--scale=1"} << 0 << "png";
+        QTest::newRow("note page") << "note" << QStringList{"--format", "svg"} << 1 << "디자인 페이지와 ERD";
+        QTest::newRow("empty drawing") << "emptyDesign" << QStringList{"--format", "png"} << 1 << "비어 있어";
+        QTest::newRow("no such page") << "missing" << QStringList{"--format", "svg"} << 1 << "찾을 수 없습니다";
+        QTest::newRow("scale 3") << "design" << QStringList{"--format", "png", "--scale", "3"} << 2 << "1 or 2";
+        QTest::newRow("scale of an svg") << "design" << QStringList{"--format", "svg", "--scale", "2"} << 2
+                                         << "--scale is an option of --format png";
+        QTest::newRow("unknown format") << "design" << QStringList{"--format", "gif"} << 2 << "unknown format";
+        QTest::newRow("no page") << "" << QStringList{"--format", "svg"} << 2 << "needs --page";
+    }
+    void exportWritesPicturesOfCanvasPages()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, expected);
+        WorkspaceStore doc = StorageService::createDefault();
+        QHash<QString, QString> ids;
+        auto add = [&](const QString& key, PageType type, BlockType kind, const QString& text) {
+            PageModel p = PageModel::create(key, type);
+            BlockModel b = BlockModel::create(p.id, kind);
+            b.text = text;
+            p.blockIds << b.id;
+            doc.blocks.insertOrAssign(b.id, b.toJson());
+            doc.rootPageIds << p.id;
+            const QString id = p.id;
+            ids[key] = id;
+            doc.pages.insertOrAssign(id, std::move(p));
+        };
+        // 100 × 50, a unit of reach and the margin of 24 around it: 150 × 100.
+        const DesignElement r = DesignElement::create("rect", 10, 10, 100, 50, 0xFFDC3C3C, 0xFF1A1A1A, 0);
+        add("design", PageType::design, BlockType::designCanvas, DesignCanvasData{{r}}.toJsonString());
+        add("emptyDesign", PageType::design, BlockType::designCanvas, "");
+        ErdCanvasData diagram;
+        diagram.entities << ErdEntity::create(0, 0, 1);
+        add("erd", PageType::erd, BlockType::erdCanvas, diagram.toJsonString());
+        add("note", PageType::note, BlockType::text, "");
+        const QString store = m_dir.filePath(QStringLiteral("pictures/%1.sqlite").arg(QTest::currentDataTag()));
+        QCOMPARE(run({"import", file("pictures.json", encodeWorkspace(doc)), "--store", store}).status, 0);
+
+        const QString out = m_dir.filePath(QStringLiteral("picture-%1").arg(QTest::currentDataTag()));
+        QStringList args{"export"};
+        args << options;
+        if (!page.isEmpty())
+            args << "--page" << ids.value(page, "page_missing");
+        args << "--store" << store << out;
+        const Run r2 = run(args);
+        QVERIFY2(r2.status == status, qPrintable(QString::number(r2.status) + ": " + r2.err));
+        if (status != 0) {
+            QVERIFY2(r2.err.contains(expected), qPrintable(r2.err));
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (expected.startsWith("png")) {
+            QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+            // The size in the PNG's header chunk.
+            auto be32 = [&](int at) {
+                return (quint8(bytes[at]) << 24) | (quint8(bytes[at + 1]) << 16) | (quint8(bytes[at + 2]) << 8) |
+                       quint8(bytes[at + 3]);
+            };
+            if (expected != "png")
+                QCOMPARE(QStringLiteral("png %1x%2").arg(be32(16)).arg(be32(20)), expected);
+        } else {
+            QVERIFY(bytes.startsWith(expected.toUtf8()));
+            QVERIFY(bytes.contains("<svg"));
+        }
+        QVERIFY(r2.out.startsWith("exported: "));
     }
 
     void sqlFromADiagramOrAWorkspace()

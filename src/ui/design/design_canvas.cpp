@@ -25,7 +25,7 @@ DesignCanvas::DesignCanvas(DesignContentWidget& owner, QWidget* parent)
     m_zoomRest->setInterval(kZoomRestMs);
     connect(m_zoomRest, &QTimer::timeout, this, &DesignCanvas::settleZoom);
     setObjectName(QStringLiteral("designCanvas"));
-    m_painter.setReceiver(this);
+    m_painter.setReceiver(this, [this] { update(); });
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);

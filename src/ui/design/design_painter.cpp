@@ -350,8 +350,9 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
         const int pixelSize = static_cast<int>(std::lround(px));
         const double scale = px / pixelSize;
         const double layoutWrap = wrap / scale;
-        QTextLayout& layout = textLayout(e, pixelSize, layoutWrap,
-                                         shownChars(pixelSize, layoutWrap, (visible.bottom() - tl.y()) / scale));
+        QTextLayout& layout =
+            textLayout(e, pixelSize, layoutWrap,
+                       m_textCap ? *m_textCap : shownChars(pixelSize, layoutWrap, (visible.bottom() - tl.y()) / scale));
         p.setPen(fill);
         if (scale == 1) {
             layout.draw(&p, tl);
@@ -365,6 +366,31 @@ void DesignPainter::paintElement(QPainter& p, const QRectF& areaBox, const Desig
         return;
     }
     // Elements of other types are kept in the document but not drawn.
+}
+
+QRectF DesignPainter::textExtent(const DesignElement& e, double zoom)
+{
+    const double wrap = e.width * zoom;
+    const double px = std::clamp(e.fontSize * zoom, 1.0, 4000.0);
+    if (e.text.isEmpty() || !std::isfinite(wrap) || !std::isfinite(px) || !(zoom > 0))
+        return {};
+    const double chars = static_cast<double>(m_textCap ? std::min(*m_textCap, e.text.size()) : e.text.size());
+    double width = std::max(wrap, 0.0);
+    double height = 0;
+    if (e.fontSize * zoom < kTextDetailPixels) {
+        // As paintTextBars lays its bars out.
+        const double charWidth = 0.75 * px;
+        const double perLine = std::max(1.0, std::floor(std::max(wrap, charWidth) / charWidth));
+        width = std::max(width, std::min(perLine, chars) * charWidth);
+        height = std::ceil(chars / perLine) * kLineHeight * px;
+    } else {
+        const int pixelSize = static_cast<int>(std::lround(px));
+        const QTextLayout& layout = textLayout(e, pixelSize, wrap, static_cast<qsizetype>(chars));
+        for (int i = 0; i < layout.lineCount(); ++i)
+            width = std::max(width, layout.lineAt(i).naturalTextWidth());
+        height = layout.lineCount() * kLineHeight * pixelSize;
+    }
+    return {e.x, e.y, width / zoom, height / zoom};
 }
 
 void DesignPainter::paintTextBars(QPainter& p, const QRectF& region, const DesignElement& e, QPointF tl, double wrap,

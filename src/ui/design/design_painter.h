@@ -57,8 +57,11 @@ public:
     // Whether the last frame was a stand-in for the full picture: the last one scaled, or a draft
     // while the full one is painted off the UI thread.
     bool lastFrameWasInterim() const { return m_interimShown; }
-    // The widget repainted when a picture painted off the UI thread is done.
-    void setReceiver(QWidget* receiver) { m_worker.setReceiver(receiver); }
+    // Called on the receiver's thread when a picture painted off the UI thread is done.
+    void setReceiver(QObject* receiver, std::function<void()> repaint)
+    {
+        m_worker.setReceiver(receiver, std::move(repaint));
+    }
     // Whether a full picture is being painted off the UI thread; once it is done, the next frame
     // shows it.
     bool paintingAside() const { return m_worker.pending(); }
@@ -67,6 +70,12 @@ public:
     bool isDense(const QList<DesignElement>& elements, quint64 revision, const DesignViewport& view, QSize area);
     // The text last laid out for a text element: a prefix when the rest cannot reach the area.
     QString laidOutText(const QString& elementId) const;
+    // For a picture of the whole drawing, whose area is as tall as its texts run: each text is laid
+    // out up to this many characters, wherever it is.
+    void setTextCap(qsizetype maxChars) { m_textCap = maxChars; }
+    // What a text element covers when painted at `zoom`, in canvas units: its box's width (or its
+    // widest line) and as many lines as its text takes, up to the text cap when one is set.
+    QRectF textExtent(const DesignElement& element, double zoom);
 
     // The background and the elements of `region`, as one band of the full picture. Stops between
     // elements once the stop signal no longer holds its ticket.
@@ -128,6 +137,7 @@ private:
     void paintScaled(QPainter& painter, QSize area, const AppTheme& theme, const DesignFrame& frame);
 
     QHash<QString, TextEntry> m_text;
+    std::optional<qsizetype> m_textCap;
     DesignSceneWorker m_worker;
     const std::atomic<quint64>* m_stopUnless = nullptr;
     quint64 m_ticket = 0;

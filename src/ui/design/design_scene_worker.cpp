@@ -8,7 +8,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
-#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -61,7 +60,8 @@ struct DesignSceneWorker::State
 {
     QMutex mutex;
     QWaitCondition idle;
-    QWidget* receiver = nullptr;
+    QObject* receiver = nullptr;
+    std::function<void()> repaint;
     // The ticket of the newest request: the bands of any other stop between two elements.
     std::atomic<quint64> wanted{0};
     quint64 lastTicket = 0;
@@ -103,9 +103,8 @@ void runBand(const std::shared_ptr<DesignSceneWorker::State>& s, const std::shar
     if (s->wanted.load() == run->ticket) {
         s->finished.emplace(std::move(run->job), std::move(run->image));
         // Posted while the receiver is known to live: its destructor clears it under this lock.
-        if (QWidget* receiver = s->receiver)
-            QMetaObject::invokeMethod(
-                receiver, [receiver] { receiver->update(); }, Qt::QueuedConnection);
+        if (QObject* receiver = s->receiver)
+            QMetaObject::invokeMethod(receiver, s->repaint, Qt::QueuedConnection);
     }
     s->running = false;
     if (s->queued) {
@@ -158,10 +157,11 @@ DesignSceneWorker::~DesignSceneWorker()
         m_state->idle.wait(&m_state->mutex);
 }
 
-void DesignSceneWorker::setReceiver(QWidget* receiver)
+void DesignSceneWorker::setReceiver(QObject* receiver, std::function<void()> repaint)
 {
     QMutexLocker lock(&state().mutex);
     m_state->receiver = receiver;
+    m_state->repaint = std::move(repaint);
 }
 
 void DesignSceneWorker::request(DesignSceneJob job)

@@ -5,10 +5,11 @@
 #include <QImage>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QWidget;
+class QObject;
 
 namespace ondrel {
 
@@ -36,8 +37,9 @@ public:
     ~DesignSceneWorker();
     Q_DISABLE_COPY_MOVE(DesignSceneWorker)
 
-    // The widget asked to repaint when a picture is done; it must outlive this worker.
-    void setReceiver(QWidget* receiver);
+    // Called on the receiver's thread when a picture is done (the view repaints); the receiver must
+    // outlive this worker.
+    void setReceiver(QObject* receiver, std::function<void()> repaint);
     // Asks for the picture of `job`; nothing when the same picture is already asked for.
     void request(DesignSceneJob job);
     // The newest finished picture and the job it was painted for, taken once.

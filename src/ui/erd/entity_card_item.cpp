@@ -22,46 +22,6 @@ namespace {
 
 using Part = EntityCardItem::Part;
 
-// Row layout, left to right: key marker, name (3/5), type (2/5), null marker, delete.
-constexpr double kPad = 6;
-constexpr double kKeyWidth = 20;
-constexpr double kTextLeft = kPad + kKeyWidth + 2;
-constexpr double kRemoveWidth = 14;
-constexpr double kRemoveLeft = erd::kCardWidth - kPad - kRemoveWidth;
-constexpr double kNullWidth = 20;
-constexpr double kNullLeft = kRemoveLeft - 2 - kNullWidth;
-constexpr double kTextRight = kNullLeft - 2;
-constexpr double kNameWidth = (kTextRight - kTextLeft) * 3 / 5;
-// Header: handle, name, then the colour and delete buttons while they show.
-constexpr double kHandleLeft = 8;
-constexpr double kHandleWidth = 20;
-constexpr double kIconBox = 26;
-constexpr double kRemoveIconLeft = erd::kCardWidth - 8 - kIconBox;
-constexpr double kPaletteLeft = kRemoveIconLeft - 2 - kIconBox;
-
-const QPixmap& emojiPixmap(const QString& emoji)
-{
-    // Drawn once: colour emoji are slow to draw, and every row of every card may show one.
-    static QHash<QString, QPixmap> cache;
-    auto it = cache.find(emoji);
-    if (it == cache.end())
-        it = cache.insert(emoji, emojiIcon(emoji, 14).pixmap(QSize(14, 14), 3.0));
-    return *it;
-}
-
-QPainterPath topRounded(const QRectF& r, double radius)
-{
-    QPainterPath p;
-    p.moveTo(r.left(), r.bottom());
-    p.lineTo(r.left(), r.top() + radius);
-    p.arcTo(QRectF(r.left(), r.top(), radius * 2, radius * 2), 180, -90);
-    p.lineTo(r.right() - radius, r.top());
-    p.arcTo(QRectF(r.right() - radius * 2, r.top(), radius * 2, radius * 2), 90, -90);
-    p.lineTo(r.right(), r.bottom());
-    p.closeSubpath();
-    return p;
-}
-
 } // namespace
 
 EntityCardItem::EntityCardItem(ErdContentWidget& view, int index) : m_view(view), m_index(index)
@@ -106,61 +66,19 @@ QPainterPath EntityCardItem::shape() const
     return p;
 }
 
-QFont EntityCardItem::fieldFont(Part part, const ErdField& f)
-{
-    return part == Part::fieldType ? appFont(10) : appFont(12, f.isPrimary ? QFont::DemiBold : QFont::Normal);
-}
-
 QRectF EntityCardItem::fieldTextRect(Part part, int row) const
 {
-    const ErdField& f = entity().fields[row];
-    const qsizetype n = entity().fields.size();
-    QRectF name = partRect(Part::fieldName, row, n).adjusted(2, 0, 0, 0);
-    QRectF type = partRect(Part::fieldType, row, n);
-    // A type longer than its two fifths borrows what a short name leaves free ("VARCHAR2(100)" next
-    // to "NEW_COLUMN"); a long name keeps its three fifths.
-    const double typeNeeds = QFontMetricsF(fieldFont(Part::fieldType, f)).horizontalAdvance(f.type) + 1;
-    if (typeNeeds > type.width()) {
-        const double nameNeeds = QFontMetricsF(fieldFont(Part::fieldName, f)).horizontalAdvance(f.name) + 1;
-        const double spare = name.width() - nameNeeds - 6;
-        if (spare > 0) {
-            const double borrowed = std::min(spare, typeNeeds - type.width());
-            type.setLeft(type.left() - borrowed);
-            name.setRight(name.right() - borrowed);
-        }
-    }
-    return part == Part::fieldType ? type : name;
+    return erd_card::fieldTextRect(entity(), part, row);
 }
 
 QString EntityCardItem::shownFieldText(Part part, int row) const
 {
-    const ErdField& f = entity().fields[row];
-    const QString& text = part == Part::fieldType ? f.type : f.name;
-    return elidedLine(QFontMetrics(fieldFont(part, f)), text, static_cast<int>(fieldTextRect(part, row).width()));
+    return erd_card::shownFieldText(entity(), part, row);
 }
 
 QRectF EntityCardItem::partRect(Part part, int row, qsizetype fields)
 {
-    const double rowTop = erd::kHeaderHeight + erd::kRowHeight * row;
-    switch (part) {
-    case Part::header: return {0, 0, erd::kCardWidth, erd::kHeaderHeight};
-    case Part::dragHandle: return {kHandleLeft, 0, kHandleWidth, erd::kHeaderHeight};
-    case Part::name: return {kHandleLeft + kHandleWidth + 4, 8, kPaletteLeft - 4 - 32, erd::kHeaderHeight - 16};
-    case Part::palette: return {kPaletteLeft, (erd::kHeaderHeight - kIconBox) / 2, kIconBox, kIconBox};
-    case Part::remove: return {kRemoveIconLeft, (erd::kHeaderHeight - kIconBox) / 2, kIconBox, kIconBox};
-    case Part::key: return {kPad, rowTop, kKeyWidth, erd::kRowHeight};
-    case Part::fieldName: return {kTextLeft, rowTop + 4, kNameWidth - 4, erd::kRowHeight - 8};
-    case Part::fieldType:
-        return {kTextLeft + kNameWidth, rowTop + 4, kTextRight - kTextLeft - kNameWidth, erd::kRowHeight - 8};
-    case Part::nullMark: return {kNullLeft, rowTop + 5, kNullWidth, erd::kRowHeight - 10};
-    case Part::removeField: return {kRemoveLeft, rowTop + 7, kRemoveWidth, erd::kRowHeight - 14};
-    case Part::addField:
-        return {0, erd::kHeaderHeight + erd::kRowHeight * static_cast<double>(fields), erd::kCardWidth,
-                erd::kAddRowHeight};
-    case Part::body: return {0, rowTop, erd::kCardWidth, erd::kRowHeight};
-    case Part::none: break;
-    }
-    return {};
+    return erd_card::partRect(part, row, fields);
 }
 
 EntityCardItem::Hit EntityCardItem::hitAt(QPointF p, qsizetype fields, bool icons)
@@ -208,118 +126,10 @@ void EntityCardItem::setHeaderHovered(bool hovered)
 
 void EntityCardItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*)
 {
-    const AppTheme& theme = m_view.theme();
-    const ErdEntity& e = entity();
-    const qsizetype n = e.fields.size();
-    const QRectF card(0, 0, erd::kCardWidth, erd::cardHeight(n));
-    const double lod = option->levelOfDetailFromTransform(p->worldTransform());
     const bool relate = m_view.relateMode();
-    const bool first = relate && m_view.firstEntityId() == e.id;
-    const QColor header =
-        ErdColors::of(theme).headerColors[static_cast<size_t>(erd::headerPaletteIndex(e.headerColorIndex))];
-    if (lod < erd::kPlainScale) {
-        // Three hundred cards in view: plain fills cost a fraction of rounded, antialiased shapes.
-        p->setRenderHint(QPainter::Antialiasing, false);
-        p->fillRect(card, ErdColors::of(theme).cardBg);
-        p->fillRect(QRectF(0, 0, erd::kCardWidth, erd::kHeaderHeight), header);
-        for (int row = 0; row < n; ++row) {
-            const QRectF r = partRect(Part::fieldName, row, n);
-            p->fillRect(QRectF(kPad, r.center().y() - 3, erd::kCardWidth - 2 * kPad, 6),
-                        ErdColors::of(theme).cardBorder);
-        }
-        p->setBrush(Qt::NoBrush);
-        p->setPen(QPen(first    ? theme.accent
-                       : relate ? ErdColors::of(theme).highlight
-                                : ErdColors::of(theme).cardBorder,
-                       relate ? 2 : 0));
-        p->drawRect(card);
-        return;
-    }
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setRenderHint(QPainter::SmoothPixmapTransform); // the emoji are drawn scaled
-
-    // A light shadow, two soft steps below the card.
-    p->setPen(Qt::NoPen);
-    p->setBrush(theme.shadow);
-    p->drawRoundedRect(card.adjusted(-1, 0, 1, 3), erd::kCardRadius + 1, erd::kCardRadius + 1);
-    p->drawRoundedRect(card.adjusted(0, 0, 0, 1.5), erd::kCardRadius, erd::kCardRadius);
-    p->setBrush(ErdColors::of(theme).cardBg);
-    p->drawRoundedRect(card, erd::kCardRadius, erd::kCardRadius);
-    p->setBrush(header);
-    p->drawPath(topRounded(QRectF(0, 0, erd::kCardWidth, erd::kHeaderHeight), 9));
-
-    if (lod >= erd::kDetailScale) {
-        paintGlyph(*p, Glyph::dragHandle, QPointF(kHandleLeft + 1, (erd::kHeaderHeight - 18) / 2), 18, theme.onAccent);
-        if (m_editingPart != Part::name) {
-            p->setFont(appFont(13, QFont::Bold));
-            p->setPen(theme.onAccent);
-            const QRectF nameRect = partRect(Part::name, 0, n).adjusted(2, 0, 0, 0);
-            p->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                        elidedLine(p->fontMetrics(), e.name, static_cast<int>(nameRect.width())));
-        }
-        if (iconsShown()) {
-            const double s = 17;
-            const QRectF pal = partRect(Part::palette, 0, n), del = partRect(Part::remove, 0, n);
-            paintGlyph(*p, Glyph::palette, pal.center() - QPointF(s / 2, s / 2), s, theme.onAccent);
-            paintGlyph(*p, Glyph::trash, del.center() - QPointF(s / 2, s / 2), s, theme.onAccent);
-        }
-        for (int row = 0; row < n; ++row) {
-            const ErdField& f = e.fields[row];
-            const QRectF key = partRect(Part::key, row, n);
-            if (f.isPrimary || f.isForeignKey) {
-                const QRectF icon(key.center() - QPointF(7, 7), QSizeF(14, 14));
-                p->drawPixmap(icon, emojiPixmap(f.isPrimary ? QStringLiteral("🔑") : QStringLiteral("🔗")), QRectF());
-            } else {
-                p->setFont(appFont(12));
-                p->setPen(ErdColors::of(theme).mutedMark);
-                p->drawText(key, Qt::AlignCenter, QStringLiteral("○"));
-            }
-            if (!(m_editingPart == Part::fieldName && m_editingRow == row)) {
-                p->setFont(fieldFont(Part::fieldName, f));
-                p->setPen(theme.primaryText);
-                p->drawText(fieldTextRect(Part::fieldName, row), Qt::AlignVCenter | Qt::AlignLeft,
-                            shownFieldText(Part::fieldName, row));
-            }
-            if (!(m_editingPart == Part::fieldType && m_editingRow == row)) {
-                p->setFont(fieldFont(Part::fieldType, f));
-                p->setPen(theme.secondaryText);
-                p->drawText(fieldTextRect(Part::fieldType, row), Qt::AlignVCenter | Qt::AlignRight,
-                            shownFieldText(Part::fieldType, row));
-            }
-            p->setFont(appFont(9, QFont::DemiBold));
-            p->setPen(f.isNullable ? theme.secondaryText : ErdColors::of(theme).notNull);
-            p->drawText(partRect(Part::nullMark, row, n), Qt::AlignCenter,
-                        f.isNullable ? QStringLiteral("N") : QStringLiteral("NN"));
-            const QRectF x = partRect(Part::removeField, row, n);
-            paintGlyph(*p, Glyph::close, x.center() - QPointF(5.5, 5.5), 11, theme.hint);
-        }
-        const QRectF add = partRect(Part::addField, 0, n);
-        p->setPen(QPen(ErdColors::of(theme).cardBorder, 1));
-        p->drawLine(QPointF(0, add.top() + 0.5), QPointF(erd::kCardWidth, add.top() + 0.5));
-        paintGlyph(*p, Glyph::plus, QPointF(kPad + 2, add.center().y() - 7), 14, theme.secondaryText);
-        p->setFont(appFont(12));
-        p->setPen(theme.secondaryText);
-        p->drawText(add.adjusted(kPad + 22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("컬럼 추가"));
-    } else {
-        // Far out: the rows as faint bars, no text.
-        p->setPen(Qt::NoPen);
-        p->setBrush(ErdColors::of(theme).cardBorder);
-        for (int row = 0; row < n; ++row) {
-            const QRectF r = partRect(Part::fieldName, row, n);
-            p->drawRect(QRectF(kPad, r.center().y() - 3, erd::kCardWidth - 2 * kPad, 6));
-        }
-    }
-
-    // The frame last, over the header: 1 unit, or 2 in the accent for the first entity of a relation.
-    p->setBrush(Qt::NoBrush);
-    if (first)
-        p->setPen(QPen(theme.accent, 2));
-    else if (relate)
-        p->setPen(QPen(ErdColors::of(theme).highlight, 2));
-    else
-        p->setPen(QPen(ErdColors::of(theme).cardBorder, 1));
-    const double inset = relate ? 1 : 0.5;
-    p->drawRoundedRect(card.adjusted(inset, inset, -inset, -inset), erd::kCardRadius, erd::kCardRadius);
+    const ErdCardLook look{relate, relate && m_view.firstEntityId() == entity().id, iconsShown(), m_editingPart,
+                           m_editingRow};
+    paintEntityCard(*p, entity(), m_view.theme(), option->levelOfDetailFromTransform(p->worldTransform()), look);
 }
 
 void EntityCardItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/erd/erd_model.h"
+#include "erd_painting.h"
 
 #include <QGraphicsObject>
 #include <QPointF>
@@ -19,21 +19,7 @@ class EntityCardItem final : public QGraphicsObject
     Q_OBJECT
 public:
     enum { Type = UserType + 11 };
-    enum class Part {
-        none,
-        header, // the header outside its controls: drags the card
-        dragHandle,
-        name,
-        palette,
-        remove,
-        key,
-        fieldName,
-        fieldType,
-        nullMark,
-        removeField,
-        addField,
-        body, // a row's gaps
-    };
+    using Part = ErdCardPart;
     struct Hit
     {
         Part part = Part::none;
@@ -89,7 +75,6 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    static QFont fieldFont(Part part, const ErdField& field);
     bool iconsShown() const;
     void setHeaderHovered(bool hovered);
 

@@ -17,49 +17,6 @@
 
 namespace ondrel {
 
-namespace {
-
-constexpr double kDash = 8; // canvas units drawn, then
-constexpr double kGap = 4;  // skipped, from the start of the curve
-// A curve reaching further than this is cut to what is shown before it is drawn: the rasteriser
-// works in fixed point and drops a path with coordinates like 1e30 altogether.
-constexpr double kFarCurve = 1e6;
-
-// The dashes along a polyline, each an open subpath.
-QPainterPath dashesAlong(const QPolygonF& line)
-{
-    QPainterPath dashes;
-    double phase = 0; // how far into the current dash (or gap, past kDash) the walk is
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        const QPointF a = line[i - 1], b = line[i];
-        const double length = QLineF(a, b).length();
-        double at = 0;
-        while (at < length) {
-            const bool drawing = phase < kDash;
-            const double step = std::min(length - at, (drawing ? kDash : kDash + kGap) - phase);
-            if (drawing) {
-                const QPointF from = a + (b - a) * (at / length), to = a + (b - a) * ((at + step) / length);
-                if (phase == 0 || dashes.isEmpty() || dashes.currentPosition() != from)
-                    dashes.moveTo(from);
-                dashes.lineTo(to);
-            }
-            at += step;
-            phase += step;
-            if (phase >= kDash + kGap)
-                phase = 0;
-        }
-    }
-    return dashes;
-}
-
-QPointF cubicAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, double t)
-{
-    const double u = 1 - t;
-    return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
-}
-
-} // namespace
-
 RelationItem::RelationItem(ErdContentWidget& view, int index)
     : m_view(view), m_index(index), m_type(view.data().relations[index].relationType)
 {
@@ -78,75 +35,10 @@ void RelationItem::sync(const QRectF& cardA, const QRectF& cardB)
 
 void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*)
 {
-    const AppTheme& theme = m_view.theme();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setBrush(Qt::NoBrush);
-    constexpr double kWidth = 1.5;
-    const QRectF reach = m_curve.controlPointRect();
-    if (std::max({std::abs(reach.left()), std::abs(reach.right()), std::abs(reach.top()), std::abs(reach.bottom())}) >
-        kFarCurve) {
-        // An entity far away: the curve is sampled more finely toward each end, where it meets the
-        // view, and only the pieces in the exposed area are drawn, solid.
-        const QRectF device(0, 0, p->device()->width(), p->device()->height());
-        const QRectF box = p->worldTransform().inverted().mapRect(device).adjusted(-4, -4, 4, 4);
-        const QPointF a = m_geometry.anchorA, b = m_geometry.anchorB;
-        const QPainterPath::Element c1 = m_curve.elementAt(1), c2 = m_curve.elementAt(2);
-        const QPointF p1(c1.x, c1.y), p2(c2.x, c2.y);
-        // Each half is measured from its own end, so the points near an end keep their digits.
-        QList<QPointF> points;
-        QList<double> near;
-        for (int k = 1100; k >= 10; --k)
-            near << std::pow(2.0, -k / 10.0);
-        points << a;
-        for (const double s : near)
-            points << cubicAt(a, p1, p2, b, s / 2);
-        for (auto it = near.crbegin(); it != near.crend(); ++it)
-            points << cubicAt(b, p2, p1, a, *it / 2);
-        points << b;
-        QVector<QLineF> pieces;
-        for (qsizetype i = 1; i < points.size(); ++i) {
-            QPointF from = points[i - 1], to = points[i];
-            if (from != to && std::isfinite(from.x() + from.y() + to.x() + to.y()) && clipSegmentToBox(from, to, box))
-                pieces << QLineF(from, to);
-        }
-        p->setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p->drawLines(pieces);
-    } else if (const double lod = option->levelOfDetailFromTransform(p->worldTransform()); lod < erd::kPlainScale) {
-        // Thinner than a pixel on screen: a hairline as faint as the line would be, curve and marks,
-        // drawn without stroking an outline.
-        QColor faint = ErdColors::of(theme).line;
-        faint.setAlphaF(static_cast<float>(faint.alphaF() * std::clamp(kWidth * lod, 0.35, 1.0)));
-        QPen hairline(faint, 0);
-        hairline.setCosmetic(true);
-        p->setPen(hairline);
-        p->drawPath(m_curve);
-        const QList<QLineF> marks = m_geometry.endMarks(m_type);
-        p->drawLines(marks.constData(), static_cast<int>(marks.size()));
-        return;
-    } else if (lod < erd::kDetailScale) {
-        // Far out a dash is a pixel long: a lighter solid line looks the same and costs far less.
-        QColor faint = ErdColors::of(theme).line;
-        faint.setAlphaF(faint.alphaF() * 0.66f);
-        p->setPen(QPen(faint, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p->drawPath(m_curve);
-    } else {
-        // The dashes are laid along the curve and outlined once per place of the cards, then only
-        // filled: the same 8 and 4 units however long the relation is.
-        if (m_dashes.isEmpty()) {
-            QPainterPath dashes;
-            for (const QPolygonF& line : m_curve.toSubpathPolygons())
-                dashes.addPath(dashesAlong(line));
-            QPainterPathStroker stroker;
-            stroker.setWidth(kWidth);
-            stroker.setCapStyle(Qt::RoundCap);
-            stroker.setJoinStyle(Qt::RoundJoin);
-            m_dashes = stroker.createStroke(dashes);
-        }
-        p->fillPath(m_dashes, ErdColors::of(theme).line);
-    }
-    p->setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QList<QLineF> marks = m_geometry.endMarks(m_type);
-    p->drawLines(marks.constData(), static_cast<int>(marks.size()));
+    const QRectF device(0, 0, p->device()->width(), p->device()->height());
+    paintRelation(*p, m_geometry, m_curve, m_type, m_view.theme(),
+                  option->levelOfDetailFromTransform(p->worldTransform()),
+                  p->worldTransform().inverted().mapRect(device), m_dashes);
 }
 
 RelationBadgeItem::RelationBadgeItem(ErdContentWidget& view, const QString& relationId, ErdRelationType type)
@@ -176,30 +68,7 @@ QPainterPath RelationBadgeItem::shape() const
 
 void RelationBadgeItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*)
 {
-    const AppTheme& theme = m_view.theme();
-    const QRectF r(0, 0, erd::kBadgeSize, erd::kBadgeSize);
-    if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kPlainScale) {
-        // A few pixels across: a dot in the line's colour, over the cards as ever, where it can be
-        // seen and clicked.
-        p->setRenderHint(QPainter::Antialiasing, false);
-        p->setPen(Qt::NoPen);
-        p->setBrush(ErdColors::of(theme).line);
-        p->drawEllipse(r);
-        return;
-    }
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    p->setBrush(theme.shadow);
-    p->drawEllipse(r.translated(0, 1.5));
-    p->setBrush(ErdColors::of(theme).badgeBg);
-    p->setPen(QPen(ErdColors::of(theme).badgeBorder, 1));
-    p->drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    // Far out the label would be a pixel high.
-    if (option->levelOfDetailFromTransform(p->worldTransform()) < erd::kDetailScale)
-        return;
-    p->setFont(appFont(7, QFont::Bold));
-    p->setPen(theme.primaryText);
-    p->drawText(r, Qt::AlignCenter, label());
+    paintRelationBadge(*p, m_type, m_view.theme(), option->levelOfDetailFromTransform(p->worldTransform()));
 }
 
 void RelationBadgeItem::mousePressEvent(QGraphicsSceneMouseEvent* event)

@@ -59,8 +59,7 @@ Toast::Toast(QWidget* window, const QString& message, const QString& title, Over
     m_title->setTextFormat(Qt::PlainText);
     m_message->setTextFormat(Qt::PlainText);
     m_title->setText(elidedLine(QFontMetrics(appFont(13, QFont::Bold)), title, 320));
-    m_message->setText(shownPrefix(message, kMessageChars) +
-                       (message.size() > kMessageChars ? QStringLiteral("…") : QString()));
+    setMessage(message);
     m_title->setObjectName(QStringLiteral("toastTitle"));
     m_title->setFont(appFont(13, QFont::Bold));
     m_message->setObjectName(QStringLiteral("toastMessage"));
@@ -141,6 +140,12 @@ QString Toast::title() const
 QString Toast::message() const
 {
     return m_message->text();
+}
+
+void Toast::setMessage(const QString& message)
+{
+    m_message->setText(shownPrefix(message, kMessageChars) +
+                       (message.size() > kMessageChars ? QStringLiteral("…") : QString()));
 }
 
 void Toast::dismiss()

@@ -31,6 +31,8 @@ public:
     void place();
     QString title() const;
     QString message() const;
+    // A toast that follows work under way (an export's share done) says so in place.
+    void setMessage(const QString& message);
     OverlayHost::ToastKind kind() const { return m_kind; }
     // Whether the toast has faded out of the pointer's way.
     bool isYielding() const { return m_yielding; }

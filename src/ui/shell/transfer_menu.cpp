@@ -1,5 +1,6 @@
 #include "shell/transfer_menu.h"
 
+#include "canvas/picture_export.h"
 #include "common/confirm_dialog.h"
 #include "core/providers/workspace_provider.h"
 #include "core/transfer/markdown_export.h"
@@ -33,7 +34,19 @@ struct TransferEntry
     unsigned scope;
     // Runs once the menu has closed; `pageId` is empty in the workspace's menu.
     void (*run)(QWidget* anchor, WorkspaceProvider& provider, const QString& pageId);
+    // In a page's menus, the kinds of page the format is offered for; null for every kind.
+    bool (*applies)(PageType) = nullptr;
 };
+
+bool isCanvas(PageType t)
+{
+    return t == PageType::design || t == PageType::erd;
+}
+
+bool isText(PageType t)
+{
+    return !isCanvas(t);
+}
 
 // How long one turn of a long export writes before the event loop gets a turn, and how long an
 // export runs before its progress shows.
@@ -218,9 +231,17 @@ void importMarkdownFolder(QWidget* anchor, WorkspaceProvider& provider, const QS
                                         });
 }
 
+template <PictureFormat format, int scale> void exportPicture(QWidget* anchor, WorkspaceProvider& p, const QString& id)
+{
+    exportPagePicture(p, id, {format, scale}, anchor);
+}
+
 constexpr TransferEntry kExportFormats[] = {
     {"exportJsonAction", "JSON", workspaceMenu, exportJson},
-    {"exportMarkdownAction", "Markdown", workspaceMenu | pageMenu, exportMarkdown},
+    {"exportMarkdownAction", "Markdown", workspaceMenu | pageMenu, exportMarkdown, isText},
+    {"exportSvgAction", "SVG", pageMenu, exportPicture<PictureFormat::svg, 1>, isCanvas},
+    {"exportPngAction", "PNG (1×)", pageMenu, exportPicture<PictureFormat::png, 1>, isCanvas},
+    {"exportPng2xAction", "PNG (2×)", pageMenu, exportPicture<PictureFormat::png, 2>, isCanvas},
 };
 
 constexpr TransferEntry kImportFormats[] = {
@@ -234,13 +255,16 @@ void addSubmenu(QMenu* menu, WorkspaceProvider& provider, QWidget* anchor, const
                 const QString& label, Glyph glyph, const TransferEntry (&entries)[N])
 {
     const unsigned scope = pageId.isEmpty() ? workspaceMenu : pageMenu;
+    const PageModel* page = pageId.isEmpty() ? nullptr : provider.store().pages.find(pageId);
+    if (!pageId.isEmpty() && !page)
+        return;
     const AppTheme& theme = AppTheme::of(anchor);
     auto* sub = new QMenu(label, menu);
     sub->setObjectName(QLatin1String(name));
     sub->setIcon(glyphIcon(glyph, 16, theme.icon));
     sub->setStyleSheet(menuStyleSheet(theme));
     for (const TransferEntry& entry : entries) {
-        if (!(entry.scope & scope))
+        if (!(entry.scope & scope) || (page && entry.applies && !entry.applies(page->pageType)))
             continue;
         QAction* action = sub->addAction(QString::fromUtf8(entry.label));
         action->setObjectName(QLatin1String(entry.objectName));

@@ -1,7 +1,6 @@
 #include "shown_text.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 #include <QTextBoundaryFinder>
 
 namespace ondrel {
@@ -86,12 +85,6 @@ QString plainToolTip(const QString& text)
     if (shown.size() < text.size())
         shown += kEllipsis;
     return QStringLiteral("<p style=\"white-space: pre-wrap;\">") + shown.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
-QLabel* makePlain(QLabel* label)
-{
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 EditedText splitForEditing(const QString& text, qsizetype maxUnits)
