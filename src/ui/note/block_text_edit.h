@@ -28,6 +28,9 @@ public:
     void setLineHeight(qreal pixels);
     // The same on a document not shown by a field; returns whether it changed anything.
     static bool setLineHeight(QTextDocument* document, qreal pixels);
+    // The line under a text whose tail the field does not hold, saying how much more there is; empty
+    // for every other text.
+    static QString tailNote(const QTextDocument* document);
 
 signals:
     void enterPressed();
@@ -45,8 +48,7 @@ protected:
 
 private:
     void followDocument(QTextDocument* document);
-    // The line under a text whose tail the field does not hold, saying how much more there is.
-    QString tailNote() const;
+    QString tailNote() const { return tailNote(document()); }
     void fitTailNote();
     void forgetMeasure();
     // Moves a syllable still being composed into the text; true when there was one.
