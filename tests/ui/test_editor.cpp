@@ -1072,8 +1072,8 @@ private slots:
         QTest::newRow("bullet") << int(BlockType::bullet) << text;
         QTest::newRow("quote") << int(BlockType::quote) << text;
         QTest::newRow("callout") << int(BlockType::callout) << text;
-        QTest::newRow("longer than a field holds, its note") << int(BlockType::text)
-                                                             << QStringLiteral("가나다 ").repeated(2600);
+        QTest::newRow("longer than a field holds, its note")
+            << int(BlockType::text) << QStringLiteral("가나다 ").repeated(2600);
         QTest::newRow("code, empty") << int(BlockType::code) << QString();
         QTest::newRow("code, lines") << int(BlockType::code) << QStringLiteral("int main()\n{\n    return 0;\n}");
     }
@@ -1141,7 +1141,8 @@ private slots:
         const int y = lastText->height() / 2;
         QTest::mousePress(window, Qt::LeftButton, {}, lastText->mapTo(f.window.get(), QPoint(1, y)));
         QTest::mouseMove(window, lastText->mapTo(f.window.get(), QPoint(lastText->width() - 2, y)));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, lastText->mapTo(f.window.get(), QPoint(lastText->width() - 2, y)));
+        QTest::mouseRelease(window, Qt::LeftButton, {},
+                            lastText->mapTo(f.window.get(), QPoint(lastText->width() - 2, y)));
         f.flush();
         auto* lastField = qobject_cast<BlockView*>(last->view())->field();
         QCOMPARE(QApplication::focusWidget(), lastField);
