@@ -59,6 +59,15 @@ struct EditorFixture : UiFixture
         auto* view = item ? qobject_cast<BlockView*>(item->view()) : nullptr;
         return view ? view->field() : nullptr;
     }
+    // The last of the rows made from the top of the page on.
+    int lastRowMade() const
+    {
+        const QStringList ids = blocks()->shownIds();
+        int last = 0;
+        while (last + 1 < ids.size() && blocks()->item(ids[last + 1]))
+            ++last;
+        return last;
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -79,6 +88,15 @@ struct EditorFixture : UiFixture
         flush();
     }
 };
+
+// `count` texts, each `pattern` with its index.
+QStringList numbered(int count, const QString& pattern)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << pattern.arg(i);
+    return out;
+}
 
 } // namespace
 
@@ -805,9 +823,7 @@ private slots:
         EditorFixture f;
         f.start();
         f.window->resize(1000, 500);
-        QStringList texts;
-        for (int i = 0; i < 300; ++i)
-            texts << QStringLiteral("줄 %1 of a long page").arg(i);
+        const QStringList texts = numbered(300, QStringLiteral("줄 %1 of a long page"));
         f.notePage(texts);
         auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
         QScrollBar* bar = scroll->verticalScrollBar();
@@ -927,9 +943,7 @@ private slots:
 
         // Tab from the last row made goes on into rows made as it goes, scrolling with it.
         const QStringList ids = f.blocks()->shownIds();
-        int lastMade = 0;
-        while (f.blocks()->item(ids[lastMade + 1]))
-            ++lastMade;
+        const int lastMade = f.lastRowMade();
         BlockTextEdit* start = f.field(lastMade);
         start->setFocus();
         QTRY_VERIFY(start->hasFocus());
@@ -1017,9 +1031,7 @@ private slots:
         EditorFixture f;
         f.start();
         f.window->resize(1000, 600);
-        QStringList texts;
-        for (int i = 0; i < 2000; ++i)
-            texts << QStringLiteral("%1").arg(i);
+        const QStringList texts = numbered(2000, QStringLiteral("%1"));
         f.notePage(texts);
         auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
@@ -1158,14 +1170,10 @@ private slots:
         EditorFixture f;
         f.start();
         f.window->resize(1000, 600);
-        QStringList texts;
-        for (int i = 0; i < 2000; ++i)
-            texts << QStringLiteral("블록 %1").arg(i);
+        const QStringList texts = numbered(2000, QStringLiteral("블록 %1"));
         f.notePage(texts);
         const QStringList ids = f.blocks()->shownIds();
-        int lastMade = 0;
-        while (f.blocks()->item(ids[lastMade + 1]))
-            ++lastMade;
+        const int lastMade = f.lastRowMade();
         QVERIFY(lastMade < 200);
         BlockTextEdit* field = f.field(lastMade);
         field->setFocus();

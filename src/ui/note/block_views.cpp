@@ -90,15 +90,10 @@ public:
         setSizePolicy(policy);
         setCursor(Qt::IBeamCursor);
         setFont(spec().font);
-        QTextDocument* doc = spec().document;
-        m_connections = {
-            connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                    [this] { updateGeometry(); }),
-            connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { update(); }),
-            connect(doc, &QTextDocument::contentsChanged, this, [this] {
-                fitNote();
-                update();
-            })};
+        m_connections = {connect(spec().document, &QTextDocument::contentsChanged, this, [this] {
+            fitNote();
+            update();
+        })};
         fitNote();
     }
     // The field took over: the document is no longer this one's to lay out or paint.
@@ -195,13 +190,22 @@ protected:
 private:
     const BlockView::FieldSpec& spec() const { return m_view->m_spec; }
     QMargins margins() const { return spec().padding + QMargins(0, 0, 0, m_noteHeight); }
-    // Lays the text out at `width` (the document keeps the layout) and returns its height.
+    // Lays the text out at `width` (the document keeps the layout) and returns its height. A document
+    // never shown has no layout yet: it is made here, after the width, so the text is laid out once.
     int textHeight(int width) const
     {
         QTextDocument* doc = spec().document;
         if (!qFuzzyCompare(doc->textWidth(), qreal(width))) {
-            const QSignalBlocker quiet(doc->documentLayout());
+            const QSignalBlocker quiet(m_following ? doc->documentLayout() : nullptr);
             doc->setTextWidth(width);
+        }
+        if (!m_following) {
+            m_following = true;
+            auto* self = const_cast<BlockTextPainter*>(this);
+            QAbstractTextDocumentLayout* layout = doc->documentLayout();
+            m_connections << connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, self, [self] {
+                self->updateGeometry();
+            }) << connect(layout, &QAbstractTextDocumentLayout::update, self, [self] { self->update(); });
         }
         return qCeil(doc->size().height());
     }
@@ -226,7 +230,8 @@ private:
     }
 
     BlockView* m_view;
-    QList<QMetaObject::Connection> m_connections;
+    mutable QList<QMetaObject::Connection> m_connections;
+    mutable bool m_following = false; // of the document's layout, made on the first measure
     int m_noteHeight = 0;
     bool m_retired = false;
     bool m_forwarding = false;
