@@ -85,6 +85,19 @@ int main(int argc, char** argv)
         const QString id = p.id;
         s.pages.insertOrAssign(id, std::move(p));
     }
+    // A page 2,000 levels down, for its breadcrumb.
+    QString deepId;
+    for (int i = 0; i < 2000; ++i) {
+        PageModel p = PageModel::create(QStringLiteral("깊이 %1").arg(i + 1));
+        if (deepId.isEmpty()) {
+            s.rootPageIds << p.id;
+        } else {
+            p.parentId = deepId;
+            s.pages.find(deepId)->children << p.id;
+        }
+        deepId = p.id;
+        s.pages.insertOrAssign(p.id, std::move(p));
+    }
     const std::string text = encodeWorkspace(s);
 
     bench::LoadedApp loaded(text, QSize(1200, 800));
@@ -142,6 +155,12 @@ int main(int argc, char** argv)
             "open, nothing left to build: 10: %7.2f ms   1,000: %7.2f ms (%5.2fx)   10,000: %7.2f ms (%5.2fx)\n",
             small.built, thousand.built, thousand.built / small.built, tenThousand.built,
             tenThousand.built / small.built);
+        if (!scrollOnly) {
+            const Open deep = open(deepId, 5);
+            std::printf("open a page 2,000 levels deep (its breadcrumb), first screen painted: %7.2f ms (%5.2fx the "
+                        "10-block page)\n",
+                        deep.firstScreen, deep.firstScreen / small.firstScreen);
+        }
 
         // Scrolling the 10,000-block page: wheel steps (120 px) from the top for 400 steps and from the
         // middle, then jumps of the scroll bar across the page. A step is timed to its frame painted
