@@ -96,7 +96,7 @@ int main(int argc, char** argv)
             s.pages.find(deepId)->children << p.id;
         }
         deepId = p.id;
-        s.pages.insertOrAssign(p.id, std::move(p));
+        s.pages.insertOrAssign(deepId, std::move(p));
     }
     const std::string text = encodeWorkspace(s);
 
