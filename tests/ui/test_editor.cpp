@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWindow>
 
 using namespace ondrel;
@@ -1161,6 +1162,34 @@ private slots:
         QCOMPARE(lastField->textCursor().selectedText(), QStringLiteral("last"));
         f.type(lastField, QStringLiteral("end"));
         QCOMPARE(f.texts(), (QStringList{"first", "helloX가 world", "end"}));
+    }
+
+    // A right click on a painted row opens its field's own menu, as on a row being edited.
+    void rightClickOnAPaintedRowOpensTheFieldsMenu()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("first"), QStringLiteral("second")});
+        auto* view = qobject_cast<BlockView*>(f.blocks()->item(f.blocks()->shownIds()[1])->view());
+        auto* text = view->findChild<QWidget*>(QStringLiteral("blockText"));
+        QVERIFY(text);
+        bool opened = false;
+        bool fromTheField = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = true;
+                fromTheField = view->hasField() && view->field()->isAncestorOf(menu->parentWidget());
+                menu->close();
+            }
+        });
+        closer.start(10);
+        QTest::mouseClick(f.window->windowHandle(), Qt::RightButton, {}, text->mapTo(f.window.get(), QPoint(2, 5)));
+        QTRY_VERIFY(opened);
+        QVERIFY(fromTheField);
+        f.flush();
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("blockText")));
+        QCOMPARE(QApplication::focusWidget(), view->field());
     }
 
     // The arrow keys move the caret inside its block and never into another, also at the last row made

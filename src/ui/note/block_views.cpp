@@ -15,6 +15,7 @@
 #include "utils/shown_text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -186,6 +187,21 @@ protected:
         }
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override { forward(event); }
+    // The menu follows the press that made the field: it is the field's own (copy, paste, …).
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        BlockTextEdit* field = m_view->field();
+        if (!field)
+            return;
+        QWidget* target = field->viewport();
+        QContextMenuEvent copy(event->reason(), target->mapFromGlobal(event->globalPos()), event->globalPos(),
+                               event->modifiers());
+        QCoreApplication::sendEvent(target, &copy);
+        // The menu takes the rest of the press: its release does not come here.
+        m_forwarding = false;
+        hide();
+        deleteLater();
+    }
 
 private:
     const BlockView::FieldSpec& spec() const { return m_view->m_spec; }
