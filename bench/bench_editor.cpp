@@ -28,11 +28,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
 using namespace ondrel;
 using ondrel::bench::settle;
+
+namespace {
+
+// The UI thread's CPU time in milliseconds: on a loaded machine a step's wall time also holds the
+// time the thread waited for a core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -71,6 +85,19 @@ int main(int argc, char** argv)
         const QString id = p.id;
         s.pages.insertOrAssign(id, std::move(p));
     }
+    // A page 2,000 levels down, for its breadcrumb.
+    QString deepId;
+    for (int i = 0; i < 2000; ++i) {
+        PageModel p = PageModel::create(QStringLiteral("깊이 %1").arg(i + 1));
+        if (deepId.isEmpty()) {
+            s.rootPageIds << p.id;
+        } else {
+            p.parentId = deepId;
+            s.pages.find(deepId)->children << p.id;
+        }
+        deepId = p.id;
+        s.pages.insertOrAssign(deepId, std::move(p));
+    }
     const std::string text = encodeWorkspace(s);
 
     bench::LoadedApp loaded(text, QSize(1200, 800));
@@ -78,8 +105,11 @@ int main(int argc, char** argv)
     AppWindow& window = loaded.window;
 
     EditorScreen* editor = window.mainScreen()->editor();
-    // ONDREL_BENCH_ONLY=board times the board alone (for a profiler).
-    const bool editorToo = qEnvironmentVariable("ONDREL_BENCH_ONLY") != QLatin1String("board");
+    // ONDREL_BENCH_ONLY=board times the board alone, =scroll the long page's scrolling alone (for a
+    // profiler).
+    const QString only = qEnvironmentVariable("ONDREL_BENCH_ONLY");
+    const bool editorToo = only != QLatin1String("board");
+    const bool scrollOnly = only == QLatin1String("scroll");
     if (editorToo) {
         std::printf("\n== editor: note pages of 10, 1,000 and 10,000 blocks ==\n");
         BlockEditorWidget* blocks = editor->blockEditor();
@@ -114,9 +144,9 @@ int main(int argc, char** argv)
             }
             return Open{median(firsts), median(builts)};
         };
-        const Open small = open(shortId, 7);
-        const Open thousand = open(bigId, 5);
-        const Open tenThousand = open(hugeId, 3);
+        const Open small = scrollOnly ? Open{1, 1} : open(shortId, 7);
+        const Open thousand = scrollOnly ? Open{1, 1} : open(bigId, 5);
+        const Open tenThousand = scrollOnly ? Open{1, 1} : open(hugeId, 3);
         std::printf(
             "open, first screen painted:  10: %7.2f ms   1,000: %7.2f ms (%5.2fx)   10,000: %7.2f ms (%5.2fx)\n",
             small.firstScreen, thousand.firstScreen, thousand.firstScreen / small.firstScreen, tenThousand.firstScreen,
@@ -125,6 +155,12 @@ int main(int argc, char** argv)
             "open, nothing left to build: 10: %7.2f ms   1,000: %7.2f ms (%5.2fx)   10,000: %7.2f ms (%5.2fx)\n",
             small.built, thousand.built, thousand.built / small.built, tenThousand.built,
             tenThousand.built / small.built);
+        if (!scrollOnly) {
+            const Open deep = open(deepId, 5);
+            std::printf("open a page 2,000 levels deep (its breadcrumb), first screen painted: %7.2f ms (%5.2fx the "
+                        "10-block page)\n",
+                        deep.firstScreen, deep.firstScreen / small.firstScreen);
+        }
 
         // Scrolling the 10,000-block page: wheel steps (120 px) from the top for 400 steps and from the
         // middle, then jumps of the scroll bar across the page. A step is timed to its frame painted
@@ -136,19 +172,22 @@ int main(int argc, char** argv)
             {
                 double frame;
                 double idle;
+                double frameCpu;
             };
             const auto stepOn = [&](QScrollArea* scroll, int to) {
                 QScrollBar* bar = scroll->verticalScrollBar();
                 QElapsedTimer t;
                 t.start();
+                const double cpu = threadCpuMs();
                 bar->setValue(to);
                 scroll->viewport()->repaint();
                 const double frame = t.nsecsElapsed() / 1e6;
+                const double frameCpu = threadCpuMs() - cpu;
                 t.restart();
                 settle();
                 while (blocks->isBuilding())
                     QApplication::processEvents();
-                return Step{frame, t.nsecsElapsed() / 1e6};
+                return Step{frame, t.nsecsElapsed() / 1e6, frameCpu};
             };
             auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("noteScroll"));
             QScrollBar* bar = scroll->verticalScrollBar();
@@ -170,24 +209,34 @@ int main(int argc, char** argv)
                 return s;
             };
             std::vector<double> wheel;
+            std::vector<double> wheelCpu;
             std::vector<double> wheelIdle;
             for (int start : {0, bar->maximum() / 2}) {
                 step(start);
                 for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i) {
                     const Step s = step(bar->value() + 120);
                     wheel.push_back(s.frame);
+                    wheelCpu.push_back(s.frameCpu);
                     wheelIdle.push_back(s.idle);
                 }
             }
             std::vector<double> jumps;
+            std::vector<double> jumpCpu;
+            std::vector<double> jumpPlaceCpu; // of it, the rows made and placed before the paint
             std::vector<double> jumpIdle;
-            for (int i = 1; i <= 20; ++i) {
+            // Twice over the same twenty places: the second time the texts there were laid out before.
+            const int jumpCount = scrollOnly ? 200 : 40;
+            for (int i = 1; i <= jumpCount; ++i) {
                 const int to = static_cast<int>(qint64(bar->maximum()) * ((i * 7) % 20) / 19);
                 QElapsedTimer t;
                 t.start();
+                const double cpu = threadCpuMs();
                 bar->setValue(to);
+                const double placed = threadCpuMs();
                 scroll->viewport()->repaint();
                 jumps.push_back(t.nsecsElapsed() / 1e6);
+                jumpCpu.push_back(threadCpuMs() - cpu);
+                jumpPlaceCpu.push_back(placed - cpu);
                 t.restart();
                 double idleTotal = 0;
                 do {
@@ -203,14 +252,31 @@ int main(int argc, char** argv)
             std::printf("scroll, 10,000 blocks, page %d px; a frame of the 10-block page %6.3f ms:\n",
                         scroll->widget()->height(), shortFrame);
             std::printf("  wheel step, painted:      %7.3f ms median (%5.2fx the short page, %4.2f of 16 ms), "
-                        "%7.3f ms max (%zu steps); then idle rows %6.3f ms median\n",
+                        "%7.3f ms max (%zu steps), CPU %6.3f ms median; then idle rows %6.3f ms median\n",
                         median(wheel), median(wheel) / shortFrame, median(wheel) / 16,
-                        *std::max_element(wheel.begin(), wheel.end()), wheel.size(), median(wheelIdle));
+                        *std::max_element(wheel.begin(), wheel.end()), wheel.size(), median(wheelCpu),
+                        median(wheelIdle));
+            // The first twenty jumps land on texts never laid out; the rest on texts laid out before.
+            const std::vector<double> fresh(jumps.begin(), jumps.begin() + 20);
+            const std::vector<double> freshCpu(jumpCpu.begin(), jumpCpu.begin() + 20);
+            const std::vector<double> freshPlaceCpu(jumpPlaceCpu.begin(), jumpPlaceCpu.begin() + 20);
+            const std::vector<double> again(jumps.begin() + 20, jumps.end());
+            const std::vector<double> againCpu(jumpCpu.begin() + 20, jumpCpu.end());
             std::printf("  scroll bar jump, painted: %7.3f ms median (%5.2fx the short page, %4.2f of 16 ms), "
-                        "%7.3f ms max; then idle rows %6.3f ms median, longest idle turn %6.3f ms\n",
-                        median(jumps), median(jumps) / shortFrame, median(jumps) / 16,
-                        *std::max_element(jumps.begin(), jumps.end()), median(jumpIdle), longestTurn);
+                        "%7.3f ms max (20 jumps), CPU %6.3f ms median (making rows %6.3f); then idle rows "
+                        "%6.3f ms median, longest idle turn %6.3f ms\n",
+                        median(fresh), median(fresh) / shortFrame, median(fresh) / 16,
+                        *std::max_element(fresh.begin(), fresh.end()), median(freshCpu), median(freshPlaceCpu),
+                        median(jumpIdle), longestTurn);
+            std::printf("  jump back to places seen: %7.3f ms median (%4.2f of 16 ms), %7.3f ms max (%zu jumps), "
+                        "CPU %6.3f ms median\n",
+                        median(again), median(again) / 16, *std::max_element(again.begin(), again.end()), again.size(),
+                        median(againCpu));
             step(0);
+        }
+        if (scrollOnly) {
+            provider.dispose();
+            return 0;
         }
 
         // A keystroke in a block against one in a bare QTextEdit of the same text, font and width: the

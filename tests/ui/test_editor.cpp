@@ -27,6 +27,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
 
 using namespace ondrel;
 
@@ -59,6 +61,15 @@ struct EditorFixture : UiFixture
         auto* view = item ? qobject_cast<BlockView*>(item->view()) : nullptr;
         return view ? view->field() : nullptr;
     }
+    // The last of the rows made from the top of the page on.
+    int lastRowMade() const
+    {
+        const QStringList ids = blocks()->shownIds();
+        int last = 0;
+        while (last + 1 < ids.size() && blocks()->item(ids[last + 1]))
+            ++last;
+        return last;
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -79,6 +90,15 @@ struct EditorFixture : UiFixture
         flush();
     }
 };
+
+// `count` texts, each `pattern` with its index.
+QStringList numbered(int count, const QString& pattern)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << pattern.arg(i);
+    return out;
+}
 
 } // namespace
 
@@ -805,9 +825,7 @@ private slots:
         EditorFixture f;
         f.start();
         f.window->resize(1000, 500);
-        QStringList texts;
-        for (int i = 0; i < 300; ++i)
-            texts << QStringLiteral("줄 %1 of a long page").arg(i);
+        const QStringList texts = numbered(300, QStringLiteral("줄 %1 of a long page"));
         f.notePage(texts);
         auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
         QScrollBar* bar = scroll->verticalScrollBar();
@@ -927,9 +945,7 @@ private slots:
 
         // Tab from the last row made goes on into rows made as it goes, scrolling with it.
         const QStringList ids = f.blocks()->shownIds();
-        int lastMade = 0;
-        while (f.blocks()->item(ids[lastMade + 1]))
-            ++lastMade;
+        const int lastMade = f.lastRowMade();
         BlockTextEdit* start = f.field(lastMade);
         start->setFocus();
         QTRY_VERIFY(start->hasFocus());
@@ -1017,9 +1033,7 @@ private slots:
         EditorFixture f;
         f.start();
         f.window->resize(1000, 600);
-        QStringList texts;
-        for (int i = 0; i < 2000; ++i)
-            texts << QStringLiteral("%1").arg(i);
+        const QStringList texts = numbered(2000, QStringLiteral("%1"));
         f.notePage(texts);
         auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
@@ -1042,6 +1056,187 @@ private slots:
         QStringList expected = texts;
         expected.move(at, at + 3);
         QCOMPARE(f.texts(), expected);
+        // The drag made no fields: the rows it passed only paint their text.
+        for (int i = at; i <= at + 3; ++i)
+            QVERIFY(!qobject_cast<BlockView*>(f.blocks()->item(ids[i])->view())->hasField());
+
+        // A click into a painted row in the middle of the long page types where it landed.
+        BlockItem* row = f.blocks()->item(f.blocks()->shownIds()[at + 1]);
+        auto* text = row->findChild<QWidget*>(QStringLiteral("blockText"));
+        QVERIFY(text);
+        const QString clicked = f.texts()[at + 1];
+        clickThroughWindow(text, QPoint(1, text->height() / 2));
+        f.flush();
+        f.type(QApplication::focusWidget(), QStringLiteral("<"));
+        QCOMPARE(f.texts()[at + 1], QLatin1Char('<') + clicked);
+    }
+
+    // A row not being edited paints its text itself, as its field would: the same pixels, the same
+    // height, for every kind of text and for the hint of an empty block.
+    void paintedRowsLookAsTheirFields_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        const QString text = QStringLiteral("회의 내용과 다음 일정 — Meeting notes and next steps, wrapped over "
+                                            "more than one line when the page is narrow enough to wrap them.");
+        QTest::newRow("text") << int(BlockType::text) << text;
+        QTest::newRow("empty text, its hint") << int(BlockType::text) << QString();
+        QTest::newRow("heading 1") << int(BlockType::heading1) << text;
+        QTest::newRow("to-do") << int(BlockType::todo) << text;
+        QTest::newRow("bullet") << int(BlockType::bullet) << text;
+        QTest::newRow("quote") << int(BlockType::quote) << text;
+        QTest::newRow("callout") << int(BlockType::callout) << text;
+        QTest::newRow("longer than a field holds, its note")
+            << int(BlockType::text) << QStringLiteral("가나다 ").repeated(2600);
+        QTest::newRow("code, empty") << int(BlockType::code) << QString();
+        QTest::newRow("code, lines") << int(BlockType::code) << QStringLiteral("int main()\n{\n    return 0;\n}");
+    }
+    void paintedRowsLookAsTheirFields()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        EditorFixture f;
+        f.start();
+        f.window->resize(700, 600);
+        f.notePage({QStringLiteral("before"), QStringLiteral("x"), QStringLiteral("after")});
+        const QString id = f.blocks()->shownIds()[1];
+        convertBlockType(*f.provider, id, static_cast<BlockType>(kind));
+        updateBlockText(*f.provider, id, text);
+        f.flush();
+        auto* view = qobject_cast<BlockView*>(f.blocks()->item(id)->view());
+        QVERIFY(view);
+        QVERIFY(!view->hasField());
+        QVERIFY(view->findChild<QWidget*>(QStringLiteral("blockText")));
+        const int height = view->height();
+        QVERIFY(height > 20);
+        const QImage painted = view->grab().toImage();
+        QVERIFY(view->field());
+        f.flush();
+        QCOMPARE(view->height(), height);
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("blockText")));
+        QCOMPARE(view->grab().toImage(), painted);
+    }
+
+    // A press on a painted row makes its field in its place and hands it the press: the caret lands
+    // where clicked, a drag selects, and what is typed or composed goes in there.
+    void clickIntoAPaintedRowTypesThere()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("first"), QStringLiteral("hello world"), QStringLiteral("last")});
+        BlockItem* row = f.blocks()->item(f.blocks()->shownIds()[1]);
+        auto* view = qobject_cast<BlockView*>(row->view());
+        auto* text = view->findChild<QWidget*>(QStringLiteral("blockText"));
+        QVERIFY(text);
+        QVERIFY(!view->hasField());
+        // Just left of the end of "hello": the caret goes after its "o".
+        const QFontMetricsF metrics(text->font());
+        const int x = qFloor(metrics.horizontalAdvance(QStringLiteral("hello"))) - 1;
+        clickThroughWindow(text, QPoint(x, text->height() / 2));
+        f.flush();
+        QVERIFY(view->hasField());
+        QCOMPARE(QApplication::focusWidget(), view->field());
+        QCOMPARE(view->field()->textCursor().position(), 5);
+        QCOMPARE(f.blocks()->focusedBlockId(), f.blocks()->shownIds()[1]);
+        f.type(view->field(), QStringLiteral("X"));
+        QInputMethodEvent composing(QStringLiteral("가"), {});
+        QApplication::sendEvent(view->field(), &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("가"));
+        QApplication::sendEvent(view->field(), &commit);
+        f.flush();
+        QCOMPARE(f.texts()[1], QStringLiteral("helloX가 world"));
+
+        // A press and a drag over another painted row select what it went over.
+        BlockItem* last = f.blocks()->item(f.blocks()->shownIds()[2]);
+        auto* lastText = last->findChild<QWidget*>(QStringLiteral("blockText"));
+        QVERIFY(lastText);
+        QWindow* window = f.window->windowHandle();
+        const int y = lastText->height() / 2;
+        QTest::mousePress(window, Qt::LeftButton, {}, lastText->mapTo(f.window.get(), QPoint(1, y)));
+        QTest::mouseMove(window, lastText->mapTo(f.window.get(), QPoint(lastText->width() - 2, y)));
+        QTest::mouseRelease(window, Qt::LeftButton, {},
+                            lastText->mapTo(f.window.get(), QPoint(lastText->width() - 2, y)));
+        f.flush();
+        auto* lastField = qobject_cast<BlockView*>(last->view())->field();
+        QCOMPARE(QApplication::focusWidget(), lastField);
+        QCOMPARE(lastField->textCursor().selectedText(), QStringLiteral("last"));
+        f.type(lastField, QStringLiteral("end"));
+        QCOMPARE(f.texts(), (QStringList{"first", "helloX가 world", "end"}));
+    }
+
+    // A right click on a painted row opens its field's own menu, as on a row being edited.
+    void rightClickOnAPaintedRowOpensTheFieldsMenu()
+    {
+        EditorFixture f;
+        f.start();
+        f.notePage({QStringLiteral("first"), QStringLiteral("second")});
+        auto* view = qobject_cast<BlockView*>(f.blocks()->item(f.blocks()->shownIds()[1])->view());
+        auto* text = view->findChild<QWidget*>(QStringLiteral("blockText"));
+        QVERIFY(text);
+        bool opened = false;
+        bool fromTheField = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = true;
+                fromTheField = view->hasField() && view->field()->isAncestorOf(menu->parentWidget());
+                menu->close();
+            }
+        });
+        closer.start(10);
+        QTest::mouseClick(f.window->windowHandle(), Qt::RightButton, {}, text->mapTo(f.window.get(), QPoint(2, 5)));
+        QTRY_VERIFY(opened);
+        QVERIFY(fromTheField);
+        f.flush();
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("blockText")));
+        QCOMPARE(QApplication::focusWidget(), view->field());
+    }
+
+    // The arrow keys move the caret inside its block and never into another, also at the last row made
+    // of a long page; Tab is what goes on to the next block, whose row only painted its text so far.
+    void arrowKeysStayInTheirBlockOnALongPage()
+    {
+        EditorFixture f;
+        f.start();
+        f.window->resize(1000, 600);
+        const QStringList texts = numbered(2000, QStringLiteral("블록 %1"));
+        f.notePage(texts);
+        const QStringList ids = f.blocks()->shownIds();
+        const int lastMade = f.lastRowMade();
+        QVERIFY(lastMade < 200);
+        BlockTextEdit* field = f.field(lastMade);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->moveCursor(QTextCursor::End);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End})
+            QTest::keyClick(field, key);
+        f.flush();
+        QCOMPARE(QApplication::focusWidget(), field);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(field, Qt::Key_Left);
+        f.type(field, QStringLiteral("·"));
+        QString typed = texts[lastMade];
+        typed.insert(typed.size() - 3, QStringLiteral("·"));
+        QCOMPARE(f.texts()[lastMade], typed);
+        QCOMPARE(f.texts()[lastMade + 1], texts[lastMade + 1]);
+        field->moveCursor(QTextCursor::Start);
+        QTest::keyClick(field, Qt::Key_Up);
+        QTest::keyClick(field, Qt::Key_Left);
+        f.flush();
+        QCOMPARE(QApplication::focusWidget(), field);
+        // Tab goes past the last row made; the rows it comes to make their fields.
+        for (int i = 1; i <= 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            f.flush();
+            auto* view = qobject_cast<BlockView*>(f.blocks()->item(ids[lastMade + i])->view());
+            QVERIFY(view->hasField());
+            QCOMPARE(QApplication::focusWidget(), view->field());
+            QTest::keyClick(view->field(), Qt::Key_End);
+            QTest::keyClick(view->field(), Qt::Key_Down);
+            f.type(QApplication::focusWidget(), QStringLiteral("!"));
+            QCOMPARE(f.texts()[lastMade + i], texts[lastMade + i] + QLatin1Char('!'));
+        }
     }
 
     // A dialog closed without an answer gives the keyboard back to the block it was opened from.

@@ -250,7 +250,7 @@ BlockItem* BlockEditorWidget::makeRow(int index)
     return item;
 }
 
-void BlockEditorWidget::releaseRow(const QString& id)
+void BlockEditorWidget::releaseRow(const QString& id, bool now)
 {
     BlockItem* item = m_items.take(id);
     if (!item)
@@ -260,9 +260,12 @@ void BlockEditorWidget::releaseRow(const QString& id)
     QWidget* focus = QApplication::focusWidget();
     const bool hadFocus = focus && item->isAncestorOf(focus);
     item->hide();
-    item->deleteLater();
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
+    if (now)
+        delete item;
+    else
+        item->deleteLater();
 }
 
 int BlockEditorWidget::measure(BlockItem* item) const
@@ -441,8 +444,15 @@ void BlockEditorWidget::placeRows(bool idle)
                 far << it.key();
         }
         if (idle) {
-            for (const QString& id : std::as_const(far))
-                releaseRow(id);
+            // Within the turn's budget too, and gone at once: a row deleted later would land its cost
+            // in whatever turn the deletions happen to run.
+            for (const QString& id : std::as_const(far)) {
+                if (clock.elapsed() >= kIdleBudgetMs) {
+                    moreToDo = true;
+                    break;
+                }
+                releaseRow(id, true);
+            }
         } else {
             moreToDo |= !far.isEmpty();
         }

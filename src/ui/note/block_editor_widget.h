@@ -99,7 +99,8 @@ private:
 
     // Makes the row's view when it has none or what it draws from the record changed.
     void updateRow(BlockItem* item, const BlockModel& block);
-    void releaseRow(const QString& id);
+    // `now`: deleted at once, for a caller no row's own handler is under (an idle turn).
+    void releaseRow(const QString& id, bool now = false);
     int measure(BlockItem* item) const;
     // The part of this widget not clipped by its ancestors (the scroll area's viewport).
     QRect shownRect() const;

@@ -141,9 +141,9 @@ void BlockTextEdit::setPadding(int left, int top, int right, int bottom)
     fitTailNote();
 }
 
-QString BlockTextEdit::tailNote() const
+QString BlockTextEdit::tailNote(const QTextDocument* document)
 {
-    const auto* doc = qobject_cast<const BlockDocument*>(document());
+    const auto* doc = qobject_cast<const BlockDocument*>(document);
     if (!doc || doc->tail().isEmpty())
         return QString();
     return QStringLiteral("… 뒤의 %L1자는 저장된 그대로 있습니다").arg(doc->tail().size());

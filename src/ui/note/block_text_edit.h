@@ -30,6 +30,9 @@ public:
     void setLineHeight(qreal pixels);
     // The same on a document not shown by a field; returns whether it changed anything.
     static bool setLineHeight(QTextDocument* document, qreal pixels);
+    // The line under a text whose tail the field does not hold, saying how much more there is; empty
+    // for every other text.
+    static QString tailNote(const QTextDocument* document);
 
     // Pasted text of several lines is offered here first: true when it was taken as blocks of its
     // own, so the field leaves it out.
@@ -56,8 +59,7 @@ protected:
 
 private:
     void followDocument(QTextDocument* document);
-    // The line under a text whose tail the field does not hold, saying how much more there is.
-    QString tailNote() const;
+    QString tailNote() const { return tailNote(document()); }
     void fitTailNote();
     void forgetMeasure();
     // Moves a syllable still being composed into the text; true when there was one.

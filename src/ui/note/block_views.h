@@ -32,14 +32,18 @@ struct BlockViewCallbacks
     std::function<QString(const QString&)> markdownOf;
 };
 
-// The view of one block: its marker or frame and a field bound to the editor's document for the
-// block. Each kind has its own view under blocks/; `makeBlockView` picks it. `field()` is null for
+// The view of one block: its marker or frame and the block's text from the editor's document for the
+// block. Until the text is edited the view paints it itself; the field is made when the text is
+// pressed or `field()` is asked for (to give it the keyboard), so scrolling a long page makes no
+// fields. Each kind has its own view under blocks/; `makeBlockView` picks it. `field()` is null for
 // a divider.
 class BlockView : public QWidget
 {
     Q_OBJECT
 public:
-    BlockTextEdit* field() const { return m_field; }
+    // The block's field, made now if the text is only painted so far.
+    BlockTextEdit* field();
+    bool hasField() const { return m_field != nullptr; }
     BlockType type() const { return m_type; }
     bool checked() const { return m_checked; }
 
@@ -51,19 +55,41 @@ protected:
     const AppTheme& theme() const;
     QHBoxLayout* row() const { return m_row; }
     const BlockViewCallbacks& callbacks() const { return m_callbacks; }
-    // Makes the view's field on `document`. `blockKeys`: Enter and Backspace-on-empty go to the
-    // editor. `lineHeight` is a multiple of the font size, as the text styles give it.
-    BlockTextEdit* makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys,
-                             qreal lineHeight = kBodyLineHeight);
-    void bindField(QTextDocument* document);
-    // The hint shown while the field is empty, in `textColor` at `opacity`.
+    // Shows `document` as the view's text, painted until the field is made; returns the widget to put
+    // in the row. `blockKeys`: Enter and Backspace-on-empty go to the editor. `lineHeight` is a
+    // multiple of the font size, as the text styles give it.
+    QWidget* makeField(QTextDocument* document, const QFont& font, const QColor& color, bool blockKeys,
+                       qreal lineHeight = kBodyLineHeight);
+    // The hint shown while the text is empty, in `textColor` at `opacity` (the palette's placeholder
+    // colour when none is given).
     void setHint(const QString& text, QColor textColor, qreal opacity = 0.3);
+    void setHint(const QString& text);
+    // Room around the text inside the field.
+    void setFieldPadding(int left, int top, int right, int bottom);
+    // Tab is typed into the text instead of moving the keyboard on.
+    void keepTabInField();
 
 private:
+    // How the field is to be made, and the painted text until it is.
+    struct FieldSpec
+    {
+        QTextDocument* document = nullptr;
+        QFont font;
+        QColor color;
+        bool blockKeys = true;
+        qreal lineHeight = 0; // in pixels
+        QString hint;
+        QColor hintColor; // invalid: the palette's
+        QMargins padding;
+        bool tabChangesFocus = true;
+    };
+    friend class BlockTextPainter;
+
     BlockType m_type;
     bool m_checked;
     BlockTextEdit* m_field = nullptr;
-    qreal m_lineHeight = 0; // of the field, in pixels
+    QWidget* m_painter = nullptr; // stands in for the field until it is made
+    FieldSpec m_spec;
     QHBoxLayout* m_row;
     BlockViewCallbacks m_callbacks;
 };

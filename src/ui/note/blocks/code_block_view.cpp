@@ -61,11 +61,11 @@ CodeBlockView::CodeBlockView(const BlockModel& block, QTextDocument* document, c
     });
     h->addWidget(copy);
     column->addWidget(header);
-    BlockTextEdit* field = makeField(document, monospace(13), theme.codeText, false, kCodeLineHeight);
-    field->setPlaceholderText(QStringLiteral("코드를 입력하세요..."));
-    field->setPadding(12, 12, 12, 12);
-    field->setTabChangesFocus(false);
-    column->addWidget(field);
+    QWidget* text = makeField(document, monospace(13), theme.codeText, false, kCodeLineHeight);
+    setHint(QStringLiteral("코드를 입력하세요..."));
+    setFieldPadding(12, 12, 12, 12);
+    keepTabInField();
+    column->addWidget(text);
     row()->addLayout(column);
 }
 
