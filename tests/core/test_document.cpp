@@ -271,6 +271,29 @@ private slots:
             QVERIFY(sameTree(parseValidUtf8Json(view), *expected));
     }
 
+    // A text of megabytes converts as QString converts it, ill-formed UTF-8 included.
+    void longTextsConvertAsQStringDoes_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("well-formed") << QByteArray("a\xC3\xA9\xED\x95\x9C\xF0\x9F\x8E\x89z");
+        QTest::newRow("overlong") << QByteArray("a\xC0\x80");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+        QTest::newRow("lone continuation") << QByteArray("\x80");
+        QTest::newRow("cut at the end") << QByteArray("\xF0\x9F\x8E");
+        QTest::newRow("cut before ASCII") << QByteArray("\xE2\x82x");
+    }
+    void longTextsConvertAsQStringDoes()
+    {
+        QFETCH(QByteArray, tail);
+        QByteArray text = QString::fromUtf8("한글 🎉 text ").repeated(80'000).toUtf8();
+        QVERIFY(static_cast<std::size_t>(text.size()) >= kLongText);
+        for (const QByteArray& at : {QByteArray() + tail + text, text + tail}) {
+            const std::string s = at.toStdString();
+            QCOMPARE(toQString(s), QString::fromUtf8(at));
+        }
+    }
+
     void rejectsBadDocuments_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -325,9 +325,33 @@ private:
         }
     }
 
+    // Where the string starting at m_p ends (its closing quote), or nullptr.
+    const char* closingQuote() const
+    {
+        for (const char* p = m_p;;) {
+            const auto* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(m_end - p)));
+            if (!q)
+                return nullptr;
+            std::size_t slashes = 0;
+            for (const char* b = q; b > m_p && b[-1] == '\\'; --b)
+                ++slashes;
+            if (slashes % 2 == 0)
+                return q;
+            p = q + 1;
+        }
+    }
+
     // Reads a string's characters after its opening quote, through its closing quote.
     bool string(std::string& out)
     {
+        // A string of megabytes is given its room at once (it is no longer than it is written), so it
+        // is never copied to grow, and in large pages.
+        if (static_cast<std::size_t>(m_end - m_p) >= kLongText) {
+            if (const char* end = closingQuote(); end && static_cast<std::size_t>(end - m_p) >= kLongText) {
+                out.reserve(static_cast<std::size_t>(end - m_p));
+                preferLargePages(out.data(), out.capacity());
+            }
+        }
         const char* run = m_p;
         for (;;) {
             // Eight bytes at a time while none is a quote, a backslash, a control or a non-ASCII byte.

@@ -2,6 +2,8 @@
 
 #include "json_fast_reader.h"
 
+#include <sys/mman.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -337,7 +339,12 @@ QString StringSpans::utf16(const std::string& marker, std::string_view text, con
     const qsizetype length = units(span.begin, span.begin + span.size);
     m_byte = span.begin + span.size;
     m_unit = start + length;
-    return same.mid(start, length);
+    if (start + length > same.size() || length * 2 < static_cast<qsizetype>(kLongText))
+        return same.mid(start, length);
+    QString out(length, Qt::Uninitialized);
+    preferLargePages(out.data(), static_cast<std::size_t>(length) * 2);
+    std::memcpy(out.data(), same.constData() + start, static_cast<std::size_t>(length) * 2);
+    return out;
 }
 
 namespace {
@@ -352,6 +359,72 @@ qsizetype heapBytes(const std::string& s)
 }
 
 } // namespace
+
+void preferLargePages(void* data, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kLarge = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (begin + bytes) & ~(kLarge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // a hint: failure changes nothing
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+QString longUtf8ToQString(std::string_view s)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    // UTF-16 units: one per character, two for the four-byte ones; a well-formedness check follows.
+    qsizetype units = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        units += ((u[i] & 0xC0) != 0x80) + (u[i] >= 0xF0);
+    QString out(units, Qt::Uninitialized);
+    preferLargePages(out.data(), static_cast<std::size_t>(units) * 2);
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const end = o + units;
+    auto follows = [&](std::size_t i, std::size_t count) {
+        if (i + count > n)
+            return false;
+        for (std::size_t k = 1; k < count; ++k)
+            if ((u[i + k] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = u[i];
+        if (c < 0x80) {
+            if (o == end)
+                return QString::fromUtf8(s.data(), static_cast<qsizetype>(n));
+            *o++ = static_cast<char16_t>(c);
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && follows(i, 2) && o < end) {
+            *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (u[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && follows(i, 3) && !(c == 0xE0 && u[i + 1] < 0xA0) &&
+                   !(c == 0xED && u[i + 1] > 0x9F) && o < end) {
+            *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((u[i + 1] & 0x3F) << 6) | (u[i + 2] & 0x3F));
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && follows(i, 4) && !(c == 0xF0 && u[i + 1] < 0x90) &&
+                   !(c == 0xF4 && u[i + 1] > 0x8F) && end - o >= 2) {
+            const unsigned cp =
+                (((c & 0x07) << 18) | ((u[i + 1] & 0x3F) << 12) | ((u[i + 2] & 0x3F) << 6) | (u[i + 3] & 0x3F)) -
+                0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            i += 4;
+        } else {
+            return QString::fromUtf8(s.data(), static_cast<qsizetype>(n));
+        }
+    }
+    if (o != end)
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(n));
+    return out;
+}
 
 qsizetype jsonHeldBytes(const Json& value)
 {

@@ -101,8 +101,18 @@ private:
     nlohmann::detail::serializer<Json> m_serializer;
 };
 
+// Asks for large pages for the untouched buffer [data, data + bytes) where the system has them: a fresh
+// buffer of megabytes costs more in page faults than in what is written into it.
+void preferLargePages(void* data, std::size_t bytes);
+// A text of megabytes (a canvas), converted into memory asked for as large pages: a fresh buffer of
+// that size costs more in page faults than in conversion. Ill-formed UTF-8 is left to QString.
+QString longUtf8ToQString(std::string_view s);
+inline constexpr std::size_t kLongText = 1 << 20;
+
 inline QString toQString(const std::string& s)
 {
+    if (s.size() >= kLongText)
+        return longUtf8ToQString(s);
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 inline std::string toStd(const QString& s)
