@@ -63,8 +63,8 @@ private:
         if (m_p == m_end)
             return false;
         switch (*m_p) {
-        case '{': return object(depth);
-        case '[': return array(depth);
+        case '{': return container(depth, true);
+        case '[': return container(depth, false);
         case '"': {
             ++m_p;
             if (m_spans) {
@@ -101,68 +101,58 @@ private:
         return true;
     }
 
-    bool object(int depth)
+    // What follows a member or an item: a comma (another one comes), or `close` (the container ends).
+    enum class After { more, end, bad };
+    After after(char close)
     {
-        ++m_p;
-        if (!m_builder.start_object(std::size_t(-1)))
-            return false;
         skipSpace();
-        if (m_p != m_end && *m_p == '}') {
-            ++m_p;
-            return m_builder.end_object();
-        }
-        for (;;) {
-            skipSpace();
-            if (m_p == m_end || *m_p != '"')
-                return false;
-            ++m_p;
-            std::string key;
-            if (!string(key) || !m_builder.key(key))
-                return false;
-            skipSpace();
-            if (m_p == m_end || *m_p != ':')
-                return false;
-            ++m_p;
-            if (!value(depth + 1))
-                return false;
-            skipSpace();
-            if (m_p == m_end)
-                return false;
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p != '}')
-                return false;
-            ++m_p;
-            return m_builder.end_object();
-        }
+        if (m_p != m_end && (*m_p == ',' || *m_p == close))
+            return *m_p++ == ',' ? After::more : After::end;
+        return After::bad;
     }
 
-    bool array(int depth)
+    // Whether the container just opened is empty: its `close` follows at once.
+    bool closesAtOnce(char close)
     {
+        skipSpace();
+        if (m_p == m_end || *m_p != close)
+            return false;
         ++m_p;
-        if (!m_builder.start_array(std::size_t(-1)))
+        return true;
+    }
+
+    // A member's key and its colon.
+    bool key()
+    {
+        skipSpace();
+        if (m_p == m_end || *m_p != '"')
+            return false;
+        ++m_p;
+        std::string key;
+        if (!string(key) || !m_builder.key(key))
             return false;
         skipSpace();
-        if (m_p != m_end && *m_p == ']') {
-            ++m_p;
-            return m_builder.end_array();
-        }
+        if (m_p == m_end || *m_p != ':')
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    bool container(int depth, bool object)
+    {
+        ++m_p;
+        if (!(object ? m_builder.start_object(std::size_t(-1)) : m_builder.start_array(std::size_t(-1))))
+            return false;
+        const char close = object ? '}' : ']';
+        auto end = [&] { return object ? m_builder.end_object() : m_builder.end_array(); };
+        if (closesAtOnce(close))
+            return end();
         for (;;) {
-            if (!value(depth + 1))
+            if ((object && !key()) || !value(depth + 1))
                 return false;
-            skipSpace();
-            if (m_p == m_end)
-                return false;
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p != ']')
-                return false;
-            ++m_p;
-            return m_builder.end_array();
+            const After next = after(close);
+            if (next != After::more)
+                return next == After::end && end();
         }
     }
 
@@ -184,24 +174,22 @@ private:
             while (m_p != m_end && isDigit(*m_p))
                 ++m_p;
         bool isFloat = false;
-        if (m_p != m_end && *m_p == '.') {
+        // A fraction or an exponent: its mark (and the exponent's sign), then at least one digit.
+        auto part = [&](bool exponent) {
             ++m_p;
-            if (m_p == m_end || !isDigit(*m_p))
-                return false;
-            while (m_p != m_end && isDigit(*m_p))
-                ++m_p;
-            isFloat = true;
-        }
-        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
-            ++m_p;
-            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
+            if (exponent && m_p != m_end && (*m_p == '+' || *m_p == '-'))
                 ++m_p;
             if (m_p == m_end || !isDigit(*m_p))
                 return false;
             while (m_p != m_end && isDigit(*m_p))
                 ++m_p;
             isFloat = true;
-        }
+            return true;
+        };
+        if (m_p != m_end && *m_p == '.' && !part(false))
+            return false;
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E') && !part(true))
+            return false;
         if (!isFloat) {
             if (negative) {
                 std::int64_t v = 0;
