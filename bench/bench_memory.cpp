@@ -123,20 +123,63 @@ int memoryChild(const QString& storePath)
     const double peak = statusBytes("VmHWM");
     WorkspaceStore& store = const_cast<WorkspaceStore&>(provider.store());
     SqlitePreferenceStore prefs(storePath + QStringLiteral(".save"));
-    const double saveMs = cpuOf([&] {
+    SqlitePreferenceStore bareStore(storePath + QStringLiteral(".bare"));
+    auto save = [&] {
         store.lastSyncedAt = LocalDateTime::now();
         prefs.set(kWorkspaceKey, encodeWorkspace(store));
-    });
-    std::printf("%.0f %.0f %.0f %.0f %lld %.1f %.1f %.1f %.1f %.1f\n", empty, loaded, searched, peak,
-                static_cast<long long>(provider.store().blocks.size()), loadMs, saveMs, missMs, initialsMs, indexMs);
+    };
+    // The first save after the load, in CPU time for the growth, and in wall time against a bare write
+    // (the same statement, in a store of its own) of the text a save of that moment writes.
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double saveMs = cpuOf(save);
+    const double firstSave =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    std::string next;
+    auto prepare = [&] {
+        store.lastSyncedAt = LocalDateTime::now();
+        next = encodeWorkspace(store);
+    };
+    auto bareWrite = [&] {
+        bareStore.set(kWorkspaceKey, next);
+        next.clear();
+    };
+    prepare();
+    const double firstWrite = bestOf(1, bareWrite);
+    const auto [write, laterSave] = interleavedMedians(5, bareWrite, save, prepare);
+    // The floor of a search: the same texts, already QStrings, scanned with QString::contains.
+    QStringList texts;
+    for (const auto& [id, block] : provider.store().blocks)
+        block.read([&](const Json& object) { texts << FieldReader(object, QString()).string("text", QString()); });
+    auto scan = [&](const QString& query) {
+        int n = 0;
+        for (const QString& t : texts)
+            n += t.contains(query, Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    };
+    const auto [missScan, miss] = interleavedMedians(
+        5, [&] { (void)scan(QStringLiteral("없는말")); },
+        [&] { (void)searchWorkspace(provider, QStringLiteral("없는말")); });
+    const auto [initialsScan, initials] = interleavedMedians(
+        5, [&] { (void)scan(QStringLiteral("ㅎㅇ")); },
+        [&] { (void)searchWorkspace(provider, QStringLiteral("ㅎㅇ")); });
+    std::printf("%.0f %.0f %.0f %.0f %lld %.1f %.1f %.1f %.1f %.1f %.3f %.3f %.3f %.3f\n", empty, loaded, searched,
+                peak, static_cast<long long>(provider.store().blocks.size()), loadMs, saveMs, missMs, initialsMs,
+                indexMs, laterSave / write, firstSave / firstWrite, miss / missScan, initials / initialsScan);
+    QFile::remove(storePath + QStringLiteral(".bare"));
     return 0;
 }
 
 void benchMemory(bool million)
 {
     std::printf("\n== memory, as a multiple of the document's JSON size ==\n");
-    std::printf("%8s %8s | %10s %10s %10s | %10s | CPU: %9s %9s %9s %9s %9s\n", "blocks", "MB", "app loaded",
-                "searched", "app peak", "cli import", "load", "index", "save", "no hit", "initials");
+    // Each row of the goals against its baseline in the same run: memory against the JSON size, a save
+    // (the first after the load, and later ones) against a bare write of the same text, each search
+    // against a bare scan of the same texts; then CPU times, for the growth between sizes.
+    std::printf("%8s %8s | %10s %10s %10s | %10s | %7s %7s | %7s %7s | CPU: %9s %9s %9s %9s %9s\n", "blocks", "MB",
+                "app loaded", "searched", "app peak", "cli import", "save", "1st save", "no hit", "initials", "load",
+                "index", "save", "no hit", "initials");
+    std::printf("%8s %8s | %32s | %10s | %15s | %15s |\n", "", "", "÷ JSON size", "÷ JSON", "÷ bare write",
+                "÷ bare scan");
     const QString self = QCoreApplication::applicationFilePath();
     const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../cli/ondrel-cli");
     QTemporaryDir dir;
@@ -169,10 +212,12 @@ void benchMemory(bool million)
         child.start(self, {QStringLiteral("--memory-child"), store});
         child.waitForFinished(-1);
         double empty = 0, loaded = 0, searched = 0, peak = 0, loadMs = 0, saveMs = 0, missMs = 0, initialsMs = 0,
-               indexMs = 0;
+               indexMs = 0, saveRatio = 0, firstSaveRatio = 0, missRatio = 0, initialsRatio = 0;
         long long blocks = 0;
-        std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lld %lf %lf %lf %lf %lf", &empty,
-                    &loaded, &searched, &peak, &blocks, &loadMs, &saveMs, &missMs, &initialsMs, &indexMs);
+        std::sscanf(child.readAllStandardOutput().constData(),
+                    "%lf %lf %lf %lf %lld %lf %lf %lf %lf %lf %lf %lf %lf %lf", &empty, &loaded, &searched, &peak,
+                    &blocks, &loadMs, &saveMs, &missMs, &initialsMs, &indexMs, &saveRatio, &firstSaveRatio, &missRatio,
+                    &initialsRatio);
 
         const QString file = dir.filePath(QStringLiteral("w-%1.json").arg(n));
         {
@@ -182,9 +227,11 @@ void benchMemory(bool million)
         }
         const double cliPeak = peakOfRun(cli, {QStringLiteral("import"), file, QStringLiteral("--store"),
                                                dir.filePath(QStringLiteral("cli-%1.sqlite").arg(n))});
-        std::printf("%8lld %8.1f | %9.2f× %9.2f× %9.2f× | %9.2f× |      %7.0fms %7.0fms %7.0fms %7.1fms %7.1fms\n",
+        std::printf("%8lld %8.1f | %9.2f× %9.2f× %9.2f× | %9.2f× | %6.2f× %6.2f× | %6.2f× %6.2f× |      %7.0fms "
+                    "%7.0fms %7.0fms %7.1fms %7.1fms\n",
                     blocks, size / 1e6, (loaded - empty) / size, (searched - empty) / size, (peak - empty) / size,
-                    (cliPeak - cliFloor) / size, loadMs, indexMs, saveMs, missMs, initialsMs);
+                    (cliPeak - cliFloor) / size, saveRatio, firstSaveRatio, missRatio, initialsRatio, loadMs, indexMs,
+                    saveMs, missMs, initialsMs);
         QFile::remove(store + QStringLiteral(".save"));
         times.push_back({loadMs, indexMs, saveMs, missMs, initialsMs});
         QFile::remove(file);

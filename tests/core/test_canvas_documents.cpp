@@ -429,6 +429,63 @@ private slots:
         QVERIFY(other->elements()[1].id != first->elements()[1].id);
     }
 
+    // Long texts copied out of the canvas's QString read as the plain reading reads them: beside
+    // escaped texts, long names, ids and types (a missing name takes the type), a repeated key and
+    // texts past U+FFFF before and after others.
+    void longTextsReadAsPlainReadingDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString emoji = QString::fromUtf8("👨‍👩‍👧‍👦🏳️‍🌈").repeated(6'000);
+        const QString hangul = QString(70'000, QChar(0xD55C));
+        const QString latin = QString(70'000, QLatin1Char('a'));
+        auto quoted = [](const QString& s) { return QString::fromStdString(Json(s.toStdString()).dump()); };
+        auto element = [&](const QString& fields) { return QStringLiteral("{\"x\":1,%1}").arg(fields); };
+        auto canvas = [](const QStringList& elements) {
+            return QStringLiteral("{\"elements\":[%1]}").arg(elements.join(QLatin1Char(',')));
+        };
+        QTest::newRow("one long text") << canvas(
+            {element(QStringLiteral("\"type\":\"text\",\"text\":") + quoted(emoji))});
+        QTest::newRow("texts around an escaped one") << canvas(
+            {element(QStringLiteral("\"id\":\"a\",\"text\":") + quoted(emoji)),
+             element(QStringLiteral("\"id\":\"b\",\"text\":") + quoted(hangul + QStringLiteral("\"\n") + emoji)),
+             element(QStringLiteral("\"id\":\"c\",\"text\":") + quoted(hangul))});
+        QTest::newRow("long name, id and type")
+            << canvas({element(QStringLiteral("\"id\":%1,\"type\":%2,\"name\":%3,\"text\":%4")
+                                   .arg(quoted(latin), quoted(hangul), quoted(emoji), quoted(latin)))});
+        QTest::newRow("a long type names the element")
+            << canvas({element(QStringLiteral("\"type\":") + quoted(hangul))});
+        QTest::newRow("repeated text key")
+            << canvas({element(QStringLiteral("\"text\":\"short\",\"text\":") + quoted(emoji))});
+        QTest::newRow("long text under another key") << canvas(
+            {element(QStringLiteral("\"note\":") + quoted(emoji) + QStringLiteral(",\"text\":") + quoted(hangul))});
+        QTest::newRow("long texts outside the elements")
+            << QStringLiteral("{\"extra\":%1,\"elements\":[%2]}")
+                   .arg(quoted(emoji), element(QStringLiteral("\"text\":") + quoted(latin)));
+        QTest::newRow("a long text for a number") << canvas({element(QStringLiteral("\"width\":") + quoted(latin))});
+        QTest::newRow("a long text for an element") << canvas({quoted(hangul)});
+        QTest::newRow("a long text for the elements") << QStringLiteral("{\"elements\":%1}").arg(quoted(emoji));
+    }
+    void longTextsReadAsPlainReadingDoes()
+    {
+        QFETCH(QString, text);
+        const std::string utf8 = text.toStdString();
+        QString plainError;
+        QString error;
+        const auto plain = DesignCanvasData::tryFromJsonString(utf8, &plainError);
+        const auto copied = DesignCanvasData::tryFromValidUtf8(utf8, &error, &text);
+        QCOMPARE(copied.has_value(), plain.has_value());
+        QCOMPARE(error, plainError);
+        if (plain) {
+            QCOMPARE(copied->elements.size(), plain->elements.size());
+            for (qsizetype i = 0; i < plain->elements.size(); ++i)
+                QVERIFY(copied->elements[i] == plain->elements[i]);
+            QVERIFY(canvasSearchText(BlockType::designCanvas, text) ==
+                    canvasSearchText(BlockType::designCanvas, DesignCanvasData{plain->elements}.toJsonString()));
+        }
+        const auto read = DesignDocument::read(text, utf8, nullptr);
+        QCOMPARE(read.has_value(), plain.has_value());
+    }
+
     // What search reads of each canvas: one line per named thing.
     void canvasSearchTexts()
     {

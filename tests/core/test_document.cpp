@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+#include <optional>
 #include <set>
 
 using namespace ondrel;
@@ -33,6 +35,32 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     const auto pos = text.find(from);
     Q_ASSERT(pos != std::string::npos);
     return text.replace(pos, from.size(), to);
+}
+
+// Whether two trees are the same value by value, number kinds included (1 unsigned is not 1 signed).
+bool sameTree(const Json& a, const Json& b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (i.key() != j.key() || !sameTree(*i, *j))
+                return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameTree(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.is_number_float())
+        return std::memcmp(&a.get_ref<const double&>(), &b.get_ref<const double&>(), sizeof(double)) == 0;
+    return a == b;
 }
 
 QStringList keysOf(const Json& object)
@@ -138,6 +166,132 @@ private slots:
         QCOMPARE(keysOf(s.toJson()),
                  (QStringList{"id", "title", "startTime", "endTime", "colorIndex", "reminderMinutes"}));
         QCOMPARE(CalendarSchedule::fromJson(s.toJson()), s);
+    }
+
+    // Every text reads as nlohmann's own parser reads it, to the kind of each number, or fails with
+    // the same message; texts known to be UTF-8 read the same without their characters checked.
+    void readsAsNlohmannDoes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray run(70, 'a');
+        const char* rows[] = {
+            "0",
+            "-0",
+            "7",
+            "-7",
+            "18446744073709551615",
+            "18446744073709551616",
+            "-9223372036854775808",
+            "-9223372036854775809",
+            "123456789012345678901234567890",
+            "1.5",
+            "-0.0",
+            "1e5",
+            "1E-7",
+            "2.5e+3",
+            "0.1",
+            "1e-320",
+            "1e400",
+            "true",
+            "false",
+            "null",
+            "\"\"",
+            "\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"",
+            "\"\\u00e9\\u0000x\"",
+            "\"\\ud83d\\ude00\"",
+            "\"한글 🎉 é\"",
+            " \t\r\n[ 1 , { \"a\" : [ ] } ]\n",
+            "{\"a\":1,\"b\":2,\"a\":3}",
+            "{\"x\":{\"y\":1,\"y\":[2]}}",
+            "[[[[[]]]]]",
+            "\xEF\xBB\xBF{\"a\":1}",
+            // Invalid texts
+            "",
+            " ",
+            "01",
+            "1.",
+            "-",
+            "1e",
+            "+1",
+            ".5",
+            "[1,]",
+            "{\"a\":1,}",
+            "{\"a\" 1}",
+            "{1:2}",
+            "[1 2]",
+            "\"\\ud800\"",
+            "\"\\udc00\"",
+            "\"\\ud800\\u0041\"",
+            "\"\\x\"",
+            "\"\\u12G4\"",
+            "\"\xC0\x80\"",
+            "\"\xED\xA0\x80\"",
+            "\"\xF4\x90\x80\x80\"",
+            "\"\xF5\x80\x80\x80\"",
+            "\"\xE2\x82\"",
+            "\"\xE2\x82",
+            "\"\x80\"",
+            "\"a\x01b\"",
+            "tru",
+            "nul",
+            "[1] 2",
+            "\"abc",
+            "[",
+            "{",
+            "{\"a\"",
+        };
+        int n = 0;
+        for (const char* row : rows)
+            QTest::addRow("text %d", n++) << QByteArray(row);
+        // A special byte at each place of an eight-byte run, in a long string.
+        for (const char* special : {"\"", "\\n", "\n", "é", "\xFF"})
+            for (int at = 0; at < 17; ++at) {
+                QByteArray s = "\"" + run + "\"";
+                s.insert(1 + at, special);
+                QTest::addRow("special %d", n++) << QByteArray("[") + s + "]";
+            }
+    }
+    void readsAsNlohmannDoes()
+    {
+        QFETCH(QByteArray, text);
+        const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+        std::optional<Json> expected;
+        try {
+            expected = Json::parse(view);
+        } catch (const Json::exception&) {
+        }
+        // nlohmann takes a NUL for the end of the input; the rows hold none.
+        if (!expected) {
+            QVERIFY_THROWS_EXCEPTION(DocumentError, parseJson(view));
+            return;
+        }
+        const Json read = parseJson(view);
+        QVERIFY2(sameTree(read, *expected), read.dump().c_str());
+        if (QString::fromUtf8(text).toUtf8() == text)
+            QVERIFY(sameTree(parseValidUtf8Json(view), *expected));
+    }
+
+    // A text of megabytes converts as QString converts it, ill-formed UTF-8 included.
+    void longTextsConvertAsQStringDoes_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("well-formed") << QByteArray("a\xC3\xA9\xED\x95\x9C\xF0\x9F\x8E\x89z");
+        QTest::newRow("overlong") << QByteArray("a\xC0\x80");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+        QTest::newRow("lone continuation") << QByteArray("\x80");
+        QTest::newRow("cut at the end") << QByteArray("\xF0\x9F\x8E");
+        QTest::newRow("cut before ASCII") << QByteArray("\xE2\x82x");
+    }
+    void longTextsConvertAsQStringDoes()
+    {
+        QFETCH(QByteArray, tail);
+        QByteArray text = QString::fromUtf8("한글 🎉 text ").repeated(80'000).toUtf8();
+        QVERIFY(static_cast<std::size_t>(text.size()) >= kLongText);
+        for (const QByteArray& at : {QByteArray() + tail + text, text + tail}) {
+            const std::string s = at.toStdString();
+            QCOMPARE(toQString(s), QString::fromUtf8(at));
+        }
     }
 
     void rejectsBadDocuments_data()

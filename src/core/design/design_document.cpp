@@ -17,6 +17,11 @@ DesignDocument::DesignDocument(QList<DesignElement> elements) : m_elements(std::
 
 std::optional<DesignDocument> DesignDocument::read(const QString& text, QString* error)
 {
+    return read(text, std::string_view(), error);
+}
+
+std::optional<DesignDocument> DesignDocument::read(const QString& text, std::string_view utf8, QString* error)
+{
     if (text.isEmpty())
         return DesignDocument();
     // Opening a page again reads the very text it read before (the store's, shared, not a copy):
@@ -32,7 +37,10 @@ std::optional<DesignDocument> DesignDocument::read(const QString& text, QString*
     const bool keep = text.size() >= kMemoChars;
     if (keep && memo && memo->text.constData() == text.constData() && memo->text.size() == text.size())
         return memo->document;
-    auto data = DesignCanvasData::tryFromJsonString(toStd(text), error);
+    std::string made;
+    if (utf8.empty())
+        utf8 = made = toStd(text);
+    auto data = DesignCanvasData::tryFromValidUtf8(utf8, error, &text);
     if (!data)
         return std::nullopt;
     QSet<QString> seen;

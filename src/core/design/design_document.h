@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace ondrel {
 
@@ -28,6 +29,8 @@ public:
     // the later ones get ids of their own, so selecting, moving or deleting one never takes the other
     // along; the next encoding writes the new ids.
     static std::optional<DesignDocument> read(const QString& text, QString* error);
+    // The same, with the text's UTF-8 when the caller has it at hand (empty: made from `text`).
+    static std::optional<DesignDocument> read(const QString& text, std::string_view utf8, QString* error);
 
     const QList<DesignElement>& elements() const { return m_elements; }
     // The first element with the id, or nullptr.

@@ -142,18 +142,43 @@ bool DesignElement::contains(QPointF p) const
     return distance(p, a + t * ab) < kLineTolerance;
 }
 
-std::optional<DesignCanvasData> DesignCanvasData::tryFromJsonString(std::string_view text, QString* error)
+namespace {
+
+std::optional<DesignCanvasData> readCanvas(std::string_view text, bool validUtf8, const QString* same, QString* error)
 {
     try {
-        const Json doc = parseJson(text);
+        StringSpans spans;
+        Json doc = !validUtf8 ? parseJson(text) : parseValidUtf8Json(text, same ? &spans : nullptr);
         requireObject(doc, QStringLiteral("The canvas"));
         DesignCanvasData data;
         const auto it = doc.find("elements");
         if (it != doc.end() && !it->is_null()) {
             if (!it->is_array())
                 throw DocumentError(QStringLiteral("\"elements\" must be an array"));
-            for (const Json& item : *it)
-                data.elements.append(DesignElement::fromJson(item));
+            for (Json& item : *it) {
+                // Long strings were left in the text (see StringSpans): the element's text is copied
+                // out of the QString the canvas came as, the rest it reads are put back in first.
+                QString longText;
+                bool leftOut = false;
+                if (!spans.empty() && item.is_object()) {
+                    for (auto& [key, value] : item.items()) {
+                        if (!value.is_string() || !spans.isLeftOut(value.get_ref<const std::string&>()))
+                            continue;
+                        const std::string& marker = value.get_ref<const std::string&>();
+                        if (key == "text") {
+                            longText = spans.utf16(marker, text, *same);
+                            leftOut = true;
+                            value = std::string();
+                        } else {
+                            value = spans.utf8(marker, text);
+                        }
+                    }
+                }
+                DesignElement e = DesignElement::fromJson(item);
+                if (leftOut)
+                    e.text = std::move(longText);
+                data.elements.append(std::move(e));
+            }
         }
         return data;
     } catch (const DocumentError& e) {
@@ -163,12 +188,25 @@ std::optional<DesignCanvasData> DesignCanvasData::tryFromJsonString(std::string_
     }
 }
 
+} // namespace
+
+std::optional<DesignCanvasData> DesignCanvasData::tryFromJsonString(std::string_view text, QString* error)
+{
+    return readCanvas(text, false, nullptr, error);
+}
+
+std::optional<DesignCanvasData> DesignCanvasData::tryFromValidUtf8(std::string_view text, QString* error,
+                                                                   const QString* same)
+{
+    return readCanvas(text, true, same, error);
+}
+
 DesignCanvasData DesignCanvasData::fromJsonString(const QString& text)
 {
     if (text.isEmpty())
         return {};
     const std::string utf8 = toStd(text);
-    return tryFromJsonString(utf8, nullptr).value_or(DesignCanvasData{});
+    return tryFromValidUtf8(utf8, nullptr, &text).value_or(DesignCanvasData{});
 }
 
 QString DesignCanvasData::toJsonString() const

@@ -68,6 +68,10 @@ struct DesignCanvasData
     // A text that cannot be read gives an empty canvas.
     static DesignCanvasData fromJsonString(const QString& text);
     static std::optional<DesignCanvasData> tryFromJsonString(std::string_view text, QString* error);
+    // The same for a text known to be valid UTF-8 (a QString's), whose characters are not checked again.
+    // `same`, when given, is that text as a QString: long element texts are copied out of it.
+    static std::optional<DesignCanvasData> tryFromValidUtf8(std::string_view text, QString* error,
+                                                            const QString* same = nullptr);
     QString toJsonString() const;
     bool operator==(const DesignCanvasData&) const = default;
 };

@@ -15,10 +15,17 @@ ErdDocument::ErdDocument(ErdCanvasData data) : m_data(std::move(data)) {}
 
 std::optional<ErdDocument> ErdDocument::read(const QString& text, QString* error)
 {
+    return read(text, std::string_view(), error);
+}
+
+std::optional<ErdDocument> ErdDocument::read(const QString& text, std::string_view utf8, QString* error)
+{
     if (text.isEmpty())
         return ErdDocument();
-    const std::string utf8 = toStd(text);
-    if (auto data = ErdCanvasData::tryFromJsonString(utf8, error))
+    std::string made;
+    if (utf8.empty())
+        utf8 = made = toStd(text);
+    if (auto data = ErdCanvasData::tryFromValidUtf8(utf8, error))
         return ErdDocument(std::move(*data));
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ondrel {
@@ -22,6 +23,8 @@ public:
     // The stored text read as a diagram; an empty text is an empty diagram. Nothing, with the reason
     // in `error`, when the text cannot be read.
     static std::optional<ErdDocument> read(const QString& text, QString* error);
+    // The same, with the text's UTF-8 when the caller has it at hand (empty: made from `text`).
+    static std::optional<ErdDocument> read(const QString& text, std::string_view utf8, QString* error);
 
     const ErdCanvasData& data() const { return m_data; }
     const QList<ErdEntity>& entities() const { return m_data.entities; }

@@ -234,10 +234,12 @@ Json ErdRelation::toJson() const
     return j;
 }
 
-std::optional<ErdCanvasData> ErdCanvasData::tryFromJsonString(std::string_view text, QString* error)
+namespace {
+
+std::optional<ErdCanvasData> readDiagram(std::string_view text, bool validUtf8, QString* error)
 {
     try {
-        const Json doc = parseJson(text);
+        const Json doc = validUtf8 ? parseValidUtf8Json(text) : parseJson(text);
         requireObject(doc, QStringLiteral("The diagram"));
         ErdCanvasData data;
         data.entities = readList<ErdEntity>(doc, "entities");
@@ -252,10 +254,22 @@ std::optional<ErdCanvasData> ErdCanvasData::tryFromJsonString(std::string_view t
     }
 }
 
+} // namespace
+
+std::optional<ErdCanvasData> ErdCanvasData::tryFromJsonString(std::string_view text, QString* error)
+{
+    return readDiagram(text, false, error);
+}
+
+std::optional<ErdCanvasData> ErdCanvasData::tryFromValidUtf8(std::string_view text, QString* error)
+{
+    return readDiagram(text, true, error);
+}
+
 ErdCanvasData ErdCanvasData::fromJsonString(const QString& text)
 {
     const std::string utf8 = toStd(text);
-    return tryFromJsonString(utf8, nullptr).value_or(ErdCanvasData{});
+    return tryFromValidUtf8(utf8, nullptr).value_or(ErdCanvasData{});
 }
 
 QString ErdCanvasData::toJsonString() const

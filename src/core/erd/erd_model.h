@@ -79,6 +79,8 @@ struct ErdCanvasData
     static ErdCanvasData fromJsonString(const QString& text);
     // The same reading, telling why a text cannot be read.
     static std::optional<ErdCanvasData> tryFromJsonString(std::string_view text, QString* error);
+    // The same for a text known to be valid UTF-8 (a QString's), whose characters are not checked again.
+    static std::optional<ErdCanvasData> tryFromValidUtf8(std::string_view text, QString* error);
     QString toJsonString() const;
 
     // The first entity with this id, or nullptr.

@@ -1,5 +1,11 @@
 #include "json_support.h"
 
+#include "json_fast_reader.h"
+
+#include <sys/mman.h>
+
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -244,8 +250,17 @@ Json parseJson(std::string_view text)
     return parseJson(text, nullptr);
 }
 
-Json parseJson(std::string_view text, const BlockTaker* takeBlock)
+namespace {
+
+Json parseWith(std::string_view text, const BlockTaker* takeBlock, bool trusted, StringSpans* spans = nullptr)
 {
+    {
+        BoundedDomBuilder fast(text, takeBlock);
+        if (JsonFastReader<BoundedDomBuilder>(text, fast, trusted, spans).read())
+            return std::move(fast.root);
+        if (spans)
+            *spans = StringSpans();
+    }
     BoundedDomBuilder builder(text, takeBlock);
     bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
     // nlohmann's lexer takes a NUL byte for the end of the input; JSON allows none anywhere.
@@ -265,6 +280,73 @@ Json parseJson(std::string_view text, const BlockTaker* takeBlock)
     return std::move(builder.root);
 }
 
+} // namespace
+
+Json parseJson(std::string_view text, const BlockTaker* takeBlock)
+{
+    return parseWith(text, takeBlock, false);
+}
+
+Json parseValidUtf8Json(std::string_view text)
+{
+    return parseWith(text, nullptr, true);
+}
+
+Json parseValidUtf8Json(std::string_view text, StringSpans* spans)
+{
+    return parseWith(text, nullptr, true, spans);
+}
+
+std::string StringSpans::leaveOut(std::size_t begin, std::size_t size)
+{
+    m_spans.push_back({begin, size});
+    return '\xFF' + std::to_string(m_spans.size() - 1);
+}
+
+bool StringSpans::isLeftOut(const std::string& value) const
+{
+    return !value.empty() && value.front() == '\xFF';
+}
+
+const StringSpans::Span& StringSpans::spanOf(const std::string& marker) const
+{
+    return m_spans.at(std::stoul(marker.substr(1)));
+}
+
+std::string StringSpans::utf8(const std::string& marker, std::string_view text) const
+{
+    const Span& span = spanOf(marker);
+    return std::string(text.substr(span.begin, span.size));
+}
+
+QString StringSpans::utf16(const std::string& marker, std::string_view text, const QString& same)
+{
+    const Span span = spanOf(marker);
+    if (span.begin < m_byte) {
+        m_byte = 0;
+        m_unit = 0;
+    }
+    // UTF-16 units up to the string: one per character, two for those past U+FFFF (four-byte ones).
+    auto units = [&](std::size_t from, std::size_t to) {
+        qsizetype n = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        }
+        return n;
+    };
+    const qsizetype start = m_unit + units(m_byte, span.begin);
+    const qsizetype length = units(span.begin, span.begin + span.size);
+    m_byte = span.begin + span.size;
+    m_unit = start + length;
+    if (start + length > same.size() || length * 2 < static_cast<qsizetype>(kLongText))
+        return same.mid(start, length);
+    QString out(length, Qt::Uninitialized);
+    preferLargePages(out.data(), static_cast<std::size_t>(length) * 2);
+    std::memcpy(out.data(), same.constData() + start, static_cast<std::size_t>(length) * 2);
+    return out;
+}
+
 namespace {
 
 // What an allocation costs besides its bytes (the allocator's header and rounding).
@@ -277,6 +359,72 @@ qsizetype heapBytes(const std::string& s)
 }
 
 } // namespace
+
+void preferLargePages(void* data, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kLarge = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (begin + bytes) & ~(kLarge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // a hint: failure changes nothing
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+QString longUtf8ToQString(std::string_view s)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    // UTF-16 units: one per character, two for the four-byte ones; a well-formedness check follows.
+    qsizetype units = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        units += ((u[i] & 0xC0) != 0x80) + (u[i] >= 0xF0);
+    QString out(units, Qt::Uninitialized);
+    preferLargePages(out.data(), static_cast<std::size_t>(units) * 2);
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const end = o + units;
+    auto follows = [&](std::size_t i, std::size_t count) {
+        if (i + count > n)
+            return false;
+        for (std::size_t k = 1; k < count; ++k)
+            if ((u[i + k] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = u[i];
+        if (c < 0x80) {
+            if (o == end)
+                return QString::fromUtf8(s.data(), static_cast<qsizetype>(n));
+            *o++ = static_cast<char16_t>(c);
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && follows(i, 2) && o < end) {
+            *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (u[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && follows(i, 3) && !(c == 0xE0 && u[i + 1] < 0xA0) &&
+                   !(c == 0xED && u[i + 1] > 0x9F) && o < end) {
+            *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((u[i + 1] & 0x3F) << 6) | (u[i + 2] & 0x3F));
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && follows(i, 4) && !(c == 0xF0 && u[i + 1] < 0x90) &&
+                   !(c == 0xF4 && u[i + 1] > 0x8F) && end - o >= 2) {
+            const unsigned cp =
+                (((c & 0x07) << 18) | ((u[i + 1] & 0x3F) << 12) | ((u[i + 2] & 0x3F) << 6) | (u[i + 3] & 0x3F)) -
+                0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            i += 4;
+        } else {
+            return QString::fromUtf8(s.data(), static_cast<qsizetype>(n));
+        }
+    }
+    if (o != end)
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(n));
+    return out;
+}
 
 qsizetype jsonHeldBytes(const Json& value)
 {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace ondrel {
 
@@ -40,6 +41,43 @@ using BlockTaker = std::function<void(std::optional<std::pair<std::string, Json>
 // empty object in the tree: a large document never exists as one whole tree.
 Json parseJson(std::string_view text, const BlockTaker* takeBlock);
 
+// Parses as parseJson does a text already known to be valid UTF-8 (our own dump, or a QString's): its
+// characters are not checked again.
+Json parseValidUtf8Json(std::string_view text);
+
+// The long strings of a parsed text left where they are, for a reader that holds the same text as a
+// QString and would rather copy a long string's characters out of it than convert them twice. A string
+// value of at least minSize bytes written without escapes (so its bytes in the text are the string)
+// stands in the tree as a marker that no parsed string can be (it is not UTF-8), and its place in the
+// text is kept here. Only a reader that resolves every marker it reads may ask for this.
+class StringSpans
+{
+public:
+    std::size_t minSize = 64 * 1024;
+
+    // Notes a string of `size` bytes at `begin` in the text; gives its marker.
+    std::string leaveOut(std::size_t begin, std::size_t size);
+    bool empty() const { return m_spans.empty(); }
+    // Whether `value` is a marker.
+    bool isLeftOut(const std::string& value) const;
+    // The string a marker stands for, as UTF-8 (from `text`, the parsed text) or as UTF-16 (from `same`,
+    // that text as a QString).
+    std::string utf8(const std::string& marker, std::string_view text) const;
+    QString utf16(const std::string& marker, std::string_view text, const QString& same);
+
+private:
+    struct Span
+    {
+        std::size_t begin;
+        std::size_t size;
+    };
+    const Span& spanOf(const std::string& marker) const;
+    std::vector<Span> m_spans;
+    std::size_t m_byte = 0; // where the last utf16() stopped, in the text and in `same`
+    qsizetype m_unit = 0;
+};
+Json parseValidUtf8Json(std::string_view text, StringSpans* spans);
+
 // Dumps compact JSON; characters outside ASCII are written as themselves.
 std::string dumpJson(const Json& value);
 
@@ -63,8 +101,18 @@ private:
     nlohmann::detail::serializer<Json> m_serializer;
 };
 
+// Asks for large pages for the untouched buffer [data, data + bytes) where the system has them: a fresh
+// buffer of megabytes costs more in page faults than in what is written into it.
+void preferLargePages(void* data, std::size_t bytes);
+// A text of megabytes (a canvas), converted into memory asked for as large pages: a fresh buffer of
+// that size costs more in page faults than in conversion. Ill-formed UTF-8 is left to QString.
+QString longUtf8ToQString(std::string_view s);
+inline constexpr std::size_t kLongText = 1 << 20;
+
 inline QString toQString(const std::string& s)
 {
+    if (s.size() >= kLongText)
+        return longUtf8ToQString(s);
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 inline std::string toStd(const QString& s)

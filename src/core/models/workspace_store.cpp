@@ -100,14 +100,14 @@ StoredBlock StoredBlock::fromEncoded(std::string text)
 
 Json StoredBlock::json() const
 {
-    return m_edited ? *m_edited : parseJson(m_encoded);
+    return m_edited ? *m_edited : parseValidUtf8Json(m_encoded);
 }
 
 Json& StoredBlock::editJson()
 {
     dropCaches();
     if (!m_edited) {
-        m_edited = std::make_unique<Json>(parseJson(m_encoded));
+        m_edited = std::make_unique<Json>(parseValidUtf8Json(m_encoded));
         m_encoded = std::string();
     }
     return *m_edited;
@@ -129,27 +129,57 @@ StoredBlock StoredBlock::takeObject()
     return std::move(*this);
 }
 
+std::optional<QString> StoredBlock::readSearchText(CanvasTextReader canvasText) const
+{
+    try {
+        const BlockModel b = read([](const Json& object) { return BlockModel::fromJson(object); });
+        const bool canvas = b.type == BlockType::erdCanvas || b.type == BlockType::designCanvas;
+        m_type = b.type;
+        return canvas ? canvasText(b.type, b.text) : b.text;
+    } catch (const DocumentError&) {
+        return std::nullopt;
+    }
+}
+
 const std::optional<QString>& StoredBlock::searchText(CanvasTextReader canvasText) const
 {
     std::optional<std::optional<QString>>& cached = searchTexts().text;
-    if (!cached) {
-        try {
-            const BlockModel b = read([](const Json& object) { return BlockModel::fromJson(object); });
-            const bool canvas = b.type == BlockType::erdCanvas || b.type == BlockType::designCanvas;
-            m_type = b.type;
-            cached = std::optional<QString>(canvas ? canvasText(b.type, b.text) : b.text);
-        } catch (const DocumentError&) {
-            cached = std::optional<QString>();
-        }
-    }
+    if (!cached)
+        cached = readSearchText(canvasText);
     return *cached;
+}
+
+std::optional<QString> StoredBlock::searchTextUncached(CanvasTextReader canvasText) const
+{
+    if (m_search && m_search->text)
+        return *m_search->text;
+    std::optional<QString> text = readSearchText(canvasText);
+    // A canvas's text costs a whole reading of the canvas: that one is kept.
+    if (m_type && (*m_type == BlockType::erdCanvas || *m_type == BlockType::designCanvas))
+        searchTexts().text = text;
+    return text;
 }
 
 const BlockModel& StoredBlock::model() const
 {
-    if (!m_model)
-        m_model =
-            std::make_unique<const BlockModel>(read([](const Json& object) { return BlockModel::fromJson(object); }));
+    return model(nullptr);
+}
+
+const BlockModel& StoredBlock::model(std::string* utf8Text) const
+{
+    if (m_model)
+        return *m_model;
+    if (m_edited) {
+        m_model = std::make_unique<const BlockModel>(BlockModel::fromJson(*m_edited));
+        return *m_model;
+    }
+    Json object = parseValidUtf8Json(m_encoded);
+    m_model = std::make_unique<const BlockModel>(BlockModel::fromJson(object));
+    if (utf8Text) {
+        // The decoded object is dropped here anyway: its text moves out rather than being copied.
+        if (const auto it = object.find("text"); it != object.end() && it->is_string())
+            *utf8Text = std::move(it->get_ref<std::string&>());
+    }
     return *m_model;
 }
 

@@ -71,6 +71,9 @@ public:
     // The block's text (a canvas's as `canvasText` reads it), or nullopt when the object cannot be read
     // as a block; read once per object.
     const std::optional<QString>& searchText(CanvasTextReader canvasText) const;
+    // The same text, read without being kept unless it is a canvas's (a search index that holds the
+    // texts itself need not have each block hold them too).
+    std::optional<QString> searchTextUncached(CanvasTextReader canvasText) const;
     // The same text lower-cased, for search; made once per object.
     const std::optional<QString>& searchTextLowered(CanvasTextReader canvasText) const;
     // The lower-cased text with each Hangul syllable as its initial consonant, made on the first
@@ -91,11 +94,16 @@ public:
     // The block as a record, decoded once per object; throws DocumentError (every time) when the
     // object cannot be read as a block.
     const BlockModel& model() const;
+    // The same; when this call decodes the object, `utf8Text` also gets its "text" as stored (UTF-8),
+    // which a reader of a canvas of megabytes would otherwise make again from the record's QString.
+    // It is left empty when the record was decoded before.
+    const BlockModel& model(std::string* utf8Text) const;
 
     bool operator==(const StoredBlock& other) const { return encoded() == other.encoded(); }
 
 private:
     StoredBlock(std::string encoded, std::nullptr_t) : m_encoded(std::move(encoded)) {}
+    std::optional<QString> readSearchText(CanvasTextReader canvasText) const;
     void dropCaches()
     {
         m_search.reset();
@@ -129,7 +137,7 @@ template <typename F> decltype(auto) StoredBlock::read(F&& fn) const
 {
     if (m_edited)
         return fn(std::as_const(*m_edited));
-    const Json object = parseJson(m_encoded);
+    const Json object = parseValidUtf8Json(m_encoded);
     return fn(object);
 }
 

@@ -4,7 +4,8 @@ namespace ondrel {
 
 namespace {
 
-std::optional<BlockModel> canvasBlock(const WorkspaceStore& store, const QString& pageId, BlockType type)
+std::optional<BlockModel> canvasBlock(const WorkspaceStore& store, const QString& pageId, BlockType type,
+                                      std::string* utf8Text = nullptr)
 {
     const PageModel* page = store.pages.find(pageId);
     if (!page)
@@ -13,7 +14,7 @@ std::optional<BlockModel> canvasBlock(const WorkspaceStore& store, const QString
     // file) does not hide the canvas. A canvas block that cannot be read throws.
     for (const QString& id : page->blockIds)
         if (const StoredBlock* stored = store.blocks.find(id); stored && stored->type() == type)
-            return stored->model();
+            return stored->model(utf8Text);
     return std::nullopt;
 }
 
@@ -48,14 +49,15 @@ void updateCanvas(WorkspaceEdit& edit, const QString& pageId, BlockType type, co
 
 } // namespace
 
-std::optional<BlockModel> getDesignCanvasBlock(const WorkspaceStore& store, const QString& pageId)
+std::optional<BlockModel> getDesignCanvasBlock(const WorkspaceStore& store, const QString& pageId,
+                                               std::string* utf8Text)
 {
-    return canvasBlock(store, pageId, BlockType::designCanvas);
+    return canvasBlock(store, pageId, BlockType::designCanvas, utf8Text);
 }
 
-std::optional<BlockModel> getErdCanvasBlock(const WorkspaceStore& store, const QString& pageId)
+std::optional<BlockModel> getErdCanvasBlock(const WorkspaceStore& store, const QString& pageId, std::string* utf8Text)
 {
-    return canvasBlock(store, pageId, BlockType::erdCanvas);
+    return canvasBlock(store, pageId, BlockType::erdCanvas, utf8Text);
 }
 
 void updateDesignCanvasData(WorkspaceEdit& edit, const QString& pageId, const QString& text, const EditLabel& label)

@@ -56,9 +56,9 @@ struct Query
     }
     bool fuzzy() const { return initials || partial; }
 
-    TextMatch exact(const QString& text) const { return {text.indexOf(lowered), lowered.size()}; }
+    TextMatch exact(QStringView text) const { return {text.indexOf(lowered), lowered.size()}; }
     // `initialsOf` gives the text's initials when they are needed (cached for blocks).
-    template <typename Initials> TextMatch approximate(const QString& text, Initials initialsOf) const
+    template <typename Initials> TextMatch approximate(QStringView text, Initials initialsOf) const
     {
         if (initials)
             return findIgnoringSpaces(initialsOf(), lowered);
@@ -115,23 +115,43 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, SearchIndex& in
         }
         if (contentHits.size() >= kMaxResults)
             continue;
-        for (const SearchIndex::Entry& entry : index.blocksOf(store, pageId, page)) {
-            const QString* lowered = &entry.lowered;
+        const SearchIndex::Page& read = index.pageOf(store, pageId, page);
+        const QStringView all(read.lowered);
+        // The page's texts are scanned as one for the next place any reading matches; the block there
+        // is then read on its own, as if each block were searched in turn (a match never runs past
+        // its block's end, as no query holds the separator; one that would is dropped there).
+        qsizetype from = 0;
+        while (from < all.size()) {
+            qsizetype at = -1;
+            if (q.fuzzy() && approximateContentHits.size() < kMaxResults) {
+                const TextMatch a =
+                    q.approximate(all.mid(from), [&] { return QStringView(read.initials()).mid(from); });
+                at = a.start < 0 ? -1 : from + a.start;
+            } else {
+                at = all.indexOf(q.lowered, from);
+            }
+            if (at < 0)
+                break;
+            const SearchIndex::Entry& entry = read.blocks[read.blockAt(at)];
+            from = entry.start + entry.length + 1;
+            const QStringView lowered = all.mid(entry.start, entry.length);
+            const QStringView initials =
+                q.initials ? QStringView(read.initials()).mid(entry.start, entry.length) : QStringView();
             // The approximate readings find every plain match too (a consonant stands for itself among
             // the initials, a syllable matches itself as a growing one), so a text they miss is read
             // once, not twice; once 20 approximate hits are in, only plain ones can still rank.
             TextMatch m;
             bool exact = false;
             if (q.fuzzy() && approximateContentHits.size() < kMaxResults) {
-                const TextMatch a = q.approximate(*lowered, [&entry]() -> const QString& { return entry.initials(); });
+                const TextMatch a = q.approximate(lowered, [&] { return initials; });
                 if (a.start < 0)
                     continue;
-                m = q.exact(*lowered);
+                m = q.exact(lowered);
                 exact = m.start >= 0;
                 if (!exact)
                     m = a;
             } else {
-                m = q.exact(*lowered);
+                m = q.exact(lowered);
                 exact = m.start >= 0;
                 if (!exact)
                     continue;
@@ -140,7 +160,7 @@ QList<SearchResult> searchWorkspace(const WorkspaceStore& store, SearchIndex& in
             if (!stored || !stored->searchText(canvasSearchText))
                 continue;
             const QString* text = &*stored->searchText(canvasSearchText);
-            const auto [matchStart, matchEnd] = originalSpan(*text, lowered->size(), m.start, m.length);
+            const auto [matchStart, matchEnd] = originalSpan(*text, lowered.size(), m.start, m.length);
             const qsizetype length = text->size();
             qsizetype start = std::clamp<qsizetype>(matchStart - kSnippetContext, 0, length);
             qsizetype end = std::clamp<qsizetype>(matchEnd + kSnippetContext, 0, length);

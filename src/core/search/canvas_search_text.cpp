@@ -14,7 +14,7 @@ QString canvasSearchText(BlockType type, const QString& canvasText)
         return {};
     const std::string utf8 = toStd(canvasText);
     if (type == BlockType::erdCanvas) {
-        if (const auto diagram = ErdCanvasData::tryFromJsonString(utf8, nullptr)) {
+        if (const auto diagram = ErdCanvasData::tryFromValidUtf8(utf8, nullptr)) {
             for (const ErdEntity& entity : diagram->entities) {
                 lines << entity.name;
                 for (const ErdField& field : entity.fields)
@@ -22,7 +22,7 @@ QString canvasSearchText(BlockType type, const QString& canvasText)
             }
         }
     } else if (type == BlockType::designCanvas) {
-        if (const auto canvas = DesignCanvasData::tryFromJsonString(utf8, nullptr)) {
+        if (const auto canvas = DesignCanvasData::tryFromValidUtf8(utf8, nullptr, &canvasText)) {
             for (const DesignElement& e : canvas->elements) {
                 if (e.type == QLatin1String("text"))
                     lines << e.name + QStringLiteral(": ") +

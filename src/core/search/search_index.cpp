@@ -3,31 +3,57 @@
 #include "canvas_search_text.h"
 #include "core/models/hangul.h"
 
+#include <algorithm>
+
 namespace ondrel {
 
-const QString& SearchIndex::Entry::initials() const
+const QString& SearchIndex::Page::initials() const
 {
     if (!cachedInitials)
         cachedInitials = hangulInitials(lowered);
     return *cachedInitials;
 }
 
-const std::vector<SearchIndex::Entry>& SearchIndex::blocksOf(const WorkspaceStore& store, const QString& pageId,
-                                                             const PageModel& page)
+std::size_t SearchIndex::Page::blockAt(qsizetype at) const
+{
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), at,
+                                        [](qsizetype position, const Entry& e) { return position < e.start; });
+    return after == blocks.begin() ? 0 : static_cast<std::size_t>(after - blocks.begin() - 1);
+}
+
+const SearchIndex::Page& SearchIndex::pageOf(const WorkspaceStore& store, const QString& pageId, const PageModel& page)
 {
     if (const auto it = m_pages.constFind(pageId); it != m_pages.cend())
         return *it;
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(page.blockIds.size()));
+    Page read;
+    read.blocks.reserve(static_cast<std::size_t>(page.blockIds.size()));
+    std::vector<QString> texts;
+    texts.reserve(static_cast<std::size_t>(page.blockIds.size()));
+    qsizetype size = 0;
     for (const QString& blockId : page.blockIds) {
         const StoredBlock* stored = store.blocks.find(blockId);
         if (!stored)
             continue;
-        // An unreadable block is left out, not fatal.
-        if (const std::optional<QString>& lowered = stored->searchTextLowered(canvasSearchText))
-            entries.push_back({blockId, *lowered});
+        // An unreadable block is left out, not fatal. The text is read without being kept on the
+        // block: the page's string holds it, and a hit reads its block again for the snippet.
+        std::optional<QString> text = stored->searchTextUncached(canvasSearchText);
+        if (!text)
+            continue;
+        read.blocks.push_back({blockId, size, 0});
+        size += text->size() + 1;
+        texts.push_back(std::move(*text));
     }
-    return *m_pages.insert(pageId, std::move(entries));
+    read.lowered.reserve(size);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        // Lower-casing keeps the length of every character but one (İ), so each block's place is
+        // taken after its text is in.
+        read.blocks[i].start = read.lowered.size();
+        read.lowered += texts[i].toLower();
+        read.blocks[i].length = read.lowered.size() - read.blocks[i].start;
+        read.lowered += kSeparator;
+    }
+    read.lowered.squeeze();
+    return *m_pages.insert(pageId, std::move(read));
 }
 
 bool SearchIndex::warm(const WorkspaceStore& store, std::chrono::milliseconds budget)
@@ -61,7 +87,7 @@ bool SearchIndex::warm(const WorkspaceStore& store, std::chrono::milliseconds bu
                 m_warmNext = pageId;
                 return false;
             }
-            blocksOf(store, pageId, page);
+            pageOf(store, pageId, page);
             ++read;
             m_cleanPass = false;
         }

@@ -12,9 +12,12 @@
 namespace ondrel {
 
 // What search reads of each page's blocks, kept between searches in the order the page lists them:
-// each readable block's id beside its lower-cased text, and its initial consonants once a search by
-// initials has asked for them. A search walks these arrays instead of looking every block up by id.
-// The texts are shared with the blocks' own caches, so the index costs little besides its arrays.
+// the lower-cased texts of its readable blocks one after another in one string, each ended by a NUL
+// (which no query holds, so no match runs from one block into the next), each block's id and place
+// in it, and the same string as initial consonants once a search by initials has asked for it. A
+// search scans each page's string in one pass, through memory laid out in the order it reads, and
+// looks a block up only for a hit: with a million blocks, following a pointer to every block's own
+// text cost more than reading it.
 // Whoever changes the store forgets the pages it touches; a forgotten page is read again when a
 // search next reaches it.
 class SearchIndex
@@ -23,15 +26,24 @@ public:
     struct Entry
     {
         QString blockId;
-        QString lowered;
+        qsizetype start = 0; // in the page's texts
+        qsizetype length = 0;
+    };
+    static constexpr QChar kSeparator = QChar(0);
+    struct Page
+    {
+        QString lowered; // the blocks' lower-cased texts, each followed by kSeparator
+        std::vector<Entry> blocks;
         mutable std::optional<QString> cachedInitials = {};
-        // The lower-cased text with each Hangul syllable as its initial consonant, made on first use.
+        // `lowered` with each Hangul syllable as its initial consonant (the same length), made on first use.
         const QString& initials() const;
+        // The index in `blocks` of the block whose text (or separator) holds `at`.
+        std::size_t blockAt(qsizetype at) const;
     };
 
-    // The entries of the page `pageId` (whose record is `page`), read from `store` when the page was
+    // What is read of the page `pageId` (whose record is `page`), read from `store` when the page was
     // forgotten since it was last read.
-    const std::vector<Entry>& blocksOf(const WorkspaceStore& store, const QString& pageId, const PageModel& page);
+    const Page& pageOf(const WorkspaceStore& store, const QString& pageId, const PageModel& page);
     // Reads pages not yet read, in document order, for about `budget`; true once every page that is
     // not in the trash has been read. Run a little at a time while nothing else happens, it lets the
     // first search after a load answer at once.
@@ -50,7 +62,7 @@ public:
     }
 
 private:
-    QHash<QString, std::vector<Entry>> m_pages;
+    QHash<QString, Page> m_pages;
     // Where warming stopped: each turn goes on from there rather than walking past every page read
     // already (with 20,000 pages, that walk outgrew the turn). Warming ends when a whole pass from
     // the first page finds nothing left to read; forgetting a page spoils the pass under way.

@@ -20,7 +20,7 @@ CanvasSource::CanvasSource(WorkspaceProvider& provider, const QString& pageId, B
     connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, &CanvasSource::reloadIfChanged);
 }
 
-CanvasSource::Reading CanvasSource::readStored() const
+CanvasSource::Reading CanvasSource::readStored(std::string* utf8) const
 {
     const PageModel* page = m_provider.store().pages.find(m_pageId);
     const PageType kind = m_type == BlockType::erdCanvas ? PageType::erd : PageType::design;
@@ -29,8 +29,8 @@ CanvasSource::Reading CanvasSource::readStored() const
     if (!page || page->pageType != kind)
         return {State::gone, {}};
     try {
-        const auto block = m_type == BlockType::erdCanvas ? getErdCanvasBlock(m_provider.store(), m_pageId)
-                                                          : getDesignCanvasBlock(m_provider.store(), m_pageId);
+        const auto block = m_type == BlockType::erdCanvas ? getErdCanvasBlock(m_provider.store(), m_pageId, utf8)
+                                                          : getDesignCanvasBlock(m_provider.store(), m_pageId, utf8);
         return {State::loaded, block ? block->text : QString()};
     } catch (const DocumentError& e) {
         return {State::blockUnreadable, e.message()};
@@ -39,14 +39,15 @@ CanvasSource::Reading CanvasSource::readStored() const
 
 void CanvasSource::load()
 {
-    const Reading reading = readStored();
+    std::string utf8;
+    const Reading reading = readStored(&utf8);
     m_state = reading.state;
     m_reason.clear();
     m_text.clear();
     if (m_state == State::loaded) {
         m_text = reading.text;
         QString why;
-        if (!m_reader(m_text, &why)) {
+        if (!m_reader(m_text, utf8, &why)) {
             m_state = State::unreadable;
             m_reason = why;
         }
@@ -54,7 +55,7 @@ void CanvasSource::load()
         if (m_state == State::blockUnreadable)
             m_reason = reading.text;
         // Nothing to read: the view holds an empty document.
-        m_reader(QString(), nullptr);
+        m_reader(QString(), {}, nullptr);
     }
     emit loaded();
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace ondrel {
 
@@ -28,8 +30,9 @@ public:
         blockUnreadable, // a block of the page cannot be read: nothing can be shown nor written
         gone,            // the page is not there, or is of another kind
     };
-    // Reads a stored text into the view's document; false, with the reason, when it cannot.
-    using Reader = std::function<bool(const QString& text, QString* error)>;
+    // Reads a stored text into the view's document; false, with the reason, when it cannot. `utf8` is
+    // the same text as stored, when the source has it at hand (else empty).
+    using Reader = std::function<bool(const QString& text, std::string_view utf8, QString* error)>;
 
     // `type` is the canvas block's kind (erdCanvas or designCanvas).
     CanvasSource(WorkspaceProvider& provider, const QString& pageId, BlockType type, Reader reader, QObject* parent);
@@ -70,7 +73,8 @@ private:
         State state = State::loaded;
         QString text;
     };
-    Reading readStored() const;
+    // `utf8`, when given, gets the text as stored if the block was decoded for this reading.
+    Reading readStored(std::string* utf8 = nullptr) const;
 
     WorkspaceProvider& m_provider;
     const QString m_pageId;

@@ -67,8 +67,8 @@ DesignContentWidget::DesignContentWidget(WorkspaceProvider& provider, const QStr
             [this] { m_toolbar->showState(m_tool, m_canvas->viewport().percent()); });
     m_source = new CanvasSource(
         m_provider, m_pageId, BlockType::designCanvas,
-        [this](const QString& text, QString* why) {
-            auto read = DesignDocument::read(text, why);
+        [this](const QString& text, std::string_view utf8, QString* why) {
+            auto read = DesignDocument::read(text, utf8, why);
             m_read = read ? std::move(*read) : DesignDocument();
             return read.has_value();
         },

@@ -148,8 +148,8 @@ ErdContentWidget::ErdContentWidget(WorkspaceProvider& provider, const QString& p
 
     m_source = new CanvasSource(
         m_provider, m_pageId, BlockType::erdCanvas,
-        [this](const QString& text, QString* why) {
-            auto read = ErdDocument::read(text, why);
+        [this](const QString& text, std::string_view utf8, QString* why) {
+            auto read = ErdDocument::read(text, utf8, why);
             m_read = read ? std::move(*read) : ErdDocument();
             return read.has_value();
         },
