@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -30,8 +31,13 @@ AppWindow::AppWindow(WorkspaceProvider& provider, QWidget* parent)
     setObjectName(QStringLiteral("appWindow"));
     setWindowTitle(QStringLiteral("Ondrel"));
     setAutoFillBackground(true);
-    resize(1200, 780);
     setMinimumSize(720, 480);
+    // The start size, within the screen's free area: on a small screen the window's right part (the
+    // page's buttons and menu) would otherwise stand off the screen, out of reach.
+    QSize start(1200, 780);
+    if (const QScreen* shown = screen())
+        start = start.boundedTo(shown->availableGeometry().size());
+    resize(start.expandedTo(minimumSize()));
     new OverlayHost(this);
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_error);

@@ -136,6 +136,21 @@ private slots:
         keepScreenshot(*f.window, QStringLiteral("main-light"));
     }
 
+    // On a screen smaller than the window's usual size the window starts within the screen's free
+    // area, so the page's menu at its right edge is in reach.
+    void theWindowStartsWithinTheScreen()
+    {
+        Fixture f;
+        f.start();
+        const QRect free = f.window->screen()->availableGeometry();
+        QVERIFY2(free.width() < 1200 || free.height() < 780, "the test screen is too large to show the fault");
+        QVERIFY(f.window->width() <= std::max(free.width(), f.window->minimumWidth()));
+        QVERIFY(f.window->height() <= std::max(free.height(), f.window->minimumHeight()));
+        QWidget* menu = f.window->findChild<QWidget*>(QStringLiteral("pageMenuButton"));
+        QVERIFY(menu && menu->isVisible());
+        QTRY_VERIFY(free.contains(QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size())));
+    }
+
     void themeFollowsTheSetting()
     {
         Fixture f;

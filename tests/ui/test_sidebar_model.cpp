@@ -370,6 +370,39 @@ private slots:
         QCOMPARE(g.insertionLine(false, 1), QRect(42, 99, 188, 2));
         QCOMPARE(g.insertionLine(true, 2), QRect(56, 129, 174, 2));
     }
+
+    // A row deep in the tree (a long chain of pages, or pages moved deep) is indented only as far as
+    // its title keeps room: its expander, title and insertion line stay in the row, and rows deeper
+    // than that stand at the deepest indent.
+    void deepRowsKeepTheirTitle_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("level");
+        QTest::newRow("narrow, level 3") << 240 << 3;
+        QTest::newRow("narrow, level 40") << 240 << 40;
+        QTest::newRow("narrow, level 300") << 240 << 300;
+        QTest::newRow("wide, level 300") << 600 << 300;
+    }
+    void deepRowsKeepTheirTitle()
+    {
+        QFETCH(int, width);
+        QFETCH(int, level);
+        SidebarRowGeometry g;
+        g.row = QRect(0, 100, width, SidebarRowGeometry::kRowHeight);
+        g.level = level;
+        QVERIFY2(g.title().width() >= 64, qPrintable(QString::number(g.title().width())));
+        QVERIFY(g.row.contains(g.expander()));
+        QVERIFY(g.title().left() > g.icon().right());
+        const QRect line = g.insertionLine(true, level);
+        QVERIFY(line.width() >= 64 && g.row.contains(line.topLeft()));
+        // One level deeper is never further left, and the shallow levels keep their steps.
+        SidebarRowGeometry deeper = g;
+        deeper.level = level + 1;
+        QVERIFY(deeper.expander().left() >= g.expander().left());
+        SidebarRowGeometry second = g;
+        second.level = 2;
+        QCOMPARE(second.expander().left(), 12 + 28);
+    }
 };
 
 QTEST_MAIN(TestSidebarModel)

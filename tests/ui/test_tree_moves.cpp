@@ -173,6 +173,25 @@ private slots:
         QCOMPARE(m.f.provider->currentPageId(), m.ids["나"]);
     }
 
+    // Hiding the sidebar (Ctrl+\) while a page is held drops nothing: the sidebar slides out of view
+    // without being hidden, and a page let go then would land on rows no one sees.
+    void hidingTheSidebarDropsNothing()
+    {
+        Moves m;
+        const QString before = m.outline();
+        const QPoint target = m.at("가", 0.5);
+        m.drag(m.at("다", 0.5), target, [&] {
+            QVERIFY(m.view()->isDragging());
+            QCOMPARE(m.view()->dropTarget().row, QPersistentModelIndex(m.rowOf("가")));
+            QTest::keyClick(m.f.window.get(), Qt::Key_Backslash, Qt::ControlModifier);
+            UiFixture::flush();
+            QVERIFY(!m.view()->isDragging());
+            QTest::mouseMove(m.view()->viewport(), target + QPoint(0, 2));
+        });
+        QCOMPARE(m.outline(), before);
+        QVERIFY(m.f.provider->undoLabel() != QStringLiteral("페이지 이동"));
+    }
+
     // Resting on a folded row unfolds it, so a page can go deeper; near the bottom edge the list scrolls.
     void unfoldsAndScrollsWhileHeld()
     {

@@ -11,6 +11,7 @@
 #include "shell/search_widget.h"
 #include "shell/sidebar_theme.h"
 #include "shell/sidebar_toggle_button.h"
+#include "shell/sidebar_tree_view.h"
 #include "shell/sidebar_widget.h"
 
 #include <QApplication>
@@ -153,6 +154,10 @@ int MainScreen::sidebarSlotWidth() const
 void MainScreen::toggleSidebar()
 {
     m_sidebarVisible = !m_sidebarVisible;
+    // The sidebar slides out of its clipping slot without being hidden: a page held in its tree would
+    // otherwise be dropped on rows no one sees.
+    if (!m_sidebarVisible)
+        m_sidebar->tree()->cancelDrag();
     m_divider->setVisible(m_sidebarVisible);
     if (m_calendar)
         m_calendar->setSidebarVisible(m_sidebarVisible);

@@ -12,6 +12,8 @@ constexpr int kLevelStep = 14;
 constexpr int kPageRightMargin = 10;
 constexpr int kTrashLeft = 6 + 6 + 18 + 4; // icons line up with top-level page icons
 constexpr int kSpacing = 4;
+// A deep tree is indented only while the title keeps this much room; deeper rows stand at that indent.
+constexpr int kLeastTitleWidth = 64;
 
 QRect centred(int x, const QRect& body, int w, int h)
 {
@@ -38,9 +40,18 @@ QRect SidebarRowGeometry::face() const
     return body().adjusted(6, 1, -6, -1);
 }
 
+int SidebarRowGeometry::indentOf(int atLevel) const
+{
+    // The title's room at the top level: from the end of the icon to the left of the inline buttons.
+    const int titleRight = row.right() + 1 - kPageRightMargin - 2 * kSmallButton - 2 * kSpacing;
+    const int titleLeft = row.left() + kPageInset + kExpander + kSpacing + iconWidth + 2 + kSpacing;
+    const int deepest = std::max(0, (titleRight - titleLeft - kLeastTitleWidth) / kLevelStep);
+    return kLevelStep * std::clamp(atLevel, 0, deepest);
+}
+
 QRect SidebarRowGeometry::expander() const
 {
-    return centred(row.left() + kPageInset + kLevelStep * level, body(), kExpander, kExpander);
+    return centred(row.left() + kPageInset + indentOf(level), body(), kExpander, kExpander);
 }
 
 SidebarDropZone SidebarRowGeometry::dropZone(int y) const
@@ -57,7 +68,7 @@ SidebarDropZone SidebarRowGeometry::dropZone(int y) const
 QRect SidebarRowGeometry::insertionLine(bool after, int atLevel) const
 {
     // It starts just left of where the icons of that level stand.
-    const int left = row.left() + kPageInset + kLevelStep * atLevel + kExpander - 2;
+    const int left = row.left() + kPageInset + indentOf(atLevel) + kExpander - 2;
     const int y = after ? row.bottom() : body().top();
     return QRect(left, y - 1, std::max(1, row.right() + 1 - kPageRightMargin - left), 2);
 }

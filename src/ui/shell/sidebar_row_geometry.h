@@ -40,6 +40,10 @@ struct SidebarRowGeometry
 
     static bool isHeader(SidebarRowKind kind);
 
+    // How far a page row of `atLevel` is indented: one step a level, as deep as the row leaves its
+    // title room for.
+    int indentOf(int atLevel) const;
+
     // The rounded face drawn for hover, the current page and the keyboard.
     QRect face() const;
     // The part that draws content: the face's height, without the room above a header and the spacing.

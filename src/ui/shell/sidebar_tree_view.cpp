@@ -484,7 +484,7 @@ bool SidebarTreeView::eventFilter(QObject* watched, QEvent* event)
 
 void SidebarTreeView::hideEvent(QHideEvent* event)
 {
-    cancelDrag(); // the sidebar slid away under a held page
+    cancelDrag(); // the list went out of sight (its window hid) under a held page
     QTreeView::hideEvent(event);
 }
 
