@@ -7,6 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-gtk-platformtheme
     nlohmann-json3-dev libsqlite3-dev sqlite3
+    libical-dev python3-icalendar
     fonts-inter fonts-noto-cjk fonts-noto-color-emoji
     clang-format
 )

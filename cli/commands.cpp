@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "calendar_commands.h"
+#include "stored_workspace.h"
+
 #include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
@@ -10,8 +13,6 @@
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
 #include "core/services/storage_service.h"
-
-#include <QEventLoop>
 
 #include <cstdio>
 #include <map>
@@ -30,7 +31,13 @@ constexpr char kUsage[] =
     "commands:\n"
     "  check FILE                 tell whether FILE would import, and what it holds\n"
     "  export [--store PATH]      print the stored workspace as an export file would hold it\n"
+    "  export --format ics [--store PATH] OUT\n"
+    "                             write the stored schedules to OUT as an iCalendar file (\"-\" for\n"
+    "                             standard output), times in the workspace's time zone\n"
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
+    "  import-ics FILE [--store PATH]\n"
+    "                             add the events of an iCalendar file as schedules (not while\n"
+    "                             Ondrel runs)\n"
     "  move PAGE_ID --to PARENT_ID|root [--index N] [--store PATH]\n"
     "                             put a page under another page (last, or at place N among its\n"
     "                             pages, counted from 0) or at the top level (not while Ondrel runs)\n"
@@ -47,11 +54,6 @@ constexpr char kUsage[] =
     "  --help                     print this help\n"
     "\n"
     "The store is the app's own unless --store names another.\n";
-
-void printErr(const QString& message)
-{
-    std::fprintf(stderr, "ondrel-cli: %s\n", message.toUtf8().constData());
-}
 
 int usageError(const QString& message)
 {
@@ -100,6 +102,7 @@ struct Options
     QString page;
     QString to;
     QString index;
+    QString format;
     bool check = false;
 };
 
@@ -109,11 +112,9 @@ std::optional<Options> parseOptions(QStringList args, int maxPositional, QString
 {
     Options o;
     o.storePath = SqlitePreferenceStore::defaultPath();
-    const std::pair<const char*, QString Options::*> named[] = {{"store", &Options::storePath},
-                                                                {"dialect", &Options::dialect},
-                                                                {"page", &Options::page},
-                                                                {"to", &Options::to},
-                                                                {"index", &Options::index}};
+    const std::pair<const char*, QString Options::*> named[] = {
+        {"store", &Options::storePath}, {"dialect", &Options::dialect}, {"page", &Options::page},
+        {"to", &Options::to},           {"index", &Options::index},     {"format", &Options::format}};
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (!a.startsWith(QLatin1String("--"))) {
@@ -196,6 +197,26 @@ int exportStore(const Options& o)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// export with --format: the stored workspace in another tool's format.
+int exportAs(const Options& o)
+{
+    if (o.format != QLatin1String("ics"))
+        return usageError(QStringLiteral("unknown format \"%1\"; use ics").arg(o.format));
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("export --format %1 needs OUT").arg(o.format));
+    const auto store = readStore(o);
+    if (!store)
+        return 1;
+    return exportCalendar(*store, o.positional[0]);
+}
+
+int importIcs(const Options& o)
+{
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("import-ics needs one FILE"));
+    return importCalendar(o.positional[0], o.storePath);
+}
+
 int search(const Options& o)
 {
     if (o.positional.size() != 1 || o.positional[0].trimmed().isEmpty())
@@ -264,22 +285,6 @@ int importFile(const Options& o)
     return 0;
 }
 
-// A store that holds texts in memory: the document a move is made on, before it is written back.
-class HeldTexts final : public PreferenceStore
-{
-public:
-    explicit HeldTexts(std::shared_ptr<std::map<std::string, std::string>> values) : m_values(std::move(values)) {}
-    std::optional<std::string> get(const std::string& key) override
-    {
-        const auto it = m_values->find(key);
-        return it == m_values->end() ? std::nullopt : std::optional(it->second);
-    }
-    void set(const std::string& key, const std::string& value) override { (*m_values)[key] = value; }
-
-private:
-    std::shared_ptr<std::map<std::string, std::string>> m_values;
-};
-
 int movePageInStore(const Options& o)
 {
     if (o.positional.size() != 1)
@@ -293,68 +298,23 @@ int movePageInStore(const Options& o)
         if (!ok || index < 0)
             return usageError(QStringLiteral("--index needs a whole number from 0"));
     }
-    // The store is opened for writing first: while Ondrel runs it holds the store, and the move is
-    // refused before anything is read.
-    std::unique_ptr<SqlitePreferenceStore> prefs;
-    std::optional<std::string> text;
-    try {
-        prefs = std::make_unique<SqlitePreferenceStore>(o.storePath);
-        text = prefs->get(kWorkspaceKey);
-        if (!text) {
-            printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
-                         .arg(o.storePath));
-            return 1;
-        }
-        decodeWorkspace(*text); // an unreadable document is left as it is
-    } catch (const StoreLockedError&) {
-        printErr(QStringLiteral("Ondrel is running with the store %1; close it and move again").arg(o.storePath));
-        return 1;
-    } catch (const DocumentError& e) {
-        printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
-        return 1;
-    } catch (const StorageError& e) {
-        printErr(QString::fromUtf8(e.what()));
-        return 1;
-    }
-
-    // The move is the app's own operation, on a provider over the document as stored; its save
-    // (stamped as every save is) is what goes back into the store.
-    auto held = std::make_shared<std::map<std::string, std::string>>();
-    (*held)[kWorkspaceKey] = std::move(*text);
-    WorkspaceProvider provider(std::make_unique<StorageService>([held] { return std::make_unique<HeldTexts>(held); }));
-    provider.setRecordingHistory(false);
-    QEventLoop loading;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loading, &QEventLoop::quit);
-    provider.initialize();
-    loading.exec();
-    const QString pageId = o.positional[0];
-    const QString parentId = o.to == QLatin1String("root") ? QString() : o.to;
-    const std::string before = encodeWorkspace(provider.store());
-    if (const auto refusal = movePage(provider, pageId, parentId, index)) {
-        printErr(QStringLiteral("cannot move %1: %2").arg(pageId, *refusal));
-        return 1;
-    }
-    const PageModel* page = provider.store().pages.find(pageId);
-    const PageModel* parent = parentId.isNull() ? nullptr : provider.store().pages.find(parentId);
-    const QStringList& list = parent ? parent->children : provider.store().rootPageIds;
-    const QString where =
-        QStringLiteral("%1, place %2")
-            .arg(parent ? QStringLiteral("under \"%1\"").arg(parent->title) : QStringLiteral("at the top level"))
-            .arg(list.indexOf(pageId));
-    if (encodeWorkspace(provider.store()) == before) {
-        std::printf("already there: \"%s\" %s\n", page->title.toUtf8().constData(), where.toUtf8().constData());
-        return 0;
-    }
-    provider.saveNow();
-    provider.dispose();
-    try {
-        prefs->set(kWorkspaceKey, held->at(kWorkspaceKey));
-    } catch (const StorageError& e) {
-        printErr(QString::fromUtf8(e.what()));
-        return 1;
-    }
-    std::printf("moved: \"%s\" %s\n", page->title.toUtf8().constData(), where.toUtf8().constData());
-    return 0;
+    return editStoredWorkspace(o.storePath, QStringLiteral("move"), [&](WorkspaceProvider& provider) -> StoredEdit {
+        const QString pageId = o.positional[0];
+        const QString parentId = o.to == QLatin1String("root") ? QString() : o.to;
+        const std::string before = encodeWorkspace(provider.store());
+        if (const auto refusal = movePage(provider, pageId, parentId, index))
+            return {.refusal = QStringLiteral("cannot move %1: %2").arg(pageId, *refusal)};
+        const PageModel* page = provider.store().pages.find(pageId);
+        const PageModel* parent = parentId.isNull() ? nullptr : provider.store().pages.find(parentId);
+        const QStringList& list = parent ? parent->children : provider.store().rootPageIds;
+        const QString where =
+            QStringLiteral("%1, place %2")
+                .arg(parent ? QStringLiteral("under \"%1\"").arg(parent->title) : QStringLiteral("at the top level"))
+                .arg(list.indexOf(pageId));
+        if (encodeWorkspace(provider.store()) == before)
+            return {.report = QStringLiteral("already there: \"%1\" %2").arg(page->title, where), .changed = false};
+        return {.report = QStringLiteral("moved: \"%1\" %2").arg(page->title, where)};
+    });
 }
 
 // The diagram text of FILE: the file itself, or the canvas of an ERD page when FILE is a workspace.
@@ -513,10 +473,14 @@ int run(const QStringList& args)
         return usageError(QStringLiteral("--check is an option of sql"));
     if ((!options->to.isEmpty() || !options->index.isEmpty()) && command != QLatin1String("move"))
         return usageError(QStringLiteral("--to and --index are options of move"));
+    if (!options->format.isEmpty() && command != QLatin1String("export"))
+        return usageError(QStringLiteral("--format is an option of export"));
     if (command == QLatin1String("check"))
         return check(*options);
     if (command == QLatin1String("export"))
-        return exportStore(*options);
+        return options->format.isEmpty() ? exportStore(*options) : exportAs(*options);
+    if (command == QLatin1String("import-ics"))
+        return importIcs(*options);
     if (command == QLatin1String("import"))
         return importFile(*options);
     if (command == QLatin1String("sql"))

@@ -94,6 +94,8 @@ public:
 
     // Files. The dialogs come from `files`; results arrive through the callbacks, on this thread.
     void setFileAccess(std::shared_ptr<FileAccess> files) { m_files = std::move(files); }
+    // The dialogs given, or null (a provider without a window, the CLI's).
+    FileAccess* fileAccess() const { return m_files.get(); }
     // Where the times stamped on records come from: the wall clock unless a test gives its own.
     using Clock = std::function<LocalDateTime()>;
     void setClock(Clock clock) { m_clock = std::move(clock); }

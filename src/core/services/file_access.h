@@ -49,6 +49,12 @@ void pickJsonFile(FileAccess& files, std::function<void(std::optional<QString>)>
 // Reads a picked file as pickAndReadJsonFile does, on any thread.
 ReadResult readJsonFile(const QString& path);
 
+// The same for any kind of file: the dialog's title and the extension it filters on ("ics").
+void saveTextFile(FileAccess& files, const QString& title, const QString& fileName, const QString& extension,
+                  std::string text, std::function<void(FileResult)> done);
+void pickFile(FileAccess& files, const QString& title, const QString& extension,
+              std::function<void(std::optional<QString>)> done);
+
 // Where an export goes when there is no save dialog: USERPROFILE, else HOME, else the temporary
 // folder, joined to the name with the platform's separator.
 QString fallbackExportPath(const QString& fileName);

@@ -6,6 +6,7 @@
 #include "core/providers/workspace_provider.h"
 #include "overlay/toast.h"
 #include "screens/loading_screen.h"
+#include "shell/calendar_transfer.h"
 #include "shell/history_actions.h"
 #include "shell/move_page_dialog.h"
 #include "shell/page_type_dialog.h"
@@ -57,6 +58,19 @@ QWidget* makeLogo(QWidget* parent)
     logo->setFixedSize(24, 24);
     return logo;
 }
+
+// The entries of the bottom menu's "내보내기" and "가져오기" submenus, in menu order, one line each.
+struct TransferEntry
+{
+    enum Menu { exportMenu, importMenu } menu;
+    const char* objectName;
+    const char* text;
+    void (*run)(QWidget* anchor, WorkspaceProvider& provider);
+};
+constexpr TransferEntry kTransferEntries[] = {
+    {TransferEntry::exportMenu, "exportIcsAction", "iCalendar (.ics)", exportCalendarFile},
+    {TransferEntry::importMenu, "importIcsAction", "iCalendar (.ics)", importCalendarFile},
+};
 
 } // namespace
 
@@ -306,6 +320,17 @@ void SidebarWidget::openBottomMenu()
     save->setShortcutContext(Qt::WidgetShortcut); // only a hint here: the main screen owns Ctrl+S
     QAction* load = m_bottomMenu->addAction(glyphIcon(Glyph::upload, 16, icon), QStringLiteral("불러오기"));
     load->setObjectName(QStringLiteral("loadAction"));
+    QMenu* exports = m_bottomMenu->addMenu(glyphIcon(Glyph::save, 16, icon), QStringLiteral("내보내기"));
+    exports->setObjectName(QStringLiteral("exportMenu"));
+    QMenu* imports = m_bottomMenu->addMenu(glyphIcon(Glyph::upload, 16, icon), QStringLiteral("가져오기"));
+    imports->setObjectName(QStringLiteral("importMenu"));
+    for (const TransferEntry& entry : kTransferEntries) {
+        QMenu* submenu = entry.menu == TransferEntry::exportMenu ? exports : imports;
+        QAction* action = submenu->addAction(QString::fromUtf8(entry.text));
+        action->setObjectName(QString::fromUtf8(entry.objectName));
+        connect(action, &QAction::triggered, this,
+                [this, run = entry.run] { QTimer::singleShot(0, this, [this, run] { run(this, m_provider); }); });
+    }
     m_bottomMenu->addSeparator();
     QAction* settings = m_bottomMenu->addAction(glyphIcon(Glyph::settings, 16, icon), QStringLiteral("설정"));
     settings->setObjectName(QStringLiteral("settingsAction"));

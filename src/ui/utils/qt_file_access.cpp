@@ -7,6 +7,14 @@ namespace ondrel {
 
 namespace {
 
+// What the dialog's filter calls the files of an extension.
+QString filterName(const QString& extension)
+{
+    if (extension == QLatin1String("ics"))
+        return QStringLiteral("iCalendar");
+    return extension.toUpper();
+}
+
 void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, const QString& suggested,
          const QString& extension, std::function<void(std::optional<QString>)> done)
 {
@@ -14,7 +22,7 @@ void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, co
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("JSON (*.%1)").arg(extension));
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(filterName(extension), extension));
     dialog->setDefaultSuffix(extension);
     if (!suggested.isEmpty())
         dialog->selectFile(QDir::home().filePath(suggested));

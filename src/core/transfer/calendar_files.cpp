@@ -1,0 +1,86 @@
+#include "calendar_files.h"
+
+#include "../providers/workspace_provider.h"
+#include "calendar_ics.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+#include <variant>
+
+namespace ondrel {
+
+namespace {
+const QString kExportTitle = QStringLiteral("일정 내보내기");
+const QString kImportTitle = QStringLiteral("일정 가져오기");
+const QString kExtension = QStringLiteral("ics");
+const QString kNoDialogs = QStringLiteral("파일 대화상자를 열 수 없습니다.");
+
+// The calendar a worker read from a file, or why it was refused.
+using ReadCalendar = std::variant<IcsCalendar, QString>;
+} // namespace
+
+void exportCalendarToFile(WorkspaceProvider& provider, std::function<void(CalendarExportResult)> done)
+{
+    FileAccess* files = provider.fileAccess();
+    if (!files)
+        return done({.refusal = kNoDialogs});
+    const LocalDateTime now = LocalDateTime::now();
+    IcsExport ics = exportCalendarIcs(provider.store(), QDateTime::currentDateTimeUtc());
+    if (ics.events == 0)
+        return done({.refusal = QStringLiteral("내보낼 일정이 없습니다."), .notes = ics.notes()});
+    const qsizetype events = ics.events;
+    const QStringList notes = ics.notes();
+    saveTextFile(*files, kExportTitle, calendarExportFileName(now), kExtension, std::move(ics.text),
+                 [done, events, notes](FileResult file) {
+                     done({.file = std::move(file), .events = events, .notes = notes});
+                 });
+}
+
+void importCalendarFromFile(WorkspaceProvider& provider, std::function<void(CalendarImportResult)> done)
+{
+    FileAccess* files = provider.fileAccess();
+    if (!files)
+        return done({.refusal = kNoDialogs});
+    QPointer<WorkspaceProvider> self(&provider);
+    pickFile(*files, kImportTitle, kExtension, [self, done](std::optional<QString> path) {
+        if (!self)
+            return;
+        if (!path)
+            return done({});
+        // Reading a large calendar takes a while: it runs on a worker thread, and only adding the
+        // schedules comes back here. The watcher goes with the provider, so a late result is dropped.
+        auto promise = std::make_shared<QPromise<ReadCalendar>>();
+        auto* watcher = new QFutureWatcher<ReadCalendar>(self);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, done] {
+            watcher->deleteLater();
+            ReadCalendar read = watcher->future().takeResult();
+            if (const QString* refusal = std::get_if<QString>(&read))
+                return done({.refusal = *refusal});
+            const IcsCalendar& calendar = std::get<IcsCalendar>(read);
+            const ScheduleImportCount count = addCalendarSchedules(*self, calendar.schedules);
+            if (count.added == 0)
+                return done({.refusal = icsNothingToImport(calendar, count)});
+            done({.message = icsImportSummary(calendar, count)});
+        });
+        watcher->setFuture(promise->future());
+        promise->start();
+        QThreadPool::globalInstance()->start(
+            [promise, path = *path, zone = self->store().settings.timezone] {
+                try {
+                    promise->addResult(ReadCalendar(readCalendarIcsFile(path, zone)));
+                } catch (const IcsRefusal& e) {
+                    promise->addResult(ReadCalendar(e.reason()));
+                } catch (const std::exception& e) {
+                    promise->addResult(ReadCalendar(QStringLiteral("iCalendar 파일을 읽지 못했습니다: %1")
+                                                        .arg(QString::fromUtf8(e.what()))));
+                }
+                promise->finish();
+            });
+    });
+}
+
+} // namespace ondrel
