@@ -34,17 +34,20 @@ int exportCalendar(const WorkspaceStore& store, const QString& out)
 
 int importCalendar(const QString& path, const QString& storePath)
 {
-    return editStoredWorkspace(storePath, QStringLiteral("import again"), [&](WorkspaceProvider& provider) -> StoredEdit {
-        try {
-            const IcsCalendar calendar = readCalendarIcsFile(path, provider.store().settings.timezone);
-            const ScheduleImportCount count = addCalendarSchedules(provider, calendar.schedules);
-            if (count.added == 0)
-                return {.refusal = QStringLiteral("%1 would not import: %2").arg(path, icsNothingToImport(calendar, count))};
-            return {.report = QStringLiteral("imported: ") + icsImportSummary(calendar, count)};
-        } catch (const IcsRefusal& e) {
-            return {.refusal = QStringLiteral("%1 would not import: %2").arg(path, e.reason())};
-        }
-    });
+    return editStoredWorkspace(
+        storePath, QStringLiteral("import again"), [&](WorkspaceProvider& provider) -> StoredEdit {
+            try {
+                const IcsCalendar calendar = readCalendarIcsFile(path, provider.store().settings.timezone);
+                const ScheduleImportCount count = addCalendarSchedules(provider, calendar.schedules);
+                if (count.added == 0)
+                    return {
+                        .refusal =
+                            QStringLiteral("%1 would not import: %2").arg(path, icsNothingToImport(calendar, count))};
+                return {.report = QStringLiteral("imported: ") + icsImportSummary(calendar, count)};
+            } catch (const IcsRefusal& e) {
+                return {.refusal = QStringLiteral("%1 would not import: %2").arg(path, e.reason())};
+            }
+        });
 }
 
 } // namespace ondrel::cli

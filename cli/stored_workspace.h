@@ -19,7 +19,7 @@ struct StoredEdit
 {
     std::optional<QString> refusal = {}; // printed on standard error; nothing is written
     QString report = {};                 // printed on standard output once the store has the change
-    bool changed = true;            // false: nothing to write (the report is printed all the same)
+    bool changed = true;                 // false: nothing to write (the report is printed all the same)
 };
 
 // Runs `edit` with a provider over the workspace stored at `storePath`: the app's own operations on

@@ -34,10 +34,9 @@ void exportCalendarToFile(WorkspaceProvider& provider, std::function<void(Calend
         return done({.refusal = QStringLiteral("내보낼 일정이 없습니다."), .notes = ics.notes()});
     const qsizetype events = ics.events;
     const QStringList notes = ics.notes();
-    saveTextFile(*files, kExportTitle, calendarExportFileName(now), kExtension, std::move(ics.text),
-                 [done, events, notes](FileResult file) {
-                     done({.file = std::move(file), .events = events, .notes = notes});
-                 });
+    saveTextFile(
+        *files, kExportTitle, calendarExportFileName(now), kExtension, std::move(ics.text),
+        [done, events, notes](FileResult file) { done({.file = std::move(file), .events = events, .notes = notes}); });
 }
 
 void importCalendarFromFile(WorkspaceProvider& provider, std::function<void(CalendarImportResult)> done)
@@ -68,18 +67,17 @@ void importCalendarFromFile(WorkspaceProvider& provider, std::function<void(Cale
         });
         watcher->setFuture(promise->future());
         promise->start();
-        QThreadPool::globalInstance()->start(
-            [promise, path = *path, zone = self->store().settings.timezone] {
-                try {
-                    promise->addResult(ReadCalendar(readCalendarIcsFile(path, zone)));
-                } catch (const IcsRefusal& e) {
-                    promise->addResult(ReadCalendar(e.reason()));
-                } catch (const std::exception& e) {
-                    promise->addResult(ReadCalendar(QStringLiteral("iCalendar 파일을 읽지 못했습니다: %1")
-                                                        .arg(QString::fromUtf8(e.what()))));
-                }
-                promise->finish();
-            });
+        QThreadPool::globalInstance()->start([promise, path = *path, zone = self->store().settings.timezone] {
+            try {
+                promise->addResult(ReadCalendar(readCalendarIcsFile(path, zone)));
+            } catch (const IcsRefusal& e) {
+                promise->addResult(ReadCalendar(e.reason()));
+            } catch (const std::exception& e) {
+                promise->addResult(ReadCalendar(
+                    QStringLiteral("iCalendar 파일을 읽지 못했습니다: %1").arg(QString::fromUtf8(e.what()))));
+            }
+            promise->finish();
+        });
     });
 }
 

@@ -15,7 +15,7 @@ class WorkspaceProvider;
 // How an export of the schedules ended.
 struct CalendarExportResult
 {
-    FileResult file = {};           // the path written; none when cancelled, refused or failed (error)
+    FileResult file = {};                // the path written; none when cancelled, refused or failed (error)
     std::optional<QString> refusal = {}; // why nothing was offered to write (Korean)
     qsizetype events = 0;
     QStringList notes = {}; // what the user should know about the written file (Korean)
@@ -26,7 +26,7 @@ struct CalendarExportResult
 struct CalendarImportResult
 {
     std::optional<QString> refusal = {}; // why the file was refused (Korean)
-    QString message = {};           // what was added, and what was left out (Korean)
+    QString message = {};                // what was added, and what was left out (Korean)
 };
 
 // Asks where to save the workspace's schedules as an .ics file and writes it there.

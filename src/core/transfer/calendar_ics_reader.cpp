@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaxDepth = 8;
 // Each component costs libical far more than its text: a file of little else is refused before it
 // is built. Twenty thousand events with a few alarms each stay well below.
-constexpr qsizetype kMaxComponents = 1'000'000;
+constexpr qsizetype kMaxComponents = 500'000;
 
 [[noreturn]] void refuse(const QString& reason)
 {
@@ -77,7 +77,8 @@ std::string preparedText(std::string_view bytes)
         }
         if (startsWithNoCase(head, "begin:")) {
             if (++depth > kMaxDepth)
-                refuse(QStringLiteral("iCalendar 파일의 구성 요소가 너무 깊게 겹쳐 있습니다 (%1단계 넘음).").arg(kMaxDepth));
+                refuse(QStringLiteral("iCalendar 파일의 구성 요소가 너무 깊게 겹쳐 있습니다 (%1단계 넘음).")
+                           .arg(kMaxDepth));
             if (++components > kMaxComponents)
                 refuse(QStringLiteral("iCalendar 파일의 구성 요소가 너무 많습니다 (%1개 넘음).").arg(kMaxComponents));
         } else if (startsWithNoCase(head, "end:")) {
@@ -109,8 +110,8 @@ std::string preparedText(std::string_view bytes)
 struct ReadTime
 {
     bool isDate = false;
-    QDate date;         // all-day
-    QDateTime instant;  // in the workspace's zone
+    QDate date;        // all-day
+    QDateTime instant; // in the workspace's zone
     bool unknownZone = false;
 };
 
@@ -410,7 +411,8 @@ QString icsImportSummary(const IcsCalendar& calendar, const ScheduleImportCount&
     if (calendar.unknownZone > 0)
         out << QStringLiteral("시간대를 알 수 없는 일정 %1개는 적힌 시각 그대로 넣었습니다.").arg(calendar.unknownZone);
     if (calendar.droppedAlarms > 0)
-        out << QStringLiteral("시작 뒤에 울리거나 읽을 수 없는 알림 %1개는 넣지 않았습니다.").arg(calendar.droppedAlarms);
+        out << QStringLiteral("시작 뒤에 울리거나 읽을 수 없는 알림 %1개는 넣지 않았습니다.")
+                   .arg(calendar.droppedAlarms);
     return out.join(QLatin1Char(' '));
 }
 

@@ -109,10 +109,10 @@ std::string eventText(const CalendarSchedule& s, QDate date, const QString& uid,
         if (s.endTime) {
             // An end before the start is taken as the next morning: a calendar event cannot end
             // before it starts.
-            const bool nextDay = std::pair(s.endTime->hour, s.endTime->minute) <
-                                 std::pair(s.startTime->hour, s.startTime->minute);
-            icalcomponent_add_property(event.get(), timeProperty(icalproperty_new_dtend,
-                                                                 nextDay ? date.addDays(1) : date, *s.endTime, style));
+            const bool nextDay =
+                std::pair(s.endTime->hour, s.endTime->minute) < std::pair(s.startTime->hour, s.startTime->minute);
+            icalcomponent_add_property(
+                event.get(), timeProperty(icalproperty_new_dtend, nextDay ? date.addDays(1) : date, *s.endTime, style));
         }
     }
     if (s.colorIndex >= 0 && s.colorIndex < static_cast<qint64>(std::size(kColorNames)))

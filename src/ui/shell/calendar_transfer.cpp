@@ -31,35 +31,40 @@ template <typename Start> void guarded(QWidget* anchor, const QString& title, St
 void exportCalendarFile(QWidget* anchor, WorkspaceProvider& provider)
 {
     QPointer<QWidget> self(anchor);
-    guarded(anchor, QStringLiteral("내보내기 실패"), [&] { exportCalendarToFile(provider, [self](CalendarExportResult result) {
-        if (!self)
-            return;
-        if (result.refusal)
-            return showErrorToast(self, *result.refusal, QStringLiteral("내보내기 실패"));
-        if (result.file.error) {
-            const UserError e = exportError(*result.file.error);
-            return showErrorToast(self, e.message, QStringLiteral("내보내기 실패"), e.details);
-        }
-        if (!result.file.path)
-            return; // the dialog was cancelled
-        QStringList message{QStringLiteral("일정 %1개를 내보냈습니다: %2").arg(result.events).arg(*result.file.path)};
-        message << result.notes;
-        showTopRightToast(self, message.join(QLatin1Char(' ')), QStringLiteral("내보내기 완료"),
-                          result.notes.isEmpty() ? 3000 : kLongToastMs);
-    }); });
+    guarded(anchor, QStringLiteral("내보내기 실패"), [&] {
+        exportCalendarToFile(provider, [self](CalendarExportResult result) {
+            if (!self)
+                return;
+            if (result.refusal)
+                return showErrorToast(self, *result.refusal, QStringLiteral("내보내기 실패"));
+            if (result.file.error) {
+                const UserError e = exportError(*result.file.error);
+                return showErrorToast(self, e.message, QStringLiteral("내보내기 실패"), e.details);
+            }
+            if (!result.file.path)
+                return; // the dialog was cancelled
+            QStringList message{
+                QStringLiteral("일정 %1개를 내보냈습니다: %2").arg(result.events).arg(*result.file.path)};
+            message << result.notes;
+            showTopRightToast(self, message.join(QLatin1Char(' ')), QStringLiteral("내보내기 완료"),
+                              result.notes.isEmpty() ? 3000 : kLongToastMs);
+        });
+    });
 }
 
 void importCalendarFile(QWidget* anchor, WorkspaceProvider& provider)
 {
     QPointer<QWidget> self(anchor);
-    guarded(anchor, QStringLiteral("가져오기 실패"), [&] { importCalendarFromFile(provider, [self](CalendarImportResult result) {
-        if (!self)
-            return;
-        if (result.refusal)
-            showErrorToast(self, *result.refusal, QStringLiteral("가져오기 실패"));
-        else if (!result.message.isEmpty())
-            showTopRightToast(self, result.message, QStringLiteral("가져오기 완료"), kLongToastMs);
-    }); });
+    guarded(anchor, QStringLiteral("가져오기 실패"), [&] {
+        importCalendarFromFile(provider, [self](CalendarImportResult result) {
+            if (!self)
+                return;
+            if (result.refusal)
+                showErrorToast(self, *result.refusal, QStringLiteral("가져오기 실패"));
+            else if (!result.message.isEmpty())
+                showTopRightToast(self, result.message, QStringLiteral("가져오기 완료"), kLongToastMs);
+        });
+    });
 }
 
 } // namespace ondrel
