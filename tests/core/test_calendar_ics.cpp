@@ -129,17 +129,18 @@ private slots:
     void anotherReaderReadsTheExport()
     {
         const QString longTitle = QStringLiteral("아주 긴 제목 ").repeated(12).trimmed();
-        WorkspaceStore s = workspaceWith(
-            QStringLiteral("Europe/Berlin"),
-            {
-                {"2025-03-07", schedule("1", "회의, 준비; 그리고 \\ 끝", TimeOfDay{9, 0}, TimeOfDay{10, 30}, 2, {10, 1440})},
-                {"2025-03-08", schedule("2", "하루 종일", std::nullopt)},
-                {"2025-03-08", schedule("3", "밤샘", TimeOfDay{22, 0}, TimeOfDay{1, 0}, 1, {30})},
-                {"2025-03-08", schedule("4", "시작만", TimeOfDay{7, 5}, std::nullopt, 4)},
-                {"2025-07-01", schedule("5", "여름", TimeOfDay{12, 0}, TimeOfDay{13, 0}, 3, {60, 0})},
-                {"2025-03-09", schedule("6", longTitle, std::nullopt, std::nullopt, 9)},
-                {"2025-03-10", schedule("7", "첫 줄\n둘째 줄", TimeOfDay{8, 0}, TimeOfDay{8, 0})},
-            });
+        WorkspaceStore s =
+            workspaceWith(QStringLiteral("Europe/Berlin"),
+                          {
+                              {"2025-03-07", schedule("1", "회의, 준비; 그리고 \\ 끝", TimeOfDay{9, 0},
+                                                      TimeOfDay{10, 30}, 2, {10, 1440})},
+                              {"2025-03-08", schedule("2", "하루 종일", std::nullopt)},
+                              {"2025-03-08", schedule("3", "밤샘", TimeOfDay{22, 0}, TimeOfDay{1, 0}, 1, {30})},
+                              {"2025-03-08", schedule("4", "시작만", TimeOfDay{7, 5}, std::nullopt, 4)},
+                              {"2025-07-01", schedule("5", "여름", TimeOfDay{12, 0}, TimeOfDay{13, 0}, 3, {60, 0})},
+                              {"2025-03-09", schedule("6", longTitle, std::nullopt, std::nullopt, 9)},
+                              {"2025-03-10", schedule("7", "첫 줄\n둘째 줄", TimeOfDay{8, 0}, TimeOfDay{8, 0})},
+                          });
         // Entered out of date order, with an entry that is no schedule.
         std::vector<Json> day = *s.calendarSchedules.find("2025-03-08");
         day.push_back(Json{{"title", "id 없음"}});
@@ -237,15 +238,16 @@ private slots:
     // What goes out comes back: the same days, times, colours and reminders, under new ids.
     void anExportImportsBackTheSame()
     {
-        const WorkspaceStore s = workspaceWith(
-            "Europe/Berlin", {
-                                 {"2025-03-07", schedule("1", "회의", TimeOfDay{9, 0}, TimeOfDay{10, 30}, 2, {10, 1440})},
-                                 {"2025-03-08", schedule("2", "하루 종일", std::nullopt, std::nullopt, 1, {60})},
-                                 {"2025-03-08", schedule("3", "밤샘", TimeOfDay{22, 0}, TimeOfDay{1, 0}, 1, {30})},
-                                 {"2025-03-08", schedule("4", "시작만", TimeOfDay{7, 5}, std::nullopt, 4)},
-                                 {"2025-03-30", schedule("5", "서머타임 첫날", TimeOfDay{12, 0}, TimeOfDay{13, 0}, 3)},
-                                 {"2025-03-10", schedule("6", "같은 시각", TimeOfDay{8, 0}, TimeOfDay{8, 0})},
-                             });
+        const WorkspaceStore s =
+            workspaceWith("Europe/Berlin",
+                          {
+                              {"2025-03-07", schedule("1", "회의", TimeOfDay{9, 0}, TimeOfDay{10, 30}, 2, {10, 1440})},
+                              {"2025-03-08", schedule("2", "하루 종일", std::nullopt, std::nullopt, 1, {60})},
+                              {"2025-03-08", schedule("3", "밤샘", TimeOfDay{22, 0}, TimeOfDay{1, 0}, 1, {30})},
+                              {"2025-03-08", schedule("4", "시작만", TimeOfDay{7, 5}, std::nullopt, 4)},
+                              {"2025-03-30", schedule("5", "서머타임 첫날", TimeOfDay{12, 0}, TimeOfDay{13, 0}, 3)},
+                              {"2025-03-10", schedule("6", "같은 시각", TimeOfDay{8, 0}, TimeOfDay{8, 0})},
+                          });
         const IcsCalendar back = readCalendarIcs(exportCalendarIcs(s, kStamp).text, "Europe/Berlin");
         QCOMPARE(back.skipped(), 0);
         QCOMPARE(described(back, "Europe/Berlin"), described(s));
@@ -364,9 +366,10 @@ private slots:
         QCOMPARE(c.recurring, 1);
         QCOMPARE(c.notEvents, 1);
         QCOMPARE(c.multiDay, 1);
-        QCOMPARE(icsImportSummary(c, {4, 0}),
-                 "일정 4개를 가져왔습니다. 가져오지 않은 항목: 반복 일정 1개, 일정이 아닌 항목(할 일 등) 1개. 여러 날에 "
-                 "걸친 일정 1개는 첫날에만 넣었습니다.");
+        QCOMPARE(
+            icsImportSummary(c, {4, 0}),
+            "일정 4개를 가져왔습니다. 가져오지 않은 항목: 반복 일정 1개, 일정이 아닌 항목(할 일 등) 1개. 여러 날에 "
+            "걸친 일정 1개는 첫날에만 넣었습니다.");
     }
 
     void zonesConvertToTheWorkspaces_data()
@@ -383,16 +386,17 @@ private slots:
             << QStringList{"DTSTART;TZID=America/New_York:20250115T200000",
                            "DTEND;TZID=America/New_York:20250115T210000"}
             << "2025-01-16 10:00-11:00" << 0;
-        QTest::newRow("floating: the wall clock") << "Europe/Berlin" << QStringList{"DTSTART:20250307T090000"}
-                                                  << "2025-03-07 09:00" << 0;
-        QTest::newRow("a Windows zone name") << "Europe/Berlin"
-                                             << QStringList{"DTSTART;TZID=Korea Standard Time:20250307T090000"}
-                                             << "2025-03-07 01:00" << 0;
+        QTest::newRow("floating: the wall clock")
+            << "Europe/Berlin" << QStringList{"DTSTART:20250307T090000"} << "2025-03-07 09:00" << 0;
+        QTest::newRow("a Windows zone name")
+            << "Europe/Berlin" << QStringList{"DTSTART;TZID=Korea Standard Time:20250307T090000"} << "2025-03-07 01:00"
+            << 0;
         QTest::newRow("libical's prefixed TZID")
-            << "Asia/Seoul" << QStringList{"DTSTART;TZID=/freeassociation.sourceforge.net/Europe/Berlin:20250701T120000"}
+            << "Asia/Seoul"
+            << QStringList{"DTSTART;TZID=/freeassociation.sourceforge.net/Europe/Berlin:20250701T120000"}
             << "2025-07-01 19:00" << 0;
-        QTest::newRow("a zone nobody defines") << "Asia/Seoul" << QStringList{"DTSTART;TZID=Mars/Olympus:20250307T090000"}
-                                               << "2025-03-07 09:00" << 1;
+        QTest::newRow("a zone nobody defines")
+            << "Asia/Seoul" << QStringList{"DTSTART;TZID=Mars/Olympus:20250307T090000"} << "2025-03-07 09:00" << 1;
         QTest::newRow("DURATION instead of DTEND")
             << "UTC" << QStringList{"DTSTART:20250307T090000Z", "DURATION:PT1H45M"} << "2025-03-07 09:00-10:45" << 0;
         QTest::newRow("an all-day date is no instant")
@@ -415,11 +419,10 @@ private slots:
     // A file of its own VTIMEZONE, named as no database names it.
     void aZoneTheFileDefines()
     {
-        const std::string text = calendarOf({"BEGIN:VTIMEZONE", "TZID:사내 표준시", "BEGIN:STANDARD",
-                                             "DTSTART:19700101T000000", "TZOFFSETFROM:+0530", "TZOFFSETTO:+0530",
-                                             "END:STANDARD", "END:VTIMEZONE", "BEGIN:VEVENT", "UID:a",
-                                             "DTSTAMP:20250101T000000Z", "DTSTART;TZID=사내 표준시:20250307T093000",
-                                             "SUMMARY:점검", "END:VEVENT"});
+        const std::string text = calendarOf(
+            {"BEGIN:VTIMEZONE", "TZID:사내 표준시", "BEGIN:STANDARD", "DTSTART:19700101T000000", "TZOFFSETFROM:+0530",
+             "TZOFFSETTO:+0530", "END:STANDARD", "END:VTIMEZONE", "BEGIN:VEVENT", "UID:a", "DTSTAMP:20250101T000000Z",
+             "DTSTART;TZID=사내 표준시:20250307T093000", "SUMMARY:점검", "END:VEVENT"});
         QCOMPARE(described(readCalendarIcs(text, "UTC"), "UTC"), QStringList{"2025-03-07 04:00 c0 [] 점검"});
     }
 
@@ -558,11 +561,11 @@ private slots:
 
     void alarmsBecomeMinutesBefore()
     {
-        const std::string text = eventOf({"DTSTART;VALUE=DATE:20250307", "SUMMARY:종일", "BEGIN:VALARM",
-                                          "ACTION:DISPLAY", "TRIGGER:-PT15H", "END:VALARM", "BEGIN:VALARM",
-                                          "ACTION:AUDIO", "TRIGGER;VALUE=DATE-TIME:20250305T230000Z", "END:VALARM",
-                                          "BEGIN:VALARM", "ACTION:DISPLAY", "TRIGGER:PT1H", "END:VALARM",
-                                          "BEGIN:VALARM", "ACTION:DISPLAY", "END:VALARM"});
+        const std::string text =
+            eventOf({"DTSTART;VALUE=DATE:20250307", "SUMMARY:종일", "BEGIN:VALARM", "ACTION:DISPLAY", "TRIGGER:-PT15H",
+                     "END:VALARM", "BEGIN:VALARM", "ACTION:AUDIO", "TRIGGER;VALUE=DATE-TIME:20250305T230000Z",
+                     "END:VALARM", "BEGIN:VALARM", "ACTION:DISPLAY", "TRIGGER:PT1H", "END:VALARM", "BEGIN:VALARM",
+                     "ACTION:DISPLAY", "END:VALARM"});
         // Midnight of the 7th in UTC: 23:00 on the 5th is 25 hours before.
         const IcsCalendar c = readCalendarIcs(text, "UTC");
         QCOMPARE(described(c, "UTC"), QStringList{"2025-03-07 종일 c0 [900,1500] 종일"});
@@ -580,9 +583,8 @@ private slots:
         const std::string before = encodeWorkspace(w.p->store());
         const qsizetype steps = w.p->history().undoCount();
 
-        files->openPath = file("in.ics", eventOf({"DTSTART;VALUE=DATE:20250704", "SUMMARY:독립기념일"}) );
-        CalendarImportResult r = await<CalendarImportResult>(
-            [&](auto done) { importCalendarFromFile(*w.p, done); });
+        files->openPath = file("in.ics", eventOf({"DTSTART;VALUE=DATE:20250704", "SUMMARY:독립기념일"}));
+        CalendarImportResult r = await<CalendarImportResult>([&](auto done) { importCalendarFromFile(*w.p, done); });
         QCOMPARE(r.message, QStringLiteral("일정 1개를 가져왔습니다."));
         QVERIFY(!r.refusal);
         QCOMPARE(w.p->history().undoCount(), steps + 1);
@@ -613,7 +615,8 @@ private slots:
         files->openPath = file("todo.ics", calendarOf({"BEGIN:VTODO", "UID:t", "END:VTODO"}));
         const CalendarImportResult r =
             await<CalendarImportResult>([&](auto done) { importCalendarFromFile(*w.p, done); });
-        QCOMPARE(r.refusal, QStringLiteral("가져올 일정이 없습니다. 가져오지 않은 항목: 일정이 아닌 항목(할 일 등) 1개."));
+        QCOMPARE(r.refusal,
+                 QStringLiteral("가져올 일정이 없습니다. 가져오지 않은 항목: 일정이 아닌 항목(할 일 등) 1개."));
         QCOMPARE(encodeWorkspace(w.p->store()), before);
         QVERIFY(!w.p->canUndo());
         QVERIFY(said.take().isEmpty());
@@ -632,7 +635,8 @@ private slots:
         auto files = std::make_shared<ScriptedFiles>();
         w.p->setFileAccess(files);
         files->savePath = m_dir.filePath("out.ics");
-        const CalendarExportResult r = await<CalendarExportResult>([&](auto done) { exportCalendarToFile(*w.p, done); });
+        const CalendarExportResult r =
+            await<CalendarExportResult>([&](auto done) { exportCalendarToFile(*w.p, done); });
         QCOMPARE(r.file.path, files->savePath);
         QCOMPARE(r.events, 1);
         QCOMPARE(files->lastSuggested, calendarExportFileName(LocalDateTime::now()));
