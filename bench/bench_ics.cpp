@@ -38,9 +38,11 @@ WorkspaceStore twentyThousandSchedules()
         std::vector<qint64> reminders;
         if (made % 4 != 0)
             reminders = {10, 1440};
-        list.push_back(CalendarSchedule{QString::number(1'700'000'000'000LL + made), titles[made % 5], start, end,
-                                        made % 5, reminders}
-                           .toJson());
+        // Each one differs from the others of its day, so the import adds them all.
+        const QString title = titles[made % 5] + QStringLiteral(" %1").arg(made);
+        list.push_back(
+            CalendarSchedule{QString::number(1'700'000'000'000LL + made), title, start, end, made % 5, reminders}
+                .toJson());
         s.calendarSchedules.insertOrAssign(dateKey(day.year(), day.month(), day.day()), std::move(list));
     }
     return s;

@@ -66,20 +66,29 @@ std::optional<std::string> readWholeFile(const QString& path, QString* error)
     return text;
 }
 
+void chooseSaveTarget(FileAccess& files, const QString& title, const QString& fileName, const QString& extension,
+                      std::function<void(std::optional<QString>)> done)
+{
+    if (!files.hasSaveDialog())
+        return done(fallbackExportPath(fileName));
+    files.chooseSavePath(title, fileName, extension, [done](std::optional<QString> path) {
+        if (!path || path->isEmpty())
+            return done(std::nullopt);
+        done(path);
+    });
+}
+
 void saveTextFile(FileAccess& files, const QString& title, const QString& fileName, const QString& extension,
                   std::string text, std::function<void(FileResult)> done)
 {
     auto shared = std::make_shared<const std::string>(std::move(text));
-    auto write = [shared, done](std::optional<QString> path) {
-        if (!path || path->isEmpty())
+    chooseSaveTarget(files, title, fileName, extension, [shared, done](std::optional<QString> path) {
+        if (!path)
             return done({});
         if (auto error = writeWholeFile(*path, *shared))
             return done({std::nullopt, error});
         done({path, std::nullopt});
-    };
-    if (!files.hasSaveDialog())
-        return write(fallbackExportPath(fileName));
-    files.chooseSavePath(title, fileName, extension, write);
+    });
 }
 
 void saveJsonFile(FileAccess& files, const QString& fileName, const std::string& json,

@@ -8,6 +8,7 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 #include <variant>
 
@@ -28,15 +29,54 @@ void exportCalendarToFile(WorkspaceProvider& provider, std::function<void(Calend
     FileAccess* files = provider.fileAccess();
     if (!files)
         return done({.refusal = kNoDialogs});
-    const LocalDateTime now = LocalDateTime::now();
-    IcsExport ics = exportCalendarIcs(provider.store(), QDateTime::currentDateTimeUtc());
-    if (ics.events == 0)
-        return done({.refusal = QStringLiteral("내보낼 일정이 없습니다."), .notes = ics.notes()});
-    const qsizetype events = ics.events;
-    const QStringList notes = ics.notes();
-    saveTextFile(
-        *files, kExportTitle, calendarExportFileName(now), kExtension, std::move(ics.text),
-        [done, events, notes](FileResult file) { done({.file = std::move(file), .events = events, .notes = notes}); });
+    // What the file is made of, copied now: the document may change while the worker writes.
+    auto snapshot = std::make_shared<WorkspaceStore>(WorkspaceStore::create());
+    const WorkspaceStore& store = provider.store();
+    snapshot->workspaceId = store.workspaceId;
+    snapshot->workspaceName = store.workspaceName;
+    snapshot->settings = store.settings;
+    snapshot->calendarSchedules = store.calendarSchedules;
+    const bool any = std::any_of(snapshot->calendarSchedules.begin(), snapshot->calendarSchedules.end(),
+                                 [](const auto& day) { return !day.second.empty(); });
+    if (!any)
+        return done({.refusal = QStringLiteral("내보낼 일정이 없습니다.")});
+
+    QPointer<WorkspaceProvider> self(&provider);
+    const QString name = calendarExportFileName(LocalDateTime::now());
+    chooseSaveTarget(*files, kExportTitle, name, kExtension, [self, snapshot, done](std::optional<QString> path) {
+        if (!self)
+            return;
+        if (!path)
+            return done({});
+        // Twenty thousand schedules take libical half a second: written on a worker thread, and
+        // answered here. The watcher goes with the provider, so a late answer is dropped.
+        auto promise = std::make_shared<QPromise<CalendarExportResult>>();
+        auto* watcher = new QFutureWatcher<CalendarExportResult>(self);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, self, [watcher, done] {
+            watcher->deleteLater();
+            done(watcher->future().takeResult());
+        });
+        watcher->setFuture(promise->future());
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, snapshot, path = *path] {
+            CalendarExportResult result;
+            try {
+                const IcsExport ics = exportCalendarIcs(*snapshot, QDateTime::currentDateTimeUtc());
+                result.events = ics.events;
+                result.notes = ics.notes();
+                if (ics.events == 0)
+                    result.refusal = QStringLiteral("내보낼 일정이 없습니다.");
+                else if (auto error = writeWholeFile(path, ics.text))
+                    result.file.error = error;
+                else
+                    result.file.path = path;
+            } catch (const std::exception& e) {
+                result.file.error = QString::fromUtf8(e.what());
+            }
+            promise->addResult(std::move(result));
+            promise->finish();
+        });
+    });
 }
 
 void importCalendarFromFile(WorkspaceProvider& provider, std::function<void(CalendarImportResult)> done)
