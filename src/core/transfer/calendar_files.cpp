@@ -100,7 +100,13 @@ void importCalendarFromFile(WorkspaceProvider& provider, std::function<void(Cale
             if (const QString* refusal = std::get_if<QString>(&read))
                 return done({.refusal = *refusal});
             const IcsCalendar& calendar = std::get<IcsCalendar>(read);
-            const ScheduleImportCount count = addCalendarSchedules(*self, calendar.schedules);
+            ScheduleImportCount count;
+            try {
+                count = addCalendarSchedules(*self, calendar.schedules);
+            } catch (const std::exception& e) {
+                // Nothing leaves this slot: what went wrong is said instead.
+                return done({.refusal = QStringLiteral("일정을 넣지 못했습니다: %1").arg(QString::fromUtf8(e.what()))});
+            }
             if (count.added == 0)
                 return done({.refusal = icsNothingToImport(calendar, count)});
             done({.message = icsImportSummary(calendar, count)});

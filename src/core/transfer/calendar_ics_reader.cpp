@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace ondrel {
