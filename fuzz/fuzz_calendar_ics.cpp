@@ -1,6 +1,6 @@
 // Any bytes are either refused with an IcsRefusal or read as schedules; the schedules, written as a
-// calendar again, read back as the same schedules. Anything else (a crash, a sanitizer report,
-// another exception) is a finding.
+// calendar again, read back as as many (all but those after 2999, which libical cannot write).
+// Anything else (a crash, a sanitizer report, another exception) is a finding.
 #include "core/transfer/calendar_ics.h"
 
 #include <cstddef>
@@ -28,10 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list.push_back(s.toJson());
         store.calendarSchedules.insertOrAssign(key, std::move(list));
     }
+    const ondrel::IcsExport ics = ondrel::exportCalendarIcs(store, QDateTime::currentDateTimeUtc());
+    if (ics.events + ics.tooLate != static_cast<qsizetype>(calendar.schedules.size()))
+        std::abort();
+    if (ics.events == 0)
+        return 0;
     // Outside the try: a written calendar that does not read back escapes and aborts.
-    const ondrel::IcsCalendar back =
-        ondrel::readCalendarIcs(ondrel::exportCalendarIcs(store, QDateTime::currentDateTimeUtc()).text, zone);
-    if (back.schedules.size() != calendar.schedules.size())
+    const ondrel::IcsCalendar back = ondrel::readCalendarIcs(ics.text, zone);
+    if (static_cast<qsizetype>(back.schedules.size()) != ics.events)
         std::abort();
     return 0;
 }

@@ -247,12 +247,32 @@ private slots:
                               {"2025-03-08", schedule("4", "시작만", TimeOfDay{7, 5}, std::nullopt, 4)},
                               {"2025-03-30", schedule("5", "서머타임 첫날", TimeOfDay{12, 0}, TimeOfDay{13, 0}, 3)},
                               {"2025-03-10", schedule("6", "같은 시각", TimeOfDay{8, 0}, TimeOfDay{8, 0})},
+                              // libical's own reading of a zone's rules has no summer time in 2999.
+                              {"2999-07-01", schedule("7", "먼 여름", TimeOfDay{12, 0}, TimeOfDay{13, 0})},
+                              {"2999-12-31", schedule("8", "마지막 밤", TimeOfDay{23, 0}, TimeOfDay{1, 0})},
                           });
         const IcsCalendar back = readCalendarIcs(exportCalendarIcs(s, kStamp).text, "Europe/Berlin");
         QCOMPARE(back.skipped(), 0);
         QCOMPARE(described(back, "Europe/Berlin"), described(s));
         for (const auto& [key, sc] : back.schedules)
             QVERIFY(sc.id.isEmpty()); // given when added
+    }
+
+    // libical writes no date past 3000: those days are left out and named, not written as zeros.
+    void daysAfter2999AreLeftOut()
+    {
+        const IcsExport ics =
+            exportCalendarIcs(workspaceWith("Europe/Berlin", {{"2999-12-31", schedule("1", "마지막 해", std::nullopt)},
+                                                              {"3000-01-01", schedule("2", "너무 먼", TimeOfDay{9, 0})},
+                                                              {"4050-06-14", schedule("3", "더 먼", TimeOfDay{6, 0})}}),
+                              kStamp);
+        QCOMPARE(ics.events, 1);
+        QCOMPARE(ics.notes(), QStringList{"2999년 뒤의 일정 2개는 iCalendar로 적을 수 없어 내보내지 않았습니다."});
+        QVERIFY(ics.text.find("00000000") == std::string::npos);
+        QVERIFY(ics.text.find("DTEND;VALUE=DATE:30000101\r\n") != std::string::npos);
+        // Read, such a day is kept: the calendar shows years to 9999.
+        QCOMPARE(described(readCalendarIcs(eventOf({"DTSTART:40500614T093000", "SUMMARY:x"}), "UTC"), "UTC"),
+                 QStringList{"4050-06-14 09:30 c0 [] x"});
     }
 
     // A file in the form Google Calendar exports (with a task as Thunderbird writes one): its own

@@ -23,6 +23,7 @@ struct IcsExport
     std::string text;           // the whole file, CRLF line ends
     qsizetype events = 0;       // one VEVENT per schedule
     qsizetype unreadable = 0;   // stored entries (or day keys) that are not schedules, left out
+    qsizetype tooLate = 0;      // on days after 2999, which libical cannot write
     QString timeZone;           // the setting the times were written in
     bool floatingTimes = false; // the setting names no zone: times are written without one
     // What the user should know about the file, in Korean, one sentence each; empty when all went in.

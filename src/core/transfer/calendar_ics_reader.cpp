@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -116,8 +117,46 @@ struct ReadTime
     bool unknownZone = false;
 };
 
-std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcomponent* calendar,
-                                 const QTimeZone& workspace)
+// How one read turns TZIDs into zones. A TZID the tz database knows is read there, as the calendar
+// apps read it and as the workspace's own zone is: libical's reading of a zone's rules gives out in
+// the far future (no summer time in 2999), so an event there would move by an hour. Looking a name
+// up costs a scan of the database, so each name is looked up once per file.
+struct Zones
+{
+    QTimeZone workspace;
+    QHash<QByteArray, std::optional<QTimeZone>> known;
+
+    const std::optional<QTimeZone>& named(const char* tzid)
+    {
+        const QByteArray name(tzid);
+        auto it = known.find(name);
+        if (it == known.end())
+            it = known.insert(name, lookUp(name));
+        return *it;
+    }
+
+private:
+    // The name itself, or the IANA name at its end ("/freeassociation.sourceforge.net/Europe/Berlin",
+    // "/mozilla.org/20050126_1/Asia/Seoul"), or a Windows zone name ("Korea Standard Time").
+    static std::optional<QTimeZone> lookUp(const QByteArray& name)
+    {
+        for (qsizetype from = 0;;) {
+            const QByteArray candidate = name.mid(from);
+            if (!candidate.isEmpty() && QTimeZone::isTimeZoneIdAvailable(candidate))
+                return QTimeZone(candidate);
+            const qsizetype slash = name.indexOf('/', from);
+            if (slash < 0)
+                break;
+            from = slash + 1;
+        }
+        const QByteArray windows = QTimeZone::windowsIdToDefaultIanaId(name);
+        if (!windows.isEmpty() && QTimeZone::isTimeZoneIdAvailable(windows))
+            return QTimeZone(windows);
+        return std::nullopt;
+    }
+};
+
+std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcomponent* calendar, Zones& zones)
 {
     if (icaltime_is_null_time(t))
         return std::nullopt;
@@ -133,6 +172,7 @@ std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcom
     const QTime time(t.hour, t.minute, std::min(t.second, 59));
     if (!time.isValid())
         return std::nullopt;
+    const QTimeZone& workspace = zones.workspace;
     if (icaltime_is_utc(t)) {
         out.instant = QDateTime(date, time, QTimeZone::utc()).toTimeZone(workspace);
         return out;
@@ -145,13 +185,12 @@ std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcom
         out.instant = QDateTime(date, time, workspace);
         return out;
     }
-    // The file's own VTIMEZONE first, then libical's zones (IANA names, with or without its prefix).
-    icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid);
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone(tzid);
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
-    if (zone) {
+    if (const std::optional<QTimeZone>& known = zones.named(tzid)) {
+        out.instant = QDateTime(date, time, *known).toTimeZone(workspace);
+        return out;
+    }
+    // A zone of the file's own, by a name no database has: its VTIMEZONE, through libical.
+    if (icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid)) {
         icaltimetype utc = t;
         utc.zone = nullptr;
         icaltimezone_convert_time(&utc, zone, icaltimezone_get_utc_timezone());
@@ -160,14 +199,6 @@ std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcom
         if (!d.isValid() || !tm.isValid())
             return std::nullopt;
         out.instant = QDateTime(d, tm, QTimeZone::utc()).toTimeZone(workspace);
-        return out;
-    }
-    // Windows zone names ("Korea Standard Time") without a VTIMEZONE, as some exports write them.
-    QByteArray iana(tzid);
-    if (!QTimeZone::isTimeZoneIdAvailable(iana))
-        iana = QTimeZone::windowsIdToDefaultIanaId(iana);
-    if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana)) {
-        out.instant = QDateTime(date, time, QTimeZone(iana)).toTimeZone(workspace);
         return out;
     }
     out.unknownZone = true;
@@ -253,7 +284,7 @@ std::vector<qint64> remindersOf(icalcomponent* event, const QDateTime& start, qi
     return out;
 }
 
-void readEvent(icalcomponent* event, icalcomponent* calendar, const QTimeZone& workspace, IcsCalendar& out)
+void readEvent(icalcomponent* event, icalcomponent* calendar, Zones& zones, IcsCalendar& out)
 {
     if (isRecurring(event)) {
         ++out.recurring;
@@ -265,7 +296,7 @@ void readEvent(icalcomponent* event, icalcomponent* calendar, const QTimeZone& w
     }
     icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     const std::optional<ReadTime> start =
-        startProperty ? readTime(startProperty, icalproperty_get_dtstart(startProperty), calendar, workspace)
+        startProperty ? readTime(startProperty, icalproperty_get_dtstart(startProperty), calendar, zones)
                       : std::nullopt;
     if (!start || (!start->isDate && !start->instant.isValid())) {
         ++out.noStart;
@@ -273,7 +304,7 @@ void readEvent(icalcomponent* event, icalcomponent* calendar, const QTimeZone& w
     }
     icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
     std::optional<ReadTime> end =
-        endProperty ? readTime(endProperty, icalproperty_get_dtend(endProperty), calendar, workspace) : std::nullopt;
+        endProperty ? readTime(endProperty, icalproperty_get_dtend(endProperty), calendar, zones) : std::nullopt;
     std::optional<qint64> duration;
     if (icalproperty* d = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
         const icaldurationtype value = icalproperty_get_duration(d);
@@ -289,7 +320,7 @@ void readEvent(icalcomponent* event, icalcomponent* calendar, const QTimeZone& w
     qint64 length = 0;
     if (start->isDate) {
         day = start->date;
-        startsAt = QDateTime(day, QTime(0, 0), workspace);
+        startsAt = QDateTime(day, QTime(0, 0), zones.workspace);
         qint64 days = 1;
         if (end && end->isDate)
             days = day.daysTo(end->date);
@@ -328,13 +359,13 @@ void readEvent(icalcomponent* event, icalcomponent* calendar, const QTimeZone& w
     out.schedules.emplace_back(dateKey(day.year(), day.month(), day.day()), std::move(s));
 }
 
-void readCalendar(icalcomponent* calendar, const QTimeZone& workspace, IcsCalendar& out)
+void readCalendar(icalcomponent* calendar, Zones& zones, IcsCalendar& out)
 {
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
         if (kind == ICAL_VEVENT_COMPONENT)
-            readEvent(c, calendar, workspace, out);
+            readEvent(c, calendar, zones, out);
         else if (kind != ICAL_VTIMEZONE_COMPONENT)
             ++out.notEvents;
     }
@@ -364,9 +395,9 @@ IcsCalendar readCalendarIcs(std::string_view bytes, const QString& timeZone)
     std::string text = preparedText(bytes);
 
     const QByteArray zoneName = timeZone.toUtf8();
-    const QTimeZone workspace = !zoneName.isEmpty() && QTimeZone::isTimeZoneIdAvailable(zoneName)
-                                    ? QTimeZone(zoneName)
-                                    : QTimeZone::systemTimeZone();
+    Zones zones{!zoneName.isEmpty() && QTimeZone::isTimeZoneIdAvailable(zoneName) ? QTimeZone(zoneName)
+                                                                                  : QTimeZone::systemTimeZone(),
+                {}};
     IcsCalendar out;
     {
         const std::lock_guard lock(ical::mutex());
@@ -376,11 +407,11 @@ IcsCalendar readCalendarIcs(std::string_view bytes, const QString& timeZone)
             refuse(QStringLiteral("iCalendar 파일을 읽을 수 없습니다."));
         // Several calendars in one file come under one root.
         if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-            readCalendar(root.get(), workspace, out);
+            readCalendar(root.get(), zones, out);
         } else {
             for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
                  c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-                readCalendar(c, workspace, out);
+                readCalendar(c, zones, out);
         }
     }
     if (out.schedules.empty())

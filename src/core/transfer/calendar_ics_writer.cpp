@@ -14,6 +14,10 @@ namespace {
 // them back.
 constexpr const char* kColorNames[] = {"blue", "green", "red", "orange", "purple"};
 
+// libical writes no date after the year 3000 (zeros instead), and an all-day event of the last day
+// of 3000 ends on a day after it.
+constexpr int kLastYear = 2999;
+
 // Reminders beyond a hundred years are no reminders a calendar app could keep.
 constexpr qint64 kMaxReminderMinutes = 100LL * 366 * 24 * 60;
 
@@ -151,6 +155,8 @@ QStringList IcsExport::notes() const
     QStringList out;
     if (unreadable > 0)
         out << QStringLiteral("읽을 수 없는 일정 %1개는 내보내지 않았습니다.").arg(unreadable);
+    if (tooLate > 0)
+        out << QStringLiteral("2999년 뒤의 일정 %1개는 iCalendar로 적을 수 없어 내보내지 않았습니다.").arg(tooLate);
     if (floatingTimes)
         out << QStringLiteral("시간대 설정 \"%1\"을(를) 알 수 없어 시각을 시간대 없이 적었습니다.").arg(timeZone);
     return out;
@@ -173,10 +179,12 @@ IcsExport exportCalendarIcs(const WorkspaceStore& store, const QDateTime& stamp)
     std::vector<std::pair<QDate, const std::vector<Json>*>> days;
     for (const auto& [key, list] : store.calendarSchedules) {
         const QDate date = dateOfKey(key);
-        if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
-            days.emplace_back(date, &list);
-        else
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999)
             out.unreadable += static_cast<qsizetype>(list.size());
+        else if (date.year() > kLastYear)
+            out.tooLate += static_cast<qsizetype>(list.size());
+        else
+            days.emplace_back(date, &list);
     }
     std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
