@@ -22,6 +22,26 @@ const QString kNoDialogs = QStringLiteral("파일 대화상자를 열 수 없습
 
 // The calendar a worker read from a file, or why it was refused.
 using ReadCalendar = std::variant<IcsCalendar, QString>;
+
+// Runs `work` on a worker thread and hands its result to `done` on the thread of `context`. The
+// watcher goes with `context`, so a result that arrives after it is dropped.
+template <typename Result>
+void onWorker(QObject* context, std::function<Result()> work, std::function<void(Result)> done)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    auto* watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        watcher->deleteLater();
+        done(watcher->future().takeResult());
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work] {
+        promise->addResult(work());
+        promise->finish();
+    });
+}
+
 } // namespace
 
 void exportCalendarToFile(WorkspaceProvider& provider, std::function<void(CalendarExportResult)> done)
@@ -49,33 +69,27 @@ void exportCalendarToFile(WorkspaceProvider& provider, std::function<void(Calend
         if (!path)
             return done({});
         // Twenty thousand schedules take libical half a second: written on a worker thread, and
-        // answered here. The watcher goes with the provider, so a late answer is dropped.
-        auto promise = std::make_shared<QPromise<CalendarExportResult>>();
-        auto* watcher = new QFutureWatcher<CalendarExportResult>(self);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, self, [watcher, done] {
-            watcher->deleteLater();
-            done(watcher->future().takeResult());
-        });
-        watcher->setFuture(promise->future());
-        promise->start();
-        QThreadPool::globalInstance()->start([promise, snapshot, path = *path] {
-            CalendarExportResult result;
-            try {
-                const IcsExport ics = exportCalendarIcs(*snapshot, QDateTime::currentDateTimeUtc());
-                result.events = ics.events;
-                result.notes = ics.notes();
-                if (ics.events == 0)
-                    result.refusal = QStringLiteral("내보낼 일정이 없습니다.");
-                else if (auto error = writeWholeFile(path, ics.text))
-                    result.file.error = error;
-                else
-                    result.file.path = path;
-            } catch (const std::exception& e) {
-                result.file.error = QString::fromUtf8(e.what());
-            }
-            promise->addResult(std::move(result));
-            promise->finish();
-        });
+        // answered here.
+        onWorker<CalendarExportResult>(
+            self,
+            [snapshot, path = *path] {
+                CalendarExportResult result;
+                try {
+                    const IcsExport ics = exportCalendarIcs(*snapshot, QDateTime::currentDateTimeUtc());
+                    result.events = ics.events;
+                    result.notes = ics.notes();
+                    if (ics.events == 0)
+                        result.refusal = QStringLiteral("내보낼 일정이 없습니다.");
+                    else if (auto error = writeWholeFile(path, ics.text))
+                        result.file.error = error;
+                    else
+                        result.file.path = path;
+                } catch (const std::exception& e) {
+                    result.file.error = QString::fromUtf8(e.what());
+                }
+                return result;
+            },
+            done);
     });
 }
 
@@ -91,39 +105,35 @@ void importCalendarFromFile(WorkspaceProvider& provider, std::function<void(Cale
         if (!path)
             return done({});
         // Reading a large calendar takes a while: it runs on a worker thread, and only adding the
-        // schedules comes back here. The watcher goes with the provider, so a late result is dropped.
-        auto promise = std::make_shared<QPromise<ReadCalendar>>();
-        auto* watcher = new QFutureWatcher<ReadCalendar>(self);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, done] {
-            watcher->deleteLater();
-            ReadCalendar read = watcher->future().takeResult();
-            if (const QString* refusal = std::get_if<QString>(&read))
-                return done({.refusal = *refusal});
-            const IcsCalendar& calendar = std::get<IcsCalendar>(read);
-            ScheduleImportCount count;
-            try {
-                count = addCalendarSchedules(*self, calendar.schedules);
-            } catch (const std::exception& e) {
-                // Nothing leaves this slot: what went wrong is said instead.
-                return done({.refusal = QStringLiteral("일정을 넣지 못했습니다: %1").arg(QString::fromUtf8(e.what()))});
-            }
-            if (count.added == 0)
-                return done({.refusal = icsNothingToImport(calendar, count)});
-            done({.message = icsImportSummary(calendar, count)});
-        });
-        watcher->setFuture(promise->future());
-        promise->start();
-        QThreadPool::globalInstance()->start([promise, path = *path, zone = self->store().settings.timezone] {
-            try {
-                promise->addResult(ReadCalendar(readCalendarIcsFile(path, zone)));
-            } catch (const IcsRefusal& e) {
-                promise->addResult(ReadCalendar(e.reason()));
-            } catch (const std::exception& e) {
-                promise->addResult(ReadCalendar(
-                    QStringLiteral("iCalendar 파일을 읽지 못했습니다: %1").arg(QString::fromUtf8(e.what()))));
-            }
-            promise->finish();
-        });
+        // schedules comes back here.
+        onWorker<ReadCalendar>(
+            self,
+            [path = *path, zone = self->store().settings.timezone] {
+                try {
+                    return ReadCalendar(readCalendarIcsFile(path, zone));
+                } catch (const IcsRefusal& e) {
+                    return ReadCalendar(e.reason());
+                } catch (const std::exception& e) {
+                    return ReadCalendar(
+                        QStringLiteral("iCalendar 파일을 읽지 못했습니다: %1").arg(QString::fromUtf8(e.what())));
+                }
+            },
+            [self, done](ReadCalendar read) {
+                if (const QString* refusal = std::get_if<QString>(&read))
+                    return done({.refusal = *refusal});
+                const IcsCalendar& calendar = std::get<IcsCalendar>(read);
+                ScheduleImportCount count;
+                try {
+                    count = addCalendarSchedules(*self, calendar.schedules);
+                } catch (const std::exception& e) {
+                    // Nothing leaves this slot: what went wrong is said instead.
+                    return done(
+                        {.refusal = QStringLiteral("일정을 넣지 못했습니다: %1").arg(QString::fromUtf8(e.what()))});
+                }
+                if (count.added == 0)
+                    return done({.refusal = icsNothingToImport(calendar, count)});
+                done({.message = icsImportSummary(calendar, count)});
+            });
     });
 }
 
