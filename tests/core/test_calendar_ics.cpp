@@ -417,6 +417,10 @@ private slots:
             << "2025-07-01 19:00" << 0;
         QTest::newRow("a zone nobody defines")
             << "Asia/Seoul" << QStringList{"DTSTART;TZID=Mars/Olympus:20250307T090000"} << "2025-03-07 09:00" << 1;
+        QTest::newRow("a time the spring change skips")
+            << "Asia/Seoul" << QStringList{"DTSTART;TZID=Europe/Berlin:20250330T023000"} << "2025-03-30 10:30" << 0;
+        QTest::newRow("a floating time the spring change skips")
+            << "Europe/Berlin" << QStringList{"DTSTART:20250330T023000"} << "2025-03-30 03:30" << 0;
         QTest::newRow("DURATION instead of DTEND")
             << "UTC" << QStringList{"DTSTART:20250307T090000Z", "DURATION:PT1H45M"} << "2025-03-07 09:00-10:45" << 0;
         QTest::newRow("an all-day date is no instant")

@@ -156,6 +156,17 @@ private:
     }
 };
 
+// A wall-clock time in `zone`. One that a transition skips (02:30 on the morning clocks go forward)
+// is read with the offset in force before it, as RFC 5545 reads it: 03:30.
+QDateTime inZone(QDate date, QTime time, const QTimeZone& zone)
+{
+    const QDateTime local(date, time, zone);
+    if (local.isValid())
+        return local;
+    const QDateTime asUtc(date, time, QTimeZone::utc());
+    return asUtc.addSecs(-zone.offsetFromUtc(asUtc.addDays(-1))).toTimeZone(zone);
+}
+
 std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcomponent* calendar, Zones& zones)
 {
     if (icaltime_is_null_time(t))
@@ -182,11 +193,11 @@ std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcom
     const char* tzid = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
     if (!tzid || !*tzid) {
         // A floating time: the wall-clock time wherever the user is, so the workspace's.
-        out.instant = QDateTime(date, time, workspace);
+        out.instant = inZone(date, time, workspace);
         return out;
     }
     if (const std::optional<QTimeZone>& known = zones.named(tzid)) {
-        out.instant = QDateTime(date, time, *known).toTimeZone(workspace);
+        out.instant = inZone(date, time, *known).toTimeZone(workspace);
         return out;
     }
     // A zone of the file's own, by a name no database has: its VTIMEZONE, through libical.
@@ -202,7 +213,7 @@ std::optional<ReadTime> readTime(icalproperty* property, icaltimetype t, icalcom
         return out;
     }
     out.unknownZone = true;
-    out.instant = QDateTime(date, time, workspace);
+    out.instant = inZone(date, time, workspace);
     return out;
 }
 
@@ -320,7 +331,7 @@ void readEvent(icalcomponent* event, icalcomponent* calendar, Zones& zones, IcsC
     qint64 length = 0;
     if (start->isDate) {
         day = start->date;
-        startsAt = QDateTime(day, QTime(0, 0), zones.workspace);
+        startsAt = inZone(day, QTime(0, 0), zones.workspace);
         qint64 days = 1;
         if (end && end->isDate)
             days = day.daysTo(end->date);
