@@ -7,6 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-gtk-platformtheme qt6-svg-dev
     nlohmann-json3-dev libsqlite3-dev sqlite3 libmd4c-dev
+    libical-dev python3-icalendar
     fonts-inter fonts-noto-cjk fonts-noto-color-emoji
     clang-format
     librsvg2-bin
@@ -72,6 +73,7 @@ bench)
     ./build/release/bench/ondrel-bench "${@:2}"
     ./build/release/bench/ondrel-editor-bench
     ./build/release/bench/ondrel-calendar-bench
+    ./build/release/bench/ondrel-ics-bench
     ./build/release/bench/ondrel-design-bench
     ./build/release/bench/ondrel-erd-bench
     ./build/release/bench/ondrel-history-bench
@@ -82,9 +84,9 @@ fuzz)
     install_missing clang
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
         -DONDREL_FUZZ=ON -DONDREL_SANITIZE=ON -DONDREL_BUILD_TESTS=OFF -DONDREL_BUILD_BENCH=OFF >/dev/null
-    cmake --build build/fuzz --target fuzz_workspace fuzz_design_canvas fuzz_erd_canvas
+    cmake --build build/fuzz --target fuzz_workspace fuzz_design_canvas fuzz_erd_canvas fuzz_calendar_ics
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-    for target in workspace:workspace design_canvas:design erd_canvas:erd; do
+    for target in workspace:workspace design_canvas:design erd_canvas:erd calendar_ics:ics; do
         name=${target%%:*} seeds=${target##*:}
         mkdir -p "build/fuzz/corpus/$seeds"
         ./build/fuzz/fuzz/fuzz_$name -max_total_time="${FUZZ_SECONDS:-30}" -max_len=65536 \

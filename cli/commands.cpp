@@ -1,6 +1,9 @@
 #include "commands.h"
 
+#include "calendar_commands.h"
 #include "canvas/canvas_picture.h"
+#include "stored_workspace.h"
+
 #include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
@@ -15,7 +18,6 @@
 #include "core/transfer/markdown_import.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -43,10 +45,16 @@ constexpr char kUsage[] =
     "  export --format svg|png [--scale 1|2] --page ID [--store PATH] OUT\n"
     "                             write a picture of a design or ERD page to OUT, as the app\n"
     "                             draws it in the light theme (PNG at 1 or 2 pixels per unit)\n"
+    "  export --format ics [--store PATH] OUT\n"
+    "                             write the stored schedules to OUT as an iCalendar file (\"-\" for\n"
+    "                             standard output), times in the workspace's time zone\n"
     "  import FILE [--store PATH] replace the stored workspace with FILE (not while Ondrel runs)\n"
     "  import-md PATH [--store PATH]\n"
     "                             add a Markdown file as a page, or a folder as a page tree, to the\n"
     "                             stored workspace (not while Ondrel runs)\n"
+    "  import-ics FILE [--store PATH]\n"
+    "                             add the events of an iCalendar file as schedules (not while\n"
+    "                             Ondrel runs)\n"
     "  move PAGE_ID --to PARENT_ID|root [--index N] [--store PATH]\n"
     "                             put a page under another page (last, or at place N among its\n"
     "                             pages, counted from 0) or at the top level (not while Ondrel runs)\n"
@@ -67,11 +75,6 @@ constexpr char kUsage[] =
 bool isPictureFormat(const QString& format)
 {
     return format == QLatin1String("svg") || format == QLatin1String("png");
-}
-
-void printErr(const QString& message)
-{
-    std::fprintf(stderr, "ondrel-cli: %s\n", message.toUtf8().constData());
 }
 
 int usageError(const QString& message)
@@ -257,6 +260,23 @@ int exportStore(const Options& o)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+int exportIcs(const Options& o)
+{
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("export --format ics needs OUT"));
+    const auto store = readStore(o);
+    if (!store)
+        return 1;
+    return exportCalendar(*store, o.positional[0]);
+}
+
+int importIcs(const Options& o)
+{
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("import-ics needs one FILE"));
+    return importCalendar(o.positional[0], o.storePath);
+}
+
 int search(const Options& o)
 {
     if (o.positional.size() != 1 || o.positional[0].trimmed().isEmpty())
@@ -325,75 +345,6 @@ int importFile(const Options& o)
     return 0;
 }
 
-// A store that holds texts in memory: the document a move is made on, before it is written back.
-class HeldTexts final : public PreferenceStore
-{
-public:
-    explicit HeldTexts(std::shared_ptr<std::map<std::string, std::string>> values) : m_values(std::move(values)) {}
-    std::optional<std::string> get(const std::string& key) override
-    {
-        const auto it = m_values->find(key);
-        return it == m_values->end() ? std::nullopt : std::optional(it->second);
-    }
-    void set(const std::string& key, const std::string& value) override { (*m_values)[key] = value; }
-
-private:
-    std::shared_ptr<std::map<std::string, std::string>> m_values;
-};
-
-// Runs `change` on a provider over the stored workspace and writes its save back. The store is
-// opened for writing first: while Ondrel runs it holds the store, and the change is refused before
-// anything is read. `change` returns the exit status and says whether it changed anything.
-int editStore(const Options& o, const char* again, const std::function<int(WorkspaceProvider&, bool& changed)>& change)
-{
-    std::unique_ptr<SqlitePreferenceStore> prefs;
-    std::optional<std::string> text;
-    try {
-        prefs = std::make_unique<SqlitePreferenceStore>(o.storePath);
-        text = prefs->get(kWorkspaceKey);
-        if (!text) {
-            printErr(QStringLiteral("the store %1 holds no workspace yet (Ondrel writes it after the first change)")
-                         .arg(o.storePath));
-            return 1;
-        }
-        decodeWorkspace(*text); // an unreadable document is left as it is
-    } catch (const StoreLockedError&) {
-        printErr(QStringLiteral("Ondrel is running with the store %1; close it and %2 again")
-                     .arg(o.storePath, QLatin1String(again)));
-        return 1;
-    } catch (const DocumentError& e) {
-        printErr(QStringLiteral("the stored workspace cannot be read: %1").arg(e.message()));
-        return 1;
-    } catch (const StorageError& e) {
-        printErr(QString::fromUtf8(e.what()));
-        return 1;
-    }
-
-    // The change is the app's own operation, on a provider over the document as stored; its save
-    // (stamped as every save is) is what goes back into the store.
-    auto held = std::make_shared<std::map<std::string, std::string>>();
-    (*held)[kWorkspaceKey] = std::move(*text);
-    WorkspaceProvider provider(std::make_unique<StorageService>([held] { return std::make_unique<HeldTexts>(held); }));
-    provider.setRecordingHistory(false);
-    QEventLoop loading;
-    QObject::connect(&provider, &WorkspaceProvider::loaded, &loading, &QEventLoop::quit);
-    provider.initialize();
-    loading.exec();
-    bool changed = false;
-    const int status = change(provider, changed);
-    if (status != 0 || !changed)
-        return status;
-    provider.saveNow();
-    provider.dispose();
-    try {
-        prefs->set(kWorkspaceKey, held->at(kWorkspaceKey));
-    } catch (const StorageError& e) {
-        printErr(QString::fromUtf8(e.what()));
-        return 1;
-    }
-    return 0;
-}
-
 int movePageInStore(const Options& o)
 {
     if (o.positional.size() != 1)
@@ -407,15 +358,12 @@ int movePageInStore(const Options& o)
         if (!ok || index < 0)
             return usageError(QStringLiteral("--index needs a whole number from 0"));
     }
-    QString said;
-    const int status = editStore(o, "move", [&](WorkspaceProvider& provider, bool& changed) {
+    return editStoredWorkspace(o.storePath, QStringLiteral("move"), [&](WorkspaceProvider& provider) -> StoredEdit {
         const QString pageId = o.positional[0];
         const QString parentId = o.to == QLatin1String("root") ? QString() : o.to;
         const std::string before = encodeWorkspace(provider.store());
-        if (const auto refusal = movePage(provider, pageId, parentId, index)) {
-            printErr(QStringLiteral("cannot move %1: %2").arg(pageId, *refusal));
-            return 1;
-        }
+        if (const auto refusal = movePage(provider, pageId, parentId, index))
+            return {.refusal = QStringLiteral("cannot move %1: %2").arg(pageId, *refusal)};
         const PageModel* page = provider.store().pages.find(pageId);
         const PageModel* parent = parentId.isNull() ? nullptr : provider.store().pages.find(parentId);
         const QStringList& list = parent ? parent->children : provider.store().rootPageIds;
@@ -423,14 +371,10 @@ int movePageInStore(const Options& o)
             QStringLiteral("%1, place %2")
                 .arg(parent ? QStringLiteral("under \"%1\"").arg(parent->title) : QStringLiteral("at the top level"))
                 .arg(list.indexOf(pageId));
-        changed = encodeWorkspace(provider.store()) != before;
-        said = QStringLiteral("%1: \"%2\" %3")
-                   .arg(changed ? QStringLiteral("moved") : QStringLiteral("already there"), page->title, where);
-        return 0;
+        if (encodeWorkspace(provider.store()) == before)
+            return {.report = QStringLiteral("already there: \"%1\" %2").arg(page->title, where), .changed = false};
+        return {.report = QStringLiteral("moved: \"%1\" %2").arg(page->title, where)};
     });
-    if (status == 0)
-        std::printf("%s\n", said.toUtf8().constData());
-    return status;
 }
 
 int importMarkdown(const Options& o)
@@ -438,29 +382,22 @@ int importMarkdown(const Options& o)
     if (o.positional.size() != 1)
         return usageError(QStringLiteral("import-md needs one PATH (a .md file or a folder)"));
     const QString path = o.positional[0];
-    QString said;
     // Read inside the edit, so a running app refuses before the files are read.
-    const int status = editStore(o, "import again", [&](WorkspaceProvider& provider, bool& changed) {
+    return editStoredWorkspace(o.storePath, QStringLiteral("import"), [&](WorkspaceProvider& provider) -> StoredEdit {
         const MarkdownRead read = QFileInfo(path).isDir() ? readMarkdownFolder(path) : readMarkdownFile(path);
-        if (!read.page) {
-            printErr(QStringLiteral("%1 would not import: %2").arg(path, read.refusal));
-            return 1;
-        }
+        if (!read.page)
+            return {.refusal = QStringLiteral("%1 would not import: %2").arg(path, read.refusal)};
         const qsizetype pagesBefore = provider.store().pages.size();
         const qsizetype blocksBefore = provider.store().blocks.size();
         const QString id = importMarkdownPages(provider, *read.page);
-        changed = true;
-        said = QStringLiteral("imported: %1 pages, %2 blocks as \"%3\" (%4)")
-                   .arg(provider.store().pages.size() - pagesBefore)
-                   .arg(provider.store().blocks.size() - blocksBefore)
-                   .arg(read.page->title, id);
+        QString said = QStringLiteral("imported: %1 pages, %2 blocks as \"%3\" (%4)")
+                           .arg(provider.store().pages.size() - pagesBefore)
+                           .arg(provider.store().blocks.size() - blocksBefore)
+                           .arg(read.page->title, id);
         if (read.skippedFiles > 0)
             said += QStringLiteral("; %1 files that are not Markdown left out").arg(read.skippedFiles);
-        return 0;
+        return {.report = said};
     });
-    if (status == 0)
-        std::printf("%s\n", said.toUtf8().constData());
-    return status;
 }
 
 int exportMarkdown(const Options& o)
@@ -495,6 +432,7 @@ int exportMarkdown(const Options& o)
 // The formats export writes besides its own JSON, each by its own command.
 constexpr std::pair<const char*, int (*)(const Options&)> kExportFormats[] = {
     {"md", exportMarkdown},
+    {"ics", exportIcs},
     {"svg", exportPicture},
     {"png", exportPicture},
 };
@@ -684,14 +622,16 @@ int run(const QStringList& args)
         return usageError(QStringLiteral("--check is an option of sql"));
     if ((!options->to.isEmpty() || !options->index.isEmpty()) && command != QLatin1String("move"))
         return usageError(QStringLiteral("--to and --index are options of move"));
-    if (command == QLatin1String("check"))
-        return check(*options);
     if (!options->format.isEmpty() && command != QLatin1String("export"))
         return usageError(QStringLiteral("--format is an option of export"));
+    if (command == QLatin1String("check"))
+        return check(*options);
     if (command == QLatin1String("export"))
         return exportIn(*options);
     if (command == QLatin1String("import-md"))
         return importMarkdown(*options);
+    if (command == QLatin1String("import-ics"))
+        return importIcs(*options);
     if (command == QLatin1String("import"))
         return importFile(*options);
     if (command == QLatin1String("sql"))

@@ -2,6 +2,7 @@
 #include "core/erd/sql_checks.h"
 #include "core/erd/sql_generator.h"
 #include "core/models/block_model.h"
+#include "core/models/calendar_schedule.h"
 #include "core/models/workspace_store.h"
 #include "core/services/file_access.h"
 #include "core/services/sqlite_preference_store.h"
@@ -359,6 +360,68 @@ private slots:
             QVERIFY(bytes.contains("<svg"));
         }
         QVERIFY(r2.out.startsWith("exported: "));
+    }
+
+    // export --format ics writes the schedules as iCalendar; import-ics adds a file's events to the
+    // stored workspace, refuses what is no calendar (or holds nothing new) and a store the app holds.
+    void calendarsLeaveAndComeIn()
+    {
+        WorkspaceStore doc = StorageService::createDefault();
+        doc.settings.timezone = QStringLiteral("Asia/Seoul");
+        doc.calendarSchedules.insertOrAssign(
+            "2025-03-07",
+            std::vector<Json>{CalendarSchedule{"1", "회의", TimeOfDay{9, 0}, TimeOfDay{10, 0}, 2, {10}}.toJson(),
+                              CalendarSchedule{"2", "하루 종일", std::nullopt, std::nullopt, 0, {}}.toJson()});
+        const QString from = m_dir.filePath("ics-from/ondrel.sqlite");
+        QCOMPARE(run({"import", file("ics.json", encodeWorkspace(doc)), "--store", from}).status, 0);
+
+        const QString out = m_dir.filePath("out.ics");
+        const Run exported = run({"export", "--format", "ics", "--store", from, out});
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(exported.out.trimmed(), ("exported: 2 schedules to " + out).toUtf8());
+        QString error;
+        const std::string ics = readWholeFile(out, &error).value_or("");
+        QVERIFY(ics.starts_with("BEGIN:VCALENDAR\r\n"));
+        QVERIFY(ics.find("DTSTART;TZID=Asia/Seoul:20250307T090000\r\n") != std::string::npos);
+        const Run toStdout = run({"export", "--format=ics", "--store", from, "-"});
+        QCOMPARE(toStdout.status, 0);
+        QVERIFY(toStdout.out.startsWith("BEGIN:VCALENDAR\r\n"));
+        QCOMPARE(run({"export", "--format", "ics", "--store", from}).status, 2);
+        QCOMPARE(run({"export", "--format", "bogus", "--store", from, out}).status, 2);
+        QCOMPARE(run({"import", file("x.json", "{}"), "--format", "ics", "--store", from}).status, 2);
+
+        WorkspaceStore empty = StorageService::createDefault();
+        empty.settings.timezone = QStringLiteral("Europe/Berlin");
+        const QString to = m_dir.filePath("ics-to/ondrel.sqlite");
+        QCOMPARE(run({"import-ics", out, "--store", to}).status, 1); // no workspace there yet
+        QCOMPARE(run({"import", file("empty.json", encodeWorkspace(empty)), "--store", to}).status, 0);
+        const Run imported = run({"import-ics", out, "--store", to});
+        QCOMPARE(imported.status, 0);
+        QCOMPARE(QString::fromUtf8(imported.out.trimmed()), QStringLiteral("imported: 일정 2개를 가져왔습니다."));
+        const Run after = run({"export", "--store", to});
+        const WorkspaceStore back = decodeWorkspace(after.out.toStdString());
+        const std::vector<Json>& day = *back.calendarSchedules.find("2025-03-07");
+        QCOMPARE(day.size(), 2u);
+        // 09:00 in Seoul is 01:00 in Berlin in March.
+        QCOMPARE(CalendarSchedule::fromJson(day[0]).startTime, (TimeOfDay{1, 0}));
+        QCOMPARE(CalendarSchedule::fromJson(day[0]).reminderMinutes, std::vector<qint64>{10});
+
+        // Nothing new, no calendar, or no FILE: refused, and the store is as it was.
+        const Run again = run({"import-ics", out, "--store", to});
+        QCOMPARE(again.status, 1);
+        QVERIFY2(again.err.contains("가져올 일정이 없습니다. 일정 2개가 모두 이미 있습니다."), qPrintable(again.err));
+        const Run notIcs = run({"import-ics", file("no.ics", "hello"), "--store", to});
+        QCOMPARE(notIcs.status, 1);
+        QVERIFY2(notIcs.err.contains("iCalendar 파일이 아닙니다"), qPrintable(notIcs.err));
+        QCOMPARE(run({"import-ics", "--store", to}).status, 2);
+        QCOMPARE(run({"export", "--store", to}).out, after.out);
+
+        SqlitePreferenceStore running(to);
+        const Run refused = run({"import-ics", out, "--store", to});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains("Ondrel is running with the store " + to + "; close it and import again"),
+                 qPrintable(refused.err));
+        QCOMPARE(run({"export", "--store", to}).out, after.out);
     }
 
     void sqlFromADiagramOrAWorkspace()

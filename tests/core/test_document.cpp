@@ -78,6 +78,24 @@ class TestDocument : public QObject
     Q_OBJECT
 
 private slots:
+    // A map assigned over another holds the other's entries in its order, found by key, and no
+    // longer shares them with it.
+    void orderedMapsAssign()
+    {
+        OrderedMap<int> days;
+        days.insertOrAssign("2025-03-08", 1);
+        days.insertOrAssign("2025-03-07", 2);
+        OrderedMap<int> copy;
+        copy.insertOrAssign("old", 9);
+        copy = days;
+        QVERIFY(!copy.contains("old"));
+        QCOMPARE(copy.size(), 2);
+        QCOMPARE(copy.begin()->first, QStringLiteral("2025-03-08"));
+        *copy.find("2025-03-07") = 5;
+        QCOMPARE(*days.find("2025-03-07"), 2);
+        QCOMPARE(*copy.find("2025-03-07"), 5);
+    }
+
     // The appender writes what dump() writes, invalid UTF-8 replaced, value after value.
     void appenderMatchesDump()
     {

@@ -1,6 +1,7 @@
 #include "common/confirm_dialog.h"
 #include "common/ime_line_edit.h"
 #include "core/operations/block_operations.h"
+#include "core/operations/calendar_operations.h"
 #include "core/operations/page_operations.h"
 #include "overlay/overlay_host.h"
 #include "overlay/toast.h"
@@ -141,6 +142,25 @@ void triggerMenu(QMenu* menu, const char* action)
         if (a->objectName() == QLatin1String(action)) {
             a->trigger();
             menu->close();
+            UiFixture::flush();
+            return;
+        }
+    QFAIL(action);
+}
+
+// A person's way to an entry of a submenu: a click on the submenu's row opens it, a click on the
+// entry runs it and closes both menus.
+void clickSubmenuEntry(QMenu* menu, const char* submenuName, const char* action)
+{
+    QVERIFY(menu && menu->isVisible());
+    auto* submenu = menu->findChild<QMenu*>(QLatin1String(submenuName));
+    QVERIFY(submenu);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(submenu->menuAction()).center());
+    QTRY_VERIFY(submenu->isVisible());
+    for (QAction* a : submenu->actions())
+        if (a->objectName() == QLatin1String(action)) {
+            QTest::mouseClick(submenu, Qt::LeftButton, Qt::NoModifier, submenu->actionGeometry(a).center());
+            QTRY_VERIFY(!menu->isVisible());
             UiFixture::flush();
             return;
         }
@@ -863,6 +883,66 @@ private slots:
         QVERIFY(!g.find(QStringLiteral("keptAsideNotice")));
     }
 
+    // The bottom menu's "내보내기" and "가져오기" hold the iCalendar entries: the schedules go out to a
+    // file, a file's events come in as one step that Ctrl+Z takes back, and a refused file says why.
+    void calendarFilesFromTheBottomMenu()
+    {
+        QTemporaryDir dir;
+        UiFixture f;
+        f.start();
+        SidebarWidget* sidebar = f.find<SidebarWidget>(QStringLiteral("sidebar"));
+        addCalendarSchedule(*f.provider, "2025-03-07",
+                            CalendarSchedule{"1", "회의", TimeOfDay{9, 0}, TimeOfDay{10, 0}, 0, {10}}.toJson());
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        QMenu* menu = sidebar->bottomMenu();
+        for (const auto& [name, title, entry] : {std::tuple{"exportMenu", "내보내기", "exportIcsAction"},
+                                                 std::tuple{"importMenu", "가져오기", "importIcsAction"}}) {
+            auto* submenu = menu->findChild<QMenu*>(QLatin1String(name));
+            QVERIFY(submenu);
+            QCOMPARE(submenu->menuAction()->text(), QString::fromUtf8(title));
+            QVERIFY(menu->actions().contains(submenu->menuAction()));
+            QAction* ics = submenu->findChild<QAction*>(QLatin1String(entry));
+            QVERIFY(ics && submenu->actions().contains(ics));
+            QCOMPARE(ics->text(), QStringLiteral("iCalendar (.ics)"));
+        }
+
+        f.files->savePath = dir.filePath(QStringLiteral("일정.ics"));
+        clickSubmenuEntry(menu, "exportMenu", "exportIcsAction");
+        OverlayHost* host = OverlayHost::of(f.window.get());
+        QTRY_VERIFY(host->activeToast());
+        QCOMPARE(host->activeToast()->title(), QStringLiteral("내보내기 완료"));
+        QCOMPARE(host->activeToast()->message(), QStringLiteral("일정 1개를 내보냈습니다: ") + *f.files->savePath);
+        QString error;
+        QVERIFY(readWholeFile(*f.files->savePath, &error).value_or("").find("SUMMARY:회의\r\n") != std::string::npos);
+
+        f.files->openPath = dir.filePath(QStringLiteral("other.ics"));
+        QVERIFY(
+            !writeWholeFile(*f.files->openPath,
+                            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:20250101T000000Z\r\n"
+                            "DTSTART;VALUE=DATE:20250307\r\nSUMMARY:다른 앱의 일정\r\nEND:VEVENT\r\nBEGIN:VTODO\r\n"
+                            "UID:b\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        clickSubmenuEntry(sidebar->bottomMenu(), "importMenu", "importIcsAction");
+        QTRY_COMPARE(host->activeToast()->title(), QStringLiteral("가져오기 완료"));
+        QCOMPARE(host->activeToast()->message(),
+                 QStringLiteral("일정 1개를 가져왔습니다. 가져오지 않은 항목: 일정이 아닌 항목(할 일 등) 1개."));
+        QCOMPARE(f.provider->store().calendarSchedules.find("2025-03-07")->size(), 2u);
+        QTRY_VERIFY(slidIn(host->activeToast()));
+        keepScreenshot(*f.window, QStringLiteral("ics-import-toast"));
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.provider->store().calendarSchedules.find("2025-03-07")->size(), 1u);
+
+        QVERIFY(!writeWholeFile(*f.files->openPath, "not a calendar"));
+        f.click(f.find(QStringLiteral("saveIndicator")));
+        clickSubmenuEntry(sidebar->bottomMenu(), "importMenu", "importIcsAction");
+        QTRY_COMPARE(host->activeToast()->title(), QStringLiteral("가져오기 실패"));
+        QCOMPARE(host->activeToast()->kind(), OverlayHost::ToastKind::error);
+        QCOMPARE(host->activeToast()->message(),
+                 QStringLiteral("iCalendar 파일이 아닙니다: BEGIN:VCALENDAR로 시작하지 않습니다."));
+        QCOMPARE(f.provider->store().calendarSchedules.find("2025-03-07")->size(), 1u);
+    }
+
     void saveAndLoadShowToasts()
     {
         QTemporaryDir dir;
@@ -945,7 +1025,8 @@ private slots:
         for (QMenu* sub : {exports, imports})
             for (QAction* a : sub->actions())
                 labels << a->text();
-        QCOMPARE(labels, (QStringList{"JSON", "Markdown", "JSON", "Markdown 파일", "Markdown 폴더"}));
+        QCOMPARE(labels, (QStringList{"JSON", "Markdown", "iCalendar (.ics)", "JSON", "Markdown 파일", "Markdown 폴더",
+                                      "iCalendar (.ics)"}));
 
         f.files->folderPath = dir.filePath("out");
         QDir().mkpath(*f.files->folderPath);

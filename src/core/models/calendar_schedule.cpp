@@ -1,5 +1,7 @@
 #include "calendar_schedule.h"
 
+#include <QRegularExpression>
+
 namespace ondrel {
 
 namespace {
@@ -66,6 +68,15 @@ Json CalendarSchedule::toJson() const
     j["colorIndex"] = colorIndex;
     j["reminderMinutes"] = reminderMinutes;
     return j;
+}
+
+QDate dateOfKey(const QString& dateKey)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(-?\\d{1,6})-(\\d{2})-(\\d{2})$"));
+    const auto m = pattern.match(dateKey);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 } // namespace ondrel

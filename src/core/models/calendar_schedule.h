@@ -2,6 +2,7 @@
 
 #include "json_support.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -31,5 +32,8 @@ struct CalendarSchedule
     Json toJson() const;
     bool operator==(const CalendarSchedule&) const = default;
 };
+
+// The day a date key ("2026-03-05", "999-12-31") names, or an invalid date for a text that is not one.
+QDate dateOfKey(const QString& dateKey);
 
 } // namespace ondrel

@@ -21,12 +21,11 @@ public:
 
     OrderedMap() = default;
     OrderedMap(const OrderedMap& other) : m_list(other.m_list) { reindex(); }
+    // A list of pairs with const keys cannot be assigned over: it is copied whole and moved in.
     OrderedMap& operator=(const OrderedMap& other)
     {
-        if (this != &other) {
-            m_list = other.m_list;
-            reindex();
-        }
+        if (this != &other)
+            *this = OrderedMap(other);
         return *this;
     }
     // Moving a std::list keeps its nodes, so the index stays valid.

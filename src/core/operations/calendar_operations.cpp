@@ -1,5 +1,10 @@
 #include "calendar_operations.h"
 
+#include "../models/ids.h"
+
+#include <QHash>
+#include <QSet>
+
 namespace ondrel {
 
 void addCalendarSchedule(WorkspaceEdit& edit, const QString& dateKey, const Json& schedule)
@@ -32,6 +37,64 @@ void deleteCalendarSchedule(WorkspaceEdit& edit, const QString& dateKey, const Q
     edit.putDay(dateKey, std::move(kept));
 }
 
+namespace {
+
+// What makes two schedules of a day the same to an import.
+QString sameness(const CalendarSchedule& s)
+{
+    auto time = [](const std::optional<TimeOfDay>& t) {
+        return t ? QStringLiteral("%1:%2").arg(t->hour).arg(t->minute) : QStringLiteral("-");
+    };
+    return s.title + QChar(0x1f) + time(s.startTime) + QChar(0x1f) + time(s.endTime);
+}
+
+} // namespace
+
+ScheduleImportCount addCalendarSchedules(WorkspaceEdit& edit,
+                                         const std::vector<std::pair<QString, CalendarSchedule>>& schedules)
+{
+    edit.describe({QStringLiteral("일정 가져오기")});
+    // Each day is put once, with all it gains, in the order the days first come.
+    QHash<QString, std::vector<const CalendarSchedule*>> byDay;
+    QStringList days;
+    for (const auto& [key, schedule] : schedules) {
+        auto& list = byDay[key];
+        if (list.empty())
+            days << key;
+        list.push_back(&schedule);
+    }
+    ScheduleImportCount count;
+    for (const QString& key : days) {
+        std::vector<Json> list;
+        if (const auto* existing = edit.store().calendarSchedules.find(key))
+            list = *existing;
+        QSet<QString> there;
+        for (const Json& entry : list) {
+            try {
+                there.insert(sameness(CalendarSchedule::fromJson(entry)));
+            } catch (const DocumentError&) {
+                // An entry that is no schedule stays as it is and is like none of the new ones.
+            }
+        }
+        const qsizetype before = count.added;
+        for (const CalendarSchedule* s : byDay.value(key)) {
+            const QString same = sameness(*s);
+            if (there.contains(same)) {
+                ++count.duplicates;
+                continue;
+            }
+            there.insert(same);
+            CalendarSchedule added = *s;
+            added.id = QString::number(nextTimeMillis());
+            list.push_back(added.toJson());
+            ++count.added;
+        }
+        if (count.added > before)
+            edit.putDay(key, std::move(list));
+    }
+    return count;
+}
+
 void addCalendarSchedule(WorkspaceProvider& provider, const QString& dateKey, const Json& schedule)
 {
     runEdit(provider, [&](WorkspaceEdit& edit) { addCalendarSchedule(edit, dateKey, schedule); });
@@ -40,6 +103,12 @@ void addCalendarSchedule(WorkspaceProvider& provider, const QString& dateKey, co
 void deleteCalendarSchedule(WorkspaceProvider& provider, const QString& dateKey, const QString& scheduleId)
 {
     runEdit(provider, [&](WorkspaceEdit& edit) { deleteCalendarSchedule(edit, dateKey, scheduleId); });
+}
+
+ScheduleImportCount addCalendarSchedules(WorkspaceProvider& provider,
+                                         const std::vector<std::pair<QString, CalendarSchedule>>& schedules)
+{
+    return runEdit(provider, [&](WorkspaceEdit& edit) { return addCalendarSchedules(edit, schedules); });
 }
 
 } // namespace ondrel

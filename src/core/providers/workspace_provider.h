@@ -94,8 +94,9 @@ public:
 
     // Files. The dialogs come from `files`; results arrive through the callbacks, on this thread.
     void setFileAccess(std::shared_ptr<FileAccess> files) { m_files = std::move(files); }
-    // The file dialogs exports and imports of other formats ask through; may be null.
-    const std::shared_ptr<FileAccess>& fileAccess() const { return m_files; }
+    // The dialogs given, or null (a provider without a window, the CLI's); exports and imports of
+    // other formats ask through them too.
+    FileAccess* fileAccess() const { return m_files.get(); }
     // Where the times stamped on records come from: the wall clock unless a test gives its own.
     using Clock = std::function<LocalDateTime()>;
     void setClock(Clock clock) { m_clock = std::move(clock); }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <memory>
+
 namespace ondrel {
 
 namespace {
@@ -64,28 +66,50 @@ std::optional<std::string> readWholeFile(const QString& path, QString* error)
     return text;
 }
 
-void saveJsonFile(FileAccess& files, const QString& fileName, const std::string& json,
-                  std::function<void(FileResult)> done)
+void chooseSaveTarget(FileAccess& files, const QString& title, const QString& fileName, const QString& extension,
+                      std::function<void(std::optional<QString>)> done)
 {
-    auto write = [json, done](std::optional<QString> path) {
-        if (!path || path->isEmpty())
-            return done({});
-        if (auto error = writeWholeFile(*path, json))
-            return done({std::nullopt, error});
-        done({path, std::nullopt});
-    };
     if (!files.hasSaveDialog())
-        return write(fallbackExportPath(fileName));
-    files.chooseSavePath(kSaveTitle, fileName, kExtension, write);
-}
-
-void pickJsonFile(FileAccess& files, std::function<void(std::optional<QString>)> done)
-{
-    files.chooseOpenPath(kOpenTitle, kExtension, [done](std::optional<QString> path) {
+        return done(fallbackExportPath(fileName));
+    files.chooseSavePath(title, fileName, extension, [done](std::optional<QString> path) {
         if (!path || path->isEmpty())
             return done(std::nullopt);
         done(path);
     });
+}
+
+void saveTextFile(FileAccess& files, const QString& title, const QString& fileName, const QString& extension,
+                  std::string text, std::function<void(FileResult)> done)
+{
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    chooseSaveTarget(files, title, fileName, extension, [shared, done](std::optional<QString> path) {
+        if (!path)
+            return done({});
+        if (auto error = writeWholeFile(*path, *shared))
+            return done({std::nullopt, error});
+        done({path, std::nullopt});
+    });
+}
+
+void saveJsonFile(FileAccess& files, const QString& fileName, const std::string& json,
+                  std::function<void(FileResult)> done)
+{
+    saveTextFile(files, kSaveTitle, fileName, kExtension, json, std::move(done));
+}
+
+void pickFile(FileAccess& files, const QString& title, const QString& extension,
+              std::function<void(std::optional<QString>)> done)
+{
+    files.chooseOpenPath(title, extension, [done](std::optional<QString> path) {
+        if (!path || path->isEmpty())
+            return done(std::nullopt);
+        done(path);
+    });
+}
+
+void pickJsonFile(FileAccess& files, std::function<void(std::optional<QString>)> done)
+{
+    pickFile(files, kOpenTitle, kExtension, std::move(done));
 }
 
 ReadResult readJsonFile(const QString& path)

@@ -56,6 +56,16 @@ void pickJsonFile(FileAccess& files, std::function<void(std::optional<QString>)>
 // Reads a picked file as pickAndReadJsonFile does, on any thread.
 ReadResult readJsonFile(const QString& path);
 
+// Asks where to save a file, or takes the home folder where there is no save dialog; `done` gets
+// the path, or nothing when cancelled.
+void chooseSaveTarget(FileAccess& files, const QString& title, const QString& fileName, const QString& extension,
+                      std::function<void(std::optional<QString>)> done);
+// The same as saveJsonFile for any kind of file: the dialog's title and the extension it filters on.
+void saveTextFile(FileAccess& files, const QString& title, const QString& fileName, const QString& extension,
+                  std::string text, std::function<void(FileResult)> done);
+void pickFile(FileAccess& files, const QString& title, const QString& extension,
+              std::function<void(std::optional<QString>)> done);
+
 // Where an export goes when there is no save dialog: USERPROFILE, else HOME, else the temporary
 // folder, joined to the name with the platform's separator.
 QString fallbackExportPath(const QString& fileName);

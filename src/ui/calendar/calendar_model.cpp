@@ -53,11 +53,7 @@ QString scheduleDateKey(QDate date)
 
 QDate dateFromScheduleKey(const QString& key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(-?\\d{1,6})-(\\d{2})-(\\d{2})$"));
-    const auto m = pattern.match(key);
-    if (!m.hasMatch())
-        return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return dateOfKey(key);
 }
 
 QString formatScheduleDate(QDate date)

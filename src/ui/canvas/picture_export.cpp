@@ -131,7 +131,7 @@ void exportPagePicture(WorkspaceProvider& provider, const QString& pageId, const
         showErrorToast(context, why, QStringLiteral("내보낼 수 없음"));
         return;
     }
-    FileAccess* files = provider.fileAccess().get();
+    FileAccess* files = provider.fileAccess();
     if (!files) {
         showErrorToast(context, QStringLiteral("파일을 고를 수 없어 내보내지 못했습니다."),
                        QStringLiteral("내보내기 실패"));

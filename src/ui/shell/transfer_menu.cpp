@@ -6,6 +6,7 @@
 #include "core/transfer/markdown_export.h"
 #include "core/transfer/markdown_import.h"
 #include "overlay/toast.h"
+#include "shell/calendar_transfer.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/error_text.h"
@@ -236,9 +237,20 @@ template <PictureFormat format, int scale> void exportPicture(QWidget* anchor, W
     exportPagePicture(p, id, {format, scale}, anchor);
 }
 
+void exportIcs(QWidget* anchor, WorkspaceProvider& provider, const QString&)
+{
+    exportCalendarFile(anchor, provider);
+}
+
+void importIcs(QWidget* anchor, WorkspaceProvider& provider, const QString&)
+{
+    importCalendarFile(anchor, provider);
+}
+
 constexpr TransferEntry kExportFormats[] = {
     {"exportJsonAction", "JSON", workspaceMenu, exportJson},
     {"exportMarkdownAction", "Markdown", workspaceMenu | pageMenu, exportMarkdown, isText},
+    {"exportIcsAction", "iCalendar (.ics)", workspaceMenu, exportIcs},
     {"exportSvgAction", "SVG", pageMenu, exportPicture<PictureFormat::svg, 1>, isCanvas},
     {"exportPngAction", "PNG (1×)", pageMenu, exportPicture<PictureFormat::png, 1>, isCanvas},
     {"exportPng2xAction", "PNG (2×)", pageMenu, exportPicture<PictureFormat::png, 2>, isCanvas},
@@ -248,6 +260,7 @@ constexpr TransferEntry kImportFormats[] = {
     {"loadAction", "JSON", workspaceMenu, importJson},
     {"importMarkdownFileAction", "Markdown 파일", workspaceMenu, importMarkdownFile},
     {"importMarkdownFolderAction", "Markdown 폴더", workspaceMenu, importMarkdownFolder},
+    {"importIcsAction", "iCalendar (.ics)", workspaceMenu, importIcs},
 };
 
 template <size_t N>

@@ -7,6 +7,16 @@ namespace ondrel {
 
 namespace {
 
+// What the dialog's filter calls the files of an extension: "Markdown (*.md)", "PNG (*.png)".
+QString filterName(const QString& extension)
+{
+    if (extension == QLatin1String("ics"))
+        return QStringLiteral("iCalendar");
+    if (extension == QLatin1String("md"))
+        return QStringLiteral("Markdown");
+    return extension.toUpper();
+}
+
 // Opens the dialog window-modal; `done` gets the first path chosen, or nothing when cancelled.
 void openAnswering(QFileDialog* dialog, std::function<void(std::optional<QString>)> done)
 {
@@ -27,8 +37,7 @@ void ask(QWidget* window, QFileDialog::AcceptMode mode, const QString& title, co
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    const QString kind = extension == QLatin1String("md") ? QStringLiteral("Markdown") : extension.toUpper();
-    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(kind, extension));
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(filterName(extension), extension));
     dialog->setDefaultSuffix(extension);
     if (!suggested.isEmpty())
         dialog->selectFile(QDir::home().filePath(suggested));
