@@ -40,6 +40,8 @@ QString spaceEntity(QChar c)
 // <br> more, as a lone <br> stands for an empty block.
 QString inlineText(const QString& text)
 {
+    if (!text.contains(u'\n'))
+        return markdownInline(text);
     QStringList lines;
     for (const QString& line : text.split(u'\n'))
         lines << markdownInline(line);
@@ -81,6 +83,13 @@ QString fencedCode(const QString& text, QString language)
     if (!text.isEmpty())
         out += text + u'\n';
     return out + fence;
+}
+
+// Into the growing text, without a string made on the way.
+void appendUtf8(std::string& out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), size_t(utf8.size()));
 }
 
 } // namespace
@@ -155,7 +164,14 @@ void MarkdownBlockWriter::appendListItem(std::string& out, const QString& markdo
         out += "\n";
     m_previous = BlockType::bullet;
     m_number = 0;
-    out += markdown.toUtf8().toStdString();
+    appendUtf8(out, markdown);
+    out += "\n";
+}
+
+void MarkdownBlockWriter::appendRaw(std::string& out, std::string_view markdown)
+{
+    separate(out, BlockType::text);
+    out += markdown;
     out += "\n";
 }
 
@@ -230,7 +246,7 @@ void MarkdownBlockWriter::append(std::string& out, const BlockModel& block)
         md = block.text.isEmpty() ? QStringLiteral("<br>") : inlineText(block.text);
         break;
     }
-    out += md.toUtf8().toStdString();
+    appendUtf8(out, md);
     out += "\n";
 }
 

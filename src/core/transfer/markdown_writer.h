@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ondrel {
 
@@ -31,6 +32,8 @@ public:
     void append(std::string& out, const BlockModel& block);
     // A line of its own (a board's list of cards), after a blank line when it opens a new kind.
     void appendListItem(std::string& out, const QString& markdown);
+    // A line of Markdown written as it is, a block of its own.
+    void appendRaw(std::string& out, std::string_view markdown);
 
 private:
     void separate(std::string& out, BlockType type);
