@@ -583,6 +583,49 @@ private slots:
             QCOMPARE(fileText(dir.filePath(QStringLiteral("쪽 %1.md").arg(p))), expected[p]);
     }
 
+    // Blocks held as their stored text are written as their records are: escapes, control
+    // characters, pairs of surrogates, fields of the wrong kind and values nested where a field is.
+    void storedTextsAreWrittenAsTheirRecords()
+    {
+        WorkspaceStore doc = WorkspaceStore::create();
+        PageModel page = PageModel::create(QStringLiteral("저장된"));
+        const QStringList texts{"줄\n바꿈 \"따옴표\" \\ 역슬래시", QString(QChar(1)) + "제어\t탭\r", "😀 \u00e9 /", ""};
+        QList<BlockModel> readable;
+        int n = 0;
+        for (const QString& text : texts)
+            for (const BlockType type : {BlockType::text, BlockType::code, BlockType::callout, BlockType::todo}) {
+                BlockModel b = BlockModel::create(page.id, type);
+                b.text = text;
+                b.language = text;
+                b.emoji = "⚠️";
+                b.checked = ++n % 2;
+                Json j = b.toJson();
+                if (n % 5 == 0)
+                    j["extra"] = Json::parse("{\"a\":[1,{\"b\":\"}\"}],\"c\":\"]\"}");
+                if (n % 7 == 0)
+                    j["children"] = Json::parse("[1,\"x\",[2]]");
+                page.blockIds << b.id;
+                doc.blocks.insertOrAssign(b.id, j);
+                readable << b;
+            }
+        for (const char* bad :
+             {"{\"id\":\"b1\",\"pageId\":\"p\",\"text\":5}", "{\"id\":\"b2\",\"pageId\":\"p\",\"checked\":\"x\"}",
+              "{\"id\":null,\"pageId\":\"p\"}", "{\"id\":\"b4\",\"text\":\"페이지 없음\"}",
+              "{\"id\":\"b5\",\"pageId\":\"p\",\"type\":{\"a\":1}}"}) {
+            const Json j = Json::parse(bad);
+            const QString id = QStringLiteral("block_bad%1").arg(++n);
+            doc.blocks.insertOrAssign(id, j);
+            page.blockIds.insert(3, id);
+        }
+        doc.rootPageIds << page.id;
+        doc.pages.insertOrAssign(page.id, page);
+        const WorkspaceStore held = decodeWorkspace(encodeWorkspace(doc));
+        QTemporaryDir dir;
+        MarkdownExport out(held, QString(), dir.path());
+        QVERIFY(out.writeAll(held));
+        QCOMPARE(QString::fromUtf8(fileText(dir.filePath("저장된.md"))), blocksToMarkdown(readable));
+    }
+
     // An import is one step: undo takes every page away. A refused folder changes nothing.
     void importIsOneStepAndRefusalChangesNothing()
     {
