@@ -22,6 +22,11 @@ constexpr size_t kFlushBytes = 256 * 1024;
 constexpr qsizetype kBlocksPerThread = 512;
 constexpr qsizetype kMaxThreads = 8;
 
+bool isCanvas(BlockType type)
+{
+    return type == BlockType::erdCanvas || type == BlockType::designCanvas;
+}
+
 QString folderOf(const QString& relativePath)
 {
     const qsizetype slash = relativePath.lastIndexOf(u'/');
@@ -477,11 +482,17 @@ std::optional<BlockModel> decodedBlock(const StoredBlock& stored)
 // an export's work, so a long run of them is read on several threads; they only read texts that
 // nothing changes meanwhile (the store is not touched until they are done), and blocks held as
 // objects, which encoding would change, are read here.
-std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store, const QStringList& ids)
+struct ReadAhead
+{
+    std::optional<BlockModel> block;
+    std::optional<std::string> written; // its Markdown, when that depends on no other block
+};
+
+std::vector<ReadAhead> decodedBlocks(const WorkspaceStore& store, const QStringList& ids)
 {
     const qsizetype from = 0;
     const qsizetype count = ids.size();
-    std::vector<std::optional<BlockModel>> out(static_cast<size_t>(count));
+    std::vector<ReadAhead> out(static_cast<size_t>(count));
     std::vector<const std::string*> texts(static_cast<size_t>(count), nullptr);
     std::vector<const StoredBlock*> held(static_cast<size_t>(count), nullptr);
     for (qsizetype i = 0; i < count; ++i) {
@@ -497,8 +508,11 @@ std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store
                                               unsigned(std::min<qsizetype>(kMaxThreads, count / kBlocksPerThread)));
     auto readRange = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            if (texts[i])
-                out[i] = fieldsOf(*texts[i]);
+            if (texts[i]) {
+                out[i].block = fieldsOf(*texts[i]);
+                if (out[i].block && !isCanvas(out[i].block->type))
+                    out[i].written = MarkdownBlockWriter::standalone(*out[i].block);
+            }
     };
     if (threads <= 1) {
         readRange(0, out.size());
@@ -513,7 +527,7 @@ std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store
     }
     for (size_t i = 0; i < out.size(); ++i)
         if (held[i])
-            out[i] = decodedBlock(*held[i]);
+            out[i].block = decodedBlock(*held[i]);
     return out;
 }
 
@@ -672,7 +686,7 @@ bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudge
     for (size_t k = m_next; k < m_plan.size() && ahead.size() < blockBudget; ++k)
         if (const PageModel* page = store.pages.find(m_plan[k].pageId); page && !page->isArchived)
             ahead += page->blockIds.mid(0, blockBudget - ahead.size());
-    std::vector<std::optional<BlockModel>> read = decodedBlocks(store, ahead);
+    std::vector<ReadAhead> read = decodedBlocks(store, ahead);
     // The loop below meets the blocks in the order they were read ahead; one out of step (a page
     // that changed meanwhile) is read where it is met.
     qsizetype readAt = 0;
@@ -683,17 +697,17 @@ bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudge
         const qsizetype count = std::min<qsizetype>(blockBudget, m_pendingBlocks.size() - m_pendingAt);
         for (qsizetype i = 0; i < count; ++i) {
             const QString& id = m_pendingBlocks[m_pendingAt + i];
-            std::optional<BlockModel> taken;
+            ReadAhead taken;
             if (readAt < ahead.size() && ahead[readAt] == id) {
                 taken = std::move(read[size_t(readAt++)]);
             } else if (const StoredBlock* stored = store.blocks.find(id)) {
-                taken = decodedBlock(*stored);
+                taken.block = decodedBlock(*stored);
             }
-            const std::optional<BlockModel>& block = taken;
+            const std::optional<BlockModel>& block = taken.block;
             ++m_blocksWritten;
-            if (!block || block->type == BlockType::erdCanvas || block->type == BlockType::designCanvas)
+            if (!block || isCanvas(block->type))
                 continue; // a canvas goes as a picture, not as text
-            m_writer->append(m_buffer, *block);
+            m_writer->append(m_buffer, *block, taken.written ? &*taken.written : nullptr);
             if (m_board && block->type == BlockType::boardColumn) {
                 // A board: a section per column listing its cards, each a link to its page when it has one.
                 for (const QString& cardId : block->children) {
