@@ -57,6 +57,7 @@ void benchWideObjects(int runs);
 void profileLoad(int runs);
 // Exporting the generated workspaces as Markdown against exporting them as JSON: time and memory.
 void benchExport(int runs, bool million);
+void profileExport(int runs);
 // The peak resident memory of a program run to its end, in bytes (measured by a fresh copy of the bench).
 double peakOfRun(const QString& program, const QStringList& args);
 void profileSave(int runs);

@@ -68,4 +68,20 @@ void benchExport(int runs, bool million)
     }
 }
 
+// The Markdown export of 100k blocks alone, again and again, for a profiler to watch.
+void profileExport(int runs)
+{
+    const WorkspaceStore store = decodeWorkspace(encodeWorkspace(generateWorkspace(100000)));
+    QTemporaryDir dir;
+    for (int i = 0; i < runs; ++i) {
+        const QString folder = dir.filePath(QStringLiteral("md-%1").arg(i));
+        QDir().mkpath(folder);
+        const double ms = bestOf(1, [&] {
+            MarkdownExport out(store, QString(), folder);
+            out.writeAll(store);
+        });
+        std::printf("export %d: %.0f ms\n", i, ms);
+    }
+}
+
 } // namespace ondrel::bench

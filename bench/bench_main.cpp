@@ -26,6 +26,10 @@ int main(int argc, char** argv)
         ondrel::bench::benchExport(runs, args.contains(QStringLiteral("--million")));
         return 0;
     }
+    if (args.contains(QStringLiteral("--profile-export"))) {
+        ondrel::bench::profileExport(runs);
+        return 0;
+    }
     if (args.contains(QStringLiteral("--profile-load"))) {
         ondrel::bench::profileLoad(runs);
         return 0;

@@ -18,6 +18,7 @@ using namespace ondrel;
 using namespace ondrel::testing;
 
 Q_DECLARE_METATYPE(QList<ondrel::BlockModel>)
+Q_DECLARE_METATYPE(QList<QStringList>)
 
 namespace {
 
@@ -380,10 +381,147 @@ private slots:
         MarkdownExport out(w.p->store(), board, dir.path());
         QVERIFY(out.writeAll(w.p->store()));
         const QByteArray text = fileText(dir.filePath("칸반.md"));
-        QVERIFY2(text.startsWith("## 할 일\n\n- [첫 카드](칸반/첫%20카드.md)\n- [둘째 \\#2](칸반/둘째%20%232.md)\n\n## "
-                                 "진행 중\n\n## 완료\n"),
-                 text.constData());
+        QCOMPARE(text, QByteArray("<!-- ondrel:board -->\n\n## 할 일\n\n- [첫 카드](칸반/첫%20카드.md)\n"
+                                  "- [둘째 \\#2](칸반/둘째%20%232.md)\n\n## 진행 중\n\n## 완료\n"));
         QVERIFY(QFile::exists(dir.filePath("칸반/첫 카드.md")));
+    }
+
+    // A board goes out and comes back as a board: its columns in order (an empty one too), its cards
+    // with their icons, each card's content page with its blocks; a card page's file is no subpage.
+    void boardsSurviveARoundTrip_data()
+    {
+        // Per column: its name, then per card "icon|title|block;block" (the content page's texts).
+        QTest::addColumn<QList<QStringList>>("columns");
+        QTest::addColumn<bool>("asFolder");
+        const QList<QStringList> kanban{
+            {"할 일", "|첫 카드|", "🔥|급한 일 #1|회의 준비;자료 *찾기*"}, {"진행 중"}, {"완료 ✅", "🎉|끝난 [일]|"}};
+        QTest::newRow("file") << kanban << false;
+        QTest::newRow("folder") << kanban << true;
+        QTest::newRow("names") << QList<QStringList>{{"📌 고정", "|😀 웃음 카드|내용", "⚠️|- 대시로 시작|"},
+                                                     {"1. 숫자", "|  공백  |"}}
+                               << false;
+        QTest::newRow("no columns") << QList<QStringList>{} << false;
+        QTest::newRow("empty column names") << QList<QStringList>{{"", "|카드|"}, {""}} << true;
+    }
+    void boardsSurviveARoundTrip()
+    {
+        QFETCH(QList<QStringList>, columns);
+        QFETCH(bool, asFolder);
+        Workspace w;
+        const QString board = w.named(PageType::board, "칸반 🗂️");
+        for (const BlockModel& c : getBoardColumns(w.p->store(), board))
+            deleteBoardColumn(*w.p, c.id);
+        for (const QStringList& c : columns) {
+            const BlockModel column = createBoardColumn(*w.p, board);
+            updateBlockText(*w.p, column.id, c[0]);
+            for (const QString& spec : c.mid(1)) {
+                const QStringList parts = spec.split(u'|');
+                const BlockModel card = createBoardCard(*w.p, board, column.id, parts[1]);
+                updateBoardCardEmoji(*w.p, card.id, parts[0]);
+                QString after;
+                for (const QString& text : parts[2].split(u';', Qt::SkipEmptyParts))
+                    after = w.addText(*card.linkedPageId, text, after).id;
+            }
+        }
+        auto describe = [](const WorkspaceProvider& p, const QString& id) {
+            QList<QStringList> out;
+            for (const BlockModel& c : getBoardColumns(p.store(), id)) {
+                QStringList column{c.text};
+                for (const BlockModel& card : getColumnCards(p.store(), c.id)) {
+                    QStringList texts;
+                    const PageModel* content = p.store().pages.find(card.linkedPageId.value_or(QString()));
+                    if (!content)
+                        return QList<QStringList>{{"(no content page)"}};
+                    for (const QString& b : content->blockIds)
+                        texts << findBlock(p.store(), b)->text;
+                    column << card.emoji + u'|' + card.text + u'|' + texts.join(u';');
+                }
+                out << column;
+            }
+            return out;
+        };
+        QCOMPARE(describe(*w.p, board), columns);
+
+        QTemporaryDir dir;
+        MarkdownExport out(w.p->store(), board, dir.path());
+        QVERIFY(out.writeAll(w.p->store()));
+        const MarkdownRead read = asFolder ? readMarkdownFolder(dir.filePath("칸반 🗂️"))
+                                           : readMarkdownFile(dir.filePath("칸반 🗂️.md"));
+        QVERIFY2(read.page, qPrintable(read.refusal));
+        Workspace back;
+        const QString id = importMarkdownPages(*back.p, *read.page);
+        const PageModel& imported = back.page(id);
+        QCOMPARE(imported.pageType, PageType::board);
+        QCOMPARE(imported.title, QStringLiteral("칸반 🗂️"));
+        QVERIFY(imported.children.isEmpty());
+        QCOMPARE(describe(*back.p, id), columns);
+        // Content pages stay out of the tree, as the board's own do.
+        QCOMPARE(back.p->store().rootPageIds, QStringList{id});
+        for (const BlockModel& c : getBoardColumns(back.p->store(), id))
+            for (const BlockModel& card : getColumnCards(back.p->store(), c.id)) {
+                QCOMPARE(card.parentBlockId, std::optional(c.id));
+                QVERIFY(!back.page(*card.linkedPageId).parentId);
+            }
+        QVERIFY(back.p->undo());
+        QCOMPARE(back.p->store().pages.size(), qsizetype(0));
+        QCOMPARE(back.p->store().blocks.size(), qsizetype(0));
+    }
+
+    // Files that only look like a board stay note pages, every line kept as text.
+    void boardNearMissesStayNotes_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("no marker") << QByteArray("## 할 일\n\n- [카드](칸반/카드.md)\n\n## 완료\n") << 3;
+        QTest::newRow("a paragraph among the columns")
+            << QByteArray("<!-- ondrel:board -->\n\n## 할 일\n\n- 카드\n\n메모 한 줄\n") << 4;
+        QTest::newRow("a card before any column") << QByteArray("<!-- ondrel:board -->\n\n- 카드\n\n## 할 일\n") << 3;
+        QTest::newRow("marker not first") << QByteArray("# 제목\n\n<!-- ondrel:board -->\n\n## 할 일\n") << 3;
+        QTest::newRow("another comment") << QByteArray("<!-- board -->\n\n## 할 일\n") << 2;
+        QTest::newRow("a quote among the cards")
+            << QByteArray("<!-- ondrel:board -->\n\n## 할 일\n\n- 🔥 [카드](칸반/카드.md)\n\n> 인용\n") << 4;
+        QTest::newRow("a to-do for a card") << QByteArray("<!-- ondrel:board -->\n\n## 할 일\n\n- [ ] 카드\n") << 3;
+        QTest::newRow("a heading of another level") << QByteArray("<!-- ondrel:board -->\n\n### 할 일\n") << 2;
+        QTest::newRow("numbered cards") << QByteArray("<!-- ondrel:board -->\n\n## 할 일\n\n1. 카드\n") << 3;
+    }
+    void boardNearMissesStayNotes()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, blocks);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("칸반.md"), input);
+        writeFile(dir.filePath("칸반/카드.md"), "카드 내용\n");
+        const MarkdownRead read = readMarkdownFile(dir.filePath("칸반.md"));
+        QVERIFY2(read.page, qPrintable(read.refusal));
+        QVERIFY(read.page->children.empty()); // the folder beside is a board's alone
+        Workspace w;
+        const PageModel& page = w.page(importMarkdownPages(*w.p, *read.page));
+        QCOMPARE(page.pageType, PageType::note);
+        QCOMPARE(page.blockIds.size(), blocks);
+        QCOMPARE(w.p->store().pages.size(), qsizetype(1));
+    }
+
+    // Links between the files hold when the folder is named relative to the working folder.
+    void relativeFolderKeepsLinksRelative()
+    {
+        Workspace w;
+        const QString root = w.named(PageType::note, "위");
+        const QString child = w.named(PageType::note, "아래", root);
+        runEdit(*w.p, [&](WorkspaceEdit& edit) {
+            BlockModel link = BlockModel::create(root, BlockType::pageLink, edit.now());
+            link.text = "아래로";
+            link.linkedPageId = child;
+            edit.storeBlock(link);
+            edit.editPage(root)->blockIds << link.id;
+        });
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        MarkdownExport out(w.p->store(), root, QStringLiteral("내보낸"));
+        const bool written = out.writeAll(w.p->store());
+        QDir::setCurrent(before);
+        QVERIFY(written);
+        QCOMPARE(fileText(dir.filePath("내보낸/위.md")), QByteArray("[아래로](위/아래.md)\n"));
     }
 
     // The whole workspace streams out in pieces, and a page that goes meanwhile is left out.
@@ -443,6 +581,49 @@ private slots:
         QCOMPARE(out.filesWritten(), qsizetype(7));
         for (int p = 0; p < 7; ++p)
             QCOMPARE(fileText(dir.filePath(QStringLiteral("쪽 %1.md").arg(p))), expected[p]);
+    }
+
+    // Blocks held as their stored text are written as their records are: escapes, control
+    // characters, pairs of surrogates, fields of the wrong kind and values nested where a field is.
+    void storedTextsAreWrittenAsTheirRecords()
+    {
+        WorkspaceStore doc = WorkspaceStore::create();
+        PageModel page = PageModel::create(QStringLiteral("저장된"));
+        const QStringList texts{"줄\n바꿈 \"따옴표\" \\ 역슬래시", QString(QChar(1)) + "제어\t탭\r", "😀 \u00e9 /", ""};
+        QList<BlockModel> readable;
+        int n = 0;
+        for (const QString& text : texts)
+            for (const BlockType type : {BlockType::text, BlockType::code, BlockType::callout, BlockType::todo}) {
+                BlockModel b = BlockModel::create(page.id, type);
+                b.text = text;
+                b.language = text;
+                b.emoji = "⚠️";
+                b.checked = ++n % 2;
+                Json j = b.toJson();
+                if (n % 5 == 0)
+                    j["extra"] = Json::parse("{\"a\":[1,{\"b\":\"}\"}],\"c\":\"]\"}");
+                if (n % 7 == 0)
+                    j["children"] = Json::parse("[1,\"x\",[2]]");
+                page.blockIds << b.id;
+                doc.blocks.insertOrAssign(b.id, j);
+                readable << b;
+            }
+        for (const char* bad :
+             {"{\"id\":\"b1\",\"pageId\":\"p\",\"text\":5}", "{\"id\":\"b2\",\"pageId\":\"p\",\"checked\":\"x\"}",
+              "{\"id\":null,\"pageId\":\"p\"}", "{\"id\":\"b4\",\"text\":\"페이지 없음\"}",
+              "{\"id\":\"b5\",\"pageId\":\"p\",\"type\":{\"a\":1}}"}) {
+            const Json j = Json::parse(bad);
+            const QString id = QStringLiteral("block_bad%1").arg(++n);
+            doc.blocks.insertOrAssign(id, j);
+            page.blockIds.insert(3, id);
+        }
+        doc.rootPageIds << page.id;
+        doc.pages.insertOrAssign(page.id, page);
+        const WorkspaceStore held = decodeWorkspace(encodeWorkspace(doc));
+        QTemporaryDir dir;
+        MarkdownExport out(held, QString(), dir.path());
+        QVERIFY(out.writeAll(held));
+        QCOMPARE(QString::fromUtf8(fileText(dir.filePath("저장된.md"))), blocksToMarkdown(readable));
     }
 
     // An import is one step: undo takes every page away. A refused folder changes nothing.

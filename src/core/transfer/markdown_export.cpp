@@ -1,12 +1,14 @@
 #include "markdown_export.h"
 
 #include "markdown_names.h"
+#include "markdown_reader.h"
 #include "markdown_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <thread>
 
 namespace ondrel {
@@ -19,6 +21,11 @@ constexpr size_t kFlushBytes = 256 * 1024;
 // Runs shorter than this per thread are read on the calling thread alone.
 constexpr qsizetype kBlocksPerThread = 512;
 constexpr qsizetype kMaxThreads = 8;
+
+bool isCanvas(BlockType type)
+{
+    return type == BlockType::erdCanvas || type == BlockType::designCanvas;
+}
 
 QString folderOf(const QString& relativePath)
 {
@@ -148,8 +155,298 @@ private:
     std::string m_key;
 };
 
+// A direct scan of a block's stored text for the same fields, for the compact form a save writes
+// (no spaces, unique keys). It answers nothing when the text holds anything else (an escaped key, a
+// nested value where a field is, a list of other than texts), and the reader above decides.
+class BlockScan
+{
+public:
+    explicit BlockScan(std::string_view text) : m_text(text) {}
+
+    // The block, nullopt when it is not one the editor shows, or nothing when the scan cannot tell.
+    std::optional<std::optional<BlockModel>> read()
+    {
+        if (!take('{'))
+            return unsure();
+        bool hasId = false;
+        bool hasPage = false;
+        bool wrongKind = false;
+        if (peek() == '}')
+            return std::optional<BlockModel>();
+        do {
+            std::string_view key;
+            if (!rawString(key) || key.find('\\') != std::string_view::npos || !take(':'))
+                return unsure();
+            const Field field = fieldOf(key);
+            const char c = peek();
+            if (c == '"') {
+                std::string_view raw;
+                if (!rawString(raw))
+                    return unsure();
+                switch (field) {
+                case Field::id: hasId = true; break;
+                case Field::pageId: hasPage = true; break;
+                case Field::checked: wrongKind = true; break;
+                case Field::type:
+                    if (raw.find('\\') != std::string_view::npos)
+                        return unsure();
+                    m_block.type = blockTypeFromName(raw);
+                    break;
+                case Field::text: m_block.text = decoded(raw); break;
+                case Field::language: m_block.language = decoded(raw); break;
+                case Field::emoji: m_block.emoji = decoded(raw); break;
+                case Field::imageUrl: m_block.imageUrl = decoded(raw); break;
+                case Field::linkedPageId: m_block.linkedPageId = decoded(raw); break;
+                default: break;
+                }
+            } else if (c == '[') {
+                if (field == Field::children) {
+                    if (!stringList(m_block.children))
+                        return unsure();
+                } else if (!skipFlat('[', ']')) {
+                    return unsure();
+                } else if (refused(field)) {
+                    wrongKind = true;
+                }
+            } else if (c == '{') {
+                if (!skipFlat('{', '}'))
+                    return unsure();
+                if (refused(field))
+                    wrongKind = true;
+            } else if (word("null")) {
+                if (field == Field::id || field == Field::pageId || field == Field::createdAt ||
+                    field == Field::updatedAt)
+                    wrongKind = true;
+            } else if (const bool yes = word("true"); yes || word("false")) {
+                if (field == Field::checked)
+                    m_block.checked = yes;
+                else if (refused(field))
+                    wrongKind = true;
+            } else if (number()) {
+                if (refused(field))
+                    wrongKind = true;
+            } else {
+                return unsure();
+            }
+        } while (take(','));
+        if (!take('}') || m_at != m_text.size() || m_unsure)
+            return unsure();
+        if (!hasId || !hasPage || wrongKind)
+            return std::optional<BlockModel>();
+        return std::optional<BlockModel>(std::move(m_block));
+    }
+
+private:
+    // "order" and "depth" are read alike: numbers, anything else ignored.
+    enum class Field {
+        other,
+        id,
+        pageId,
+        type,
+        text,
+        checked,
+        language,
+        emoji,
+        imageUrl,
+        linkedPageId,
+        children,
+        createdAt,
+        updatedAt,
+        order
+    };
+    static Field fieldOf(std::string_view key)
+    {
+        static const std::pair<std::string_view, Field> kFields[] = {{"id", Field::id},
+                                                                     {"type", Field::type},
+                                                                     {"text", Field::text},
+                                                                     {"checked", Field::checked},
+                                                                     {"language", Field::language},
+                                                                     {"emoji", Field::emoji},
+                                                                     {"imageUrl", Field::imageUrl},
+                                                                     {"linkedPageId", Field::linkedPageId},
+                                                                     {"pageId", Field::pageId},
+                                                                     {"children", Field::children},
+                                                                     {"order", Field::order},
+                                                                     {"depth", Field::order},
+                                                                     {"createdAt", Field::createdAt},
+                                                                     {"updatedAt", Field::updatedAt}};
+        for (const auto& [name, field] : kFields)
+            if (key == name)
+                return field;
+        return Field::other;
+    }
+    static std::optional<std::optional<BlockModel>> unsure() { return std::nullopt; }
+    // A value other than a text (a boolean for "checked") where one of these keys is makes the block
+    // one the record's reader refuses; "children", "order" and "depth" take anything.
+    static bool refused(Field field)
+    {
+        return field != Field::other && field != Field::children && field != Field::order;
+    }
+
+    char peek() const { return m_at < m_text.size() ? m_text[m_at] : '\0'; }
+    bool take(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    bool word(std::string_view w)
+    {
+        if (m_text.substr(m_at, w.size()) != w)
+            return false;
+        m_at += w.size();
+        return true;
+    }
+    bool number()
+    {
+        const size_t begin = m_at;
+        while (m_at < m_text.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_text[m_at])) || m_text[m_at] == '-' || m_text[m_at] == '+' ||
+                m_text[m_at] == '.' || m_text[m_at] == 'e' || m_text[m_at] == 'E'))
+            ++m_at;
+        return m_at > begin;
+    }
+    // The text between the quotes as written, escapes and all.
+    bool rawString(std::string_view& out)
+    {
+        if (!take('"'))
+            return false;
+        const size_t begin = m_at;
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c == '"') {
+                out = m_text.substr(begin, m_at - begin);
+                ++m_at;
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            m_at += c == '\\' ? 2 : 1;
+        }
+        return false;
+    }
+    bool stringList(QStringList& out)
+    {
+        take('[');
+        if (take(']'))
+            return true;
+        do {
+            std::string_view raw;
+            if (!rawString(raw))
+                return false;
+            out.append(decoded(raw));
+        } while (take(','));
+        return take(']');
+    }
+    // A value holding no other container; texts in it are stepped over whole.
+    bool skipFlat(char open, char close)
+    {
+        take(open);
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c == close) {
+                ++m_at;
+                return true;
+            }
+            if (c == '[' || c == '{')
+                return false;
+            if (c == '"') {
+                std::string_view ignored;
+                if (!rawString(ignored))
+                    return false;
+            } else {
+                ++m_at;
+            }
+        }
+        return false;
+    }
+    QString decoded(std::string_view raw)
+    {
+        if (raw.find('\\') == std::string_view::npos)
+            return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        std::string out;
+        out.reserve(raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '\\') {
+                out += raw[i];
+                continue;
+            }
+            const char e = raw[++i];
+            switch (e) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'u': {
+                char32_t code = hex4(raw.substr(i + 1, 4));
+                i += 4;
+                if (code >= 0xd800 && code <= 0xdbff && raw.substr(i + 1, 2) == "\\u") {
+                    const char32_t low = hex4(raw.substr(i + 3, 4));
+                    if (low >= 0xdc00 && low <= 0xdfff) {
+                        code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+                        i += 6;
+                    }
+                }
+                if (code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                    m_unsure = true; // a lone surrogate or a bad digit: the reader's answer stands
+                else
+                    appendUtf8(out, code);
+                break;
+            }
+            case '"':
+            case '\\':
+            case '/': out += e; break;
+            default: m_unsure = true;
+            }
+        }
+        return QString::fromUtf8(out.data(), qsizetype(out.size()));
+    }
+    static char32_t hex4(std::string_view digits)
+    {
+        char32_t v = 0;
+        if (digits.size() != 4)
+            return 0x110000;
+        for (const char c : digits) {
+            const int d = std::isdigit(static_cast<unsigned char>(c))    ? c - '0'
+                          : std::isxdigit(static_cast<unsigned char>(c)) ? (c | 0x20) - 'a' + 10
+                                                                         : -1;
+            if (d < 0)
+                return 0x110000;
+            v = v * 16 + char32_t(d);
+        }
+        return v;
+    }
+    static void appendUtf8(std::string& out, char32_t c)
+    {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xc0 | (c >> 6));
+            out += char(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
+            out += char(0xe0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            out += char(0xf0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3f));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        }
+    }
+
+    std::string_view m_text;
+    size_t m_at = 0;
+    bool m_unsure = false;
+    BlockModel m_block;
+};
+
 std::optional<BlockModel> fieldsOf(const std::string& encoded)
 {
+    if (auto scanned = BlockScan(encoded).read())
+        return std::move(*scanned);
     BlockFields fields;
     if (!Json::sax_parse(encoded, &fields) || !fields.readable())
         return std::nullopt; // a block that cannot be read is left out, as the editor leaves it out
@@ -185,11 +482,17 @@ std::optional<BlockModel> decodedBlock(const StoredBlock& stored)
 // an export's work, so a long run of them is read on several threads; they only read texts that
 // nothing changes meanwhile (the store is not touched until they are done), and blocks held as
 // objects, which encoding would change, are read here.
-std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store, const QStringList& ids)
+struct ReadAhead
+{
+    std::optional<BlockModel> block;
+    std::optional<std::string> written; // its Markdown, when that depends on no other block
+};
+
+std::vector<ReadAhead> decodedBlocks(const WorkspaceStore& store, const QStringList& ids)
 {
     const qsizetype from = 0;
     const qsizetype count = ids.size();
-    std::vector<std::optional<BlockModel>> out(static_cast<size_t>(count));
+    std::vector<ReadAhead> out(static_cast<size_t>(count));
     std::vector<const std::string*> texts(static_cast<size_t>(count), nullptr);
     std::vector<const StoredBlock*> held(static_cast<size_t>(count), nullptr);
     for (qsizetype i = 0; i < count; ++i) {
@@ -205,8 +508,11 @@ std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store
                                               unsigned(std::min<qsizetype>(kMaxThreads, count / kBlocksPerThread)));
     auto readRange = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            if (texts[i])
-                out[i] = fieldsOf(*texts[i]);
+            if (texts[i]) {
+                out[i].block = fieldsOf(*texts[i]);
+                if (out[i].block && !isCanvas(out[i].block->type))
+                    out[i].written = MarkdownBlockWriter::standalone(*out[i].block);
+            }
     };
     if (threads <= 1) {
         readRange(0, out.size());
@@ -221,14 +527,16 @@ std::vector<std::optional<BlockModel>> decodedBlocks(const WorkspaceStore& store
     }
     for (size_t i = 0; i < out.size(); ++i)
         if (held[i])
-            out[i] = decodedBlock(*held[i]);
+            out[i].block = decodedBlock(*held[i]);
     return out;
 }
 
 } // namespace
 
 MarkdownExport::MarkdownExport(const WorkspaceStore& store, const QString& pageId, const QString& folder)
-    : m_folder(QDir::cleanPath(folder))
+    // Absolute: links between the files are made relative to it, and a relative folder would leave its
+    // own name in every link.
+    : m_folder(QDir::cleanPath(QDir(folder).absolutePath()))
 {
     StemPicker names;
     for (const QFileInfo& e : QDir(m_folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
@@ -309,9 +617,14 @@ bool MarkdownExport::openNext(const WorkspaceStore& store)
         if (!page || page->isArchived)
             continue;
         const QString path = m_folder + u'/' + next.relativePath;
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            m_error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(QFileInfo(path).absolutePath());
-            return false;
+        // Files of one folder follow each other in the plan: the folder is made once for them.
+        const QString folder = m_folder + u'/' + folderOf(next.relativePath);
+        if (folder != m_madeFolder) {
+            if (!QDir().mkpath(folder)) {
+                m_error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(QDir::cleanPath(folder));
+                return false;
+            }
+            m_madeFolder = folder;
         }
         m_file = std::make_unique<QFile>(path);
         // NewOnly: a file that appeared since the plan is never written over.
@@ -327,6 +640,8 @@ bool MarkdownExport::openNext(const WorkspaceStore& store)
         const QString from = m_currentPath;
         m_writer =
             std::make_unique<MarkdownBlockWriter>([this, from](const QString& id) { return linkFrom(from, id); });
+        if (m_board)
+            m_writer->appendRaw(m_buffer, kBoardMarker);
         return true;
     }
     return false;
@@ -371,11 +686,10 @@ bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudge
     for (size_t k = m_next; k < m_plan.size() && ahead.size() < blockBudget; ++k)
         if (const PageModel* page = store.pages.find(m_plan[k].pageId); page && !page->isArchived)
             ahead += page->blockIds.mid(0, blockBudget - ahead.size());
-    std::vector<std::optional<BlockModel>> read = decodedBlocks(store, ahead);
-    QHash<QString, qsizetype> readAt;
-    readAt.reserve(ahead.size());
-    for (qsizetype i = 0; i < ahead.size(); ++i)
-        readAt.insert(ahead[i], i);
+    std::vector<ReadAhead> read = decodedBlocks(store, ahead);
+    // The loop below meets the blocks in the order they were read ahead; one out of step (a page
+    // that changed meanwhile) is read where it is met.
+    qsizetype readAt = 0;
 
     while (blockBudget > 0) {
         if (!m_file && !openNext(store))
@@ -383,20 +697,17 @@ bool MarkdownExport::writeSome(const WorkspaceStore& store, qsizetype blockBudge
         const qsizetype count = std::min<qsizetype>(blockBudget, m_pendingBlocks.size() - m_pendingAt);
         for (qsizetype i = 0; i < count; ++i) {
             const QString& id = m_pendingBlocks[m_pendingAt + i];
-            const auto at = readAt.constFind(id);
-            std::optional<BlockModel> taken;
-            if (at != readAt.constEnd()) {
-                taken = std::move(read[size_t(*at)]);
-                read[size_t(*at)] = std::nullopt;
-                readAt.erase(at); // a block listed twice is read again for its second place
+            ReadAhead taken;
+            if (readAt < ahead.size() && ahead[readAt] == id) {
+                taken = std::move(read[size_t(readAt++)]);
             } else if (const StoredBlock* stored = store.blocks.find(id)) {
-                taken = decodedBlock(*stored);
+                taken.block = decodedBlock(*stored);
             }
-            const std::optional<BlockModel>& block = taken;
+            const std::optional<BlockModel>& block = taken.block;
             ++m_blocksWritten;
-            if (!block || block->type == BlockType::erdCanvas || block->type == BlockType::designCanvas)
+            if (!block || isCanvas(block->type))
                 continue; // a canvas goes as a picture, not as text
-            m_writer->append(m_buffer, *block);
+            m_writer->append(m_buffer, *block, taken.written ? &*taken.written : nullptr);
             if (m_board && block->type == BlockType::boardColumn) {
                 // A board: a section per column listing its cards, each a link to its page when it has one.
                 for (const QString& cardId : block->children) {

@@ -61,6 +61,7 @@ private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<MarkdownBlockWriter> m_writer;
     QString m_currentPath;
+    QString m_madeFolder;
     QStringList m_pendingBlocks; // of the page being written, in order
     qsizetype m_pendingAt = 0;
     bool m_board = false;

@@ -5,21 +5,30 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 namespace ondrel {
 
 namespace {
 
-void collectIds(const ReadPage& page, QHash<const ReadPage*, QString>& ids, QHash<QString, QString>& byPath,
-                LocalDateTime now)
+// The ids handed out to the pages of one import, and the ways a link or a card finds them.
+struct ImportIds
+{
+    QHash<const ReadPage*, QString> ids;
+    QHash<QString, QString> byPath;
+    QHash<QString, const ReadPage*> pages;
+};
+
+void collectIds(const ReadPage& page, ImportIds& to, LocalDateTime now)
 {
     const QString id = PageModel::create(page.title, PageType::note, now).id;
-    ids.insert(&page, id);
+    to.ids.insert(&page, id);
+    to.pages.insert(id, &page);
     if (!page.sourcePath.isEmpty())
-        byPath.insert(page.sourcePath, id);
+        to.byPath.insert(page.sourcePath, id);
     for (const ReadPage& child : page.children)
-        collectIds(child, ids, byPath, now);
+        collectIds(child, to, now);
 }
 
 // The imported page a link names: a relative path to one of the imported files, percent-encoded or not.
@@ -38,29 +47,90 @@ std::optional<QString> linkedPage(const ReadPage& page, const QString& target, c
     return std::nullopt;
 }
 
-void addPage(WorkspaceEdit& edit, const ReadPage& read, const std::optional<QString>& parentId,
-             const QHash<const ReadPage*, QString>& ids, const QHash<QString, QString>& byPath)
+void addPage(WorkspaceEdit& edit, const ReadPage& read, const std::optional<QString>& parentId, const ImportIds& ids,
+             const std::optional<QString>& cardTitle = std::nullopt);
+
+// A board's columns and cards; a card's content page is the file its link names among the board's
+// own files, or a new empty page. Returns the board's files that became content pages.
+QSet<const ReadPage*> addBoard(WorkspaceEdit& edit, PageModel& page, const ReadPage& read,
+                               const std::vector<ReadColumn>& columns, const ImportIds& ids)
 {
-    PageModel page = PageModel::create(read.title, PageType::note, edit.now());
-    page.id = ids.value(&read);
-    page.icon = PageIcon::emoji(QStringLiteral("📄"));
+    QSet<const ReadPage*> own;
+    for (const ReadPage& child : read.children)
+        own.insert(&child);
+    QSet<const ReadPage*> taken;
+    std::vector<std::pair<const ReadPage*, PageModel>> contents;
+    for (const ReadColumn& c : columns) {
+        BlockModel column = BlockModel::create(page.id, BlockType::boardColumn, edit.now());
+        column.text = c.name;
+        for (const ReadCard& readCard : c.cards) {
+            const ReadPage* content = nullptr;
+            if (readCard.linkTarget)
+                if (const auto id = linkedPage(read, *readCard.linkTarget, ids.byPath)) {
+                    const ReadPage* r = ids.pages.value(*id);
+                    if (own.contains(r) && !taken.contains(r)) {
+                        content = r;
+                        taken.insert(r);
+                    }
+                }
+            PageModel contentPage = PageModel::create(readCard.title, PageType::note, edit.now());
+            if (content)
+                contentPage.id = ids.ids.value(content);
+            BlockModel card = BlockModel::create(page.id, BlockType::boardCard, edit.now());
+            card.text = readCard.title;
+            card.emoji = readCard.emoji;
+            card.parentBlockId = column.id;
+            card.linkedPageId = contentPage.id;
+            edit.storeBlock(card);
+            column.children.append(card.id);
+            contents.emplace_back(content, std::move(contentPage));
+        }
+        edit.storeBlock(column);
+        page.blockIds.append(column.id);
+    }
+    for (auto& [content, contentPage] : contents) {
+        if (content)
+            addPage(edit, *content, std::nullopt, ids, contentPage.title);
+        else
+            edit.putPage(contentPage);
+    }
+    return taken;
+}
+
+void addPage(WorkspaceEdit& edit, const ReadPage& read, const std::optional<QString>& parentId, const ImportIds& ids,
+             const std::optional<QString>& cardTitle)
+{
+    PageModel page = PageModel::create(cardTitle.value_or(read.title), PageType::note, edit.now());
+    page.id = ids.ids.value(&read);
+    // A card's content page is outside the tree and, as the board makes one, has no icon.
+    if (!cardTitle)
+        page.icon = PageIcon::emoji(QStringLiteral("📄"));
     page.parentId = parentId;
-    for (const ReadBlock& r : read.blocks) {
-        BlockModel block = blockFromRead(r, page.id, edit.now());
-        if (r.linkTarget && block.type == BlockType::text)
-            if (const auto linked = linkedPage(read, *r.linkTarget, byPath)) {
-                block.type = BlockType::pageLink;
-                block.text = r.linkText;
-                block.linkedPageId = linked;
-            }
-        page.blockIds.append(block.id);
-        edit.storeBlock(block);
+    QSet<const ReadPage*> contents;
+    if (const auto columns = cardTitle ? std::nullopt : readBoard(read.blocks)) {
+        page.pageType = PageType::board;
+        page.icon = PageIcon::emoji(QStringLiteral("📋"));
+        contents = addBoard(edit, page, read, *columns, ids);
+    } else {
+        for (const ReadBlock& r : read.blocks) {
+            BlockModel block = blockFromRead(r, page.id, edit.now());
+            if (r.linkTarget && r.linkLead.trimmed().isEmpty() && block.type == BlockType::text)
+                if (const auto linked = linkedPage(read, *r.linkTarget, ids.byPath)) {
+                    block.type = BlockType::pageLink;
+                    block.text = r.linkText;
+                    block.linkedPageId = linked;
+                }
+            page.blockIds.append(block.id);
+            edit.storeBlock(block);
+        }
     }
     for (const ReadPage& child : read.children)
-        page.children.append(ids.value(&child));
+        if (!contents.contains(&child))
+            page.children.append(ids.ids.value(&child));
     edit.putPage(page);
     for (const ReadPage& child : read.children)
-        addPage(edit, child, page.id, ids, byPath);
+        if (!contents.contains(&child))
+            addPage(edit, child, page.id, ids);
 }
 
 } // namespace
@@ -81,17 +151,16 @@ BlockModel blockFromRead(const ReadBlock& read, const QString& pageId, LocalDate
 
 QString importMarkdownPages(WorkspaceEdit& edit, const ReadPage& page, const QString& parentId)
 {
-    QHash<const ReadPage*, QString> ids;
-    QHash<QString, QString> byPath;
-    collectIds(page, ids, byPath, edit.now());
-    const QString topId = ids.value(&page);
+    ImportIds ids;
+    collectIds(page, ids, edit.now());
+    const QString topId = ids.ids.value(&page);
     edit.describe({QStringLiteral("Markdown 가져오기")}, topId);
     PageModel* parent = parentId.isEmpty() ? nullptr : edit.editPage(parentId);
     if (parent)
         parent->children.append(topId);
     else
         edit.rootPageIds().append(topId);
-    addPage(edit, page, parent ? std::optional(parentId) : std::nullopt, ids, byPath);
+    addPage(edit, page, parent ? std::optional(parentId) : std::nullopt, ids);
     edit.show(topId);
     return topId;
 }

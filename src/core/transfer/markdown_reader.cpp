@@ -172,6 +172,8 @@ private:
         std::string text = {};
         int topSpans = 0;
         bool textOutside = false;
+        std::string lead = {};  // the text before the first span outside every span
+        bool textAfter = false; // text outside every span after the first span opened
         std::optional<Span> lastTop = {};
         std::string lastTopInner = {};
         unsigned columns = 0;
@@ -361,8 +363,13 @@ private:
     {
         Leaf& leaf = leafForText();
         if (m_spans.empty() && type != MD_TEXT_SOFTBR && type != MD_TEXT_BR &&
-            text.find_first_not_of(" \t") != std::string_view::npos)
+            text.find_first_not_of(" \t") != std::string_view::npos) {
             leaf.textOutside = true;
+            if (leaf.topSpans > 0)
+                leaf.textAfter = true;
+        }
+        if (m_spans.empty() && leaf.topSpans == 0)
+            leaf.lead += type == MD_TEXT_BR || type == MD_TEXT_SOFTBR ? std::string_view("\n") : text;
         switch (type) {
         case MD_TEXT_NULLCHAR: appendCodePoint(leaf.text, 0xfffd); break;
         case MD_TEXT_BR:
@@ -427,6 +434,11 @@ private:
                     block.linkTarget = QString::fromStdString(leaf.lastTop->target);
                     block.linkText = QString::fromStdString(leaf.lastTopInner);
                 }
+            } else if (leaf.topSpans == 1 && !leaf.textAfter && leaf.lastTop && leaf.lastTop->type == MD_SPAN_A) {
+                // Text and then one link ("🔥 [카드](카드.md)"), as a board lists a card with an icon.
+                block.linkTarget = QString::fromStdString(leaf.lastTop->target);
+                block.linkText = QString::fromStdString(leaf.lastTopInner);
+                block.linkLead = QString::fromStdString(leaf.lead);
             }
             break;
         }
@@ -464,7 +476,7 @@ private:
                 block.type = BlockType::text;
                 block.imageUrl.reset();
             }
-            if (block.type != BlockType::text)
+            if (block.type != BlockType::text && block.type != BlockType::bullet)
                 block.linkTarget.reset();
         }
         for (Open& open : m_open)
@@ -599,6 +611,37 @@ std::optional<QString> markdownRefusal(std::string_view bytes)
     return std::nullopt;
 }
 
+std::optional<std::vector<ReadColumn>> readBoard(const std::vector<ReadBlock>& blocks)
+{
+    if (blocks.empty() || blocks.front().type != BlockType::text || blocks.front().text != QLatin1String(kBoardMarker))
+        return std::nullopt;
+    std::vector<ReadColumn> columns;
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        const ReadBlock& b = blocks[i];
+        if (b.type == BlockType::heading2) {
+            columns.push_back({.name = b.text});
+            continue;
+        }
+        if (b.type != BlockType::bullet || columns.empty())
+            return std::nullopt; // anything else is a page of the user's own
+        ReadCard card;
+        if (b.linkTarget) {
+            card.title = b.linkText;
+            card.linkTarget = b.linkTarget;
+            if (!b.linkLead.isEmpty()) {
+                card.emoji = leadingEmoji(b.linkLead);
+                if (card.emoji.isEmpty() || b.linkLead != card.emoji + u' ')
+                    return std::nullopt;
+            }
+        } else {
+            card.emoji = leadingEmoji(b.text);
+            card.title = card.emoji.isEmpty() ? b.text : b.text.mid(card.emoji.size() + 1);
+        }
+        columns.back().cards.push_back(std::move(card));
+    }
+    return columns;
+}
+
 std::vector<ReadBlock> readMarkdown(std::string_view text)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
@@ -630,7 +673,12 @@ MarkdownRead readMarkdownFile(const QString& path)
     FolderBudget budget;
     if (auto refusal = readFileInto(info, page, budget))
         return {.refusal = *refusal};
-    return {.page = std::move(page)};
+    // A board's cards keep their pages in the folder of the board's name beside it.
+    if (const QFileInfo beside(info.absolutePath() + u'/' + page.title);
+        isMarkdownName(info) && beside.isDir() && !beside.isSymLink() && readBoard(page.blocks))
+        if (auto refusal = readFolderInto(QDir(beside.absoluteFilePath()), page, budget, 1))
+            return {.refusal = *refusal};
+    return {.page = std::move(page), .skippedFiles = budget.skipped};
 }
 
 MarkdownRead readMarkdownFolder(const QString& path)

@@ -24,7 +24,29 @@ struct ReadBlock
     // A paragraph that is a link alone: its target, for a page link when it names an imported file.
     std::optional<QString> linkTarget = {};
     QString linkText = {};
+    // Text before the link ("🔥 " in "🔥 [카드](카드.md)"); the paragraph is a link alone when it is empty.
+    QString linkLead = {};
 };
+
+// The first line of a board's file: a comment, which Markdown viewers hide, that no file a person
+// writes holds by chance. Only a file that opens with it and holds nothing but column headings with
+// their lists of cards is read back as a board.
+inline constexpr char kBoardMarker[] = "<!-- ondrel:board -->";
+
+struct ReadCard
+{
+    QString title = {};
+    QString emoji = {};
+    std::optional<QString> linkTarget = {}; // the file of its content page
+};
+struct ReadColumn
+{
+    QString name = {};
+    std::vector<ReadCard> cards = {};
+};
+// The columns of a board written as the export writes one ("## 컬럼" and a "- " line per card, under
+// the marker); nothing when the blocks are of any other form.
+std::optional<std::vector<ReadColumn>> readBoard(const std::vector<ReadBlock>& blocks);
 
 // Reads GitHub-flavoured Markdown (UTF-8, a byte order mark and CRLF line ends taken) into blocks:
 // headings, paragraphs, to-dos, bullets, numbered items, toggles (<details>), fenced code with its

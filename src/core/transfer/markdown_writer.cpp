@@ -40,6 +40,8 @@ QString spaceEntity(QChar c)
 // <br> more, as a lone <br> stands for an empty block.
 QString inlineText(const QString& text)
 {
+    if (!text.contains(u'\n'))
+        return markdownInline(text);
     QStringList lines;
     for (const QString& line : text.split(u'\n'))
         lines << markdownInline(line);
@@ -81,6 +83,13 @@ QString fencedCode(const QString& text, QString language)
     if (!text.isEmpty())
         out += text + u'\n';
     return out + fence;
+}
+
+// Into the growing text, without a string made on the way.
+void appendUtf8(std::string& out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), size_t(utf8.size()));
 }
 
 } // namespace
@@ -155,48 +164,47 @@ void MarkdownBlockWriter::appendListItem(std::string& out, const QString& markdo
         out += "\n";
     m_previous = BlockType::bullet;
     m_number = 0;
-    out += markdown.toUtf8().toStdString();
+    appendUtf8(out, markdown);
     out += "\n";
 }
 
-void MarkdownBlockWriter::append(std::string& out, const BlockModel& block)
+void MarkdownBlockWriter::appendRaw(std::string& out, std::string_view markdown)
 {
-    const bool first = !m_previous;
-    separate(out, block.type);
-    QString md;
+    separate(out, BlockType::text);
+    out += markdown;
+    out += "\n";
+}
+
+namespace {
+
+// The Markdown of a block whose form depends on nothing around it: every kind but numbered items,
+// dividers and page links, which the writer makes itself.
+QString standaloneMarkdown(const BlockModel& block)
+{
     switch (block.type) {
     case BlockType::heading1:
     case BlockType::heading2:
     case BlockType::heading3: {
         const int level = block.type == BlockType::heading1 ? 1 : block.type == BlockType::heading2 ? 2 : 3;
         // A heading is one line: its line breaks go as <br>.
-        md = QString(level, u'#');
+        QString md(level, u'#');
         if (!block.text.isEmpty())
             md += u' ' + inlineText(block.text);
-        break;
+        return md;
     }
     case BlockType::todo:
-        md = (block.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + inlineText(block.text);
-        break;
-    case BlockType::bullet: md = QStringLiteral("- ") + inlineText(block.text); break;
-    case BlockType::numbered: {
-        md = QStringLiteral("%1. ").arg(++m_number) + inlineText(block.text);
-        break;
-    }
+        return (block.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + inlineText(block.text);
+    case BlockType::bullet: return QStringLiteral("- ") + inlineText(block.text);
     case BlockType::toggle:
-        md = QStringLiteral("<details><summary>") + htmlEscaped(block.text) + QStringLiteral("</summary></details>");
-        break;
-    case BlockType::code: md = fencedCode(block.text, block.language); break;
-    case BlockType::quote: md = QStringLiteral("> ") + inlineText(block.text); break;
-    case BlockType::callout:
-        md = QStringLiteral("> ") + block.emoji;
+        return QStringLiteral("<details><summary>") + htmlEscaped(block.text) + QStringLiteral("</summary></details>");
+    case BlockType::code: return fencedCode(block.text, block.language);
+    case BlockType::quote: return QStringLiteral("> ") + inlineText(block.text);
+    case BlockType::callout: {
+        QString md = QStringLiteral("> ") + block.emoji;
         if (!block.text.isEmpty())
             md += u' ' + inlineText(block.text);
-        break;
-    case BlockType::divider:
-        // "---" opening a file would be read as the start of front matter.
-        md = first ? QStringLiteral("***") : QStringLiteral("---");
-        break;
+        return md;
+    }
     case BlockType::image: {
         QString url = block.imageUrl.value_or(QString());
         url.replace(u'\n', QStringLiteral("%0A"));
@@ -208,10 +216,54 @@ void MarkdownBlockWriter::append(std::string& out, const BlockModel& block)
         }
         QString alt = block.text;
         alt.replace(u'\n', u' ');
-        md = QStringLiteral("![") + markdownInline(alt, false) + QStringLiteral("](<") + escapedUrl +
-             QStringLiteral(">)");
-        break;
+        return QStringLiteral("![") + markdownInline(alt, false) + QStringLiteral("](<") + escapedUrl +
+               QStringLiteral(">)");
     }
+    case BlockType::boardColumn: return QStringLiteral("## ") + markdownInline(block.text);
+    case BlockType::numbered:
+    case BlockType::divider:
+    case BlockType::pageLink:
+    case BlockType::erdCanvas:
+    case BlockType::designCanvas:
+    case BlockType::boardCard:
+    case BlockType::text: break;
+    }
+    // An empty paragraph is written as a lone <br>, which reads back as an empty block.
+    return block.text.isEmpty() ? QStringLiteral("<br>") : inlineText(block.text);
+}
+
+bool dependsOnWriter(BlockType type)
+{
+    return type == BlockType::numbered || type == BlockType::divider || type == BlockType::pageLink;
+}
+
+} // namespace
+
+std::optional<std::string> MarkdownBlockWriter::standalone(const BlockModel& block)
+{
+    if (dependsOnWriter(block.type))
+        return std::nullopt;
+    std::string out;
+    appendUtf8(out, standaloneMarkdown(block));
+    return out;
+}
+
+void MarkdownBlockWriter::append(std::string& out, const BlockModel& block, const std::string* written)
+{
+    const bool first = !m_previous;
+    separate(out, block.type);
+    if (written) {
+        out += *written;
+        out += "\n";
+        return;
+    }
+    QString md;
+    switch (block.type) {
+    case BlockType::numbered: md = QStringLiteral("%1. ").arg(++m_number) + inlineText(block.text); break;
+    case BlockType::divider:
+        // "---" opening a file would be read as the start of front matter.
+        md = first ? QStringLiteral("***") : QStringLiteral("---");
+        break;
     case BlockType::pageLink: {
         const std::optional<QString> target =
             block.linkedPageId && m_linkTarget ? m_linkTarget(*block.linkedPageId) : std::nullopt;
@@ -221,16 +273,9 @@ void MarkdownBlockWriter::append(std::string& out, const BlockModel& block)
                     : (label.isEmpty() ? QStringLiteral("<br>") : markdownInline(label));
         break;
     }
-    case BlockType::boardColumn: md = QStringLiteral("## ") + markdownInline(block.text); break;
-    case BlockType::erdCanvas:
-    case BlockType::designCanvas:
-    case BlockType::boardCard:
-    case BlockType::text:
-        // An empty paragraph is written as a lone <br>, which reads back as an empty block.
-        md = block.text.isEmpty() ? QStringLiteral("<br>") : inlineText(block.text);
-        break;
+    default: md = standaloneMarkdown(block);
     }
-    out += md.toUtf8().toStdString();
+    appendUtf8(out, md);
     out += "\n";
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ondrel {
 
@@ -28,9 +29,15 @@ public:
     using LinkTarget = std::function<std::optional<QString>(const QString& pageId)>;
     explicit MarkdownBlockWriter(LinkTarget linkTarget = {}) : m_linkTarget(std::move(linkTarget)) {}
 
-    void append(std::string& out, const BlockModel& block);
+    // `written`: what standalone() gave for the block, made beforehand (on another thread).
+    void append(std::string& out, const BlockModel& block, const std::string* written = nullptr);
+    // The UTF-8 Markdown of a block whose form depends on nothing the writer keeps, or nothing for
+    // the kinds whose form does (numbered items, dividers, page links). Safe on any thread.
+    static std::optional<std::string> standalone(const BlockModel& block);
     // A line of its own (a board's list of cards), after a blank line when it opens a new kind.
     void appendListItem(std::string& out, const QString& markdown);
+    // A line of Markdown written as it is, a block of its own.
+    void appendRaw(std::string& out, std::string_view markdown);
 
 private:
     void separate(std::string& out, BlockType type);
