@@ -265,7 +265,7 @@ private slots:
         f.drag(f.cardAt(0, 0), rowPos(sixth, 8), true);
         QWidget* line = f.board()->dropLine();
         QVERIFY(line->isVisible());
-        const int lineMiddle = line->geometry().center().y();
+        const int lineMiddle = row->mapFromGlobal(line->mapToGlobal(line->rect().center())).y();
         QVERIFY(qAbs(lineMiddle - rowPos(sixth, 2).y()) <= 2);
         QVERIFY(lineMiddle > rowPos(f.cardAt(0, 4), 0).y());
         QTest::mouseRelease(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier,
@@ -302,6 +302,39 @@ private slots:
         f.flush();
         QCOMPARE(f.cardTitles(0), before);
         QCOMPARE(f.cardTitles(1).size(), 5);
+    }
+
+    // The copy is held where the card was grabbed, right over the gap the line marks: the line is
+    // drawn over it, and shows where the card would go.
+    void theLineShowsOverTheHeldCard()
+    {
+        BoardFixture f;
+        f.openLongBoard(100);
+        QWidget* row = f.board()->findChild<QWidget*>("boardRow");
+        CardItem* held = f.cardAt(0, 2);
+        const QPoint grab(held->width() / 2, held->height() / 2);
+        QTest::mousePress(held, Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(held, grab + QPoint(3, 2));
+        // Over the top of the eighth card, grabbed in the middle: the copy lies across the gap.
+        CardItem* eighth = f.cardAt(0, 7);
+        const QPoint over = eighth->mapTo(row, QPoint(eighth->width() / 2, 6));
+        QTest::mouseMove(held, held->mapFromGlobal(row->mapToGlobal(over)));
+        f.flush();
+        QWidget* line = f.board()->dropLine();
+        QVERIFY(line->isVisible() && f.board()->dragCopy());
+        const QPoint middle = f.window->mapFromGlobal(line->mapToGlobal(line->rect().center()));
+        QVERIFY(f.board()->dragCopy()->geometry().contains(middle));
+        QCOMPARE(f.window->grab().toImage().pixelColor(middle).rgb(), AppTheme::of(line).accent.rgb());
+        f.board()->cancelDrag();
+        QVERIFY(!line->isVisible());
+
+        // Scrolled out of the board's view, the line hides with the cards.
+        QScrollBar* bar = f.board()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        f.flush();
+        f.drag(f.cardAt(0, 99), f.cardAt(0, 0)->mapTo(row, QPoint(40, 6)), true);
+        QVERIFY(!line->isVisible());
+        f.board()->cancelDrag();
     }
 
     // Held near the bottom of the board, a dragged card scrolls a long column down to its far cards.
