@@ -1020,6 +1020,52 @@ private slots:
         QTRY_VERIFY(!f.modal());
     }
 
+    // In the card modal Ctrl+Z takes back the field's typing, then the workspace's steps, as on the
+    // page behind: the block the click added, then a change on the board; redo brings it back.
+    void undoAndRedoInTheCardModal()
+    {
+        BoardFixture f;
+        f.openBoard({"카드", "둘"});
+        QTest::mouseClick(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        CardModal* modal = f.modal();
+        const QString contentPage = *findBlock(f.provider->store(), f.cardAt(0, 0)->cardId())->linkedPageId;
+        modal->findChild<QAbstractButton*>("continueWriting")->click();
+        QTRY_COMPARE(modal->blocks()->shownIds().size(), 1);
+        QWidget* field = QApplication::focusWidget();
+        QVERIFY(field && modal->isAncestorOf(field));
+        typeText(field, QStringLiteral("abc"));
+        QCOMPARE(f.provider->store().pages.find(contentPage)->blockIds.size(), 1);
+
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(qobject_cast<QTextEdit*>(field)->toPlainText(), QString());
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(f.provider->store().pages.find(contentPage)->blockIds.isEmpty());
+        QTRY_VERIFY(modal->blocks()->shownIds().isEmpty());
+        QCOMPARE(f.modal(), modal);
+        // The keyboard stays in the modal, where the next undo reaches the board behind it.
+        QVERIFY(modal->isAncestorOf(QApplication::focusWidget()));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.cardTitles(0), QStringList{"카드"});
+        QCOMPARE(f.modal(), modal);
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(f.cardTitles(0), (QStringList{"카드", "둘"}));
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(f.provider->store().pages.find(contentPage)->blockIds.size(), 1);
+        QTRY_COMPARE(modal->blocks()->shownIds().size(), 1);
+
+        // An undo that shows another page, where what it brought back is, closes the modal.
+        const QString other = createPage(*f.provider, PageType::note).id;
+        f.provider->navigateToPage(f.boardId);
+        updatePageTitle(*f.provider, other, QStringLiteral("다른 페이지"));
+        QTest::mouseClick(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        f.modal()->titleField()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.provider->currentPageId(), other);
+        QTRY_VERIFY(!f.modal());
+    }
+
     // Every dialog of the board dims the whole window the same way, the sidebar included, also where
     // a wide dialog overlaps it.
     void oneDimmingForEveryDialog_data()

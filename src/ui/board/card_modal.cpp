@@ -10,6 +10,7 @@
 #include "note/block_text_edit.h"
 #include "note/note_page_view.h"
 #include "overlay/overlay_host.h"
+#include "shell/history_actions.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
@@ -162,6 +163,15 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     });
     connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
+    // The workspace's undo and redo work here as on the page behind; one that shows another page
+    // (what it brought back is there) closes the modal, which belongs to its board.
+    bindHistoryKeys(m_provider, this);
+    connect(&m_provider, &WorkspaceProvider::currentPageChanged, this, [this] {
+        if (m_provider.currentPageId() != m_boardPageId && !m_closing) {
+            m_closing = true;
+            QTimer::singleShot(0, this, &CardModal::close);
+        }
+    });
     followTheme(this, [this, bar, line, close, scroll](const AppTheme& theme) {
         setFillColor(line, theme.divider);
         close->setIcon(glyphIcon(Glyph::close, 15, theme.secondaryText));
