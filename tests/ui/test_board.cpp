@@ -1066,6 +1066,50 @@ private slots:
         QTRY_VERIFY(!f.modal());
     }
 
+    // The modal scrolls with the caret: typing at the end of a long card, in a block or in the title,
+    // is seen as it is typed.
+    void theCardModalKeepsTheCaretInView()
+    {
+        BoardFixture f;
+        f.openBoard({"카드"});
+        f.window->resize(1000, 600);
+        const BlockModel card = *findBlock(f.provider->store(), f.cardAt(0, 0)->cardId());
+        updateBoardCardTitle(*f.provider, card.id, QString(1500, QChar(u'가')));
+        QString after;
+        for (int i = 0; i < 60; ++i) {
+            after = createBlock(*f.provider, *card.linkedPageId, after).id;
+            updateBlockText(*f.provider, after, QStringLiteral("줄 %1").arg(i));
+        }
+        QTest::mouseClick(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        CardModal* modal = f.modal();
+        QTRY_COMPARE(modal->blocks()->shownIds().size(), 60);
+        f.flush();
+        auto* scroll = modal->findChild<QScrollArea*>(QStringLiteral("cardModalScroll"));
+        const auto caretVisible = [&](QWidget* w) {
+            const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return scroll->viewport()->rect().contains(w->mapTo(scroll->viewport(), caret.center()));
+        };
+        BlockItem* lastRow = modal->blocks()->revealBlock(modal->blocks()->shownIds().last());
+        QVERIFY(lastRow);
+        auto* last = qobject_cast<BlockView*>(lastRow->view())->field();
+        scroll->verticalScrollBar()->setValue(0);
+        f.flush();
+        QVERIFY(!caretVisible(last));
+        last->setFocus();
+        last->moveCursor(QTextCursor::End);
+        typeText(last, QStringLiteral("!"));
+        QTRY_VERIFY(caretVisible(last));
+
+        // Back at the end of the long title: it is shown as it is typed.
+        BlockTextEdit* title = modal->titleField();
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        typeText(title, QStringLiteral("끝"));
+        QTRY_VERIFY(caretVisible(title));
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    }
+
     // Every dialog of the board dims the whole window the same way, the sidebar included, also where
     // a wide dialog overlaps it.
     void oneDimmingForEveryDialog_data()

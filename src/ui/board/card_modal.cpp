@@ -10,12 +10,15 @@
 #include "note/block_text_edit.h"
 #include "note/note_page_view.h"
 #include "overlay/overlay_host.h"
+#include "screens/note_scroll_area.h"
 #include "shell/history_actions.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +31,11 @@ namespace ondrel {
 
 CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget* parent)
     : Panel(parent), m_provider(provider), m_cardId(cardId), m_refresh(this, [this] { refresh(); }),
+      m_revealCaret(this,
+                    [this] {
+                        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("cardModalScroll")))
+                            revealCaretIn(scroll);
+                    }),
       m_icon(new ToneToolButton(Tone::plain, this)), m_addIcon(new ToneButton(Tone::plain, this)),
       m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, this))
 {
@@ -153,6 +161,8 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     }
     content->addStretch();
     scroll->setWidget(body);
+    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, this,
+            [this] { m_revealCaret.schedule(); });
     body->setAutoFillBackground(false); // setWidget turns it on; the panel paints the background
     column->addWidget(scroll, 1);
 
