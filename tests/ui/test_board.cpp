@@ -265,7 +265,7 @@ private slots:
         f.drag(f.cardAt(0, 0), rowPos(sixth, 8), true);
         QWidget* line = f.board()->dropLine();
         QVERIFY(line->isVisible());
-        const int lineMiddle = line->geometry().center().y();
+        const int lineMiddle = row->mapFromGlobal(line->mapToGlobal(line->rect().center())).y();
         QVERIFY(qAbs(lineMiddle - rowPos(sixth, 2).y()) <= 2);
         QVERIFY(lineMiddle > rowPos(f.cardAt(0, 4), 0).y());
         QTest::mouseRelease(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier,
@@ -302,6 +302,39 @@ private slots:
         f.flush();
         QCOMPARE(f.cardTitles(0), before);
         QCOMPARE(f.cardTitles(1).size(), 5);
+    }
+
+    // The copy is held where the card was grabbed, right over the gap the line marks: the line is
+    // drawn over it, and shows where the card would go.
+    void theLineShowsOverTheHeldCard()
+    {
+        BoardFixture f;
+        f.openLongBoard(100);
+        QWidget* row = f.board()->findChild<QWidget*>("boardRow");
+        CardItem* held = f.cardAt(0, 2);
+        const QPoint grab(held->width() / 2, held->height() / 2);
+        QTest::mousePress(held, Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(held, grab + QPoint(3, 2));
+        // Over the top of the eighth card, grabbed in the middle: the copy lies across the gap.
+        CardItem* eighth = f.cardAt(0, 7);
+        const QPoint over = eighth->mapTo(row, QPoint(eighth->width() / 2, 6));
+        QTest::mouseMove(held, held->mapFromGlobal(row->mapToGlobal(over)));
+        f.flush();
+        QWidget* line = f.board()->dropLine();
+        QVERIFY(line->isVisible() && f.board()->dragCopy());
+        const QPoint middle = f.window->mapFromGlobal(line->mapToGlobal(line->rect().center()));
+        QVERIFY(f.board()->dragCopy()->geometry().contains(middle));
+        QCOMPARE(f.window->grab().toImage().pixelColor(middle).rgb(), AppTheme::of(line).accent.rgb());
+        f.board()->cancelDrag();
+        QVERIFY(!line->isVisible());
+
+        // Scrolled out of the board's view, the line hides with the cards.
+        QScrollBar* bar = f.board()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        f.flush();
+        f.drag(f.cardAt(0, 99), f.cardAt(0, 0)->mapTo(row, QPoint(40, 6)), true);
+        QVERIFY(!line->isVisible());
+        f.board()->cancelDrag();
     }
 
     // Held near the bottom of the board, a dragged card scrolls a long column down to its far cards.
@@ -985,6 +1018,96 @@ private slots:
         // Deleted from elsewhere: the modal closes itself.
         deleteBoardCard(*f.provider, card->cardId());
         QTRY_VERIFY(!f.modal());
+    }
+
+    // In the card modal Ctrl+Z takes back the field's typing, then the workspace's steps, as on the
+    // page behind: the block the click added, then a change on the board; redo brings it back.
+    void undoAndRedoInTheCardModal()
+    {
+        BoardFixture f;
+        f.openBoard({"카드", "둘"});
+        QTest::mouseClick(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        CardModal* modal = f.modal();
+        const QString contentPage = *findBlock(f.provider->store(), f.cardAt(0, 0)->cardId())->linkedPageId;
+        modal->findChild<QAbstractButton*>("continueWriting")->click();
+        QTRY_COMPARE(modal->blocks()->shownIds().size(), 1);
+        QWidget* field = QApplication::focusWidget();
+        QVERIFY(field && modal->isAncestorOf(field));
+        typeText(field, QStringLiteral("abc"));
+        QCOMPARE(f.provider->store().pages.find(contentPage)->blockIds.size(), 1);
+
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(qobject_cast<QTextEdit*>(field)->toPlainText(), QString());
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(f.provider->store().pages.find(contentPage)->blockIds.isEmpty());
+        QTRY_VERIFY(modal->blocks()->shownIds().isEmpty());
+        QCOMPARE(f.modal(), modal);
+        // The keyboard stays in the modal, where the next undo reaches the board behind it.
+        QVERIFY(modal->isAncestorOf(QApplication::focusWidget()));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.cardTitles(0), QStringList{"카드"});
+        QCOMPARE(f.modal(), modal);
+        f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(f.cardTitles(0), (QStringList{"카드", "둘"}));
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(f.provider->store().pages.find(contentPage)->blockIds.size(), 1);
+        QTRY_COMPARE(modal->blocks()->shownIds().size(), 1);
+
+        // An undo that shows another page, where what it brought back is, closes the modal.
+        const QString other = createPage(*f.provider, PageType::note).id;
+        f.provider->navigateToPage(f.boardId);
+        updatePageTitle(*f.provider, other, QStringLiteral("다른 페이지"));
+        QTest::mouseClick(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        f.modal()->titleField()->setFocus();
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.provider->currentPageId(), other);
+        QTRY_VERIFY(!f.modal());
+    }
+
+    // The modal scrolls with the caret: typing at the end of a long card, in a block or in the title,
+    // is seen as it is typed.
+    void theCardModalKeepsTheCaretInView()
+    {
+        BoardFixture f;
+        f.openBoard({"카드"});
+        f.window->resize(1000, 600);
+        const BlockModel card = *findBlock(f.provider->store(), f.cardAt(0, 0)->cardId());
+        updateBoardCardTitle(*f.provider, card.id, QString(1500, QChar(u'가')));
+        QString after;
+        for (int i = 0; i < 60; ++i) {
+            after = createBlock(*f.provider, *card.linkedPageId, after).id;
+            updateBlockText(*f.provider, after, QStringLiteral("줄 %1").arg(i));
+        }
+        QTest::mouseClick(f.cardAt(0, 0), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QTRY_VERIFY(f.modal() && f.modal()->isVisible());
+        CardModal* modal = f.modal();
+        QTRY_COMPARE(modal->blocks()->shownIds().size(), 60);
+        f.flush();
+        auto* scroll = modal->findChild<QScrollArea*>(QStringLiteral("cardModalScroll"));
+        const auto caretVisible = [&](QWidget* w) {
+            const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return scroll->viewport()->rect().contains(w->mapTo(scroll->viewport(), caret.center()));
+        };
+        BlockItem* lastRow = modal->blocks()->revealBlock(modal->blocks()->shownIds().last());
+        QVERIFY(lastRow);
+        auto* last = qobject_cast<BlockView*>(lastRow->view())->field();
+        scroll->verticalScrollBar()->setValue(0);
+        f.flush();
+        QVERIFY(!caretVisible(last));
+        last->setFocus();
+        last->moveCursor(QTextCursor::End);
+        typeText(last, QStringLiteral("!"));
+        QTRY_VERIFY(caretVisible(last));
+
+        // Back at the end of the long title: it is shown as it is typed.
+        BlockTextEdit* title = modal->titleField();
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        typeText(title, QStringLiteral("끝"));
+        QTRY_VERIFY(caretVisible(title));
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
     }
 
     // Every dialog of the board dims the whole window the same way, the sidebar included, also where

@@ -153,6 +153,7 @@ BoardContentWidget::~BoardContentWidget()
     // Children that lose the keyboard as they go would report it to a board no longer whole.
     disconnect(qApp, nullptr, this, nullptr);
     delete m_dragCopy;
+    delete m_dropLine; // in the window once a card was held
 }
 
 bool BoardContentWidget::showPage(const QString& pageId)
@@ -540,6 +541,12 @@ void BoardContentWidget::startDrag(CardItem* card, QPoint grabOffset, QPoint glo
     copy->raise();
     delete m_dragCopy;
     m_dragCopy = copy;
+    // The copy is held where the card was grabbed, mostly right over the gap the line marks: the
+    // line goes over it, in the same window.
+    if (m_dropLine->parentWidget() != window()) {
+        m_dropLine->hide();
+        m_dropLine->setParent(window());
+    }
     card->setPlaceholder(true);
     // Esc goes to whatever has the keyboard; the board hears it first while the card is held.
     qApp->installEventFilter(this);
@@ -587,8 +594,18 @@ void BoardContentWidget::updateDropTarget()
         lineY = box.bottom() + 1;
     }
     // In the 4 px between two cards' boxes, and over the edge of a box where there is no room.
-    const QPoint at = column->mapTo(m_row, QPoint(6, lineY + 2 - DropLine::kHeight / 2));
-    m_dropLine->setGeometry(at.x(), at.y(), BoardGeometry::kColumnWidth - 12, DropLine::kHeight);
+    QWidget* host = m_dropLine->parentWidget();
+    const QPoint at = column->mapTo(host, QPoint(6, lineY + 2 - DropLine::kHeight / 2));
+    const QRect line(at, QSize(BoardGeometry::kColumnWidth - 12, DropLine::kHeight));
+    // Cut to the board's view, as the cards are; scrolled out of it above or below, it hides.
+    QWidget* viewport = m_scroll->viewport();
+    const QRect seen = QRect(viewport->mapTo(host, QPoint(0, 0)), viewport->size()) & line;
+    if (seen.height() < line.height() || seen.isEmpty()) {
+        m_dropLine->hide();
+        return;
+    }
+    m_dropLine->setGeometry(line);
+    m_dropLine->setMask(QRegion(seen.translated(-line.topLeft())));
     m_dropLine->show();
     m_dropLine->raise();
 }

@@ -62,6 +62,7 @@ public:
     bool isDragging() const { return !m_dragCardId.isNull(); }
     QWidget* dragCopy() const { return m_dragCopy; }
     // The line between cards where a dropped card would go (hidden while no column is under it).
+    // While a card is held it stands in the window, over the copy, which would hide it otherwise.
     QWidget* dropLine() const { return m_dropLine; }
 
     // Scrolls to what an undo or redo brought back (of `ids`, those of this board), once it is made.
@@ -128,7 +129,7 @@ private:
     QTimer m_edgeScroll;
 
     QPointer<QWidget> m_dragCopy;
-    QWidget* m_dropLine;
+    QPointer<QWidget> m_dropLine;
     QPointer<QWidget> m_noticeRow;
     UnreadableNotice* m_notice = nullptr; // in m_noticeRow
     int m_dropIndex = -1;

@@ -10,11 +10,15 @@
 #include "note/block_text_edit.h"
 #include "note/note_page_view.h"
 #include "overlay/overlay_host.h"
+#include "screens/note_scroll_area.h"
+#include "shell/history_actions.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/shown_text.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +31,11 @@ namespace ondrel {
 
 CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget* parent)
     : Panel(parent), m_provider(provider), m_cardId(cardId), m_refresh(this, [this] { refresh(); }),
+      m_revealCaret(this,
+                    [this] {
+                        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("cardModalScroll")))
+                            revealCaretIn(scroll);
+                    }),
       m_icon(new ToneToolButton(Tone::plain, this)), m_addIcon(new ToneButton(Tone::plain, this)),
       m_title(new BlockTextEdit(BlockTextEdit::Keys::Plain, this))
 {
@@ -152,6 +161,8 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     }
     content->addStretch();
     scroll->setWidget(body);
+    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, this,
+            [this] { m_revealCaret.schedule(); });
     body->setAutoFillBackground(false); // setWidget turns it on; the panel paints the background
     column->addWidget(scroll, 1);
 
@@ -162,6 +173,15 @@ CardModal::CardModal(WorkspaceProvider& provider, const QString& cardId, QWidget
     });
     connect(&m_provider, &WorkspaceProvider::pageTreeChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_provider, &WorkspaceProvider::reset, this, [this] { m_refresh.schedule(); });
+    // The workspace's undo and redo work here as on the page behind; one that shows another page
+    // (what it brought back is there) closes the modal, which belongs to its board.
+    bindHistoryKeys(m_provider, this);
+    connect(&m_provider, &WorkspaceProvider::currentPageChanged, this, [this] {
+        if (m_provider.currentPageId() != m_boardPageId && !m_closing) {
+            m_closing = true;
+            QTimer::singleShot(0, this, &CardModal::close);
+        }
+    });
     followTheme(this, [this, bar, line, close, scroll](const AppTheme& theme) {
         setFillColor(line, theme.divider);
         close->setIcon(glyphIcon(Glyph::close, 15, theme.secondaryText));

@@ -39,6 +39,7 @@ private:
     QString m_contentPageId;
     QString m_titleTail; // what the title field does not hold of a long title
     CoalescedRefresh m_refresh;
+    CoalescedRefresh m_revealCaret; // keeps the caret of the title or a block in view while typing
     bool m_closing = false;
     QToolButton* m_icon;
     ToneButton* m_addIcon;

@@ -115,15 +115,8 @@ MainScreen::MainScreen(WorkspaceProvider& provider, QWidget* parent)
     // The workspace's undo, unless the keyboard is in a text field with keystrokes of its own to take
     // back: there the keys are the field's first (a field that does not claim Ctrl+Y gets its redo
     // here).
-    auto history = [this](bool undoing) {
-        if (replayInField(m_provider, QApplication::focusWidget(), undoing))
-            return;
-        undoing ? undoLastChange(m_provider, this) : redoLastChange(m_provider, this);
-    };
     passFieldHistoryKeysOn(m_provider, this);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), [history] { history(true); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [history] { history(false); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [history] { history(false); });
+    bindHistoryKeys(m_provider, this);
 
     // A change to a day's schedules (an undo from any page among them) shows that day: the calendar
     // opened by the change, or the one open, goes to its month and selects it. The day is kept only

@@ -73,21 +73,29 @@ bool NoteScrollArea::viewportEvent(QEvent* e)
 
 void NoteScrollArea::revealCaret()
 {
+    revealCaretIn(this, [this] { fit(); });
+}
+
+void revealCaretIn(QScrollArea* area, const std::function<void()>& layout)
+{
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || !widget() || !widget()->isAncestorOf(focus))
+    QWidget* content = area->widget();
+    if (!focus || !content || !content->isAncestorOf(focus))
         return;
     const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     if (caret.height() <= 0)
         return;
     // Revealed with a margin, checked with half of it, so a caret just revealed counts as shown.
     constexpr int kMargin = 24;
-    const QRect shown = viewport()->rect().adjusted(0, kMargin / 2, 0, -kMargin / 2);
-    if (shown.contains(QRect(focus->mapTo(viewport(), caret.topLeft()), caret.size())))
+    QWidget* viewport = area->viewport();
+    const QRect shown = viewport->rect().adjusted(0, kMargin / 2, 0, -kMargin / 2);
+    if (shown.contains(QRect(focus->mapTo(viewport, caret.topLeft()), caret.size())))
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    fit();
-    const QPoint at = focus->mapTo(widget(), caret.center());
-    ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + kMargin);
+    if (layout)
+        layout();
+    const QPoint at = focus->mapTo(content, caret.center());
+    area->ensureVisible(at.x(), at.y(), 0, caret.height() / 2 + kMargin);
 }
 
 } // namespace ondrel

@@ -43,6 +43,10 @@ private:
     ReadingColumn* m_column;
 };
 
+// Scrolls `area` so the text caret of the focused field inside it is visible; `layout` runs first
+// when it must scroll, for layouts the scroll area does not keep up itself. A caret in view stays.
+void revealCaretIn(QScrollArea* area, const std::function<void()>& layout = {});
+
 // The note page's scroll area. The page is laid out at the viewport's width and as tall as its
 // content needs, never shorter than the viewport; the caret is kept in view while typing and moving.
 class NoteScrollArea final : public QScrollArea

@@ -6,6 +6,7 @@
 #include "theme/icons.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -170,6 +172,21 @@ bool replayInField(WorkspaceProvider& provider, QWidget* widget, bool undoing)
             undoing ? doc->undo() : doc->redo();
     });
     return true;
+}
+
+void bindHistoryKeys(WorkspaceProvider& provider, QWidget* scope)
+{
+    auto bind = [&](QKeySequence keys, bool undoing) {
+        auto* shortcut = new QShortcut(keys, scope);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, scope, [&provider, scope, undoing] {
+            if (!replayInField(provider, QApplication::focusWidget(), undoing))
+                replay(provider, scope, undoing);
+        });
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), false);
 }
 
 void passFieldHistoryKeysOn(WorkspaceProvider& provider, QObject* owner)

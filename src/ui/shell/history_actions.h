@@ -25,6 +25,10 @@ void addHistoryActions(QMenu* menu, WorkspaceProvider& provider, QWidget* anchor
 // that does nothing while there is a change to undo.
 bool replayInField(WorkspaceProvider& provider, QWidget* widget, bool undoing);
 
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y for the keyboard anywhere in `scope`: the focused text field's own
+// keystrokes first (replayInField()), else the workspace's last change, with its toast.
+void bindHistoryKeys(WorkspaceProvider& provider, QWidget* scope);
+
 // Lets the undo keys through to the shortcuts, for as long as `owner` lives, whenever the focused
 // text field has nothing of its own to take back (text fields otherwise claim them); a field that
 // has some replays them as replayInField() does.
