@@ -11,6 +11,7 @@
 #include "erd/erd_canvas_view.h"
 #include "erd/erd_content_widget.h"
 #include "erd/erd_dialogs.h"
+#include "erd/relation_items.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 
@@ -272,6 +273,43 @@ int main(int argc, char** argv)
         }
         st = stats(paints);
         std::printf("full repaint at zoom %.2f:         %8.3f ms median, %8.3f ms p95\n", scale, st.median, st.p95);
+    }
+
+    // Where a full repaint at zoom 0.5 goes: the same repaint with only one kind of item shown.
+    {
+        view->setViewTransform({0.5, 0, 0});
+        settle();
+        auto showAll = [&](bool cards, bool lines, bool badges) {
+            for (QGraphicsItem* c : view->cards())
+                c->setVisible(cards);
+            for (QGraphicsItem* l : view->relationItems())
+                l->setVisible(lines);
+            for (QGraphicsItem* b : view->badges())
+                b->setVisible(badges);
+        };
+        const struct
+        {
+            const char* name;
+            bool cards, lines, badges;
+        } kinds[] = {{"grid alone", false, false, false},
+                     {"cards alone", true, false, false},
+                     {"curves alone", false, true, false},
+                     {"badges alone", false, false, true}};
+        for (const auto& kind : kinds) {
+            showAll(kind.cards, kind.lines, kind.badges);
+            viewport->repaint();
+            std::vector<double> paints;
+            for (int i = 0; i < 20; ++i) {
+                QElapsedTimer t;
+                t.start();
+                viewport->repaint();
+                paints.push_back(t.nsecsElapsed() / 1e6);
+            }
+            st = stats(paints);
+            std::printf("  full repaint at 0.50, %-13s %8.3f ms median\n", kind.name, st.median);
+        }
+        showAll(true, true, true);
+        settle();
     }
 
     // The SQL dialog over 1,000 warnings (and none): made, laid out and painted.

@@ -25,11 +25,15 @@ constexpr double kGap = 4;  // skipped, from the start of the curve
 // works in fixed point and drops a path with coordinates like 1e30 altogether.
 constexpr double kFarCurve = 1e6;
 
-// The dashes along a polyline, each an open subpath.
-QPainterPath dashesAlong(const QPolygonF& line)
+// How many dashes share one outline: a frame fills only the runs of dashes it shows, so a long
+// relation crossing the view costs what is in view, not its whole length.
+constexpr int kDashesPerRun = 16;
+
+// The dashes along a polyline, each an open subpath, appended to the runs in `runs`.
+void dashesAlong(const QPolygonF& line, QList<QPainterPath>& runs, int& dashesInRun)
 {
-    QPainterPath dashes;
     double phase = 0; // how far into the current dash (or gap, past kDash) the walk is
+    bool fresh = true; // the first dash of the line starts a subpath of its own
     for (qsizetype i = 1; i < line.size(); ++i) {
         const QPointF a = line[i - 1], b = line[i];
         const double length = QLineF(a, b).length();
@@ -39,9 +43,16 @@ QPainterPath dashesAlong(const QPolygonF& line)
             const double step = std::min(length - at, (drawing ? kDash : kDash + kGap) - phase);
             if (drawing) {
                 const QPointF from = a + (b - a) * (at / length), to = a + (b - a) * ((at + step) / length);
-                if (phase == 0 || dashes.isEmpty() || dashes.currentPosition() != from)
-                    dashes.moveTo(from);
-                dashes.lineTo(to);
+                if (phase == 0 || fresh || runs.last().currentPosition() != from) {
+                    if (dashesInRun >= kDashesPerRun) {
+                        runs.append(QPainterPath());
+                        dashesInRun = 0;
+                    }
+                    runs.last().moveTo(from);
+                    ++dashesInRun;
+                    fresh = false;
+                }
+                runs.last().lineTo(to);
             }
             at += step;
             phase += step;
@@ -49,7 +60,6 @@ QPainterPath dashesAlong(const QPolygonF& line)
                 phase = 0;
         }
     }
-    return dashes;
 }
 
 QPointF cubicAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, double t)
@@ -72,7 +82,7 @@ void RelationItem::sync(const QRectF& cardA, const QRectF& cardB)
     prepareGeometryChange();
     m_geometry = RelationGeometry::between(cardA, cardB);
     m_curve = m_geometry.curve();
-    m_dashes = QPainterPath();
+    m_dashRuns.clear();
     m_bounds = m_geometry.bounds(m_type).adjusted(-2, -2, 2, 2);
 }
 
@@ -132,17 +142,29 @@ void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QW
     } else {
         // The dashes are laid along the curve and outlined once per place of the cards, then only
         // filled: the same 8 and 4 units however long the relation is.
-        if (m_dashes.isEmpty()) {
-            QPainterPath dashes;
+        if (m_dashRuns.isEmpty()) {
+            QList<QPainterPath> runs{QPainterPath()};
+            int dashesInRun = 0;
             for (const QPolygonF& line : m_curve.toSubpathPolygons())
-                dashes.addPath(dashesAlong(line));
+                dashesAlong(line, runs, dashesInRun);
             QPainterPathStroker stroker;
             stroker.setWidth(kWidth);
             stroker.setCapStyle(Qt::RoundCap);
             stroker.setJoinStyle(Qt::RoundJoin);
-            m_dashes = stroker.createStroke(dashes);
+            for (const QPainterPath& run : std::as_const(runs)) {
+                QPainterPath outline = stroker.createStroke(run);
+                const QRectF bounds = outline.controlPointRect();
+                m_dashRuns.append({std::move(outline), bounds});
+            }
         }
-        p->fillPath(m_dashes, ErdColors::of(theme).line);
+        // Only the runs in view, as one path: a run wholly outside adds nothing to a pixel inside.
+        const QRectF device(0, 0, p->device()->width(), p->device()->height());
+        const QRectF box = p->worldTransform().inverted().mapRect(device.adjusted(-4, -4, 4, 4));
+        QPainterPath shown;
+        for (const DashRun& run : std::as_const(m_dashRuns))
+            if (run.bounds.intersects(box))
+                shown.addPath(run.outline);
+        p->fillPath(shown, ErdColors::of(theme).line);
     }
     p->setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QList<QLineF> marks = m_geometry.endMarks(m_type);
