@@ -32,7 +32,7 @@ constexpr int kDashesPerRun = 16;
 // The dashes along a polyline, each an open subpath, appended to the runs in `runs`.
 void dashesAlong(const QPolygonF& line, QList<QPainterPath>& runs, int& dashesInRun)
 {
-    double phase = 0; // how far into the current dash (or gap, past kDash) the walk is
+    double phase = 0;  // how far into the current dash (or gap, past kDash) the walk is
     bool fresh = true; // the first dash of the line starts a subpath of its own
     for (qsizetype i = 1; i < line.size(); ++i) {
         const QPointF a = line[i - 1], b = line[i];
