@@ -28,6 +28,8 @@ constexpr double kFarCurve = 1e6;
 // How many dashes share one outline: a frame fills only the runs of dashes it shows, so a long
 // relation crossing the view costs what is in view, not its whole length.
 constexpr int kDashesPerRun = 16;
+// A shorter curve is filled whole: rasterising all of it costs little.
+constexpr qsizetype kRunsWorthCutting = 8;
 
 // The dashes along a polyline, each an open subpath, appended to the runs in `runs`.
 void dashesAlong(const QPolygonF& line, QList<QPainterPath>& runs, int& dashesInRun)
@@ -83,6 +85,7 @@ void RelationItem::sync(const QRectF& cardA, const QRectF& cardB)
     m_geometry = RelationGeometry::between(cardA, cardB);
     m_curve = m_geometry.curve();
     m_dashRuns.clear();
+    m_dashes = QPainterPath();
     m_bounds = m_geometry.bounds(m_type).adjusted(-2, -2, 2, 2);
 }
 
@@ -142,29 +145,47 @@ void RelationItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QW
     } else {
         // The dashes are laid along the curve and outlined once per place of the cards, then only
         // filled: the same 8 and 4 units however long the relation is.
+        QPainterPathStroker stroker;
+        stroker.setWidth(kWidth);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
         if (m_dashRuns.isEmpty()) {
             QList<QPainterPath> runs{QPainterPath()};
             int dashesInRun = 0;
             for (const QPolygonF& line : m_curve.toSubpathPolygons())
                 dashesAlong(line, runs, dashesInRun);
-            QPainterPathStroker stroker;
-            stroker.setWidth(kWidth);
-            stroker.setCapStyle(Qt::RoundCap);
-            stroker.setJoinStyle(Qt::RoundJoin);
-            for (const QPainterPath& run : std::as_const(runs)) {
-                QPainterPath outline = stroker.createStroke(run);
-                const QRectF bounds = outline.controlPointRect();
-                m_dashRuns.append({std::move(outline), bounds});
+            for (QPainterPath& run : runs) {
+                const QRectF bounds = run.controlPointRect().adjusted(-kWidth, -kWidth, kWidth, kWidth);
+                m_dashRuns.append({std::move(run), {}, bounds});
             }
         }
-        // Only the runs in view, as one path: a run wholly outside adds nothing to a pixel inside.
         const QRectF device(0, 0, p->device()->width(), p->device()->height());
         const QRectF box = p->worldTransform().inverted().mapRect(device.adjusted(-4, -4, 4, 4));
-        QPainterPath shown;
-        for (const DashRun& run : std::as_const(m_dashRuns))
-            if (run.bounds.intersects(box))
+        const auto inView = std::count_if(m_dashRuns.cbegin(), m_dashRuns.cend(),
+                                          [&](const DashRun& run) { return run.bounds.intersects(box); });
+        if (m_dashRuns.size() < kRunsWorthCutting || inView * 2 > m_dashRuns.size()) {
+            // Short or mostly in view: the outline of all the dashes at once, as it has always been
+            // filled.
+            if (m_dashes.isEmpty()) {
+                QPainterPath all;
+                for (const DashRun& run : std::as_const(m_dashRuns))
+                    all.addPath(run.dashes);
+                m_dashes = stroker.createStroke(all);
+            }
+            p->fillPath(m_dashes, ErdColors::of(theme).line);
+        } else {
+            // A long curve mostly out of view: only the runs in it, as one path; a run wholly
+            // outside adds nothing to a pixel inside.
+            QPainterPath shown;
+            for (DashRun& run : m_dashRuns) {
+                if (!run.bounds.intersects(box))
+                    continue;
+                if (run.outline.isEmpty())
+                    run.outline = stroker.createStroke(run.dashes);
                 shown.addPath(run.outline);
-        p->fillPath(shown, ErdColors::of(theme).line);
+            }
+            p->fillPath(shown, ErdColors::of(theme).line);
+        }
     }
     p->setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QList<QLineF> marks = m_geometry.endMarks(m_type);

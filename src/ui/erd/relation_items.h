@@ -30,12 +30,15 @@ private:
     ErdRelationType m_type;
     RelationGeometry m_geometry;
     QPainterPath m_curve;
+    // The dashes in runs of a few, each with its outline made when first drawn cut by the view.
     struct DashRun
     {
+        QPainterPath dashes;
         QPainterPath outline;
         QRectF bounds;
     };
-    QList<DashRun> m_dashRuns; // the dashed outline of the curve in runs, made at its first painting
+    QList<DashRun> m_dashRuns;
+    QPainterPath m_dashes; // the outline of all the dashes, made when first drawn whole
     QRectF m_bounds;
 };
 
