@@ -11,6 +11,7 @@
 #include "erd/erd_canvas_view.h"
 #include "erd/erd_content_widget.h"
 #include "erd/erd_dialogs.h"
+#include "erd/relation_items.h"
 #include "screens/editor_screen.h"
 #include "screens/main_screen.h"
 
@@ -72,6 +73,19 @@ ErdCanvasData bigDiagram(int entities, int fields, int relations)
     return d;
 }
 
+// `count` repaints of the whole view, each timed.
+Stats repaints(QWidget* viewport, int count)
+{
+    std::vector<double> paints;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer t;
+        t.start();
+        viewport->repaint();
+        paints.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return stats(paints);
+}
+
 void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -86,7 +100,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    constexpr int kEntities = 300, kFields = 12, kRelations = 400;
+    // ONDREL_BENCH_ENTITIES=N (300 or more) opens a diagram of N entities instead, 4 relations to every 3.
+    const int kEntities = std::max(300, qEnvironmentVariableIntValue("ONDREL_BENCH_ENTITIES") > 0
+                                            ? qEnvironmentVariableIntValue("ONDREL_BENCH_ENTITIES")
+                                            : 300);
+    constexpr int kFields = 12;
+    const int kRelations = kEntities * 4 / 3;
     WorkspaceStore s = StorageService::createDefault();
     PageModel page = PageModel::create(QStringLiteral("큰 ERD"), PageType::erd);
     BlockModel canvas = BlockModel::create(page.id, BlockType::erdCanvas);
@@ -263,15 +282,38 @@ int main(int argc, char** argv)
     for (const double scale : {0.15, 0.5, 1.0}) {
         view->setViewTransform({scale, 0, 0});
         settle();
-        std::vector<double> paints;
-        for (int i = 0; i < 30; ++i) {
-            QElapsedTimer t;
-            t.start();
-            viewport->repaint();
-            paints.push_back(t.nsecsElapsed() / 1e6);
-        }
-        st = stats(paints);
+        st = repaints(viewport, 30);
         std::printf("full repaint at zoom %.2f:         %8.3f ms median, %8.3f ms p95\n", scale, st.median, st.p95);
+    }
+
+    // Where a full repaint at zoom 0.5 goes: the same repaint with only one kind of item shown.
+    {
+        view->setViewTransform({0.5, 0, 0});
+        settle();
+        auto showAll = [&](bool cards, bool lines, bool badges) {
+            for (QGraphicsItem* c : view->cards())
+                c->setVisible(cards);
+            for (QGraphicsItem* l : view->relationItems())
+                l->setVisible(lines);
+            for (QGraphicsItem* b : view->badges())
+                b->setVisible(badges);
+        };
+        const struct
+        {
+            const char* name;
+            bool cards, lines, badges;
+        } kinds[] = {{"grid alone", false, false, false},
+                     {"cards alone", true, false, false},
+                     {"curves alone", false, true, false},
+                     {"badges alone", false, false, true}};
+        for (const auto& kind : kinds) {
+            showAll(kind.cards, kind.lines, kind.badges);
+            viewport->repaint();
+            st = repaints(viewport, 20);
+            std::printf("  full repaint at 0.50, %-13s %8.3f ms median\n", kind.name, st.median);
+        }
+        showAll(true, true, true);
+        settle();
     }
 
     // The SQL dialog over 1,000 warnings (and none): made, laid out and painted.

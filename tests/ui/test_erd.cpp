@@ -818,6 +818,51 @@ private slots:
         QVERIFY2(runs >= minRuns, qPrintable(QString::number(runs)));
     }
 
+    // A long relation crossing the view, panned by a step that is no whole number of dashes: where
+    // the two frames overlap they are the same, so no dash in view is left out at either place.
+    void aLongRelationLooksTheSameWhereverItIsCut()
+    {
+        ErdFixture f;
+        ErdCanvasData d;
+        d.entities << entity(QStringLiteral("A"), 40, 100, {field(QStringLiteral("id"), true)})
+                   << entity(QStringLiteral("B"), 8300, 400, {field(QStringLiteral("id"), true)}, 1);
+        d.relations << ErdRelation::create(QStringLiteral("A"), ErdRelationType::oneToOne, QStringLiteral("B"));
+        f.openDiagram(d);
+        const int shift = 301;
+        QVERIFY(f.viewport()->width() > shift + 100);
+        for (const double scale : {1.0, 0.5}) {
+            f.erd()->setViewTransform({scale, -3800 * scale, 0});
+            f.flush();
+            const QImage before = f.viewport()->grab().toImage();
+            f.erd()->setViewTransform({scale, -3800 * scale - shift, 0});
+            f.flush();
+            const QImage after = f.viewport()->grab().toImage();
+            const int width = before.width() - shift;
+            QCOMPARE(before.copy(shift, 0, width, before.height()), after.copy(0, 0, width, after.height()));
+        }
+    }
+
+    // Close up the cards keep their pictures, far out they are drawn each frame; this follows the
+    // zoom both ways across the threshold.
+    void cardsKeepTheirPicturesOnlyCloseUp()
+    {
+        ErdFixture f;
+        f.openDiagram(twoEntities());
+        const auto modes = [&] {
+            QSet<int> m;
+            for (const EntityCardItem* c : f.erd()->cards())
+                m.insert(c->cacheMode());
+            return m;
+        };
+        QCOMPARE(modes(), QSet<int>{QGraphicsItem::DeviceCoordinateCache});
+        for (int round = 0; round < 2; ++round) {
+            f.erd()->setViewTransform({0.2, 0, 0});
+            QCOMPARE(modes(), QSet<int>{QGraphicsItem::NoCache});
+            f.erd()->setViewTransform({0.5, 0, 0});
+            QCOMPARE(modes(), QSet<int>{QGraphicsItem::DeviceCoordinateCache});
+        }
+    }
+
     // The card being dragged is drawn over the cards listed after it, and stays over them once
     // dropped; the stored order of the entities does not change.
     void aDraggedCardGoesOverTheOthers()

@@ -318,7 +318,7 @@ PictureOutcome erdPicture(const ErdCanvasData& given, const PictureOptions& o, c
         p.translate(QPointF(kPictureMargin, kPictureMargin) - bounds.topLeft());
         const QRectF visible = bounds.adjusted(-kPictureMargin, -kPictureMargin, kPictureMargin, kPictureMargin);
         for (const DrawnRelation& d : std::as_const(relations)) {
-            QPainterPath dashes;
+            RelationDashes dashes;
             p.save();
             paintRelation(p, d.geometry, d.curve, d.type, theme, scale, visible, dashes);
             p.restore();

@@ -443,11 +443,11 @@ void ErdContentWidget::setViewTransform(const ErdViewTransform& transform)
 {
     if (transform == m_transform)
         return;
-    const bool detailed = transform.scale >= erd::kDetailScale;
-    if (detailed != (m_transform.scale >= erd::kDetailScale))
+    const bool wasDetailed = m_transform.scale >= erd::kDetailScale;
+    m_transform = transform; // first: the cards' cache mode follows the new scale
+    if (wasDetailed != (m_transform.scale >= erd::kDetailScale))
         for (EntityCardItem* c : std::as_const(m_cards))
             c->setCacheMode(cardCacheMode());
-    m_transform = transform;
     m_root->setTransform(QTransform(transform.scale, 0, 0, transform.scale, transform.tx, transform.ty));
     m_view->viewport()->update();
 }

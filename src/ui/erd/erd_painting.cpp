@@ -71,11 +71,16 @@ constexpr double kGap = 4;  // skipped, from the start of the curve
 // works in fixed point and drops a path with coordinates like 1e30 altogether.
 constexpr double kFarCurve = 1e6;
 
-// The dashes along a polyline, each an open subpath.
-QPainterPath dashesAlong(const QPolygonF& line)
+// How many dashes share one outline, and how many runs a curve needs before it is worth cutting
+// to the view: a shorter curve is filled whole, which costs little.
+constexpr int kDashesPerRun = 16;
+constexpr qsizetype kRunsWorthCutting = 8;
+
+// The dashes along a polyline, each an open subpath, appended to the runs in `runs`.
+void dashesAlong(const QPolygonF& line, QList<RelationDashes::Run>& runs, int& dashesInRun)
 {
-    QPainterPath dashes;
-    double phase = 0; // how far into the current dash (or gap, past kDash) the walk is
+    double phase = 0;  // how far into the current dash (or gap, past kDash) the walk is
+    bool fresh = true; // the first dash of the line starts a subpath of its own
     for (qsizetype i = 1; i < line.size(); ++i) {
         const QPointF a = line[i - 1], b = line[i];
         const double length = QLineF(a, b).length();
@@ -85,9 +90,16 @@ QPainterPath dashesAlong(const QPolygonF& line)
             const double step = std::min(length - at, (drawing ? kDash : kDash + kGap) - phase);
             if (drawing) {
                 const QPointF from = a + (b - a) * (at / length), to = a + (b - a) * ((at + step) / length);
-                if (phase == 0 || dashes.isEmpty() || dashes.currentPosition() != from)
-                    dashes.moveTo(from);
-                dashes.lineTo(to);
+                if (phase == 0 || fresh || runs.last().dashes.currentPosition() != from) {
+                    if (dashesInRun >= kDashesPerRun) {
+                        runs.append({});
+                        dashesInRun = 0;
+                    }
+                    runs.last().dashes.moveTo(from);
+                    ++dashesInRun;
+                    fresh = false;
+                }
+                runs.last().dashes.lineTo(to);
             }
             at += step;
             phase += step;
@@ -95,7 +107,6 @@ QPainterPath dashesAlong(const QPolygonF& line)
                 phase = 0;
         }
     }
-    return dashes;
 }
 
 QPointF cubicAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, double t)
@@ -339,17 +350,44 @@ void paintRelation(QPainter& p, const RelationGeometry& geometry, const QPainter
     } else {
         // The dashes are laid along the curve and outlined once per place of the cards, then only
         // filled: the same 8 and 4 units however long the relation is.
-        if (dashes.isEmpty()) {
-            QPainterPath along;
+        QPainterPathStroker stroker;
+        stroker.setWidth(kWidth);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        if (dashes.runs.isEmpty()) {
+            QList<RelationDashes::Run> runs{{}};
+            int dashesInRun = 0;
             for (const QPolygonF& line : curve.toSubpathPolygons())
-                along.addPath(dashesAlong(line));
-            QPainterPathStroker stroker;
-            stroker.setWidth(kWidth);
-            stroker.setCapStyle(Qt::RoundCap);
-            stroker.setJoinStyle(Qt::RoundJoin);
-            dashes = stroker.createStroke(along);
+                dashesAlong(line, runs, dashesInRun);
+            for (RelationDashes::Run& run : runs)
+                run.bounds = run.dashes.controlPointRect().adjusted(-kWidth, -kWidth, kWidth, kWidth);
+            dashes.runs = std::move(runs);
         }
-        p.fillPath(dashes, ErdColors::of(theme).line);
+        const QRectF box = visible.adjusted(-4, -4, 4, 4);
+        const auto inView = std::count_if(dashes.runs.cbegin(), dashes.runs.cend(),
+                                          [&](const RelationDashes::Run& run) { return run.bounds.intersects(box); });
+        if (dashes.runs.size() < kRunsWorthCutting || inView * 2 > dashes.runs.size()) {
+            // Short or mostly in view: the outline of all the dashes at once.
+            if (dashes.all.isEmpty()) {
+                QPainterPath all;
+                for (const RelationDashes::Run& run : std::as_const(dashes.runs))
+                    all.addPath(run.dashes);
+                dashes.all = stroker.createStroke(all);
+            }
+            p.fillPath(dashes.all, ErdColors::of(theme).line);
+        } else {
+            // A long curve mostly out of view: only the runs in it, as one path; a run wholly
+            // outside adds nothing to a pixel inside.
+            QPainterPath shown;
+            for (RelationDashes::Run& run : dashes.runs) {
+                if (!run.bounds.intersects(box))
+                    continue;
+                if (run.outline.isEmpty())
+                    run.outline = stroker.createStroke(run.dashes);
+                shown.addPath(run.outline);
+            }
+            p.fillPath(shown, ErdColors::of(theme).line);
+        }
     }
     p.setPen(QPen(ErdColors::of(theme).line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QList<QLineF> marks = geometry.endMarks(type);

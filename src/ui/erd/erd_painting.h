@@ -55,11 +55,29 @@ QString shownFieldText(const ErdEntity& entity, ErdCardPart part, int row);
 // One card with its top-left corner at the painter's origin.
 void paintEntityCard(QPainter& painter, const ErdEntity& entity, const AppTheme& theme, double lod,
                      const ErdCardLook& look);
-// A relation's dashed curve and end marks. `dashes` keeps the outlined dashes between calls for the
-// same geometry (empty: made here); `visible` is the part of the canvas shown, used to cut a curve
-// that reaches too far for the rasteriser.
+// The outlined dashes of one relation's curve, kept between frames for the same geometry (empty:
+// made when first drawn). The dashes come in runs of a few, so that a frame fills only the runs it
+// shows: a long relation crossing the view costs what is in view, not its whole length.
+struct RelationDashes
+{
+    struct Run
+    {
+        QPainterPath dashes;
+        QPainterPath outline; // made when first drawn cut by the view
+        QRectF bounds;
+    };
+    QList<Run> runs;
+    QPainterPath all; // the outline of all the dashes, made when first drawn whole
+    void clear()
+    {
+        runs.clear();
+        all = QPainterPath();
+    }
+};
+// A relation's dashed curve and end marks; `visible` is the part of the canvas shown, used to fill
+// only the dashes in view and to cut a curve that reaches too far for the rasteriser.
 void paintRelation(QPainter& painter, const RelationGeometry& geometry, const QPainterPath& curve, ErdRelationType type,
-                   const AppTheme& theme, double lod, const QRectF& visible, QPainterPath& dashes);
+                   const AppTheme& theme, double lod, const QRectF& visible, RelationDashes& dashes);
 // Makes what the cards draw from pixmaps; called on the GUI thread before painting on another.
 void prepareErdPainting();
 // A cardinality badge with its top-left corner at the painter's origin.

@@ -29,7 +29,7 @@ void RelationItem::sync(const QRectF& cardA, const QRectF& cardB)
     prepareGeometryChange();
     m_geometry = RelationGeometry::between(cardA, cardB);
     m_curve = m_geometry.curve();
-    m_dashes = QPainterPath();
+    m_dashes.clear();
     m_bounds = m_geometry.bounds(m_type).adjusted(-2, -2, 2, 2);
 }
 

@@ -3,6 +3,7 @@
 #include "erd_geometry.h"
 
 #include <QGraphicsObject>
+#include <QPainterPath>
 
 namespace ondrel {
 
@@ -29,7 +30,7 @@ private:
     ErdRelationType m_type;
     RelationGeometry m_geometry;
     QPainterPath m_curve;
-    QPainterPath m_dashes; // the dashed outline of the curve, made at its first painting
+    RelationDashes m_dashes;
     QRectF m_bounds;
 };
 
