@@ -8,11 +8,15 @@
 #include <QSet>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <thread>
 
 namespace ondrel {
 
@@ -457,32 +461,191 @@ void appendPage(std::string& out, JsonAppender& json, const PageModel& p)
     out += '}';
 }
 
+using BlockEntry = OrderedMap<StoredBlock>::Entry;
+
+// The blocks of a save are written in slices of at least this many bytes, each on a thread of its own.
+constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
+constexpr int kMaxSlices = 8;
+
+int usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// Runs task(0) … task(n - 1), all but the first on short-lived threads, and returns once all are done,
+// rethrowing the first failure: the caller's document is read by them, so none may outlive the call.
+template <typename Task> void runTogether(int n, const Task& task)
+{
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(n));
+    auto guarded = [&](int i) {
+        try {
+            task(i);
+        } catch (...) {
+            failures[static_cast<std::size_t>(i)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i < n; ++i)
+        threads.emplace_back(guarded, i);
+    guarded(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+bool plainKey(const QString& key)
+{
+    return std::all_of(key.begin(), key.end(), [](QChar c) { return plainInJson(c.unicode()); });
+}
+
+// A key that needs escaping or UTF-8, as appendText writes it. Ids are plain unless a file was edited
+// by hand, so this is rare.
+std::string escapedKey(const QString& key)
+{
+    std::string text;
+    JsonAppender json(text);
+    appendText(text, json, key);
+    return text;
+}
+
+// The blocks' entries as the save writes them ("id":text, comma-separated), split into slices of
+// consecutive entries whose exact sizes are measured first, so each slice can then be copied straight
+// into its place in the output, at the same time as the others.
+class BlockSlices
+{
+public:
+    BlockSlices(const OrderedMap<StoredBlock>& blocks, int slices)
+    {
+        m_entries.reserve(static_cast<std::size_t>(blocks.size()));
+        for (const BlockEntry& entry : blocks) {
+            m_entries.push_back(&entry);
+            // An edited block's size is not known before its dump, which its slice does.
+            m_estimate += (entry.second.isEncoded() ? entry.second.encoded().size() : 0) +
+                          static_cast<std::size_t>(entry.first.size()) + 4;
+        }
+        if (slices <= 0)
+            slices = static_cast<int>(std::min<std::size_t>(
+                static_cast<std::size_t>(std::min(usableCores(), kMaxSlices)), m_estimate / kSliceBytes + 1));
+        const std::size_t n = m_entries.size();
+        slices =
+            static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(slices), 1, std::max<std::size_t>(n, 1)));
+        for (int i = 0; i <= slices; ++i)
+            m_bounds.push_back(n * static_cast<std::size_t>(i) / static_cast<std::size_t>(slices));
+        m_offsets.assign(static_cast<std::size_t>(slices) + 1, 0);
+    }
+
+    int count() const { return static_cast<int>(m_bounds.size()) - 1; }
+    // The bytes of all, counting ids as plain ASCII (as they are unless a file was edited by hand)
+    // and edited blocks as empty.
+    std::size_t estimate() const { return m_estimate; }
+
+    // Turns the slice's edited blocks into text and measures its bytes; slices may be measured at once.
+    void measure(int slice)
+    {
+        std::size_t bytes = 0;
+        forEach(slice, [&](std::size_t i, const BlockEntry& entry) {
+            const QString& key = entry.first;
+            bytes += (i ? 1 : 0) + (plainKey(key) ? static_cast<std::size_t>(key.size()) + 2 : escapedKey(key).size()) +
+                     1 + entry.second.encoded().size();
+        });
+        m_offsets[static_cast<std::size_t>(slice) + 1] = bytes;
+    }
+
+    // After every slice was measured: where each begins, and the bytes of all.
+    std::size_t place()
+    {
+        for (std::size_t i = 1; i < m_offsets.size(); ++i)
+            m_offsets[i] += m_offsets[i - 1];
+        return m_offsets.back();
+    }
+
+    // Writes the slice at its place in `to`, which holds place() bytes; slices may be written at once.
+    void write(int slice, char* to) const
+    {
+        char* at = to + m_offsets[static_cast<std::size_t>(slice)];
+        forEach(slice, [&](std::size_t i, const BlockEntry& entry) {
+            if (i)
+                *at++ = ',';
+            const QString& key = entry.first;
+            if (plainKey(key)) {
+                *at++ = '"';
+                at = std::transform(key.begin(), key.end(), at, [](QChar c) { return static_cast<char>(c.unicode()); });
+                *at++ = '"';
+            } else {
+                const std::string escaped = escapedKey(key);
+                at = std::copy(escaped.begin(), escaped.end(), at);
+            }
+            *at++ = ':';
+            const std::string& text = entry.second.encoded();
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        });
+    }
+
+private:
+    // Entries are in many places of the heap: those a few steps ahead are asked for while one is
+    // written, so waiting for memory overlaps the copying.
+    template <typename Fn> void forEach(int slice, const Fn& fn) const
+    {
+        const std::size_t from = m_bounds[static_cast<std::size_t>(slice)];
+        const std::size_t to = m_bounds[static_cast<std::size_t>(slice) + 1];
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) {
+                const BlockEntry& ahead = *m_entries[i + kAhead];
+                __builtin_prefetch(ahead.first.constData());
+                if (ahead.second.isEncoded())
+                    __builtin_prefetch(ahead.second.encoded().data());
+            }
+            if (i + 2 * kAhead < to)
+                __builtin_prefetch(m_entries[i + 2 * kAhead]);
+            fn(i, *m_entries[i]);
+        }
+    }
+
+    std::vector<const BlockEntry*> m_entries;
+    std::vector<std::size_t> m_bounds;
+    std::vector<std::size_t> m_offsets;
+    std::size_t m_estimate = 0;
+};
+
 } // namespace
 
 std::string encodeWorkspace(const WorkspaceStore& s)
 {
+    return encodeWorkspace(s, 0);
+}
+
+std::string encodeWorkspace(const WorkspaceStore& s, int slices)
+{
     // Written field by field into one string rather than through one Json tree: copying 100,000 block
     // objects into a tree only to dump it would double the cost of every save. Encoding runs on the
-    // UI thread, so it must stay short.
-    // The blocks are most of the text and their sizes are known: one allocation of the right size,
-    // never a doubling and copy of tens of megabytes halfway, nor much room left unused beside a
-    // large text. Ids are counted as plain ASCII, as they are unless a file was edited by hand (then
-    // the text grows once); the rest of a page is counted generously.
+    // UI thread, so it must stay short: the blocks, most of the text, are measured and copied in
+    // slices on several threads, while this one writes the pages.
+    // One allocation of about the right size: never a doubling and copy of tens of megabytes halfway,
+    // nor much room left unused beside a large text. The rest of a page is counted generously.
     auto idsBytes = [](const QStringList& ids) {
         std::size_t n = 0;
         for (const QString& id : ids)
             n += static_cast<std::size_t>(id.size()) + 3;
         return n;
     };
-    std::size_t bytes = 4096 + static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + idsBytes(s.rootPageIds);
-    for (const auto& [id, block] : s.blocks)
-        bytes += block.encoded().size() + static_cast<std::size_t>(id.size()) + 4;
+    BlockSlices blockSlices(s.blocks, slices);
+    const std::size_t tailBytes =
+        4096 + static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + idsBytes(s.rootPageIds);
+    std::size_t bytes = tailBytes + blockSlices.estimate();
     for (const auto& [id, page] : s.pages)
         bytes += 512 + static_cast<std::size_t>(id.size() + page.title.size()) * 3 + idsBytes(page.children) +
                  idsBytes(page.blockIds);
     std::string out;
-    out.reserve(bytes + bytes / 64);
-    preferLargePages(out);
     JsonAppender json(out);
     auto key = [&](const QString& k) {
         appendText(out, json, k);
@@ -512,22 +675,40 @@ std::string encodeWorkspace(const WorkspaceStore& s)
         out += '}';
     };
 
-    out += "{\"version\":";
-    json.append(toStd(s.version));
-    out += ",\"workspaceId\":";
-    json.append(toStd(s.workspaceId));
-    out += ",\"workspaceName\":";
-    json.append(toStd(s.workspaceName));
-    out += ",\"pages\":";
-    map(
-        s.pages, [&](const PageModel& p) { appendPage(out, json, p); },
-        [](const PageModel& p) { return p.blockIds.constData(); });
-    out += ",\"blocks\":";
+    // This thread writes the head and the pages while the others measure the blocks; the output
+    // is sized only once the blocks' bytes are known.
+    runTogether(blockSlices.count() + 1, [&](int task) {
+        if (task > 0) {
+            blockSlices.measure(task - 1);
+            return;
+        }
+        out.reserve(bytes + bytes / 64);
+        preferLargePages(out);
+        out += "{\"version\":";
+        json.append(toStd(s.version));
+        out += ",\"workspaceId\":";
+        json.append(toStd(s.workspaceId));
+        out += ",\"workspaceName\":";
+        json.append(toStd(s.workspaceName));
+        out += ",\"pages\":";
+        map(
+            s.pages, [&](const PageModel& p) { appendPage(out, json, p); },
+            [](const PageModel& p) { return p.blockIds.constData(); });
+        out += ",\"blocks\":{";
+    });
+    const std::size_t blocksBytes = blockSlices.place();
+    const std::size_t blocksAt = out.size();
+    if (out.capacity() < blocksAt + blocksBytes + tailBytes) {
+        std::string larger;
+        larger.reserve(blocksAt + blocksBytes + 2 * tailBytes);
+        preferLargePages(larger);
+        larger.append(out);
+        out = std::move(larger);
+    }
+    out.resize(blocksAt + blocksBytes);
     // Unchanged blocks reuse their text from the last save.
-    map(
-        s.blocks, [&](const StoredBlock& b) { out += b.encoded(); },
-        [](const StoredBlock& b) { return b.encoded().data(); });
-    out += ",\"rootPageIds\":[";
+    runTogether(blockSlices.count(), [&](int slice) { blockSlices.write(slice, out.data() + blocksAt); });
+    out += "},\"rootPageIds\":[";
     for (qsizetype i = 0; i < s.rootPageIds.size(); ++i) {
         if (i)
             out += ',';
