@@ -148,7 +148,7 @@ private slots:
         WorkspaceStore store = decodeWorkspace(kDoc);
         const Json model = store.blocks.begin()->second.json();
         store.blocks = OrderedMap<StoredBlock>();
-        const QString filler(slices == 0 ? 1500 : 3, QChar(u'가'));
+        const QString filler(slices == 0 ? 1900 : 3, QChar(u'가'));
         for (int i = 0; i < blocks; ++i) {
             QString id = QStringLiteral("block_%1").arg(i);
             if (i % 37 == 5)

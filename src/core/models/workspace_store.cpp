@@ -465,8 +465,9 @@ void appendPage(std::string& out, JsonAppender& json, const PageModel& p)
 using BlockEntry = OrderedMap<StoredBlock>::Entry;
 
 // The blocks of a save are written in slices of at least this many bytes, each on a thread of its own,
-// and walked beside the pages from this many on: below, a thread costs about what it saves.
-constexpr std::size_t kSliceBytes = std::size_t{4} << 20;
+// and walked beside the pages from this many on: below, a thread costs about what it saves, and more
+// when it has to wait for a busy core.
+constexpr std::size_t kSliceBytes = std::size_t{16} << 20;
 constexpr int kMaxSlices = 8;
 constexpr qsizetype kWalkApartBlocks = 20000;
 
