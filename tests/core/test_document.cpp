@@ -141,6 +141,59 @@ private slots:
         QCOMPARE(encodeWorkspace(decodeWorkspace(text)), text);
     }
 
+    // A save writes the blocks in slices at once: whatever their number, the text is the one a single
+    // slice writes, and its blocks are what dumping their objects in order gives. Edited blocks are
+    // still JSON until the save, ids that need escaping are written escaped.
+    void slicedSavesWriteTheSameText_data()
+    {
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<int>("slices");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("no blocks, 4 slices") << 0 << 4 << false;
+        QTest::newRow("1 block, 8 slices") << 1 << 8 << false;
+        QTest::newRow("3 blocks, 8 slices, edited") << 3 << 8 << true;
+        QTest::newRow("10 blocks, 2 slices") << 10 << 2 << false;
+        QTest::newRow("101 blocks, 7 slices, edited") << 101 << 7 << true;
+        QTest::newRow("1000 blocks, 3 slices, edited") << 1000 << 3 << true;
+        QTest::newRow("3000 long blocks, as many as the cores") << 3000 << 0 << true;
+    }
+
+    void slicedSavesWriteTheSameText()
+    {
+        QFETCH(int, blocks);
+        QFETCH(int, slices);
+        QFETCH(bool, edited);
+        WorkspaceStore store = decodeWorkspace(kDoc);
+        const Json model = store.blocks.begin()->second.json();
+        store.blocks = OrderedMap<StoredBlock>();
+        const QString filler(slices == 0 ? 1900 : 3, QChar(u'가'));
+        for (int i = 0; i < blocks; ++i) {
+            QString id = QStringLiteral("block_%1").arg(i);
+            if (i % 37 == 5)
+                id = QStringLiteral("블록 \"%1\"\t").arg(i);
+            Json object = model;
+            object["id"] = toStd(id);
+            object["text"] = toStd(QStringLiteral("줄 %1 \"q\" \\ ").arg(i) + filler);
+            if (edited && i % 3 == 1) {
+                store.blocks.insertOrAssign(id, StoredBlock(std::move(object)));
+            } else {
+                StoredBlock& block = store.blocks.insertOrAssign(id, StoredBlock::fromEncoded(dumpJson(object)));
+                if (edited && i % 5 == 2)
+                    block.editJson()["checked"] = false;
+            }
+        }
+        Json objects = Json::object();
+        for (const auto& [id, block] : store.blocks)
+            objects[toStd(id)] = block.json();
+
+        WorkspaceStore sliced = store;
+        const std::string one = encodeWorkspace(store, 1);
+        const std::string many = encodeWorkspace(sliced, slices);
+        QCOMPARE(QByteArray::fromStdString(many), QByteArray::fromStdString(one));
+        QVERIFY(one.find(",\"blocks\":" + dumpJson(objects) + ",\"rootPageIds\":") != std::string::npos);
+        QCOMPARE(encodeWorkspace(decodeWorkspace(one), slices), one);
+    }
+
     void readsAndWritesBackUnchanged()
     {
         const WorkspaceStore store = decodeWorkspace(kDoc);

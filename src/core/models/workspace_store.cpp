@@ -8,11 +8,16 @@
 #include <QSet>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <thread>
 
 namespace ondrel {
 
@@ -457,41 +462,212 @@ void appendPage(std::string& out, JsonAppender& json, const PageModel& p)
     out += '}';
 }
 
+using BlockEntry = OrderedMap<StoredBlock>::Entry;
+
+// The blocks of a save are written in slices of at least this many bytes, each on a thread of its own,
+// and walked beside the pages from this many on: below, a thread costs about what it saves, and more
+// when it has to wait for a busy core.
+constexpr std::size_t kSliceBytes = std::size_t{16} << 20;
+constexpr int kMaxSlices = 8;
+constexpr qsizetype kWalkApartBlocks = 20000;
+
+int usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// Runs task(0) … task(n - 1), all but the first on short-lived threads, and returns once all are done,
+// rethrowing the first failure: the caller's document is read by them, so none may outlive the call.
+template <typename Task> void runTogether(int n, const Task& task)
+{
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(n));
+    auto guarded = [&](int i) {
+        try {
+            task(i);
+        } catch (...) {
+            failures[static_cast<std::size_t>(i)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i < n; ++i)
+        threads.emplace_back(guarded, i);
+    guarded(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+bool plainKey(const QString& key)
+{
+    return std::all_of(key.begin(), key.end(), [](QChar c) { return plainInJson(c.unicode()); });
+}
+
+// A key that needs escaping or UTF-8, as appendText writes it. Ids are plain unless a file was edited
+// by hand, so this is rare.
+std::string escapedKey(const QString& key)
+{
+    std::string text;
+    JsonAppender json(text);
+    appendText(text, json, key);
+    return text;
+}
+
+// The blocks' entries as the save writes them ("id":text, comma-separated), split into slices of
+// consecutive entries of known sizes, so each slice can be copied straight into its place in the
+// output at the same time as the others.
+class BlockSlices
+{
+public:
+    // Walks the blocks once, turning edited ones into text and counting every id as plain ASCII, as
+    // ids are unless a file was edited by hand: write() finds out, and measure() then counts anew.
+    BlockSlices(const OrderedMap<StoredBlock>& blocks, int slices)
+    {
+        const auto n = static_cast<std::size_t>(blocks.size());
+        m_entries.reserve(n);
+        std::vector<std::size_t> starts;
+        starts.reserve(n);
+        std::size_t bytes = 0;
+        for (const BlockEntry& entry : blocks) {
+            starts.push_back(bytes);
+            bytes += (m_entries.empty() ? 0 : 1) + static_cast<std::size_t>(entry.first.size()) + 3 +
+                     entry.second.encoded().size();
+            m_entries.push_back(&entry);
+        }
+        if (slices <= 0)
+            slices = static_cast<int>(std::min<std::size_t>(
+                static_cast<std::size_t>(std::min(usableCores(), kMaxSlices)), bytes / kSliceBytes + 1));
+        slices =
+            static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(slices), 1, std::max<std::size_t>(n, 1)));
+        // Slices of about equal bytes: one long canvas does not keep a thread busy while the rest wait.
+        m_bounds.push_back(0);
+        m_offsets.push_back(0);
+        for (int i = 1; i < slices; ++i) {
+            const std::size_t wanted = bytes / static_cast<std::size_t>(slices) * static_cast<std::size_t>(i);
+            const std::size_t bound = std::max<std::size_t>(
+                m_bounds.back(),
+                static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), wanted) - starts.begin()));
+            m_bounds.push_back(bound);
+            m_offsets.push_back(bound < n ? starts[bound] : bytes);
+        }
+        m_bounds.push_back(n);
+        m_offsets.push_back(bytes);
+    }
+
+    int count() const { return static_cast<int>(m_bounds.size()) - 1; }
+    // The bytes of all the slices.
+    std::size_t bytes() const { return m_offsets.back(); }
+
+    // Counts each slice's bytes exactly, ids escaped as they are written.
+    void measure()
+    {
+        std::size_t bytes = 0;
+        for (int slice = 0; slice < count(); ++slice) {
+            m_offsets[static_cast<std::size_t>(slice)] = bytes;
+            forEach(slice, [&](std::size_t i, const BlockEntry& entry) {
+                const QString& key = entry.first;
+                bytes += (i ? 1 : 0) +
+                         (plainKey(key) ? static_cast<std::size_t>(key.size()) + 2 : escapedKey(key).size()) + 1 +
+                         entry.second.encoded().size();
+            });
+        }
+        m_offsets.back() = bytes;
+        m_measured = true;
+    }
+
+    // Writes the slice at its place in `to`, which holds bytes(); slices may be written at once. False
+    // when an id needed escaping before measure() counted it so.
+    bool write(int slice, char* to) const
+    {
+        char* at = to + m_offsets[static_cast<std::size_t>(slice)];
+        bool counted = true;
+        forEach(slice, [&](std::size_t i, const BlockEntry& entry) {
+            if (!counted)
+                return;
+            if (i)
+                *at++ = ',';
+            const QString& key = entry.first;
+            if (plainKey(key)) {
+                *at++ = '"';
+                at = std::transform(key.begin(), key.end(), at, [](QChar c) { return static_cast<char>(c.unicode()); });
+                *at++ = '"';
+            } else if (m_measured) {
+                const std::string escaped = escapedKey(key);
+                at = std::copy(escaped.begin(), escaped.end(), at);
+            } else {
+                counted = false;
+                return;
+            }
+            *at++ = ':';
+            const std::string& text = entry.second.encoded();
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        });
+        return counted;
+    }
+
+private:
+    // Entries are in many places of the heap: those a few steps ahead are asked for while one is
+    // written, so waiting for memory overlaps the copying.
+    template <typename Fn> void forEach(int slice, const Fn& fn) const
+    {
+        const std::size_t from = m_bounds[static_cast<std::size_t>(slice)];
+        const std::size_t to = m_bounds[static_cast<std::size_t>(slice) + 1];
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) {
+                const BlockEntry& ahead = *m_entries[i + kAhead];
+                __builtin_prefetch(ahead.first.constData());
+                __builtin_prefetch(ahead.second.encoded().data());
+            }
+            if (i + 2 * kAhead < to)
+                __builtin_prefetch(m_entries[i + 2 * kAhead]);
+            fn(i, *m_entries[i]);
+        }
+    }
+
+    std::vector<const BlockEntry*> m_entries;
+    std::vector<std::size_t> m_bounds;
+    std::vector<std::size_t> m_offsets;
+    bool m_measured = false;
+};
+
 } // namespace
 
 std::string encodeWorkspace(const WorkspaceStore& s)
 {
+    return encodeWorkspace(s, 0);
+}
+
+std::string encodeWorkspace(const WorkspaceStore& s, int slices)
+{
     // Written field by field into one string rather than through one Json tree: copying 100,000 block
     // objects into a tree only to dump it would double the cost of every save. Encoding runs on the
-    // UI thread, so it must stay short.
-    // The blocks are most of the text and their sizes are known: one allocation of the right size,
-    // never a doubling and copy of tens of megabytes halfway, nor much room left unused beside a
-    // large text. Ids are counted as plain ASCII, as they are unless a file was edited by hand (then
-    // the text grows once); the rest of a page is counted generously.
+    // UI thread, so it must stay short: the blocks, most of the text, are walked on another thread
+    // while this one writes the pages, then copied in slices on several threads.
     auto idsBytes = [](const QStringList& ids) {
         std::size_t n = 0;
         for (const QString& id : ids)
             n += static_cast<std::size_t>(id.size()) + 3;
         return n;
     };
-    std::size_t bytes = 4096 + static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + idsBytes(s.rootPageIds);
-    for (const auto& [id, block] : s.blocks)
-        bytes += block.encoded().size() + static_cast<std::size_t>(id.size()) + 4;
-    for (const auto& [id, page] : s.pages)
-        bytes += 512 + static_cast<std::size_t>(id.size() + page.title.size()) * 3 + idsBytes(page.children) +
-                 idsBytes(page.blockIds);
-    std::string out;
-    out.reserve(bytes + bytes / 64);
-    preferLargePages(out);
-    JsonAppender json(out);
-    auto key = [&](const QString& k) {
+    const std::size_t tailBytes =
+        4096 + static_cast<std::size_t>(s.calendarSchedules.size()) * 400 + idsBytes(s.rootPageIds);
+    auto key = [](std::string& out, JsonAppender& json, const QString& k) {
         appendText(out, json, k);
         out += ':';
     };
     // A save touches each of 100,000 entries once, and their keys and texts lie all over the heap:
     // waiting for each in turn was most of its time. The key and text of the entry a few steps ahead
     // are asked for first, so they are on their way while this one is written.
-    auto map = [&](const auto& entries, auto writeValue, auto textOf) {
+    auto map = [&](std::string& out, JsonAppender& json, const auto& entries, auto writeValue, auto textOf) {
         out += '{';
         auto ahead = entries.begin();
         for (int i = 0; i < kAhead && ahead != entries.end(); ++i)
@@ -506,28 +682,65 @@ std::string encodeWorkspace(const WorkspaceStore& s)
             if (!first)
                 out += ',';
             first = false;
-            key(k);
+            key(out, json, k);
             writeValue(value);
         }
         out += '}';
     };
 
-    out += "{\"version\":";
-    json.append(toStd(s.version));
-    out += ",\"workspaceId\":";
-    json.append(toStd(s.workspaceId));
-    out += ",\"workspaceName\":";
-    json.append(toStd(s.workspaceName));
-    out += ",\"pages\":";
-    map(
-        s.pages, [&](const PageModel& p) { appendPage(out, json, p); },
-        [](const PageModel& p) { return p.blockIds.constData(); });
-    out += ",\"blocks\":";
-    // Unchanged blocks reuse their text from the last save.
-    map(
-        s.blocks, [&](const StoredBlock& b) { out += b.encoded(); },
-        [](const StoredBlock& b) { return b.encoded().data(); });
-    out += ",\"rootPageIds\":[";
+    // The head and the pages, a few megabytes, go into a text of their own, the output is sized once
+    // the blocks' bytes are known.
+    std::string head;
+    auto writeHead = [&] {
+        std::size_t bytes = 4096;
+        for (const auto& [id, page] : s.pages)
+            bytes += 512 + static_cast<std::size_t>(id.size() + page.title.size()) * 3 + idsBytes(page.children) +
+                     idsBytes(page.blockIds);
+        head.reserve(bytes);
+        JsonAppender json(head);
+        head += "{\"version\":";
+        json.append(toStd(s.version));
+        head += ",\"workspaceId\":";
+        json.append(toStd(s.workspaceId));
+        head += ",\"workspaceName\":";
+        json.append(toStd(s.workspaceName));
+        head += ",\"pages\":";
+        map(
+            head, json, s.pages, [&](const PageModel& p) { appendPage(head, json, p); },
+            [](const PageModel& p) { return p.blockIds.constData(); });
+        head += ",\"blocks\":{";
+    };
+    std::optional<BlockSlices> blockSlices;
+    auto walkBlocks = [&] { blockSlices.emplace(s.blocks, slices); };
+    if (slices > 1 || (slices <= 0 && s.blocks.size() >= kWalkApartBlocks)) {
+        runTogether(2, [&](int task) { task ? walkBlocks() : writeHead(); });
+    } else {
+        walkBlocks();
+        writeHead();
+    }
+
+    std::string out;
+    auto writeBlocks = [&] {
+        out.reserve(head.size() + blockSlices->bytes() + 2 * tailBytes);
+        preferLargePages(out);
+        out += head;
+        const std::size_t at = out.size();
+        out.resize(at + blockSlices->bytes());
+        std::vector<char> written(static_cast<std::size_t>(blockSlices->count()));
+        // Unchanged blocks reuse their text from the last save.
+        runTogether(blockSlices->count(), [&](int slice) {
+            written[static_cast<std::size_t>(slice)] = blockSlices->write(slice, out.data() + at);
+        });
+        return std::all_of(written.begin(), written.end(), [](char w) { return w != 0; });
+    };
+    if (!writeBlocks()) {
+        out = std::string();
+        blockSlices->measure();
+        writeBlocks();
+    }
+    head = std::string();
+    JsonAppender json(out);
+    out += "},\"rootPageIds\":[";
     for (qsizetype i = 0; i < s.rootPageIds.size(); ++i) {
         if (i)
             out += ',';
@@ -535,7 +748,7 @@ std::string encodeWorkspace(const WorkspaceStore& s)
     }
     out += "],\"calendarSchedules\":";
     map(
-        s.calendarSchedules,
+        out, json, s.calendarSchedules,
         [&](const std::vector<Json>& list) {
             out += '[';
             for (std::size_t i = 0; i < list.size(); ++i) {

@@ -170,6 +170,9 @@ struct WorkspaceStore
 // Text to document and back, as stored and exported: compact JSON in the order of the record tables.
 WorkspaceStore decodeWorkspace(std::string_view text);
 std::string encodeWorkspace(const WorkspaceStore& store);
+// The same text, with the blocks written in `slices` parts at once (0: as many as the cores and the
+// size are worth). The store must not change until it returns.
+std::string encodeWorkspace(const WorkspaceStore& store, int slices);
 // Encodes and reads the text back, throwing DocumentError when it would not read: what replaces a
 // stored workspace must be something the next start can open.
 std::string encodeVerified(const WorkspaceStore& store);
