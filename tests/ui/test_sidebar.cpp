@@ -680,6 +680,34 @@ private slots:
         QVERIFY(counts[0] > counts[1] && counts[1] > counts[2]);
     }
 
+    // A query with fewer hits than the one before shrinks the panel to them: the first hit sits right
+    // under the field, with no empty band above it, and the panel ends under the last hit.
+    void searchPanelShrinksToFewerHits()
+    {
+        UiFixture f;
+        f.start();
+        for (int i = 0; i < 30; ++i)
+            updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("회의 %1").arg(i));
+        f.flush();
+        f.window->mainScreen()->setFocus();
+        f.key(Qt::Key_P, Qt::ControlModifier);
+        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        QVERIFY(panel);
+        const QWidget* divider = panel->findChild<QWidget*>(QStringLiteral("searchDivider"));
+        for (const char* query : {"회의", "회의 2", "회의", "회의 29"}) {
+            panel->field()->setText(QString::fromUtf8(query));
+            f.flush();
+            QVERIFY(!panel->rows().isEmpty());
+            const int firstTop = panel->list()->viewport()->mapTo(panel, panel->rowRect(0).topLeft()).y();
+            const int belowDivider = divider->geometry().bottom() + 1;
+            QVERIFY2(firstTop - belowDivider <= 8, query);
+            const int lastBottom =
+                panel->list()->viewport()->mapTo(panel, panel->rowRect(int(panel->rows().size()) - 1).bottomLeft()).y();
+            if (lastBottom < panel->list()->viewport()->height()) // every hit in view: the panel ends under them
+                QVERIFY2(panel->height() - lastBottom < 80, query);
+        }
+    }
+
     // What a search reads of each block is made in the background once a workspace is shown, so the
     // first keystroke does not make it for every block.
     void searchTextsAreMadeAhead()
