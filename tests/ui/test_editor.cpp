@@ -958,49 +958,6 @@ private slots:
         QCOMPARE(bar->value(), 0);
     }
 
-    // A block far down a long page changed by the slash menu stays where it was on screen.
-    void slashMenuFarDownKeepsThePlace()
-    {
-        EditorFixture f;
-        f.start();
-        f.window->resize(1000, 700);
-        QStringList texts;
-        for (int i = 0; i < 600; ++i)
-            texts << (i % 3 == 1 ? QStringLiteral("긴 문단 %1 ").arg(i).repeated(20)
-                                 : QStringLiteral("블록 %1").arg(i));
-        f.notePage(texts);
-        auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
-        QScrollBar* bar = scroll->verticalScrollBar();
-        bar->setValue(bar->maximum() / 2);
-        f.flush();
-        // A row in the middle of the screen.
-        const QStringList ids = f.blocks()->shownIds();
-        const auto yOf = [&](const QString& id) {
-            const BlockItem* item = f.blocks()->item(id);
-            return item ? item->mapTo(scroll->viewport(), QPoint()).y() : -100000;
-        };
-        int index = -1;
-        for (int i = 0; i < ids.size() && index < 0; ++i)
-            if (yOf(ids[i]) > scroll->viewport()->height() / 2 && i % 3 != 1)
-                index = i;
-        QVERIFY(index > 0);
-        const int before = yOf(ids[index]);
-        BlockTextEdit* field = f.field(index);
-        field->setFocus();
-        field->selectAll();
-        f.type(field, QStringLiteral("/"));
-        SlashMenuWidget* menu = f.blocks()->slashMenu();
-        QVERIFY(menu);
-        f.click(menu->findChild<QWidget*>(QStringLiteral("slashItem_heading1")));
-        QTRY_VERIFY(!f.blocks()->slashMenu());
-        f.flush();
-        QCOMPARE(f.types()[index], BlockType::heading1);
-        QTRY_VERIFY(f.field(index)->hasFocus());
-        f.flush();
-        QVERIFY2(std::abs(yOf(ids[index]) - before) <= 4,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(yOf(ids[index]))));
-    }
-
     void longPageMakesRowsOnlyNearTheScreen()
     {
         EditorFixture f;

@@ -163,6 +163,18 @@ void composeHangul(QWidget* field, const QString& syllable)
     QApplication::sendEvent(field, &composing);
 }
 
+// Starts `f` with pages titled "회의 0" to "회의 <count - 1>" and opens the search panel over them.
+SearchWidget* searchOverMeetings(UiFixture& f, int count)
+{
+    f.start();
+    for (int i = 0; i < count; ++i)
+        updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("회의 %1").arg(i));
+    f.flush();
+    f.window->mainScreen()->setFocus();
+    f.key(Qt::Key_P, Qt::ControlModifier);
+    return f.find<SearchWidget>(QStringLiteral("searchPanel"));
+}
+
 } // namespace
 
 class TestSidebar : public QObject
@@ -660,13 +672,7 @@ private slots:
     void searchFieldStaysPut()
     {
         UiFixture f;
-        f.start();
-        for (int i = 0; i < 12; ++i)
-            updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("회의 %1").arg(i));
-        f.flush();
-        f.window->mainScreen()->setFocus();
-        f.key(Qt::Key_P, Qt::ControlModifier);
-        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        SearchWidget* panel = searchOverMeetings(f, 12);
         QVERIFY(panel);
         auto fieldAt = [&] { return panel->field()->mapTo(f.window.get(), QPoint(0, 0)).y(); };
         const int opened = fieldAt();
@@ -685,13 +691,7 @@ private slots:
     void searchPanelShrinksToFewerHits()
     {
         UiFixture f;
-        f.start();
-        for (int i = 0; i < 30; ++i)
-            updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("회의 %1").arg(i));
-        f.flush();
-        f.window->mainScreen()->setFocus();
-        f.key(Qt::Key_P, Qt::ControlModifier);
-        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        SearchWidget* panel = searchOverMeetings(f, 30);
         QVERIFY(panel);
         const QWidget* divider = panel->findChild<QWidget*>(QStringLiteral("searchDivider"));
         for (const char* query : {"회의", "회의 2", "회의", "회의 29"}) {
