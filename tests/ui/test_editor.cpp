@@ -958,6 +958,40 @@ private slots:
         QCOMPARE(bar->value(), 0);
     }
 
+    // A narrower window keeps the reader's place on a long page: the block at the top of the screen
+    // stays there, though every row above it wraps anew.
+    void longPageKeepsItsPlaceWhenNarrowed()
+    {
+        EditorFixture f;
+        f.start();
+        f.window->resize(1400, 700);
+        const QString korean =
+            QStringLiteral("대한민국의 겨울은 춥고 건조하며, 북서쪽에서 불어오는 계절풍 때문에 기온이 크게 "
+                           "떨어진다. 사람들은 김장을 하고 온돌방에 모여 앉아 이야기를 나눈다. ");
+        QStringList texts;
+        for (int i = 0; i < 600; ++i)
+            texts << (i % 2 ? korean.repeated(1 + i % 3) : QStringLiteral("블록 %1").arg(i));
+        f.notePage(texts);
+        auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        f.flush();
+        const auto topRow = [&] {
+            const QStringList ids = f.blocks()->shownIds();
+            for (int i = 0; i < ids.size(); ++i)
+                if (const BlockItem* item = f.blocks()->item(ids[i]);
+                    item && item->mapTo(scroll->viewport(), QPoint(0, item->height())).y() > 0)
+                    return i;
+            return -1;
+        };
+        const int before = topRow();
+        QVERIFY(before > 100);
+        f.window->resize(900, 700);
+        f.flush();
+        QTRY_VERIFY2(std::abs(topRow() - before) <= 1,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(topRow())));
+    }
+
     void longPageMakesRowsOnlyNearTheScreen()
     {
         EditorFixture f;
