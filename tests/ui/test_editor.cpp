@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -255,6 +256,9 @@ private slots:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
         QCOMPARE(menu->actions().size(), 1995);
+        // One column that scrolls within the screen, not columns of entries across the whole screen.
+        QVERIFY(menu->width() < 500);
+        QVERIFY(menu->height() <= menu->screen()->availableGeometry().height());
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("층 1 && 더"));
         menu->actions()[4]->trigger();
         QCOMPARE(g.provider->currentPageId(), chain[5]);
@@ -920,6 +924,74 @@ private slots:
     // A page of 2,000 blocks makes rows only around the screen, and reads and edits like a short one:
     // the keyboard moves block by block (Tab, Shift+Tab, Enter, Backspace) across the rows not made
     // yet, what is typed lands in the block, and a syllable being composed survives scrolling away.
+    // A long page scrolled to its end by the bar shows its last block, though the rows there were
+    // only guessed at (too short) until shown; another page then opens at its top, not at that place.
+    void longPageScrolledToItsEnd()
+    {
+        EditorFixture f;
+        f.start();
+        f.window->resize(1000, 600);
+        QStringList texts;
+        const QString korean =
+            QStringLiteral("대한민국의 겨울은 춥고 건조하며, 북서쪽에서 불어오는 계절풍 때문에 기온이 크게 "
+                           "떨어진다. 사람들은 김장을 하고 온돌방에 모여 앉아 이야기를 나눈다. ");
+        for (int i = 0; i < 800; ++i)
+            texts << (i % 3 == 1 ? QStringLiteral("%1번째 문단: ").arg(i) + korean.repeated(1 + i % 4)
+                                 : QStringLiteral("블록 %1").arg(i));
+        f.notePage(texts);
+        auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const auto lastBlockShown = [&] {
+            const BlockItem* last = f.blocks()->item(f.blocks()->shownIds().constLast());
+            return last && !last->isHidden() &&
+                   scroll->viewport()->rect().intersects(
+                       QRect(last->mapTo(scroll->viewport(), QPoint()), last->size()));
+        };
+        QVERIFY(!lastBlockShown());
+        bar->setValue(bar->maximum());
+        f.flush();
+        QTRY_VERIFY(lastBlockShown());
+        QCOMPARE(bar->value(), bar->maximum());
+
+        f.notePage(numbered(300, QStringLiteral("다른 페이지의 줄 %1")));
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // A narrower window keeps the reader's place on a long page: the block at the top of the screen
+    // stays there, though every row above it wraps anew.
+    void longPageKeepsItsPlaceWhenNarrowed()
+    {
+        EditorFixture f;
+        f.start();
+        f.window->resize(1400, 700);
+        const QString korean =
+            QStringLiteral("대한민국의 겨울은 춥고 건조하며, 북서쪽에서 불어오는 계절풍 때문에 기온이 크게 "
+                           "떨어진다. 사람들은 김장을 하고 온돌방에 모여 앉아 이야기를 나눈다. ");
+        QStringList texts;
+        for (int i = 0; i < 600; ++i)
+            texts << (i % 2 ? korean.repeated(1 + i % 3) : QStringLiteral("블록 %1").arg(i));
+        f.notePage(texts);
+        auto* scroll = f.find<QScrollArea>(QStringLiteral("noteScroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        f.flush();
+        const auto topRow = [&] {
+            const QStringList ids = f.blocks()->shownIds();
+            for (int i = 0; i < ids.size(); ++i)
+                if (const BlockItem* item = f.blocks()->item(ids[i]);
+                    item && item->mapTo(scroll->viewport(), QPoint(0, item->height())).y() > 0)
+                    return i;
+            return -1;
+        };
+        const int before = topRow();
+        QVERIFY(before > 100);
+        f.window->resize(900, 700);
+        f.flush();
+        QTRY_VERIFY2(std::abs(topRow() - before) <= 1,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(topRow())));
+    }
+
     void longPageMakesRowsOnlyNearTheScreen()
     {
         EditorFixture f;

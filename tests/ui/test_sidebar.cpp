@@ -183,6 +183,18 @@ void composeHangul(QWidget* field, const QString& syllable)
     QApplication::sendEvent(field, &composing);
 }
 
+// Starts `f` with pages titled "회의 0" to "회의 <count - 1>" and opens the search panel over them.
+SearchWidget* searchOverMeetings(UiFixture& f, int count)
+{
+    f.start();
+    for (int i = 0; i < count; ++i)
+        updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("회의 %1").arg(i));
+    f.flush();
+    f.window->mainScreen()->setFocus();
+    f.key(Qt::Key_P, Qt::ControlModifier);
+    return f.find<SearchWidget>(QStringLiteral("searchPanel"));
+}
+
 } // namespace
 
 class TestSidebar : public QObject
@@ -680,13 +692,7 @@ private slots:
     void searchFieldStaysPut()
     {
         UiFixture f;
-        f.start();
-        for (int i = 0; i < 12; ++i)
-            updatePageTitle(*f.provider, createPage(*f.provider, PageType::note).id, QStringLiteral("회의 %1").arg(i));
-        f.flush();
-        f.window->mainScreen()->setFocus();
-        f.key(Qt::Key_P, Qt::ControlModifier);
-        auto* panel = f.find<SearchWidget>(QStringLiteral("searchPanel"));
+        SearchWidget* panel = searchOverMeetings(f, 12);
         QVERIFY(panel);
         auto fieldAt = [&] { return panel->field()->mapTo(f.window.get(), QPoint(0, 0)).y(); };
         const int opened = fieldAt();
@@ -698,6 +704,28 @@ private slots:
             QCOMPARE(fieldAt(), opened);
         }
         QVERIFY(counts[0] > counts[1] && counts[1] > counts[2]);
+    }
+
+    // A query with fewer hits than the one before shrinks the panel to them: the first hit sits right
+    // under the field, with no empty band above it, and the panel ends under the last hit.
+    void searchPanelShrinksToFewerHits()
+    {
+        UiFixture f;
+        SearchWidget* panel = searchOverMeetings(f, 30);
+        QVERIFY(panel);
+        const QWidget* divider = panel->findChild<QWidget*>(QStringLiteral("searchDivider"));
+        for (const char* query : {"회의", "회의 2", "회의", "회의 29"}) {
+            panel->field()->setText(QString::fromUtf8(query));
+            f.flush();
+            QVERIFY(!panel->rows().isEmpty());
+            const int firstTop = panel->list()->viewport()->mapTo(panel, panel->rowRect(0).topLeft()).y();
+            const int belowDivider = divider->geometry().bottom() + 1;
+            QVERIFY2(firstTop - belowDivider <= 8, query);
+            const int lastBottom =
+                panel->list()->viewport()->mapTo(panel, panel->rowRect(int(panel->rows().size()) - 1).bottomLeft()).y();
+            if (lastBottom < panel->list()->viewport()->height()) // every hit in view: the panel ends under them
+                QVERIFY2(panel->height() - lastBottom < 80, query);
+        }
     }
 
     // What a search reads of each block is made in the background once a workspace is shown, so the

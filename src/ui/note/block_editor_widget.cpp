@@ -398,14 +398,15 @@ void BlockEditorWidget::placeRows(bool idle)
         m_layoutAgain = false;
         moreToDo = false;
         const int w = width();
+        const QRect shown = shownRect();
+        // The row at the top of the screen stays where it is on screen while rows above it are corrected.
+        // It is found before a new width turns the measures back into guesses: the reader's place.
+        const int anchor = m_rows.rowAt(shown.top());
+        const int anchorTop = anchor >= 0 ? m_rows.top(anchor) : 0;
         if (w != m_rows.width())
             m_guessedWidth = -1;
         m_rows.setWidth(w);
-        const QRect shown = shownRect();
         const bool canBuild = isVisible() && w > 0 && !shown.isEmpty();
-        // The row at the top of the screen stays where it is on screen while rows above it are corrected.
-        const int anchor = m_rows.rowAt(shown.top());
-        const int anchorTop = anchor >= 0 ? m_rows.top(anchor) : 0;
 
         for (int round = 0; canBuild && round < 3; ++round) {
             const int first = m_rows.rowAt(shown.top());

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -406,6 +407,8 @@ void EditorScreen::showView(const PageModel& page)
 {
     const PageFrame frame = frameFor(page.pageType);
     if (!m_view || m_view->pageId() != page.id) {
+        // Another page opens at its top, not at the place the last one was scrolled to.
+        m_noteScroll->verticalScrollBar()->setValue(0);
         // A view of the same kind may show the new page in place; otherwise the page gets a new one.
         if (!(m_view && m_viewType == page.pageType && m_view->showPage(page.id))) {
             delete m_view;
@@ -565,7 +568,8 @@ void EditorScreen::showHiddenCrumbs(QWidget* anchor, const QStringList& ids)
     // per ancestor each time it is shown.
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(menuStyleSheet(AppTheme::of(this)));
+    // Scrolled in one column: thousands of entries would otherwise fill the screen with columns.
+    menu->setStyleSheet(menuStyleSheet(AppTheme::of(this)) + QStringLiteral(" QMenu { menu-scrollable: 1; }"));
     for (const QString& id : ids) {
         const PageModel* p = m_provider.store().pages.find(id);
         if (!p)

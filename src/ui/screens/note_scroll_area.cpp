@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QScrollBar>
 
 namespace ondrel {
 
@@ -51,6 +52,15 @@ NoteScrollArea::NoteScrollArea(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // Scrolled to the end, the page stays at its end as it grows: the rows there are measured only
+    // once shown, and their guessed heights fall short, so the bar would leave the end out of view.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_atEnd = bar->maximum() > 0 && value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_atEnd)
+            bar->setValue(maximum);
+    });
 }
 
 void NoteScrollArea::fit()

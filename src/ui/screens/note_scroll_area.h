@@ -70,6 +70,7 @@ private:
 
     CoalescedRefresh m_fit{this, [this] { fit(); }};
     CoalescedRefresh m_reveal{this, [this] { revealCaret(); }};
+    bool m_atEnd = false; // scrolled to the end of a page taller than the viewport
 };
 
 } // namespace ondrel

@@ -391,6 +391,9 @@ void SearchWidget::rebuild()
     m_list->setFixedHeight(std::min(rowsHeight, kMaxHeight - chrome));
     m_list->verticalScrollBar()->setValue(0);
     setHighlighted(m_highlighted);
+    // The list area's measure changed with it; the panel's layout asks the area again only once told,
+    // or the panel would keep the height of the hits before (an empty band above fewer hits).
+    m_list->parentWidget()->updateGeometry();
     layout()->activate();
     if (auto* barrier = qobject_cast<ModalBarrier*>(parentWidget()))
         barrier->relayout();
