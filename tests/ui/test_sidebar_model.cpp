@@ -382,10 +382,10 @@ private slots:
         QTest::newRow("just inside, at once") << 1 << 0 << 3;
         QTest::newRow("at the edge, at once") << 28 << 0 << 24;
         QTest::newRow("past the edge, at once") << 400 << 0 << 24;
-        QTest::newRow("half way in, after a second") << 14 << 1000 << 78;
-        QTest::newRow("at the edge, after a second") << 28 << 1000 << 144;
-        QTest::newRow("at the edge, after long") << 28 << 4600 << 576;
-        QTest::newRow("at the edge, capped") << 28 << 60'000 << 576;
+        QTest::newRow("half way in, after a second") << 14 << 1000 << 117;
+        QTest::newRow("at the edge, after a second") << 28 << 1000 << 216;
+        QTest::newRow("at the edge, after long") << 28 << 3875 << 768;
+        QTest::newRow("at the edge, capped") << 28 << 60'000 << 768;
         QTest::newRow("a clock gone back") << 28 << -500 << 24;
     }
     void edgeScrollSpeeds()
