@@ -153,14 +153,35 @@ private slots:
         }
         QCOMPARE(tree.size(), 1);
         QCOMPARE(p.undoLabel(), QStringLiteral("페이지 이동"));
+        // Each undo and redo says which page it moved, for the tree to show it there.
+        QSignalSpy replayed(&p, &WorkspaceProvider::pageMoveReplayed);
         for (int round = 0; round < 2; ++round) {
             QCOMPARE(p.undo(), std::optional(QStringLiteral("페이지 이동")));
             QCOMPARE(encodeWorkspace(p.store()), before);
             QCOMPARE(p.redo(), std::optional(QStringLiteral("페이지 이동")));
             QCOMPARE(encodeWorkspace(p.store()), after);
         }
+        QCOMPARE(replayed.size(), 4);
+        for (const QList<QVariant>& args : replayed)
+            QCOMPARE(args.at(0).toString(), t.ids.value(page, page));
         QVERIFY(p.undo());
         QVERIFY(!p.canUndo());
+    }
+
+    // Steps that do not move a page leave the tree's folding alone: a page made under a parent, then
+    // archived, undone and redone, says nothing of a move.
+    void otherStepsMoveNothing()
+    {
+        const Tree t = makeTree();
+        Workspace w(decodeWorkspace(t.text));
+        QSignalSpy replayed(w.p.get(), &WorkspaceProvider::pageMoveReplayed);
+        const QString id = createPage(*w.p, PageType::note, t.ids["가1"]).id;
+        archivePage(*w.p, id);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(w.p->undo());
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(w.p->redo());
+        QCOMPARE(replayed.size(), 0);
     }
 
     // A file may list a child among the roots as well: a move takes it out of both places, and the

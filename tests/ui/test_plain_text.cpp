@@ -201,6 +201,47 @@ private slots:
         QCOMPARE(shownPrefix(text, cap), expected);
     }
 
+    void shownSuffixKeepsClusters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<QString>("expected");
+        const QString family = QString::fromUtf8("👨‍👩‍👧‍👦");
+        const QString smile = QString::fromUtf8("😀");
+        QTest::newRow("short text whole") << QStringLiteral("제목") << 10 << QStringLiteral("제목");
+        QTest::newRow("ascii cut at the cap") << QStringLiteral("abcdef") << 4 << QStringLiteral("cdef");
+        QTest::newRow("family kept whole after the cap") << family + family << 12 << family;
+        QTest::newRow("family not split inside") << family + family << 15 << family;
+        QTest::newRow("combining mark stays with its base")
+            << QStringLiteral("ab") + QChar(0x0301) + QStringLiteral("c") << 2 << QStringLiteral("c");
+        QTest::newRow("surrogate pair not split")
+            << QString::fromUtf8("😀") + QString(40, QChar(0x0301)) << 3 << QString(3, QChar(0x0301));
+        QTest::newRow("emoji run cut by count") << smile.repeated(1000) << 1000 << smile.repeated(64);
+        QTest::newRow("emoji families cut by count") << family.repeated(200) << 1000 << family.repeated(16);
+        QTest::newRow("emoji within the cap whole") << smile.repeated(200) << 1000 << smile.repeated(200);
+    }
+    void shownSuffixKeepsClusters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cap);
+        QFETCH(QString, expected);
+        QCOMPARE(shownSuffix(text, cap), expected);
+    }
+
+    // A path cut at its start keeps its end, and lays out only as much of it as the line shows.
+    void elidedLineStartKeepsTheEnd()
+    {
+        const QFontMetrics metrics(appFont(13));
+        const QString path = repeated(QStringLiteral("사슬 / "), 1'000'000) + QStringLiteral("가까운 부모");
+        const QString shown = elidedLineStart(metrics, path, 200);
+        QVERIFY(shown.size() < 400);
+        QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.endsWith(QStringLiteral("가까운 부모")), qPrintable(shown));
+        QVERIFY(metrics.horizontalAdvance(shown) <= 200);
+        QCOMPARE(elidedLineStart(metrics, QStringLiteral("짧은 길"), 200), QStringLiteral("짧은 길"));
+        const QString tip = plainToolTipTail(path);
+        QVERIFY(tip.size() < 2000 && tip.contains(QStringLiteral("가까운 부모")));
+    }
+
     void elidedLineShowsOnlyAPrefix_data()
     {
         QTest::addColumn<QString>("text");

@@ -371,6 +371,31 @@ private slots:
         QCOMPARE(g.insertionLine(true, 2), QRect(56, 129, 174, 2));
     }
 
+    // A dragged page held at an edge scrolls the list faster the deeper it is in the edge zone and the
+    // longer it rests there, up to a cap; outside the zone, not at all.
+    void edgeScrollSpeeds_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("restedMs");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("outside the zone") << 0 << 5000 << 0;
+        QTest::newRow("just inside, at once") << 1 << 0 << 3;
+        QTest::newRow("at the edge, at once") << 28 << 0 << 24;
+        QTest::newRow("past the edge, at once") << 400 << 0 << 24;
+        QTest::newRow("half way in, after a second") << 14 << 1000 << 117;
+        QTest::newRow("at the edge, after a second") << 28 << 1000 << 216;
+        QTest::newRow("at the edge, after long") << 28 << 3875 << 768;
+        QTest::newRow("at the edge, capped") << 28 << 60'000 << 768;
+        QTest::newRow("a clock gone back") << 28 << -500 << 24;
+    }
+    void edgeScrollSpeeds()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, restedMs);
+        QFETCH(int, speed);
+        QCOMPARE(edgeScrollSpeed(depth, 28, restedMs), speed);
+    }
+
     // A row deep in the tree (a long chain of pages, or pages moved deep) is indented only as far as
     // its title keeps room: its expander, title and insertion line stay in the row, and rows deeper
     // than that stand at the deepest indent.

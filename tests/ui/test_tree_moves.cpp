@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolTip>
 
 using namespace ondrel;
 
@@ -61,6 +62,17 @@ struct Moves
         return parts.join(',');
     }
     QString outline() const { return outline(f.provider->store().rootPageIds); }
+    // Whether the row is in view with a few rows of the list above and below it (where the list has
+    // them).
+    bool withContext(const QModelIndex& row) const
+    {
+        const QRect r = view()->visualRect(row);
+        const QRect shown = view()->viewport()->rect();
+        const QScrollBar* bar = view()->verticalScrollBar();
+        const int context = 3 * SidebarRowGeometry::kRowHeight;
+        return shown.contains(r) && (r.top() >= context || bar->value() == bar->minimum()) &&
+               (r.bottom() <= shown.bottom() - context || bar->value() == bar->maximum());
+    }
     // Presses on a row, moves the pointer as a person does, and lets go at `to` (or where `held` moved
     // it, `letGoAt`); `held` runs before the button is let go.
     void drag(QPoint from, QPoint to, const std::function<void()>& held = {}, const QPoint* letGoAt = nullptr) const
@@ -225,6 +237,36 @@ private slots:
         QCOMPARE(m.outline(m.f.provider->store().rootPageIds.mid(0, 4)), "시작하기,프로젝트(노트(다)),가,나");
     }
 
+    // Held at an edge, the list scrolls faster the longer the pointer rests there, so a long tree is
+    // crossed in seconds; it stops as soon as the pointer leaves the edge, and at the list's end.
+    void edgeScrollSpeedsUp()
+    {
+        Moves m;
+        for (int i = 0; i < 600; ++i)
+            createPage(*m.f.provider, PageType::note);
+        m.f.provider->navigateToPage(m.ids["시작하기"]);
+        UiFixture::flush();
+        QScrollBar* bar = m.view()->verticalScrollBar();
+        bar->setValue(0);
+        QVERIFY(bar->maximum() > 15'000); // about 40 s at 14 px every 30 ms
+        QWidget* vp = m.view()->viewport();
+        const QPoint bottom(60, vp->height() - 1);
+        m.drag(m.at("가", 0.5), bottom, [&] {
+            QTRY_VERIFY(bar->value() > 2'000);
+            // Out of the edge zone: not a pixel more.
+            QTest::mouseMove(vp, QPoint(60, vp->height() / 2));
+            UiFixture::flush();
+            const int left = bar->value();
+            QTest::qWait(200);
+            QCOMPARE(bar->value(), left);
+            // Back at the edge, the rest counts afresh, and the list runs to its end and stops there.
+            QTest::mouseMove(vp, bottom);
+            QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 15'000);
+            QTest::keyClick(m.f.window.get(), Qt::Key_Escape);
+        });
+        QVERIFY(!m.view()->isDragging());
+    }
+
     // Alt+Shift with the arrows moves the focused row's page: up and down among its siblings, right
     // into the sibling above (last), left out of its parent (just after it). The row keeps the keyboard.
     void movesWithTheKeys()
@@ -309,6 +351,42 @@ private slots:
         QCOMPARE(m.view()->currentIndex(), m.rowOf("다"));
     }
 
+    // A hit deep in the tree shows the nearest pages above it, its path cut at the start, and the
+    // whole path in a tooltip.
+    void thePickerShowsTheNearestParents()
+    {
+        Moves m;
+        QString above = m.ids["가"];
+        for (int depth = 0; depth < 60; ++depth) {
+            above = createPage(*m.f.provider, PageType::note, above).id;
+            updatePageTitle(*m.f.provider, above, QStringLiteral("사슬 %1").arg(depth));
+        }
+        UiFixture::flush();
+        MovePageDialog::open(*m.f.provider, m.ids["다"], m.f.window.get());
+        UiFixture::flush();
+        auto* picker = m.f.find<MovePageDialog>(QStringLiteral("movePageDialog"));
+        QVERIFY(picker);
+        QApplication::setActiveWindow(m.f.window.get());
+        QTRY_VERIFY(picker->field()->hasFocus());
+        typeText(picker->field(), QStringLiteral("사슬 59"));
+        UiFixture::flush();
+        const int row = picker->highlighted();
+        QCOMPARE(picker->shownAt(row).title, QStringLiteral("사슬 59"));
+        const QString shown = picker->shownPath(row, 200);
+        QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.endsWith(QStringLiteral("사슬 57 / 사슬 58")),
+                 qPrintable(shown));
+        QVERIFY(QFontMetrics(appFont(12)).horizontalAdvance(shown) <= 200);
+        QVERIFY(picker->pathOf(row).startsWith(QStringLiteral("가 / 사슬 0 / 사슬 1 / ")));
+
+        QWidget* vp = picker->list()->viewport();
+        const QPoint at = picker->list()->visualRect(picker->list()->model()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, vp->mapToGlobal(at));
+        QApplication::sendEvent(vp, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("사슬 57 / 사슬 58")), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+    }
+
     // The editor's page menu has "이동..." too; with the keyboard alone the page goes to the top level.
     void movesWithThePickerFromTheEditor()
     {
@@ -372,6 +450,44 @@ private slots:
         QVERIFY(m.model().isExpanded(m.ids["프로젝트"]) && m.model().isExpanded(m.ids["노트"]));
         QCOMPARE(m.view()->currentIndex(), m.rowOf("다"));
         QTRY_VERIFY(m.view()->viewport()->rect().contains(m.view()->visualRect(m.rowOf("다"))));
+        QVERIFY(m.withContext(m.rowOf("다")));
+    }
+
+    // Undoing and redoing a move shows the page where it then stands, as the move did: the rows above
+    // it unfolded, the row in view with rows around it, the list's keyboard row on it.
+    void anUndoneMoveShowsInTheSidebar()
+    {
+        Moves m;
+        for (int i = 0; i < 60; ++i) // enough pages below for the list to scroll
+            createPage(*m.f.provider, PageType::note);
+        m.f.provider->navigateToPage(m.ids["다"]);
+        UiFixture::flush();
+        QCOMPARE(movePage(*m.f.provider, m.ids["다"], m.ids["노트"], -1), std::nullopt);
+        UiFixture::flush();
+        QVERIFY(m.outline().startsWith(QStringLiteral("시작하기,프로젝트(노트(다)),가,나,")));
+        auto inView = [&](const QString& title) { return m.withContext(m.rowOf(title)); };
+
+        // Back among the top-level pages, far above the end of the list where it stands.
+        m.view()->scrollToBottom();
+        m.view()->setFocus();
+        UiFixture::flush();
+        m.f.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m.f.provider->redoLabel(), QStringLiteral("페이지 이동"));
+        QVERIFY(m.outline().startsWith(QStringLiteral("시작하기,프로젝트(노트),가,나,다,")));
+        QCOMPARE(m.view()->currentIndex(), m.rowOf("다"));
+        QTRY_VERIFY(inView("다"));
+
+        // Under folded rows again, with the list at its end: they unfold and the list goes up to it.
+        m.model().setExpanded(m.ids["프로젝트"], false);
+        m.view()->scrollToBottom();
+        UiFixture::flush();
+        m.f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m.f.provider->undoLabel(), QStringLiteral("페이지 이동"));
+        QTRY_VERIFY(m.rowOf("다").isValid());
+        QVERIFY(m.model().isExpanded(m.ids["프로젝트"]) && m.model().isExpanded(m.ids["노트"]));
+        QCOMPARE(m.view()->currentIndex(), m.rowOf("다"));
+        QTRY_VERIFY(inView("다"));
+        QVERIFY(m.view()->viewport()->rect().contains(m.view()->visualRect(m.rowOf("프로젝트")))); // and its parents
     }
 
     // A page opened from the breadcrumb, deep under folded rows, unfolds the tree down to it and
@@ -407,6 +523,7 @@ private slots:
         const QModelIndex row = m.model().treeIndex(chain[3]);
         QCOMPARE(m.view()->currentIndex(), row);
         QTRY_VERIFY(m.view()->viewport()->rect().contains(m.view()->visualRect(row)));
+        QVERIFY(m.withContext(row));              // not at the very edge: the rows above it show too
         QVERIFY(!m.model().isExpanded(chain[3])); // only the rows above it unfold
     }
 };

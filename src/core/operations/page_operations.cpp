@@ -265,6 +265,7 @@ std::optional<QString> movePage(WorkspaceEdit& edit, const QString& pageId, cons
         return std::nullopt;
 
     edit.describe({QStringLiteral("페이지 이동")}, pageId);
+    edit.markMoved(pageId);
     if (store.rootPageIds.contains(pageId))
         edit.rootPageIds().removeAll(pageId);
     if (oldParentId && oldParentId != parentId)

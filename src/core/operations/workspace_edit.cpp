@@ -48,6 +48,15 @@ void WorkspaceEdit::describe(const EditLabel& label, const QString& subjectPageI
     m_kind = kind;
 }
 
+void WorkspaceEdit::markMoved(const QString& pageId)
+{
+    if (pageId != m_subjectPageId)
+        return; // a move inside a larger operation: the step is about something else
+    m_subjectMoved = true;
+    if (m_fresh)
+        m_fresh->movesSubject = true;
+}
+
 const WorkspaceStore& WorkspaceEdit::store() const
 {
     return m_provider.m_store;
@@ -93,6 +102,7 @@ void WorkspaceEdit::start()
     m_fresh->subjectPageId = m_subjectPageId;
     m_fresh->viewPageId = p.m_currentPageId;
     m_fresh->viewCalendar = p.m_showCalendar;
+    m_fresh->movesSubject = m_subjectMoved;
     p.m_recording = &*m_fresh;
 }
 

@@ -68,6 +68,10 @@ public:
     // made of others is named by the outer one (the first call wins).
     void describe(const EditLabel& label, const QString& subjectPageId = QString(), EditKind kind = EditKind::change);
 
+    // Marks the step as a move of this page in the tree, when the step is about it: undoing or redoing
+    // it shows the page where it then stands.
+    void markMoved(const QString& pageId);
+
     const WorkspaceStore& store() const;
     LocalDateTime now() const;
     const QString& currentPageId() const;
@@ -102,6 +106,7 @@ private:
     QString m_subjectPageId;
     EditKind m_kind = EditKind::change;
     bool m_described = false;
+    bool m_subjectMoved = false;
     bool m_finished = false;
     bool m_touched = false;
 

@@ -255,6 +255,7 @@ HistoryStep HistoryStep::restore(WorkspaceStore& store)
     inverse.subjectPageId = subjectPageId;
     inverse.viewPageId = viewPageId;
     inverse.viewCalendar = viewCalendar;
+    inverse.movesSubject = movesSubject;
     inverse.m_weight +=
         restoreInto(store.pages, m_pages, inverse.m_pages,
                     [](PageModel& restored, const PageModel& live) { restored.lastVisitedAt = live.lastVisitedAt; });

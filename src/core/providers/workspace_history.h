@@ -33,6 +33,7 @@ public:
     QString subjectPageId; // the page the change is about, shown again when it is undone
     QString viewPageId;    // what was shown when the change was made
     bool viewCalendar = false;
+    bool movesSubject = false; // the change moved its page to another place in the tree
 
     // Each keeps the record as it is in `store` now (or that it is not there), once per step: the
     // first keeping wins. Call before changing the record.

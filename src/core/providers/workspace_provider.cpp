@@ -148,6 +148,8 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
             }
     }
 
+    const std::optional<QString> movedPageId =
+        inverse.movesSubject && showable(inverse.subjectPageId) ? std::optional(inverse.subjectPageId) : std::nullopt;
     if (undoing)
         m_history.pushUndone(std::move(inverse));
     else
@@ -156,6 +158,8 @@ std::optional<QString> WorkspaceProvider::replay(bool undoing)
     emit historyChanged();
     if (!restoredBlocks.isEmpty())
         emit blocksRestored(restoredBlocks);
+    if (movedPageId)
+        emit pageMoveReplayed(*movedPageId);
     return label;
 }
 

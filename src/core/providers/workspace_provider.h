@@ -134,6 +134,9 @@ signals:
     void historyChanged();
     // An undo or redo put these blocks back (after the change is announced): views scroll to them.
     void blocksRestored(const QStringList& blockIds);
+    // An undo or redo moved this page in the tree (after the change is announced): the tree shows
+    // it where it now stands.
+    void pageMoveReplayed(const QString& pageId);
 
 private:
     // The edit is the one writer of the store, the history step and what is shown.

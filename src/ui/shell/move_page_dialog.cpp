@@ -11,13 +11,16 @@
 #include "utils/shown_text.h"
 
 #include <QAbstractListModel>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ondrel {
 
@@ -106,18 +109,30 @@ public:
         p->setFont(font);
         p->drawText(QRect(x, r.top(), right - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     title);
-        const QString path = m_dialog->filtered() ? m_dialog->pathOf(index.row()) : QString();
-        if (!path.isEmpty()) {
+        if (m_dialog->filtered() && d.parent >= 0) {
             x += QFontMetrics(font).horizontalAdvance(title) + 10;
             if (right - x > 30) {
                 p->setFont(pathFont());
                 p->setPen(theme.secondaryText);
                 p->drawText(QRect(x, r.top(), right - x, r.height()),
                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                            elidedLine(QFontMetrics(pathFont()), path, right - x));
+                            m_dialog->shownPath(index.row(), right - x));
             }
         }
         p->restore();
+    }
+    // The path in full (as far as a tooltip shows, its near end kept), for rows that show one.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid() || !m_dialog->filtered())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString path = m_dialog->pathOf(index.row());
+        if (path.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), plainToolTipTail(path), view->viewport(), option.rect);
+        return true;
     }
 
 private:
@@ -284,14 +299,27 @@ QList<MovePageDialog::Destination> MovePageDialog::shown() const
     return out;
 }
 
-QString MovePageDialog::pathOf(int shownRow) const
+QString MovePageDialog::pathOf(int shownRow, qsizetype maxUnits) const
 {
     if (shownRow < 0 || shownRow >= m_shown.size())
         return {};
+    // Nearest first, and no further up than the length asked for: a row of a page hundreds of
+    // levels deep shows only its nearest parents.
     QStringList above;
-    for (int i = m_all[m_shown[shownRow]].parent; i >= 0; i = m_all[i].parent)
-        above.prepend(m_all[i].title);
+    qsizetype length = 0;
+    for (int i = m_all[m_shown[shownRow]].parent; i >= 0 && (maxUnits < 0 || length <= maxUnits); i = m_all[i].parent) {
+        above.append(m_all[i].title);
+        length += m_all[i].title.size() + 3;
+    }
+    std::reverse(above.begin(), above.end());
     return above.join(QStringLiteral(" / "));
+}
+
+QString MovePageDialog::shownPath(int shownRow, int width) const
+{
+    // No glyph is narrower than a pixel: a path longer than the width (and a margin) is cut anyway.
+    const QFontMetrics metrics(pathFont());
+    return elidedLineStart(metrics, pathOf(shownRow, qsizetype(std::max(width, 0)) + 64), width);
 }
 
 QString MovePageDialog::refusal() const

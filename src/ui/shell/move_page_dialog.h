@@ -50,8 +50,11 @@ public:
     const Destination& shownAt(int row) const { return m_all[m_shown[row]]; }
     int highlighted() const { return m_highlighted; }
     QString refusal() const;
-    // The pages above a destination, as the row shows them ("가 / 나").
-    QString pathOf(int shownRow) const;
+    // The pages above a destination ("가 / 나"); with `maxUnits`, only the nearest of them, as many as
+    // make that many characters.
+    QString pathOf(int shownRow, qsizetype maxUnits = -1) const;
+    // The path as the row shows it in `width` pixels: cut at its start, so the nearest parents stay.
+    QString shownPath(int shownRow, int width) const;
     bool filtered() const { return !m_query.isEmpty(); }
     // Moves the page to the destination of a shown row, or says why it cannot.
     void choose(int shownRow);

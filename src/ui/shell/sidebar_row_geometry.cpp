@@ -144,4 +144,19 @@ SidebarRowPart SidebarRowGeometry::hit(QPoint pos, bool buttonsShown) const
     }
 }
 
+int edgeScrollSpeed(int depth, int zone, qint64 restedMs)
+{
+    if (depth <= 0 || zone <= 0)
+        return 0;
+    // A few pixels just inside the zone, nearly a row at its edge; each 125 ms of rest adds that
+    // again, up to 32 times (about 25 rows a tick: 10,000 rows in some 15 s).
+    constexpr int kSlowest = 3;
+    constexpr int kFastest = 24;
+    constexpr qint64 kRestStepMs = 125;
+    constexpr qint64 kMostTimes = 32;
+    const int base = kSlowest + (kFastest - kSlowest) * std::min(depth, zone) / zone;
+    const qint64 rested = std::clamp<qint64>(restedMs, 0, kRestStepMs * kMostTimes);
+    return int(std::min<qint64>(base * (kRestStepMs + rested) / kRestStepMs, base * kMostTimes));
+}
+
 } // namespace ondrel

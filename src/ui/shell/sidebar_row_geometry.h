@@ -72,4 +72,10 @@ struct SidebarRowGeometry
     SidebarRowPart hit(QPoint pos, bool buttonsShown) const;
 };
 
+// How many pixels a list scrolls on one tick while a dragged page is held `depth` pixels into its
+// edge zone of `zone` pixels (at the edge or past it counts as the deepest), having rested in the zone
+// for `restedMs`: faster the deeper and the longer, from a few pixels to many rows a tick, so a long
+// tree is crossed in seconds while a short way stays easy to aim. 0 outside the zone.
+int edgeScrollSpeed(int depth, int zone, qint64 restedMs);
+
 } // namespace ondrel

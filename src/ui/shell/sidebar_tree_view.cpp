@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <cstdlib>
 #include <utility>
 
 namespace ondrel {
@@ -34,7 +35,8 @@ QString partToolTip(SidebarRowPart part)
 
 // The list scrolls while a dragged page is this near its top or bottom edge.
 constexpr int kEdge = 28;
-constexpr int kEdgeStep = 14;
+// A page shown in the tree keeps this many rows of the list above and below it in view.
+constexpr int kFocusContextRows = 3;
 
 // The page's place among `list` counted without `moving`, as the move counts it: before `siblingId`,
 // or after it; -1 (last) when the sibling is not listed.
@@ -376,7 +378,15 @@ void SidebarTreeView::dragMoved(QPoint pos)
 {
     m_dragPos = pos;
     updateDropTarget();
-    if (edgeScrollStep() != 0 && !m_edgeScroll.isActive())
+    // The rest at an edge counts from when the pointer came into its zone; leaving it, or crossing to
+    // the other edge, starts over.
+    const int direction = edgeDepth() > 0 ? 1 : edgeDepth() < 0 ? -1 : 0;
+    if (direction == 0)
+        m_edgeRest.invalidate();
+    else if (direction != m_edgeDirection || !m_edgeRest.isValid())
+        m_edgeRest.start();
+    m_edgeDirection = direction;
+    if (direction != 0 && !m_edgeScroll.isActive())
         m_edgeScroll.start();
 }
 
@@ -432,10 +442,18 @@ void SidebarTreeView::updateDropTarget()
     viewport()->update();
 }
 
-int SidebarTreeView::edgeScrollStep() const
+int SidebarTreeView::edgeDepth() const
 {
     const int y = m_dragPos.y();
-    return y < kEdge ? -kEdgeStep : y >= viewport()->height() - kEdge ? kEdgeStep : 0;
+    const int bottomZone = viewport()->height() - kEdge;
+    return y < kEdge ? -(kEdge - y) : y >= bottomZone ? y - bottomZone + 1 : 0;
+}
+
+int SidebarTreeView::edgeScrollStep() const
+{
+    const int depth = edgeDepth();
+    const int speed = edgeScrollSpeed(std::abs(depth), kEdge, m_edgeRest.isValid() ? m_edgeRest.elapsed() : 0);
+    return depth < 0 ? -speed : speed;
 }
 
 void SidebarTreeView::scrollAtEdge()
@@ -463,6 +481,8 @@ void SidebarTreeView::endDrag(bool drop)
         return;
     qApp->removeEventFilter(this);
     m_edgeScroll.stop();
+    m_edgeRest.invalidate();
+    m_edgeDirection = 0;
     m_unfold.stop();
     m_unfoldRow = QPersistentModelIndex();
     const QString pageId = std::exchange(m_dragPageId, QString());
@@ -567,7 +587,11 @@ void SidebarTreeView::focusPage(const QString& pageId)
     if (!row.isValid())
         return;
     selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
-    scrollTo(row);
+    // A row already in view with a few rows around it stays put; any other comes to the middle, so
+    // the rows above it (its parents, often) show too, not only the row at the very edge.
+    const int context = kFocusContextRows * SidebarRowGeometry::kRowHeight;
+    if (!viewport()->rect().adjusted(0, context, 0, -context).contains(visualRect(row)))
+        scrollTo(row, QAbstractItemView::PositionAtCenter);
 }
 
 } // namespace ondrel

@@ -2,6 +2,7 @@
 
 #include "shell/sidebar_row_geometry.h"
 
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeView>
@@ -48,7 +49,8 @@ public:
     const QString& draggedPageId() const { return m_dragPageId; }
     const DropTarget& dropTarget() const { return m_drop; }
     void cancelDrag();
-    // Puts the keyboard's row on the page's row in the tree, unfolding the rows above it.
+    // Puts the keyboard's row on the page's row in the tree, unfolding the rows above it, and brings
+    // the row to the middle of the list unless it is in view already with rows around it.
     void focusPage(const QString& pageId);
     static constexpr int kUnfoldDelayMs = 700;
 
@@ -87,6 +89,8 @@ private:
     void dragMoved(QPoint pos);
     void updateDropTarget();
     void endDrag(bool drop);
+    // How far into the edge zone the dragged page is: negative at the top, positive at the bottom.
+    int edgeDepth() const;
     int edgeScrollStep() const;
     void scrollAtEdge();
     bool moveByKey(const QModelIndex& index, int key);
@@ -108,6 +112,8 @@ private:
     QPoint m_dragPos;
     DropTarget m_drop;
     QTimer m_edgeScroll;
+    QElapsedTimer m_edgeRest; // since the pointer came into the edge zone it is in
+    int m_edgeDirection = 0;
     QTimer m_unfold; // unfolds the row the pointer rests on
     QPersistentModelIndex m_unfoldRow;
 };

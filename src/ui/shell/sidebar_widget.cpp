@@ -144,6 +144,9 @@ SidebarWidget::SidebarWidget(WorkspaceProvider& provider, QWidget* parent)
          {&WorkspaceProvider::reset, &WorkspaceProvider::currentPageChanged, &WorkspaceProvider::settingsChanged})
         connect(&m_provider, signal, this, [this] { m_refresh.schedule(); });
     connect(&m_provider, &WorkspaceProvider::saveStateChanged, this, &SidebarWidget::showSaveState);
+    // An undone or redone move shows the page where it now stands, as the move itself did; other
+    // pages shown leave the tree's folding as it is.
+    connect(&m_provider, &WorkspaceProvider::pageMoveReplayed, this, &SidebarWidget::revealPage);
     followTheme(this, [this](const AppTheme& theme) { applyTheme(theme); });
     refresh();
 }

@@ -40,8 +40,8 @@ public:
     void showContextMenu(const QString& pageId);
     // Moves the page as the tree asked; a refused move shows why in a toast and changes nothing.
     void movePageAsked(const QString& pageId, const QString& parentId, int index);
-    // Shows the page's row in the tree: the rows above it unfolded, scrolled into view, the list's
-    // keyboard row on it (the keyboard stays where it is).
+    // Shows the page's row in the tree: the rows above it unfolded, brought into view with rows around
+    // it, the list's keyboard row on it (the keyboard stays where it is).
     void revealPage(const QString& pageId);
 
 protected:

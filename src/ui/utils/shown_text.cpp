@@ -40,6 +40,24 @@ qsizetype pictographCut(const QString& text, qsizetype maxUnits)
     return maxUnits;
 }
 
+// Where the suffix of `text` of `maxUnits` holds kMostPictographs (counted from the end), or where
+// that suffix starts.
+qsizetype pictographCutFromEnd(const QString& text, qsizetype maxUnits)
+{
+    const qsizetype start = text.size() - maxUnits;
+    qsizetype seen = 0;
+    for (qsizetype i = text.size() - 1; i >= start; --i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isLowSurrogate(c) && i > start && text.at(i - 1).isHighSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i - 1), text.at(i));
+            --i;
+        }
+        if (isPictograph(c) && ++seen > kMostPictographs)
+            return i + (c > 0xFFFF ? 2 : 1);
+    }
+    return start;
+}
+
 } // namespace
 
 QString shownPrefix(const QString& text, qsizetype maxUnits)
@@ -60,6 +78,38 @@ QString shownPrefix(const QString& text, qsizetype maxUnits)
             --cut;
     }
     return text.left(cut);
+}
+
+QString shownSuffix(const QString& text, qsizetype maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    maxUnits = std::max<qsizetype>(maxUnits, 1);
+    const qsizetype from = std::min(pictographCutFromEnd(text, maxUnits), text.size() - 1);
+    // As for a prefix, the boundary is looked for in a window around the cut.
+    const qsizetype windowStart = std::max<qsizetype>(from - 16, 0);
+    const QString window = text.mid(windowStart, from - windowStart + 16);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(from - windowStart);
+    const qsizetype found = finder.isAtBoundary() ? from - windowStart : finder.toNextBoundary();
+    // The window's own end is no boundary of the text unless the text ends there.
+    const bool windowEnd = found >= window.size() && windowStart + window.size() < text.size();
+    qsizetype cut = found < 0 || windowEnd ? text.size() : windowStart + found;
+    if (cut >= text.size()) {
+        // One cluster longer than the cut: cut between code points.
+        cut = from;
+        if (text.at(cut).isLowSurrogate())
+            ++cut;
+    }
+    return text.mid(cut);
+}
+
+QString elidedLineStart(const QFontMetrics& metrics, const QString& text, int width)
+{
+    const qsizetype cap = std::max(width, 0) + kLineMargin;
+    if (text.size() <= cap)
+        return metrics.elidedText(text, Qt::ElideLeft, width);
+    return metrics.elidedText(kEllipsis + shownSuffix(text, cap), Qt::ElideLeft, width);
 }
 
 QString elidedLine(const QFontMetrics& metrics, const QString& text, int width)
@@ -85,6 +135,13 @@ QString plainToolTip(const QString& text)
     if (shown.size() < text.size())
         shown += kEllipsis;
     return QStringLiteral("<p style=\"white-space: pre-wrap;\">") + shown.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+QString plainToolTipTail(const QString& text)
+{
+    if (text.size() <= kToolTipUnits)
+        return plainToolTip(text);
+    return plainToolTip(kEllipsis + shownSuffix(text, kToolTipUnits - 1));
 }
 
 EditedText splitForEditing(const QString& text, qsizetype maxUnits)
