@@ -921,6 +921,33 @@ private slots:
         QVERIFY(!rows.isMeasured(1));
     }
 
+    // A block longer than a field holds is guessed as its field shows it: the held head and the line
+    // naming the rest, however long the rest is (lines or one run).
+    void rowsGuessOnlyTheHeldHead_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("one run") << QStringLiteral("a");
+        QTest::newRow("lines") << QStringLiteral("a\n");
+        QTest::newRow("hangul words") << QStringLiteral("한글 ");
+    }
+    void rowsGuessOnlyTheHeldHead()
+    {
+        QFETCH(QString, unit);
+        const qsizetype held = BlockDocument::kHeldChars;
+        BlockRows rows;
+        rows.setStyle(BlockType::text, {30, 20, 48, 10});
+        rows.setWidth(248);
+        QList<BlockModel> blocks;
+        for (const qsizetype size : {held, held * 100}) {
+            BlockModel b = BlockModel::create(QStringLiteral("page"), BlockType::text);
+            b.text = unit.repeated(size).left(size); // the long one begins with the short one
+            blocks << b;
+        }
+        rows.setBlocks(blocks);
+        QCOMPARE(rows.height(1), rows.height(0) + 20);
+        QVERIFY(rows.height(0) >= 30 + 20 * (held / 40 - 1)); // the head itself is still counted
+    }
+
     // A page of 2,000 blocks makes rows only around the screen, and reads and edits like a short one:
     // the keyboard moves block by block (Tab, Shift+Tab, Enter, Backspace) across the rows not made
     // yet, what is typed lands in the block, and a syllable being composed survives scrolling away.

@@ -457,6 +457,22 @@ private slots:
         QTRY_COMPARE(f.firstCard()->laidOutTitle(), QStringLiteral("회의 준비"));
     }
 
+    // Opening a board wraps a card's title only at widths a card has in its column: a title of 300k
+    // emoji costs what its shown lines cost, at the width they are shown at.
+    void cardTitleIsWrappedOnlyAtItsColumnsWidth()
+    {
+        TextFixture f;
+        f.start();
+        f.openBoard(QStringLiteral("할 일"),
+                    repeated(QString::fromUtf8("👨‍👩‍👧‍👦🏳️‍🌈"), 300'000));
+        CardItem* card = f.firstCard();
+        QTRY_VERIFY(!card->laidOutTitle().isEmpty());
+        f.flush();
+        QVERIFY(card->width() > 200);
+        for (const int width : card->titleWidths())
+            QVERIFY2(width > card->width() - 80, qPrintable(QString::number(width)));
+    }
+
     // A 1 MB text box lays out what can reach the canvas; the stored text is untouched.
     void longDesignTextIsLaidOutInPart()
     {

@@ -122,7 +122,7 @@ bool CardItem::update(const BlockModel& card, bool hasNotes)
     m_emoji = emoji;
     m_hasNotes = hasNotes;
     m_titleRects.clear();
-    m_titleText.setText(QString()); // prepared again on the next paint
+    m_titleTexts.clear(); // prepared again on the next measure or paint
     placeCloseButton();
     // The button's own text is scanned whole for a mnemonic: it holds what a card can show.
     setText(shownPrefix(shownTitle(m_title), 1000));
@@ -165,18 +165,23 @@ QRect CardItem::titleRect(int width) const
 
 const QStaticText& CardItem::preparedTitle(int textWidth) const
 {
-    if (m_titleText.textWidth() != textWidth || m_titleText.text().isEmpty()) {
+    m_titleWidth = textWidth;
+    auto it = m_titleTexts.find(textWidth);
+    if (it == m_titleTexts.end()) {
+        if (m_titleTexts.size() >= 4) // a resize passes many widths: keep only the latest few
+            m_titleTexts.clear();
         static const QFont font = appFont(13, QFont::Medium);
-        m_titleText.setText(titleLines(m_title, textWidth, font));
-        m_titleText.setTextFormat(Qt::PlainText);
+        QStaticText text(titleLines(m_title, textWidth, font));
+        text.setTextFormat(Qt::PlainText);
         // A long word without spaces (a pasted address) breaks where it must instead of running out.
         QTextOption wrap;
         wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_titleText.setTextOption(wrap);
-        m_titleText.setTextWidth(textWidth);
-        m_titleText.prepare(QTransform(), font);
+        text.setTextOption(wrap);
+        text.setTextWidth(textWidth);
+        text.prepare(QTransform(), font);
+        it = m_titleTexts.insert(textWidth, text);
     }
-    return m_titleText;
+    return *it;
 }
 
 int CardItem::heightForWidth(int width) const
@@ -426,6 +431,9 @@ BoardColumn::BoardColumn(WorkspaceProvider& provider, BoardContentWidget* board,
     m_cardLayout->setSpacing(0);
     m_cards = std::make_unique<KeyedWidgets<CardItem>>(m_cardLayout);
     column->addWidget(cards);
+    // The column's width is fixed, and so the box's: it has it before the first cards are measured,
+    // so no title is wrapped at a width it is never shown at.
+    cards->resize(BoardGeometry::kColumnWidth - 2, cards->height());
 
     m_addCard->setObjectName(QStringLiteral("addCardButton"));
     m_addCard->setText(QStringLiteral("카드 추가"));

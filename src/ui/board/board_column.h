@@ -54,7 +54,9 @@ public:
     QString title() const { return m_title; }
     QString emoji() const { return m_emoji; }
     // The title as last laid out: a long one is cut to the lines a card shows.
-    QString laidOutTitle() const { return m_titleText.text(); }
+    QString laidOutTitle() const { return m_titleTexts.value(m_titleWidth).text(); }
+    // The text widths the title is prepared at, until it changes.
+    QList<int> titleWidths() const { return m_titleTexts.keys(); }
     bool hasNotes() const { return m_hasNotes; }
     // While dragged, the card's place shows an empty box.
     void setPlaceholder(bool placeholder);
@@ -103,7 +105,10 @@ private:
     bool m_closeDark = false;
     FlashRing m_flash{this};
     mutable QHash<int, QRect> m_titleRects; // by card width
-    mutable QStaticText m_titleText;        // prepared for the width last asked
+    // The title prepared per text width until it changes: the layout measures at the size hint's
+    // width and the real one, and painting draws the one prepared for its width.
+    mutable QHash<int, QStaticText> m_titleTexts;
+    mutable int m_titleWidth = -1; // the width last asked
 };
 
 // A column's header: its name, count and bin. It floats over the cards while the column's top is

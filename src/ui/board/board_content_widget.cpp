@@ -254,6 +254,10 @@ void BoardContentWidget::refresh()
     // card's size (a keystroke in a column name) lays out nothing.
     if (reshaped) {
         m_row->layout()->invalidate();
+        // The scroll area gives the row its least width at least; a row not shown yet has it before
+        // its cards are measured, so no title is wrapped at a width it is never shown at.
+        if (const int least = m_row->layout()->minimumSize().width(); m_row->width() < least)
+            m_row->resize(least, m_row->height());
         m_row->layout()->activate();
         QEvent request(QEvent::LayoutRequest);
         QCoreApplication::sendEvent(m_scroll, &request);

@@ -1,5 +1,7 @@
 #include "note/block_rows.h"
 
+#include "note/block_text_edit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -150,14 +152,17 @@ int BlockRows::lines(const Row& row, int width) const
         count += std::max(1, static_cast<int>(std::ceil(advance * 1.08 / room)));
         advance = 0;
     };
-    for (const QChar c : row.text) {
+    // A field holds at most the head of a long text, with a line under it naming the rest: the guess
+    // reads no further than the head, so a very long block costs what its shown part costs.
+    const qsizetype held = std::min(row.text.size(), BlockDocument::kHeldChars);
+    for (const QChar c : QStringView(row.text).first(held)) {
         if (c == QLatin1Char('\n'))
             close();
         else
             advance += isWide(c.unicode()) ? 2 * style.narrowAdvance : style.narrowAdvance;
     }
     close();
-    return count;
+    return held < row.text.size() ? count + 1 : count;
 }
 
 int BlockRows::guess(const Row& row, int width) const
