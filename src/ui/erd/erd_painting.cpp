@@ -92,7 +92,7 @@ void dashesAlong(const QPolygonF& line, QList<RelationDashes::Run>& runs, int& d
                 const QPointF from = a + (b - a) * (at / length), to = a + (b - a) * ((at + step) / length);
                 if (phase == 0 || fresh || runs.last().dashes.currentPosition() != from) {
                     if (dashesInRun >= kDashesPerRun) {
-                        runs.append({});
+                        runs.append(RelationDashes::Run{});
                         dashesInRun = 0;
                     }
                     runs.last().dashes.moveTo(from);
@@ -296,7 +296,7 @@ void paintEntityCard(QPainter& p, const ErdEntity& entity, const AppTheme& theme
 }
 
 void paintRelation(QPainter& p, const RelationGeometry& geometry, const QPainterPath& curve, ErdRelationType type,
-                   const AppTheme& theme, double lod, const QRectF& visible, QPainterPath& dashes)
+                   const AppTheme& theme, double lod, const QRectF& visible, RelationDashes& dashes)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);

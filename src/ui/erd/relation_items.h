@@ -1,6 +1,7 @@
 #pragma once
 
 #include "erd_geometry.h"
+#include "erd_painting.h"
 
 #include <QGraphicsObject>
 #include <QPainterPath>
