@@ -294,6 +294,21 @@ private slots:
         QVERIFY(field->heightForWidth(120) < wrapped);
     }
 
+    // Ctrl+V with a clipboard that holds nothing at all (a fresh session) leaves the field as it was.
+    void pasteFromEmptyClipboardKeepsField()
+    {
+        QWidget host;
+        host.resize(600, 400);
+        auto* field = new BlockTextEdit(BlockTextEdit::Keys::Block, &host);
+        field->setGeometry(0, 0, 600, 40);
+        host.show();
+        field->setPlainText(QStringLiteral("그대로"));
+        field->setFocus();
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->toPlainText(), QStringLiteral("그대로"));
+    }
+
     void emptyStateAndNewPages()
     {
         EditorFixture f;

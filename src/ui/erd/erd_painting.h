@@ -3,11 +3,12 @@
 #include "erd_geometry.h"
 
 #include <QFont>
+#include <QList>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
 class QPainter;
-class QPainterPath;
 
 namespace ondrel {
 

@@ -333,7 +333,10 @@ void BlockTextEdit::keyPressEvent(QKeyEvent* event)
 
 void BlockTextEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (pasteBlocks && source) {
+    // Qt 6.4 reads the first format without looking whether there is one: an empty clipboard would crash it.
+    if (!source || source->formats().isEmpty())
+        return;
+    if (pasteBlocks) {
         const QString markdown = source->hasFormat(QStringLiteral("text/markdown"))
                                      ? QString::fromUtf8(source->data(QStringLiteral("text/markdown")))
                                      : source->text();
