@@ -1279,6 +1279,49 @@ private slots:
         QCOMPARE(f.texts(), (QStringList{"first", "helloX가 world", "end"}));
     }
 
+    // A press in a row's padding, above or below where its text is (a heading has more room above
+    // than a paragraph), puts the caret in that block: what is typed next lands there, never nowhere.
+    void clickInARowsPaddingTypesThere_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("top");
+        const std::pair<const char*, BlockType> kinds[] = {
+            {"text", BlockType::text},          {"heading 1", BlockType::heading1}, {"heading 2", BlockType::heading2},
+            {"heading 3", BlockType::heading3}, {"to-do", BlockType::todo},         {"bullet", BlockType::bullet},
+            {"quote", BlockType::quote},        {"callout", BlockType::callout},    {"code", BlockType::code}};
+        for (const auto& [name, kind] : kinds) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, top").arg(QLatin1String(name)))) << int(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, bottom").arg(QLatin1String(name)))) << int(kind) << false;
+        }
+    }
+    void clickInARowsPaddingTypesThere()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, top);
+        EditorFixture f;
+        f.start();
+        f.window->resize(1000, 700);
+        f.notePage({QStringLiteral("before"), QStringLiteral("본문"), QStringLiteral("after")});
+        const QString id = f.blocks()->shownIds()[1];
+        convertBlockType(*f.provider, id, static_cast<BlockType>(kind));
+        f.flush();
+        // The row above is being edited when the press comes.
+        BlockTextEdit* before = f.field(0);
+        before->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        auto* view = qobject_cast<BlockView*>(f.blocks()->item(id)->view());
+        QVERIFY(view);
+        QVERIFY(!view->hasField());
+        clickThroughWindow(view, QPoint(view->width() / 3, top ? 1 : view->height() - 2));
+        f.flush();
+        QVERIFY(view->hasField());
+        QCOMPARE(QApplication::focusWidget(), view->field());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xyz"));
+        f.flush();
+        QVERIFY2(f.texts()[1].contains(QStringLiteral("xyz")), qPrintable(f.texts()[1]));
+        QCOMPARE(f.texts()[0], QStringLiteral("before"));
+    }
+
     // A right click on a painted row opens its field's own menu, as on a row being edited.
     void rightClickOnAPaintedRowOpensTheFieldsMenu()
     {

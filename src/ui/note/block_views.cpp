@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace ondrel {
 
@@ -326,6 +327,51 @@ BlockTextEdit* BlockView::field()
     field->show();
     painter->retire();
     return field;
+}
+
+void BlockView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressedText = m_painter;
+    if (m_field) {
+        m_pressedText = m_field->viewport();
+        m_field->setFocus(Qt::MouseFocusReason);
+    }
+    handToText(event);
+}
+
+void BlockView::mouseMoveEvent(QMouseEvent* event)
+{
+    handToText(event);
+}
+
+void BlockView::mouseReleaseEvent(QMouseEvent* event)
+{
+    handToText(event);
+    m_pressedText = nullptr;
+}
+
+void BlockView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    handToText(event);
+}
+
+void BlockView::handToText(QMouseEvent* event)
+{
+    QWidget* text = m_pressedText;
+    if (!text) {
+        event->ignore();
+        return;
+    }
+    const QPoint local = text->mapFromGlobal(event->globalPosition().toPoint());
+    const QPoint at(std::clamp(local.x(), 0, std::max(0, text->width() - 1)),
+                    std::clamp(local.y(), 0, std::max(0, text->height() - 1)));
+    QMouseEvent copy(event->type(), QPointF(at), event->scenePosition(), QPointF(text->mapToGlobal(at)),
+                     event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(text, &copy);
 }
 
 void BlockView::setHint(const QString& text, QColor textColor, qreal opacity)

@@ -2,6 +2,7 @@
 
 #include "core/models/block_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -68,6 +69,12 @@ protected:
     void setFieldPadding(int left, int top, int right, int bottom);
     // Tab is typed into the text instead of moving the keyboard on.
     void keepTabInField();
+    // A press in the row outside its text (the padding around it, a marker that takes no clicks) is
+    // the text's, at the nearest place: the caret goes into this block and what is typed lands there.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // How the field is to be made, and the painted text until it is.
@@ -84,11 +91,14 @@ private:
         bool tabChangesFocus = true;
     };
     friend class BlockTextPainter;
+    // Sends `event` to the text the press went to, moved onto its nearest point.
+    void handToText(QMouseEvent* event);
 
     BlockType m_type;
     bool m_checked;
     BlockTextEdit* m_field = nullptr;
-    QWidget* m_painter = nullptr; // stands in for the field until it is made
+    QWidget* m_painter = nullptr;    // stands in for the field until it is made
+    QPointer<QWidget> m_pressedText; // what a press outside the text went to, until its release
     FieldSpec m_spec;
     QHBoxLayout* m_row;
     BlockViewCallbacks m_callbacks;
