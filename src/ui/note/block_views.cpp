@@ -91,8 +91,8 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         setCursor(Qt::IBeamCursor);
-        setFont(spec().font);
-        m_connections = {connect(spec().document, &QTextDocument::contentsChanged, this, [this] {
+        setFont(rowSpec().font);
+        m_connections = {connect(rowSpec().document, &QTextDocument::contentsChanged, this, [this] {
             fitNote();
             update();
         })};
@@ -115,7 +115,7 @@ public:
     QSize sizeHint() const override
     {
         const QMargins m = margins();
-        const QTextDocument* doc = spec().document;
+        const QTextDocument* doc = rowSpec().document;
         const int h = !m_retired && doc->textWidth() > 0 ? qCeil(doc->size().height()) : 0;
         return {width() > 50 ? width() : 400, std::max(h, fontMetrics().height()) + m.top() + m.bottom()};
     }
@@ -142,7 +142,7 @@ protected:
             return;
         const QMargins m = margins();
         const QRect text = rect().marginsRemoved(m);
-        QTextDocument* doc = spec().document;
+        QTextDocument* doc = rowSpec().document;
         textHeight(text.width());
         QPainter p(this);
         p.save();
@@ -150,18 +150,18 @@ protected:
         p.translate(text.topLeft());
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = palette();
-        context.palette.setColor(QPalette::Text, spec().color);
+        context.palette.setColor(QPalette::Text, rowSpec().color);
         context.clip = QRectF(event->rect().translated(-text.topLeft()));
         doc->documentLayout()->draw(&p, context);
         p.restore();
-        if (!spec().hint.isEmpty() && doc->isEmpty()) {
-            p.setPen(spec().hintColor.isValid() ? spec().hintColor : palette().color(QPalette::PlaceholderText));
-            p.drawText(text, Qt::AlignTop | Qt::TextWordWrap, spec().hint);
+        if (!rowSpec().hint.isEmpty() && doc->isEmpty()) {
+            p.setPen(rowSpec().hintColor.isValid() ? rowSpec().hintColor : palette().color(QPalette::PlaceholderText));
+            p.drawText(text, Qt::AlignTop | Qt::TextWordWrap, rowSpec().hint);
         }
         if (m_noteHeight > 0) {
             p.setPen(AppTheme::of(this).secondaryText);
-            const QRect r(spec().padding.left(), height() - spec().padding.bottom() - m_noteHeight,
-                          width() - spec().padding.left() - spec().padding.right(), m_noteHeight);
+            const QRect r(rowSpec().padding.left(), height() - rowSpec().padding.bottom() - m_noteHeight,
+                          width() - rowSpec().padding.left() - rowSpec().padding.right(), m_noteHeight);
             p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
                        elidedLine(fontMetrics(), BlockTextEdit::tailNote(doc), r.width()));
         }
@@ -205,13 +205,13 @@ protected:
     }
 
 private:
-    const BlockView::FieldSpec& spec() const { return m_view->m_spec; }
-    QMargins margins() const { return spec().padding + QMargins(0, 0, 0, m_noteHeight); }
+    const BlockView::FieldSpec& rowSpec() const { return m_view->m_spec; }
+    QMargins margins() const { return rowSpec().padding + QMargins(0, 0, 0, m_noteHeight); }
     // Lays the text out at `width` (the document keeps the layout) and returns its height. A document
     // never shown has no layout yet: it is made here, after the width, so the text is laid out once.
     int textHeight(int width) const
     {
-        QTextDocument* doc = spec().document;
+        QTextDocument* doc = rowSpec().document;
         if (!qFuzzyCompare(doc->textWidth(), qreal(width))) {
             const QSignalBlocker quiet(m_following ? doc->documentLayout() : nullptr);
             doc->setTextWidth(width);
@@ -228,7 +228,7 @@ private:
     }
     void fitNote()
     {
-        const int note = BlockTextEdit::tailNote(spec().document).isEmpty() ? 0 : fontMetrics().height() + 4;
+        const int note = BlockTextEdit::tailNote(rowSpec().document).isEmpty() ? 0 : fontMetrics().height() + 4;
         if (note != m_noteHeight) {
             m_noteHeight = note;
             updateGeometry();
