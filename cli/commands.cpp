@@ -420,6 +420,7 @@ int exportMarkdown(const Options& o)
         return 1;
     }
     MarkdownExport out(*store, o.page, folder);
+    out.setPictureMaker(markdownPicture);
     if (!out.writeAll(*store)) {
         printErr(out.error().value_or(QStringLiteral("cannot write %1").arg(folder)));
         return 1;

@@ -14,6 +14,24 @@
 
 using namespace ondrel;
 
+namespace {
+
+// Adds a root page of one block to `doc`; its id.
+QString addOneBlockPage(WorkspaceStore& doc, const QString& title, PageType type, BlockType kind, const QString& text)
+{
+    PageModel p = PageModel::create(title, type);
+    BlockModel b = BlockModel::create(p.id, kind);
+    b.text = text;
+    p.blockIds << b.id;
+    doc.blocks.insertOrAssign(b.id, b.toJson());
+    doc.rootPageIds << p.id;
+    const QString id = p.id;
+    doc.pages.insertOrAssign(id, std::move(p));
+    return id;
+}
+
+} // namespace
+
 class TestCli : public QObject
 {
     Q_OBJECT
@@ -309,15 +327,7 @@ private slots:
         WorkspaceStore doc = StorageService::createDefault();
         QHash<QString, QString> ids;
         auto add = [&](const QString& key, PageType type, BlockType kind, const QString& text) {
-            PageModel p = PageModel::create(key, type);
-            BlockModel b = BlockModel::create(p.id, kind);
-            b.text = text;
-            p.blockIds << b.id;
-            doc.blocks.insertOrAssign(b.id, b.toJson());
-            doc.rootPageIds << p.id;
-            const QString id = p.id;
-            ids[key] = id;
-            doc.pages.insertOrAssign(id, std::move(p));
+            ids[key] = addOneBlockPage(doc, key, type, kind, text);
         };
         // 100 × 50, a unit of reach and the margin of 24 around it: 150 × 100.
         const DesignElement r = DesignElement::create("rect", 10, 10, 100, 50, 0xFFDC3C3C, 0xFF1A1A1A, 0);
@@ -360,6 +370,36 @@ private slots:
             QVERIFY(bytes.contains("<svg"));
         }
         QVERIFY(r2.out.startsWith("exported: "));
+    }
+
+    // export --format md draws a design page beside its file and links the picture from it; an empty
+    // drawing's file says why it has none.
+    void markdownCarriesDrawings()
+    {
+        WorkspaceStore doc = StorageService::createDefault();
+        auto add = [&](const QString& title, const QString& canvas) {
+            addOneBlockPage(doc, title, PageType::design, BlockType::designCanvas, canvas);
+        };
+        const DesignElement r = DesignElement::create("rect", 10, 10, 100, 50, 0xFFDC3C3C, 0xFF1A1A1A, 0);
+        add("화면 설계", DesignCanvasData{{r}}.toJsonString());
+        add("빈 설계", "");
+        const QString store = m_dir.filePath("md-drawing/ondrel.sqlite");
+        QCOMPARE(run({"import", file("md-drawing.json", encodeWorkspace(doc)), "--store", store}).status, 0);
+        const QString out = m_dir.filePath("md-drawing-out");
+        const Run exported = run({"export", "--format", "md", "--store", store, out});
+        QVERIFY2(exported.status == 0, qPrintable(exported.err));
+        QFile md(out + "/화면 설계.md");
+        QVERIFY(md.open(QIODevice::ReadOnly));
+        QCOMPARE(md.readAll(), QByteArray("![화면 설계](<화면%20설계.svg>)\n"));
+        QFile svg(out + "/화면 설계.svg");
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray picture = svg.readAll();
+        QVERIFY(picture.startsWith("<?xml") && picture.contains("<svg"));
+        QFile empty(out + "/빈 설계.md");
+        QVERIFY(empty.open(QIODevice::ReadOnly));
+        const QString said = QString::fromUtf8(empty.readAll());
+        QVERIFY2(said.startsWith("그림을 내보내지 못했습니다: ") && said.contains("비어 있어"), qPrintable(said));
+        QVERIFY(!QFile::exists(out + "/빈 설계.svg"));
     }
 
     // export --format ics writes the schedules as iCalendar; import-ics adds a file's events to the

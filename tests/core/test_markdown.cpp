@@ -501,6 +501,57 @@ private slots:
         QCOMPARE(w.p->store().pages.size(), qsizetype(1));
     }
 
+    // A design or ERD page's file links to its picture beside it, or says why there is none; the
+    // picture's name is free on disk too, and nothing there is written over.
+    void canvasPagesCarryTheirPicture_data()
+    {
+        QTest::addColumn<QString>("maker");       // none, svg, refuse
+        QTest::addColumn<bool>("svgOnDisk");      // the picture's name already taken
+        QTest::addColumn<QByteArray>("markdown"); // of the canvas page's file
+        QTest::newRow("no maker") << "none" << false
+                                  << QByteArray("그림을 내보내지 못했습니다: 이 내보내기는 캔버스를 그림으로 만들지 "
+                                                "않습니다.\n");
+        QTest::newRow("picture") << "svg" << false << QByteArray("![설계 (안)](<설계%20%28안%29.svg>)\n");
+        QTest::newRow("picture's name taken")
+            << "svg" << true << QByteArray("![설계 (안)](<설계%20%28안%29%20%282%29.svg>)\n");
+        QTest::newRow("refused") << "refuse" << false
+                                 << QByteArray("그림을 내보내지 못했습니다: 그림이 비어 있습니다.\n");
+    }
+    void canvasPagesCarryTheirPicture()
+    {
+        QFETCH(QString, maker);
+        QFETCH(bool, svgOnDisk);
+        QFETCH(QByteArray, markdown);
+        Workspace w;
+        const QString design = w.named(PageType::design, "설계 (안)");
+        const QString note = w.named(PageType::note, "메모", design);
+        w.addText(note, "메모 내용");
+        QTemporaryDir dir;
+        if (svgOnDisk)
+            writeFile(dir.filePath("설계 (안).svg"), "있던 그림");
+        MarkdownExport out(w.p->store(), design, dir.path());
+        QStringList asked;
+        if (maker != "none")
+            out.setPictureMaker([&](const WorkspaceStore& store, const QString& pageId) {
+                asked << pageId;
+                if (!store.pages.contains(pageId) || maker == "refuse")
+                    return MarkdownExport::Picture{{}, QStringLiteral("그림이 비어 있습니다.")};
+                return MarkdownExport::Picture{"<svg/>", {}};
+            });
+        QVERIFY(out.writeAll(w.p->store()));
+        QCOMPARE(asked, maker == "none" ? QStringList() : QStringList{design}); // canvas pages only
+        const QString stem = dir.filePath(svgOnDisk ? "설계 (안) (2)" : "설계 (안)");
+        QCOMPARE(fileText(stem + ".md"), markdown);
+        QCOMPARE(QFile::exists(stem + ".svg"), maker == "svg");
+        if (maker == "svg")
+            QCOMPARE(fileText(stem + ".svg"), QByteArray("<svg/>"));
+        if (svgOnDisk)
+            QCOMPARE(fileText(dir.filePath("설계 (안).svg")), QByteArray("있던 그림"));
+        // Its subpage is written as ever, in the folder of the same name.
+        QCOMPARE(fileText(stem + "/메모.md"), QByteArray("메모 내용\n"));
+        QCOMPARE(out.filesWritten(), qsizetype(2));
+    }
+
     // Links between the files hold when the folder is named relative to the working folder.
     void relativeFolderKeepsLinksRelative()
     {

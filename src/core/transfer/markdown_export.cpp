@@ -560,9 +560,16 @@ void MarkdownExport::plan(const WorkspaceStore& store, const QString& pageId, co
     const PageModel* page = store.pages.find(pageId);
     if (!page || page->isArchived || depth > kMaxTreeDepth || m_planIndex.contains(pageId))
         return;
-    const QString stem = names.pick(page->title);
+    const bool canvas = page->pageType == PageType::design || page->pageType == PageType::erd;
+    QString stem = names.pick(page->title);
+    if (canvas) {
+        // Its picture takes the name with ".svg" too: neither an entry on disk nor another page's folder.
+        while (names.taken(stem + QStringLiteral(".svg")))
+            stem = names.pick(page->title);
+        names.reserve(stem + QStringLiteral(".svg"));
+    }
     m_planIndex.insert(pageId, qsizetype(m_plan.size()));
-    m_plan.push_back({pageId, dir + stem + QStringLiteral(".md")});
+    m_plan.push_back({pageId, dir + stem + QStringLiteral(".md"), canvas});
     m_blocksTotal += page->blockIds.size();
 
     QStringList inside;
@@ -642,9 +649,42 @@ bool MarkdownExport::openNext(const WorkspaceStore& store)
             std::make_unique<MarkdownBlockWriter>([this, from](const QString& id) { return linkFrom(from, id); });
         if (m_board)
             m_writer->appendRaw(m_buffer, kBoardMarker);
+        if (next.canvas)
+            appendPicture(store, next, page->title);
         return true;
     }
     return false;
+}
+
+void MarkdownExport::appendPicture(const WorkspaceStore& store, const Planned& planned, const QString& title)
+{
+    QString missing;
+    if (!m_pictureMaker) {
+        missing = QStringLiteral("이 내보내기는 캔버스를 그림으로 만들지 않습니다.");
+    } else {
+        const Picture picture = m_pictureMaker(store, planned.pageId);
+        const QString relative = planned.relativePath.chopped(3) + QStringLiteral(".svg");
+        QFile file(m_folder + u'/' + relative);
+        if (picture.svg.isEmpty()) {
+            missing = picture.refusal.isEmpty() ? QStringLiteral("그림을 만들 수 없습니다.") : picture.refusal;
+        } else if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            // The page's text still goes out; only the picture is missing, and the file says so.
+            missing = QStringLiteral("그림 파일을 쓸 수 없습니다: %1 (%2)").arg(file.fileName(), file.errorString());
+        } else if (file.write(picture.svg) != picture.svg.size() || !file.flush()) {
+            missing = QStringLiteral("그림 파일을 쓸 수 없습니다: %1 (%2)").arg(file.fileName(), file.errorString());
+            file.remove(); // made by this export: no half picture is left
+        } else {
+            QString alt = title;
+            alt.replace(u'\n', u' ');
+            m_writer->appendRaw(m_buffer,
+                                (QStringLiteral("![") + markdownInline(alt, false) + QStringLiteral("](<") +
+                                 markdownDestination(relative.mid(folderOf(relative).size())) + QStringLiteral(">)"))
+                                    .toStdString());
+            return;
+        }
+    }
+    m_writer->appendRaw(
+        m_buffer, (QStringLiteral("그림을 내보내지 못했습니다: ") + markdownInline(missing, false)).toStdString());
 }
 
 bool MarkdownExport::flush(bool force)

@@ -19,6 +19,7 @@ class StemPicker
 public:
     void reserve(const QString& stem) { m_taken.insert(stem.toCaseFolded()); }
     QString pick(const QString& title);
+    bool taken(const QString& name) const { return m_taken.contains(name.toCaseFolded()); }
 
 private:
     QSet<QString> m_taken;

@@ -350,6 +350,20 @@ PictureOutcome paintPicture(const PictureSource& source, const PictureOptions& o
                                         : designPicture(source.elements, options, progress);
 }
 
+MarkdownExport::Picture markdownPicture(const WorkspaceStore& store, const QString& pageId)
+{
+    QString refusal;
+    const auto source = pictureSource(store, pageId, &refusal);
+    if (!source)
+        return {{}, refusal};
+    if (source->kind == PageType::erd)
+        prepareErdPainting();
+    PictureOutcome outcome = paintPicture(*source, PictureOptions{});
+    if (!outcome.picture)
+        return {{}, outcome.refusal};
+    return {std::move(outcome.picture->bytes), {}};
+}
+
 QString pictureFileName(const QString& title, const PictureOptions& options)
 {
     QString name;

@@ -3,6 +3,7 @@
 #include "core/design/design_element.h"
 #include "core/erd/erd_model.h"
 #include "core/models/page_model.h"
+#include "core/transfer/markdown_export.h"
 
 #include <QByteArray>
 #include <QList>
@@ -77,6 +78,10 @@ PictureOutcome erdPicture(const ErdCanvasData& diagram, const PictureOptions& op
                           const PictureProgress& progress = {});
 PictureOutcome paintPicture(const PictureSource& source, const PictureOptions& options,
                             const PictureProgress& progress = {});
+
+// The SVG of a canvas page for a Markdown export (its picture maker), or why there is none. Paints on
+// the calling thread, which must be the GUI thread for an ERD page.
+MarkdownExport::Picture markdownPicture(const WorkspaceStore& store, const QString& pageId);
 
 // The name a save dialog suggests: the page's title made safe for a file name, "@2x" for a 2× PNG.
 QString pictureFileName(const QString& title, const PictureOptions& options);

@@ -1,5 +1,6 @@
 #include "shell/transfer_menu.h"
 
+#include "canvas/canvas_picture.h"
 #include "canvas/picture_export.h"
 #include "common/confirm_dialog.h"
 #include "core/providers/workspace_provider.h"
@@ -63,6 +64,7 @@ public:
         : QObject(window), m_window(window), m_provider(&provider),
           m_export(std::make_unique<MarkdownExport>(provider.store(), pageId, folder))
     {
+        m_export->setPictureMaker(markdownPicture);
         m_clock.start();
         QTimer::singleShot(0, this, [this] { turn(); });
     }
