@@ -207,8 +207,11 @@ private slots:
             << QByteArray("---\ntitle: |\n  여러 줄\nicon: https://a.b/c.png\n---\n")
             << QStringList{"code|title: |\n  여러 줄\nicon: https://a.b/c.png|yaml"} << QString();
         QTest::newRow("front matter bad quotes kept")
-            << QByteArray("---\ntitle: \"a\\qb\"\nicon: \"🚀\ntitle: 'x' y\ntitle: \"\\uD800\"\n---\n")
-            << QStringList{"code|title: \"a\\qb\"\nicon: \"🚀\ntitle: 'x' y\ntitle: \"\\uD800\"|yaml"} << QString();
+            << QByteArray(
+                   "---\ntitle: \"a\\qb\"\nicon: \"🚀\ntitle: 'x' y\ntitle: \"\\uD800\"\ntitle: \"\\u 41a\"\n---\n")
+            << QStringList{"code|title: \"a\\qb\"\nicon: \"🚀\ntitle: 'x' y\ntitle: \"\\uD800\"\ntitle: \"\\u "
+                           "41a\"|yaml"}
+            << QString();
         QTest::newRow("unclosed front matter")
             << QByteArray("---\n제목\n") << QStringList{"divider|", "text|제목"} << QString();
         QTest::newRow("unclosed front matter with a title")

@@ -561,16 +561,21 @@ std::optional<QString> yamlScalar(QStringView v)
             }
             if (digits == 0)
                 continue;
-            bool ok = false;
-            const uint code = v.mid(i + 1, digits).toUInt(&ok, 16);
-            if (!ok || i + digits >= v.size() || code > 0x10ffff)
+            const QStringView hex = v.mid(i + 1, digits);
+            if (hex.size() != digits || i + digits >= v.size() || !std::all_of(hex.begin(), hex.end(), [](QChar c) {
+                    const char16_t u = c.unicode();
+                    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+                }))
+                return std::nullopt;
+            const char32_t code = hex.toUInt(nullptr, 16);
+            if (code > 0x10ffff)
                 return std::nullopt;
             i += digits;
             // \u takes UTF-16 units, so a pair of them ("\uD83D\uDE00") gives one character.
             if (digits == 4)
                 out += QChar(char16_t(code));
             else
-                out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+                out += QString::fromUcs4(&code, 1);
         }
         return std::nullopt; // no closing quote on the line
     }
