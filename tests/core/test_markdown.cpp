@@ -63,6 +63,21 @@ QStringList readBack(const std::string& markdown)
     return out;
 }
 
+// The blocks of a file as an import reads them, and first the title and icon its front matter gave.
+QStringList readFileBack(const std::string& markdown)
+{
+    ReadPageMeta meta;
+    const std::vector<ReadBlock> blocks = readMarkdown(markdown, meta);
+    QStringList out;
+    if (meta.title)
+        out << QStringLiteral("title:") + *meta.title;
+    if (meta.icon)
+        out << QStringLiteral("icon:") + *meta.icon;
+    for (const ReadBlock& b : blocks)
+        out << described(b);
+    return out;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -179,9 +194,29 @@ private slots:
             << QByteArray("**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>\n")
             << QStringList{"text|**굵게** *기울임* `코드` [링크](http://a.b) <http://c.d>"} << QString();
         QTest::newRow("front matter") << QByteArray("---\ntitle: 회의\ntags: [a]\n---\n# 본문\n")
-                                      << QStringList{"code|title: 회의\ntags: [a]|yaml", "heading1|본문"} << QString();
+                                      << QStringList{"title:회의", "code|tags: [a]|yaml", "heading1|본문"} << QString();
+        QTest::newRow("front matter title only") << QByteArray("---\r\ntitle:   주간 회의 # 메모\r\n---\r\n본문\r\n")
+                                                 << QStringList{"title:주간 회의", "text|본문"} << QString();
+        QTest::newRow("front matter quoted with escapes")
+            << QByteArray(
+                   "---\nicon: '🚀'\ntitle: \"a\\\"b\\\\c\\n\\t\\u00e9\\U0001F600\\uD83D\\uDE00: /?\" # 주석\n---\n")
+            << QStringList{"title:a\"b\\c\n\té😀😀: /?", "icon:🚀"} << QString();
+        QTest::newRow("front matter single quoted")
+            << QByteArray("---\ntitle: 'it''s: \\n'\n---\n") << QStringList{"title:it's: \\n"} << QString();
+        QTest::newRow("front matter forms kept")
+            << QByteArray("---\ntitle: |\n  여러 줄\nicon: https://a.b/c.png\n---\n")
+            << QStringList{"code|title: |\n  여러 줄\nicon: https://a.b/c.png|yaml"} << QString();
+        QTest::newRow("front matter bad quotes kept")
+            << QByteArray(
+                   "---\ntitle: \"a\\qb\"\nicon: \"🚀\ntitle: 'x' y\ntitle: \"\\uD800\"\ntitle: \"\\u 41a\"\n---\n")
+            << QStringList{"code|title: \"a\\qb\"\nicon: \"🚀\ntitle: 'x' y\ntitle: \"\\uD800\"\ntitle: \"\\u "
+                           "41a\"|yaml"}
+            << QString();
         QTest::newRow("unclosed front matter")
             << QByteArray("---\n제목\n") << QStringList{"divider|", "text|제목"} << QString();
+        QTest::newRow("unclosed front matter with a title")
+            << QByteArray("---\ntitle: 제목\n\n본문\n") << QStringList{"divider|", "text|title: 제목", "text|본문"}
+            << QString();
         QTest::newRow("crlf") << QByteArray("# 제목\r\n\r\n줄 하나\r\n줄 둘\r\n\r\n```c\r\nint a;\r\n```\r\n")
                               << QStringList{"heading1|제목", "text|줄 하나\n줄 둘", "code|int a;|c"} << QString();
         QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF# 제목\n") << QStringList{"heading1|제목"} << QString();
@@ -214,7 +249,14 @@ private slots:
             return;
         }
         QVERIFY2(!refused, refused ? qPrintable(*refused) : "");
-        QCOMPARE(readBack(input.toStdString()), blocks);
+        QCOMPARE(readFileBack(input.toStdString()), blocks);
+    }
+
+    // Pasted into a page, front matter names no page: it stays whole, a YAML code block.
+    void pastedFrontMatterStaysCode()
+    {
+        QCOMPARE(readBack("---\ntitle: 회의\nicon: 🚀\n---\n본문\n"),
+                 (QStringList{"code|title: 회의\nicon: 🚀|yaml", "text|본문"}));
     }
 
     // A huge file: far past the limit it is refused before it is read; a large one within it imports.
@@ -336,10 +378,12 @@ private slots:
         QCOMPARE(fileText(dir.filePath("프로젝트.md")), QByteArray("이미 있던 파일")); // never written over
         const QString top = dir.filePath("프로젝트 (2).md");
         QCOMPARE(out.firstFile(), top);
-        QCOMPARE(fileText(top),
-                 QByteArray("소개\n\n- [ ] 할 일\n\n[주간 회의로](프로젝트%20%282%29/회의_주간/세부.md)\n\n"
-                            "![도식](<https://example.com/a.png>)\n"));
-        QCOMPARE(fileText(dir.filePath("프로젝트 (2)/회의_주간.md")), QByteArray("주간 회의 내용\n"));
+        // Titles the file names could not keep go in front matter.
+        QCOMPARE(fileText(top), QByteArray("---\ntitle: \"프로젝트\"\n---\n\n소개\n\n- [ ] 할 일\n\n[주간 "
+                                           "회의로](프로젝트%20%282%29/회의_주간/세부.md)\n\n"
+                                           "![도식](<https://example.com/a.png>)\n"));
+        QCOMPARE(fileText(dir.filePath("프로젝트 (2)/회의_주간.md")),
+                 QByteArray("---\ntitle: \"회의/주간\"\n---\n\n주간 회의 내용\n"));
         QCOMPARE(fileText(dir.filePath("프로젝트 (2)/회의_주간/세부.md")), QByteArray("세부 내용\n"));
 
         // Back in as a folder: the folder is the page, its own file gives it its blocks.
@@ -348,10 +392,10 @@ private slots:
         Workspace back;
         const QString top2 = importMarkdownPages(*back.p, *read.page);
         const PageModel& imported = back.page(top2);
-        QCOMPARE(imported.title, QStringLiteral("프로젝트 (2)"));
+        QCOMPARE(imported.title, QStringLiteral("프로젝트"));
         QCOMPARE(imported.children.size(), 1);
         const PageModel& weekly = back.page(imported.children[0]);
-        QCOMPARE(weekly.title, QStringLiteral("회의_주간"));
+        QCOMPARE(weekly.title, QStringLiteral("회의/주간"));
         QCOMPARE(weekly.children.size(), 1);
         const QString detail = weekly.children[0];
         QCOMPARE(back.page(detail).title, QStringLiteral("세부"));
@@ -366,6 +410,90 @@ private slots:
                                      "image|도식|https://example.com/a.png"}));
         QCOMPARE(back.p->store().rootPageIds.last(), top2);
         QCOMPARE(back.p->currentPageId(), top2);
+    }
+
+    // A page's title and icon come back as they were: what the file name cannot hold goes in front
+    // matter, which a title the name keeps and an icon the import gives anyway leave out.
+    void pageTitlesAndIconsSurviveARoundTrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("frontMatter");
+        const int note = int(PageType::note);
+        const int board = int(PageType::board);
+        QTest::newRow("file name marks") << note << "프로젝트 노트: 2026/계획?"
+                                         << "📄" << true;
+        QTest::newRow("every refused mark") << note << "a: b / c ? d * e \" f \\ g < h > i |"
+                                            << "📄" << true;
+        QTest::newRow("newline and tab") << note << "첫 줄\n둘째\t탭\r"
+                                         << "📄" << true;
+        QTest::newRow("control and separators") << note
+                                                << QString("a\x01"
+                                                           "b\x7f\u2028c\u0085 ")
+                                                << "📄" << true;
+        QTest::newRow("yaml look") << note << "--- # 'x' \\u0041 ..."
+                                   << "📄" << true;
+        QTest::newRow("empty title") << note << ""
+                                     << "📄" << true;
+        QTest::newRow("emoji icon") << note << "회의록"
+                                    << "🚀" << true;
+        QTest::newRow("joined emoji icon") << note << "가족"
+                                           << "👨‍👩‍👧" << true;
+        QTest::newRow("same as file name") << note << "회의록 2026-01"
+                                           << "📄" << false;
+        QTest::newRow("board odd title") << board << "칸반: 1/2 \"팀\""
+                                         << "📋" << true;
+        QTest::newRow("board icon") << board << "칸반"
+                                    << "🗂️" << true;
+        QTest::newRow("plain board") << board << "칸반"
+                                     << "📋" << false;
+    }
+    // Front matter values are double-quoted YAML: quotes and backslashes escaped, control characters
+    // as \uXXXX, all else (Hangul, emoji) as it is.
+    void writesFrontMatter()
+    {
+        QCOMPARE(markdownFrontMatter("회의 \"a\\b\"\n\x7f", "회의 _a_b__", "🚀"),
+                 std::string("---\ntitle: \"회의 \\\"a\\\\b\\\"\\u000A\\u007F\"\nicon: \"🚀\"\n---\n\n"));
+        QCOMPARE(markdownFrontMatter("회의", "회의", ""), std::string());
+        QCOMPARE(markdownFrontMatter("회의", "회의", "🚀"), std::string("---\nicon: \"🚀\"\n---\n\n"));
+    }
+    void pageTitlesAndIconsSurviveARoundTrip()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(QString, icon);
+        QFETCH(bool, frontMatter);
+        Workspace w;
+        const QString id = w.named(PageType(type), title);
+        updatePageIcon(*w.p, id, icon);
+        // A divider first: written as "***" so that it is not taken for front matter.
+        if (PageType(type) == PageType::note)
+            runEdit(*w.p, [&](WorkspaceEdit& edit) {
+                BlockModel divider = BlockModel::create(id, BlockType::divider, edit.now());
+                edit.storeBlock(divider);
+                edit.editPage(id)->blockIds.prepend(divider.id);
+            });
+        QStringList blocks;
+        for (const QString& b : w.page(id).blockIds)
+            blocks << described(*findBlock(w.p->store(), b));
+
+        QTemporaryDir dir;
+        MarkdownExport out(w.p->store(), id, dir.path());
+        QVERIFY(out.writeAll(w.p->store()));
+        const QByteArray text = fileText(out.firstFile());
+        QCOMPARE(text.startsWith("---\n"), frontMatter);
+        const MarkdownRead read = readMarkdownFile(out.firstFile());
+        QVERIFY2(read.page, qPrintable(read.refusal));
+        Workspace back;
+        const PageModel& imported = back.page(importMarkdownPages(*back.p, *read.page));
+        QCOMPARE(imported.title, title);
+        QCOMPARE(imported.icon, std::optional(PageIcon::emoji(icon)));
+        QCOMPARE(imported.pageType, PageType(type));
+        QStringList blocksBack;
+        for (const QString& b : imported.blockIds)
+            blocksBack << described(*findBlock(back.p->store(), b));
+        QCOMPARE(blocksBack, blocks);
     }
 
     // A board: a section per column listing its cards, a card with a content page linking its file.
@@ -483,6 +611,8 @@ private slots:
         QTest::newRow("a to-do for a card") << QByteArray("<!-- ondrel:board -->\n\n## 할 일\n\n- [ ] 카드\n") << 3;
         QTest::newRow("a heading of another level") << QByteArray("<!-- ondrel:board -->\n\n### 할 일\n") << 2;
         QTest::newRow("numbered cards") << QByteArray("<!-- ondrel:board -->\n\n## 할 일\n\n1. 카드\n") << 3;
+        QTest::newRow("front matter with other keys")
+            << QByteArray("---\ntitle: 칸반\ntags: [a]\n---\n<!-- ondrel:board -->\n\n## 할 일\n") << 3;
     }
     void boardNearMissesStayNotes()
     {

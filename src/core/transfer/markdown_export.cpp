@@ -647,6 +647,13 @@ bool MarkdownExport::openNext(const WorkspaceStore& store)
         const QString from = m_currentPath;
         m_writer =
             std::make_unique<MarkdownBlockWriter>([this, from](const QString& id) { return linkFrom(from, id); });
+        // The title the file's name cannot hold, and the icon, open the file (before a board's marker).
+        // An icon the import gives the page anyway (📋 a board, 📄 any other page) is left out.
+        const QString fileName = QFileInfo(next.relativePath).fileName();
+        QString icon = page->icon && page->icon->type == QLatin1String("emoji") ? page->icon->value : QString();
+        if (icon == (page->pageType == PageType::board ? QStringLiteral("📋") : QStringLiteral("📄")))
+            icon.clear();
+        m_buffer += markdownFrontMatter(page->title, fileName.chopped(3), icon);
         if (m_board)
             m_writer->appendRaw(m_buffer, kBoardMarker);
         if (next.canvas)

@@ -106,10 +106,13 @@ void addPage(WorkspaceEdit& edit, const ReadPage& read, const std::optional<QStr
     if (!cardTitle)
         page.icon = PageIcon::emoji(QStringLiteral("📄"));
     page.parentId = parentId;
+    if (read.icon)
+        page.icon = PageIcon::emoji(*read.icon);
     QSet<const ReadPage*> contents;
     if (const auto columns = cardTitle ? std::nullopt : readBoard(read.blocks)) {
         page.pageType = PageType::board;
-        page.icon = PageIcon::emoji(QStringLiteral("📋"));
+        if (!read.icon)
+            page.icon = PageIcon::emoji(QStringLiteral("📋"));
         contents = addBoard(edit, page, read, *columns, ids);
     } else {
         for (const ReadBlock& r : read.blocks) {

@@ -510,6 +510,130 @@ std::optional<std::pair<QString, size_t>> frontMatter(std::string_view text)
     return std::nullopt;
 }
 
+// The value of a `key: value` line as YAML reads a scalar written on one line: a double-quoted string
+// with its escapes, a single-quoted one ('' for a quote) or a plain scalar, a trailing comment left
+// off; nothing for any other form (a block scalar, a list, a null, an unknown escape), which stays text.
+std::optional<QString> yamlScalar(QStringView v)
+{
+    v = v.trimmed();
+    const auto onlyComment = [](QStringView rest) {
+        rest = rest.trimmed();
+        return rest.isEmpty() || rest.startsWith(u'#');
+    };
+    if (v.startsWith(u'"')) {
+        QString out;
+        for (qsizetype i = 1; i < v.size(); ++i) {
+            if (v[i] == u'"') {
+                if (!onlyComment(v.mid(i + 1)) || !out.isValidUtf16())
+                    return std::nullopt;
+                return out;
+            }
+            if (v[i] != u'\\') {
+                out += v[i];
+                continue;
+            }
+            if (++i >= v.size())
+                return std::nullopt;
+            int digits = 0;
+            switch (v[i].unicode()) {
+            case u'0': out += QChar(u'\0'); break;
+            case u'a': out += u'\a'; break;
+            case u'b': out += u'\b'; break;
+            case u't':
+            case u'\t': out += u'\t'; break;
+            case u'n': out += u'\n'; break;
+            case u'v': out += u'\v'; break;
+            case u'f': out += u'\f'; break;
+            case u'r': out += u'\r'; break;
+            case u'e': out += QChar(0x1b); break;
+            case u' ': out += u' '; break;
+            case u'"': out += u'"'; break;
+            case u'/': out += u'/'; break;
+            case u'\\': out += u'\\'; break;
+            case u'N': out += QChar(0x85); break;
+            case u'_': out += QChar(0xa0); break;
+            case u'L': out += QChar(0x2028); break;
+            case u'P': out += QChar(0x2029); break;
+            case u'x': digits = 2; break;
+            case u'u': digits = 4; break;
+            case u'U': digits = 8; break;
+            default: return std::nullopt;
+            }
+            if (digits == 0)
+                continue;
+            const QStringView hex = v.mid(i + 1, digits);
+            if (hex.size() != digits || i + digits >= v.size() || !std::all_of(hex.begin(), hex.end(), [](QChar c) {
+                    const char16_t u = c.unicode();
+                    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+                }))
+                return std::nullopt;
+            const char32_t code = hex.toUInt(nullptr, 16);
+            if (code > 0x10ffff)
+                return std::nullopt;
+            i += digits;
+            // \u takes UTF-16 units, so a pair of them ("\uD83D\uDE00") gives one character.
+            if (digits == 4)
+                out += QChar(char16_t(code));
+            else
+                out += QString::fromUcs4(&code, 1);
+        }
+        return std::nullopt; // no closing quote on the line
+    }
+    if (v.startsWith(u'\'')) {
+        QString out;
+        for (qsizetype i = 1; i < v.size(); ++i) {
+            if (v[i] != u'\'') {
+                out += v[i];
+            } else if (i + 1 < v.size() && v[i + 1] == u'\'') {
+                out += u'\'';
+                ++i;
+            } else {
+                return onlyComment(v.mid(i + 1)) ? std::optional(out) : std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    // A plain scalar ends before " #"; one that opens with an indicator or holds ": " is another form.
+    for (qsizetype i = 1; i < v.size(); ++i)
+        if (v[i] == u'#' && (v[i - 1] == u' ' || v[i - 1] == u'\t')) {
+            v = v.left(i).trimmed();
+            break;
+        }
+    static const QString indicators = QStringLiteral("[]{}&*!|>%@`#,");
+    if (v.isEmpty() || indicators.contains(v.front()) || v == u'~' || v == QLatin1String("null") ||
+        v == QLatin1String("Null") || v == QLatin1String("NULL") || v.contains(QLatin1String(": ")) ||
+        ((v.front() == u'-' || v.front() == u'?' || v.front() == u':') && (v.size() == 1 || v[1] == u' ')))
+        return std::nullopt;
+    return v.toString();
+}
+
+// Takes `title:` and `icon:` lines out of a front matter's body into `meta`; returns what is left,
+// empty when only blank lines are. A key whose value goes on over more lines, or whose icon is not one
+// emoji, stays in the body.
+QString takePageMeta(const QString& body, ReadPageMeta& meta)
+{
+    static const QRegularExpression keyLine(QStringLiteral("^(title|icon)[ \t]*:(?:[ \t](.*))?$"));
+    const QStringList lines = body.split(u'\n');
+    QStringList kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const auto m = keyLine.match(line);
+        const bool continued = i + 1 < lines.size() &&
+                               (lines[i + 1].startsWith(u' ') || lines[i + 1].startsWith(u'\t')) &&
+                               !lines[i + 1].trimmed().isEmpty();
+        std::optional<QString> value = m.hasMatch() && !continued ? yamlScalar(m.capturedView(2)) : std::nullopt;
+        if (value && m.capturedView(1) == QLatin1String("icon") && leadingEmoji(*value) != *value)
+            value.reset();
+        if (!value) {
+            kept << line;
+            continue;
+        }
+        (m.capturedView(1) == QLatin1String("title") ? meta.title : meta.icon) = std::move(*value);
+    }
+    QString rest = kept.join(u'\n');
+    return rest.trimmed().isEmpty() ? QString() : rest;
+}
+
 QString titleOfFile(const QFileInfo& info)
 {
     const QString name = info.fileName();
@@ -546,7 +670,11 @@ std::optional<QString> readFileInto(const QFileInfo& info, ReadPage& page, Folde
         return QStringLiteral("%1: 파일을 읽을 수 없습니다.").arg(info.fileName());
     if (const auto refusal = markdownRefusal(*bytes))
         return QStringLiteral("%1: %2").arg(info.fileName(), *refusal);
-    page.blocks = readMarkdown(*bytes);
+    ReadPageMeta meta;
+    page.blocks = readMarkdown(*bytes, meta);
+    if (meta.title)
+        page.title = *meta.title;
+    page.icon = meta.icon;
     page.sourcePath = QDir::cleanPath(info.absoluteFilePath());
     return std::nullopt;
 }
@@ -642,13 +770,17 @@ std::optional<std::vector<ReadColumn>> readBoard(const std::vector<ReadBlock>& b
     return columns;
 }
 
-std::vector<ReadBlock> readMarkdown(std::string_view text)
+namespace {
+
+std::vector<ReadBlock> readMarkdownWith(std::string_view text, ReadPageMeta* meta)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     Reader reader;
     if (const auto front = frontMatter(text)) {
-        reader.blocks.push_back({.type = BlockType::code, .text = front->first, .language = QStringLiteral("yaml")});
+        const QString rest = meta ? takePageMeta(front->first, *meta) : front->first;
+        if (!rest.isEmpty() || !meta)
+            reader.blocks.push_back({.type = BlockType::code, .text = rest, .language = QStringLiteral("yaml")});
         text.remove_prefix(front->second);
     }
     MD_PARSER parser{};
@@ -662,6 +794,18 @@ std::vector<ReadBlock> readMarkdown(std::string_view text)
     return std::move(reader.blocks);
 }
 
+} // namespace
+
+std::vector<ReadBlock> readMarkdown(std::string_view text)
+{
+    return readMarkdownWith(text, nullptr);
+}
+
+std::vector<ReadBlock> readMarkdown(std::string_view text, ReadPageMeta& meta)
+{
+    return readMarkdownWith(text, &meta);
+}
+
 MarkdownRead readMarkdownFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -673,8 +817,8 @@ MarkdownRead readMarkdownFile(const QString& path)
     FolderBudget budget;
     if (auto refusal = readFileInto(info, page, budget))
         return {.refusal = *refusal};
-    // A board's cards keep their pages in the folder of the board's name beside it.
-    if (const QFileInfo beside(info.absolutePath() + u'/' + page.title);
+    // A board's cards keep their pages in the folder named as its file beside it (its title may differ).
+    if (const QFileInfo beside(info.absolutePath() + u'/' + titleOfFile(info));
         isMarkdownName(info) && beside.isDir() && !beside.isSymLink() && readBoard(page.blocks))
         if (auto refusal = readFolderInto(QDir(beside.absoluteFilePath()), page, budget, 1))
             return {.refusal = *refusal};

@@ -55,6 +55,17 @@ std::optional<std::vector<ReadColumn>> readBoard(const std::vector<ReadBlock>& b
 // The text must be valid UTF-8 (see markdownRefusal).
 std::vector<ReadBlock> readMarkdown(std::string_view utf8);
 
+// A page's own title and icon, as a file's front matter gives them (`title:` and `icon:`, each a plain
+// scalar or a single- or double-quoted string on its one line).
+struct ReadPageMeta
+{
+    std::optional<QString> title = {};
+    std::optional<QString> icon = {};
+};
+// As readMarkdown, taking the title and icon out of the front matter into `meta`; the rest of the
+// front matter stays a YAML code block (none when nothing else is left).
+std::vector<ReadBlock> readMarkdown(std::string_view utf8, ReadPageMeta& meta);
+
 // Why a file's bytes cannot be taken as Markdown, in Korean; nothing when they can.
 std::optional<QString> markdownRefusal(std::string_view bytes);
 
@@ -68,13 +79,14 @@ inline constexpr int kMaxMarkdownFolderDepth = 32;
 struct ReadPage
 {
     QString title = {};
+    std::optional<QString> icon = {}; // an emoji, from the file's front matter
     std::vector<ReadBlock> blocks = {};
     std::vector<ReadPage> children = {};
     QString sourcePath = {};
 };
 
-// A `.md` file as a page titled by its name, or a folder as a page tree: the folder is a page with
-// a page per `.md` file and per subfolder in it (a "회의.md" beside a folder "회의" gives that folder's
+// A `.md` file as a page titled by its name (or by its front matter's title), or a folder as a page tree: the folder is
+// a page with a page per `.md` file and per subfolder in it (a "회의.md" beside a folder "회의" gives that folder's
 // page its blocks). Files of other kinds are left out and counted. Any file that cannot be read is a
 // refusal of the whole import, naming the file and why.
 struct MarkdownRead

@@ -149,6 +149,47 @@ QString markdownDestination(const QString& path)
     return out;
 }
 
+namespace {
+
+// A YAML double-quoted scalar: "\\" and "\"" escaped, control characters as \uXXXX.
+QString yamlQuoted(const QString& value)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'"') {
+            out += u'\\';
+            out += c;
+        } else if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFEFF) {
+            out += QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, u'0');
+        } else {
+            out += c;
+        }
+    }
+    return out + u'"';
+}
+
+} // namespace
+
+std::string markdownFrontMatter(const QString& title, const QString& stem, const QString& icon)
+{
+    if (title == stem && icon.isEmpty())
+        return {};
+    std::string out = "---\n";
+    if (title != stem) {
+        out += "title: ";
+        appendUtf8(out, yamlQuoted(title));
+        out += "\n";
+    }
+    if (!icon.isEmpty()) {
+        out += "icon: ";
+        appendUtf8(out, yamlQuoted(icon));
+        out += "\n";
+    }
+    out += "---\n\n";
+    return out;
+}
+
 void MarkdownBlockWriter::separate(std::string& out, BlockType type)
 {
     if (type != BlockType::numbered)

@@ -20,6 +20,11 @@ QString markdownInline(const QString& text, bool lineStart = true);
 // everything else (Hangul too) as it is.
 QString markdownDestination(const QString& path);
 
+// The front matter opening a page's file ("---", `title: "…"`, `icon: "…"`, "---" and a blank line),
+// holding the title when it does not read back exactly from the file's name `stem`, and the icon when
+// there is one; empty when neither is needed. Values are double-quoted YAML, so any title is safe.
+std::string markdownFrontMatter(const QString& title, const QString& stem, const QString& icon);
+
 // Writes the blocks of one page as GitHub-flavoured Markdown, a blank line between blocks, so that
 // reading it back gives the same blocks. Page links become links to what `linkTarget` gives for the
 // linked page (a relative path), or plain text where it gives none.
