@@ -590,13 +590,15 @@ int sql(const Options& o)
 
 bool needsGui(const QStringList& args)
 {
-    // Pictures lay out text and draw through QtGui; everything else runs without a display.
+    // Pictures lay out text and draw through QtGui, and a Markdown export draws its canvas pages;
+    // everything else runs without a display.
     if (args.value(0) != QLatin1String("export"))
         return false;
+    const auto draws = [](const QString& format) { return isPictureFormat(format) || format == QLatin1String("md"); };
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--format") && isPictureFormat(args.value(i + 1)))
+        if (args[i] == QLatin1String("--format") && draws(args.value(i + 1)))
             return true;
-        if (args[i].startsWith(QLatin1String("--format=")) && isPictureFormat(args[i].mid(9)))
+        if (args[i].startsWith(QLatin1String("--format=")) && draws(args[i].mid(9)))
             return true;
     }
     return false;

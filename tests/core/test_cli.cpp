@@ -383,6 +383,10 @@ private slots:
         const DesignElement r = DesignElement::create("rect", 10, 10, 100, 50, 0xFFDC3C3C, 0xFF1A1A1A, 0);
         add("화면 설계", DesignCanvasData{{r}}.toJsonString());
         add("빈 설계", "");
+        // A diagram's key marks are pictures, which need the GUI side of Qt.
+        ErdCanvasData diagram;
+        diagram.entities << ErdEntity::create(0, 0, 1);
+        addOneBlockPage(doc, "관계도", PageType::erd, BlockType::erdCanvas, diagram.toJsonString());
         const QString store = m_dir.filePath("md-drawing/ondrel.sqlite");
         QCOMPARE(run({"import", file("md-drawing.json", encodeWorkspace(doc)), "--store", store}).status, 0);
         const QString out = m_dir.filePath("md-drawing-out");
@@ -400,6 +404,9 @@ private slots:
         const QString said = QString::fromUtf8(empty.readAll());
         QVERIFY2(said.startsWith("그림을 내보내지 못했습니다: ") && said.contains("비어 있어"), qPrintable(said));
         QVERIFY(!QFile::exists(out + "/빈 설계.svg"));
+        QFile erd(out + "/관계도.svg");
+        QVERIFY(erd.open(QIODevice::ReadOnly));
+        QVERIFY(erd.readAll().contains("<svg"));
     }
 
     // export --format ics writes the schedules as iCalendar; import-ics adds a file's events to the

@@ -638,14 +638,16 @@ private slots:
         QTest::addColumn<QString>("maker");       // none, svg, refuse
         QTest::addColumn<bool>("svgOnDisk");      // the picture's name already taken
         QTest::addColumn<QByteArray>("markdown"); // of the canvas page's file
+        // The page's own icon goes first, and its title where the file's name cannot carry it.
+        const QByteArray icon("---\nicon: \"🎨\"\n---\n\n");
         QTest::newRow("no maker") << "none" << false
-                                  << QByteArray("그림을 내보내지 못했습니다: 이 내보내기는 캔버스를 그림으로 만들지 "
-                                                "않습니다.\n");
-        QTest::newRow("picture") << "svg" << false << QByteArray("![설계 (안)](<설계%20%28안%29.svg>)\n");
-        QTest::newRow("picture's name taken")
-            << "svg" << true << QByteArray("![설계 (안)](<설계%20%28안%29%20%282%29.svg>)\n");
-        QTest::newRow("refused") << "refuse" << false
-                                 << QByteArray("그림을 내보내지 못했습니다: 그림이 비어 있습니다.\n");
+                                  << icon + "그림을 내보내지 못했습니다: 이 내보내기는 캔버스를 그림으로 만들지 "
+                                            "않습니다.\n";
+        QTest::newRow("picture") << "svg" << false << icon + "![설계 (안)](<설계%20%28안%29.svg>)\n";
+        QTest::newRow("picture's name taken") << "svg" << true
+                                              << QByteArray("---\ntitle: \"설계 (안)\"\nicon: \"🎨\"\n---\n\n"
+                                                            "![설계 (안)](<설계%20%28안%29%20%282%29.svg>)\n");
+        QTest::newRow("refused") << "refuse" << false << icon + "그림을 내보내지 못했습니다: 그림이 비어 있습니다.\n";
     }
     void canvasPagesCarryTheirPicture()
     {
