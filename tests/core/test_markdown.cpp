@@ -542,8 +542,8 @@ private slots:
         for (const QStringList& c : columns) {
             const BlockModel column = createBoardColumn(*w.p, board);
             updateBlockText(*w.p, column.id, c[0]);
-            for (const QString& spec : c.mid(1)) {
-                const QStringList parts = spec.split(u'|');
+            for (const QString& cardRow : c.mid(1)) {
+                const QStringList parts = cardRow.split(u'|');
                 const BlockModel card = createBoardCard(*w.p, board, column.id, parts[1]);
                 updateBoardCardEmoji(*w.p, card.id, parts[0]);
                 QString after;
