@@ -257,7 +257,8 @@ private slots:
             QTest::mouseMove(vp, QPoint(60, vp->height() / 2));
             UiFixture::flush();
             const int left = bar->value();
-            QTest::qWait(200);
+            QTRY_VERIFY(!m.view()->isEdgeScrolling());
+            UiFixture::flush();
             QCOMPARE(bar->value(), left);
             // Back at the edge, the rest counts afresh, and the list runs to its end and stops there.
             QTest::mouseMove(vp, bottom);

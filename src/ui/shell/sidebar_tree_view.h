@@ -46,6 +46,9 @@ public:
         bool operator==(const DropTarget&) const = default;
     };
     bool isDragging() const { return !m_dragPageId.isNull(); }
+    // Whether the list is still stepping at an edge during a drag; it stops itself at the first step
+    // the pointer is out of the edge zone.
+    bool isEdgeScrolling() const { return m_edgeScroll.isActive(); }
     const QString& draggedPageId() const { return m_dragPageId; }
     const DropTarget& dropTarget() const { return m_drop; }
     void cancelDrag();
