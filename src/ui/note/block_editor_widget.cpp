@@ -357,7 +357,9 @@ void BlockEditorWidget::resizeEvent(QResizeEvent* event)
     if (m_pendingScroll != 0)
         if (QAbstractScrollArea* area = scrollArea()) {
             const int by = std::exchange(m_pendingScroll, 0);
-            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + by);
+            // A page scrolled to its end stays there: the rows kept in place are the last ones.
+            QScrollBar* bar = area->verticalScrollBar();
+            bar->setValue(bar->value() == bar->maximum() ? bar->maximum() : bar->value() + by);
         }
 }
 
@@ -481,7 +483,9 @@ void BlockEditorWidget::placeRows(bool idle)
     if (m_pendingScroll != 0 && height() == m_rows.total())
         if (QAbstractScrollArea* area = scrollArea()) {
             const int by = std::exchange(m_pendingScroll, 0);
-            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + by);
+            // A page scrolled to its end stays there: the rows kept in place are the last ones.
+            QScrollBar* bar = area->verticalScrollBar();
+            bar->setValue(bar->value() == bar->maximum() ? bar->maximum() : bar->value() + by);
         }
 }
 
